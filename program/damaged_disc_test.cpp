@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,12 @@ namespace damaged_disc_test {
 using namespace std::chrono_literals;
 
 std::atomic<int> g_damagedDiscTraps{0};
+
+// A pack's name as the title's loader keeps it, and the log then names it: lowered.
+std::string PackAsLoaded(std::string name) {
+  for (char& ch : name) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+  return name;
+}
 
 std::string ReadLog(const std::filesystem::path& file) {
   log::Flush();
@@ -137,7 +144,7 @@ TEST(DamagedDisc, AMenuMovieOfRandomBytesIsNamedOnce) {
   d.packs[d.names.openPack].Add(d.names.mainMenuMovie, NoiseBytes(3000));
   EXPECT_EXIT(BootAndExpectOnce(folder, d,
                                 std::string("error: front end: the movie ") + d.names.mainMenuMovie + " of pack " +
-                                    d.names.openPack +
+                                    PackAsLoaded(d.names.openPack) +
                                     " is refused: it does not begin as an uncompressed SWF movie (\"FWS\")\n"),
               ::testing::ExitedWithCode(0), "");
   std::error_code ignored;
@@ -172,7 +179,7 @@ TEST(DamagedDisc, AStartUpPictureCutShortIsNamedOnce) {
   logo.resize(64 + 1024 + 1000);
   d.packs[d.names.bootPack].Add(d.names.logoItem, logo);
   EXPECT_EXIT(BootAndExpectOnce(folder, d,
-                                "error: textures: the picture " + d.names.logoItem + " of pack " + d.names.bootPack +
+                                "error: textures: the picture " + d.names.logoItem + " of pack " + PackAsLoaded(d.names.bootPack) +
                                     " is damaged: the palette and texels of its 64x32 texture take 3072 bytes from +64, "
                                     "outside its 2088 bytes\n"),
               ::testing::ExitedWithCode(0), "");

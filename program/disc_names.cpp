@@ -70,6 +70,8 @@ void SetEnvironmentValue(const char* name, const std::string& value) {
 const std::string NameDraw::kLower = "abcdefghijklmnopqrstuvwxyz";
 const std::string NameDraw::kUpper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 const std::string NameDraw::kLowerDigits = "abcdefghijklmnopqrstuvwxyz0123456789";
+const std::string NameDraw::kLetters = kLower + kUpper;
+const std::string NameDraw::kLettersDigits = kLowerDigits + kUpper;
 
 namespace {
 uint64_t Mix(uint64_t z) {
@@ -181,10 +183,11 @@ std::string DescribeChoice(const DiscChoice& choice) {
 
 DiscNames DrawNames(NameDraw& draw) {
   DiscNames n;
-  // Names: lower-case letters and digits, a letter first; pack names fit a pack entry's 16 bytes,
-  // item names their room in the image (12 bytes for the shortest), levels their 9-byte record
-  // (the two the image holds at a fixed address have 8 bytes there).
-  auto pack = [&] { return draw.Name(3, 8); };
+  // Names: lower-case letters and digits, a letter first; pack names fit a pack entry's 16 bytes
+  // and take letters of either case (the title lowers a pack's name as it loads it), item names
+  // their room in the image (12 bytes for the shortest), levels their 9-byte record (the two the
+  // image holds at a fixed address have 8 bytes there).
+  auto pack = [&] { return draw.Name(3, 8, NameDraw::kLetters, NameDraw::kLettersDigits); };
   auto base = [&] { return draw.Name(2, 7); };
   for (std::string& e : n.kindExtensions) e = draw.Name(3, 3, NameDraw::kLower, NameDraw::kLower);
   auto item = [&](int kind) {
@@ -199,7 +202,7 @@ DiscNames DrawNames(NameDraw& draw) {
 
   n.fontPack = pack();
   for (std::string& f : n.fontItems) f = item(kFont);
-  n.bootPack = pack();
+  n.bootPack = draw.Name(3, 8);  // lower case: the title drops it by its name as the image holds it
   n.logoItem = item(kTexture);
   n.commonPack = pack();
   n.soundsPack = pack();

@@ -51,6 +51,7 @@ class NameDraw {
   bool Taken(const std::string& text) const;
 
   static const std::string kLower, kUpper, kLowerDigits;
+  static const std::string kLetters, kLettersDigits;  // either case (and digits)
 
  private:
   uint64_t Next();

@@ -33,11 +33,16 @@ std::set<std::string> StandInTexts() {
   return out;
 }
 
+// A name that fits a pack entry's 16 bytes: letters of either case (the title lowers them as it
+// loads the pack), digits and dots.
 bool PackName(const std::string& s) {
   if (s.empty() || s.size() > 15) return false;
   for (char ch : s)
-    if (!(std::islower(static_cast<unsigned char>(ch)) || std::isdigit(static_cast<unsigned char>(ch)) || ch == '.')) return false;
+    if (!(std::isalpha(static_cast<unsigned char>(ch)) || std::isdigit(static_cast<unsigned char>(ch)) || ch == '.')) return false;
   return true;
+}
+bool HasUpperCase(const std::string& s) {
+  return std::any_of(s.begin(), s.end(), [](char ch) { return std::isupper(static_cast<unsigned char>(ch)) != 0; });
 }
 
 int Conversions(const std::string& format, char kind) {
@@ -108,7 +113,7 @@ TEST_P(DiscNamesOfSeeds, KeepToTheTitlesRules) {
                                &n.shadowPack, &n.loadLogoPack, &n.heroesPack, &n.titleLevelPack, &n.hudMainPack,
                                &n.hudTwoPack, &n.hudElementsPack})
     EXPECT_TRUE(PackName(*p)) << *p;
-  for (const std::string& m : n.heroModels) EXPECT_TRUE(PackName(m)) << m;
+  for (const std::string& m : n.heroModels) EXPECT_TRUE(PackName(m) && !HasUpperCase(m)) << m;
   for (const std::string* level : {&n.frontEndLevel, &n.idleLevel, &n.gameLevel}) EXPECT_LE(level->size(), 8u) << *level;
   EXPECT_LE(n.frontEndLevel.size(), 7u);
   EXPECT_LE(n.requestedLevel.size(), 7u);
@@ -178,6 +183,18 @@ TEST(DiscNames, FormattedPackNamesFitOverManySeeds) {
     EXPECT_LE(n.archiveFormat.size(), 7u) << n.archiveFormat;
   }
   EXPECT_GE(longest, 14u) << "the draws come near the longest pack name";
+}
+
+// Pack names take upper-case letters on some discs, and lower-case ones on others.
+TEST(DiscNames, PackNamesComeInBothCases) {
+  size_t upper = 0, lower = 0;
+  for (uint64_t seed = 0; seed < 20; ++seed) {
+    const disc::DiscNames n = Drawn(seed);
+    for (const std::string* p : {&n.fontPack, &n.commonPack, &n.heroesPack, &n.startupPack, &n.openPack})
+      (HasUpperCase(*p) ? upper : lower) += 1;
+  }
+  EXPECT_GT(upper, 10u);
+  EXPECT_GT(lower, 0u);
 }
 
 TEST(DiscNames, AreTheSameForTheSameSeedAndOthersForAnother) {

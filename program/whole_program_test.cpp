@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -95,9 +96,15 @@ std::string ReadFile(const std::filesystem::path& file) {
   return text;
 }
 
+// The pack table holds a pack under its name as the title's loader stores it: lowered character by
+// character, then matched exactly.
 bool PackLoaded(const std::string& name) {
-  for (int32_t i = 0; i < core::PackCount.Get(); ++i)
-    if (name == core::PackTableEntry(i).name) return true;
+  std::string lowered = name;
+  for (char& ch : lowered) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+  for (int32_t i = 0; i < core::PackCount.Get(); ++i) {
+    const core::PackEntry& entry = core::PackTableEntry(i);
+    if (lowered == std::string(entry.name, std::find(entry.name, entry.name + sizeof entry.name, '\0'))) return true;
+  }
   return false;
 }
 

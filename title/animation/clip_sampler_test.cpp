@@ -300,7 +300,7 @@ TEST_F(ClipSamplerTest, ConstructorClearsTheWordsAndEveryChannel) {
         for (int32_t i = 0; i < count; ++i)
           guest::CallAt<guest::Thiscall, uint32_t(uint32_t)>(cx, construct, first + uint32_t(i) * size);
       });
-  const uint32_t s = Alloc(sizeof(ClipSampler));
+  const uint32_t s = AllocFilled(sizeof(ClipSampler));
   std::memset(memory::GuestBase + s, 0xFF, sizeof(ClipSampler));
   EXPECT_EQ((Call<guest::Thiscall, uint32_t(uint32_t)>(kSamplerConstructAt, s)), s);
   const ClipSampler& r = memory::Ref<ClipSampler>(s);

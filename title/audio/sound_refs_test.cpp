@@ -42,7 +42,7 @@ class SoundRefTest : public testing_guest::GuestTest {
     Fake<Cdecl, void(int32_t)>(0x6B03D, [this](int32_t h) { log.push_back("hold " + std::to_string(h)); });
   }
   uint32_t Ref(const std::string& pack, const std::string& sound) {
-    uint32_t r = Alloc(sizeof(SoundRef) + 16);
+    uint32_t r = AllocFilled(sizeof(SoundRef) + 16);
     memory::FillGuest(r, 0xCC, sizeof(SoundRef) + 16);
     EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(kConstructAt, r, AllocString(pack), AllocString(sound))), r);
     return r;

@@ -26,7 +26,7 @@ class ArenaGridTest : public CharactersTest {
     Fake<Cdecl, uint32_t()>(0xE7AED, [this] { return random; });
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       EXPECT_EQ(size, kGridCellBurstSize);
-      return Alloc(size);
+      return AllocFilled(size);
     });
     Fake<Thiscall, uint32_t(uint32_t, float, float, float, float, float, float, float)>(
         kGridCellBurstConstructAt, [this](uint32_t o, float x, float y, float z, float a, float b, float cc, float d) {

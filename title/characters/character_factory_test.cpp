@@ -43,7 +43,7 @@ class CharacterFactoryTest : public CharactersTest {
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       Log("new " + std::to_string(size));
       if (failAllocation) return 0u;
-      const uint32_t o = Alloc(size);
+      const uint32_t o = AllocFilled(size);
       memory::Store32(o + 80, 0x00ABCDEFu);
       memory::Store32(o + 84, 0x00000103u);
       return o;

@@ -755,7 +755,7 @@ TEST_F(NpcType01Test, TheTypedMarkerIsAttachedOnceAndTheUnitVectorIsNormalised) 
     return uint8_t(1);
   }));
   const uint32_t owner = MakeObject({{41, Returns(list)}});
-  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) { return Alloc(size); });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) { return AllocFilled(size); });
   Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x2C0BC, [owner](uint32_t s, uint32_t o) {
     EXPECT_EQ(o, owner);
     memory::Store32(s, 0x77);

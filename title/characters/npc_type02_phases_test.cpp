@@ -201,7 +201,8 @@ class NpcType02HomeTest : public NpcType02PhaseTest {
       return true;
     });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x5C83C, [this](uint32_t o, uint32_t d, uint32_t, uint32_t, uint32_t, uint32_t) {
+        0x5C83C, [this](uint32_t o, uint32_t d, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
+          EXPECT_EQ(ignore | narrow | contact | quiet, 0u);
           Log("shove " + Hex(o) + " " + std::to_string(memory::LoadF32(d)) + " " + std::to_string(memory::LoadF32(d + 4)) +
               " " + std::to_string(memory::LoadF32(d + 8)));
           return 0u;

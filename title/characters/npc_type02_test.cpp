@@ -33,7 +33,11 @@ TEST_F(NpcType02Test, ConstructionBuildsTheCompanionAndStartsWaitingWithDamageIg
   Fake<Stdcall, void(uint32_t, uint32_t, int32_t, uint32_t)>(0x1480A, [this](uint32_t a, uint32_t size, int32_t n, uint32_t ctor) {
     Log("array +" + std::to_string(a - npc) + " " + std::to_string(size) + " " + std::to_string(n) + " " + Hex(ctor));
   });
-  Fake<Thiscall, uint32_t(uint32_t)>(0x13C80, [this](uint32_t h) { Log("handle +" + std::to_string(h - npc)); return h; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x13C80, [this](uint32_t h) {
+    Log("handle +" + std::to_string(h - npc));
+    memory::Store32(h, 0);  // an empty handle
+    return h;
+  });
   Fake<Cdecl, uint32_t(uint32_t)>(0x53940, [this](uint32_t n) { Log("pack " + Hex(n)); return 0u; });
   Fake<Thiscall, void(uint32_t, float)>(0x2FEF6, [this](uint32_t o, float v) { Log("param " + Hex(o) + " " + std::to_string(v)); });
   const uint32_t emitter = MakeObject({}, 152);
@@ -108,7 +112,10 @@ TEST_F(NpcType02Test, ConstructionWithoutMemoryForTheCompanionLeavesItOut) {
   Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t)>(
       0x1087B8, [](uint32_t s, uint32_t, float, float, float, uint32_t, uint32_t) { return s; });
   Fake<Stdcall, void(uint32_t, uint32_t, int32_t, uint32_t)>(0x1480A, [](uint32_t, uint32_t, int32_t, uint32_t) {});
-  Fake<Thiscall, uint32_t(uint32_t)>(0x13C80, [](uint32_t h) { return h; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x13C80, [](uint32_t h) {
+    memory::Store32(h, 0);  // an empty handle
+    return h;
+  });
   Fake<Cdecl, uint32_t(uint32_t)>(0x53940, [](uint32_t) { return 0u; });
   Fake<Thiscall, void(uint32_t, float)>(0x2FEF6, [](uint32_t, float) {});
   Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [](uint32_t) { return 0u; });

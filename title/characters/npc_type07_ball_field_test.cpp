@@ -93,7 +93,7 @@ class NpcType07BallFieldTest : public CharactersTest {
   NpcType07& Boss() { return memory::Ref<NpcType07>(boss); }
   NpcType07BallField& F(uint32_t f) { return memory::Ref<NpcType07BallField>(f); }
   uint32_t Build(Vec3f at) {
-    const uint32_t f = Alloc(sizeof(NpcType07BallField));
+    const uint32_t f = AllocFilled(sizeof(NpcType07BallField));
     memory::FillGuest(f, 0xEE, sizeof(NpcType07BallField));
     Call<Thiscall, uint32_t(uint32_t, float, float, float)>(kNpcType07BallFieldConstructAt, f, at.x, at.y, at.z);
     calls.clear();
@@ -118,7 +118,7 @@ class NpcType07BallFieldTest : public CharactersTest {
 
 TEST_F(NpcType07BallFieldTest, ANewFieldRegistersItselfAndStartsItsSounds) {
   Boss().ball = 0x777;
-  const uint32_t f = Alloc(sizeof(NpcType07BallField));
+  const uint32_t f = AllocFilled(sizeof(NpcType07BallField));
   memory::FillGuest(f, 0xEE, sizeof(NpcType07BallField));
   Call<Thiscall, uint32_t(uint32_t, float, float, float)>(kNpcType07BallFieldConstructAt, f, 1.0f, 2.0f, 3.0f);
   EXPECT_EQ(calls, (std::vector<std::string>{"animated npc07_ball field_core field_shell ball_spin (1 2 3)",

@@ -77,7 +77,7 @@ class NpcType07BallTest : public CharactersTest {
     Fake<Cdecl, void(uint32_t)>(0x5AA98, [this](uint32_t o) { Log("retire " + Hex(o)); });
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       Log("new " + std::to_string(size));
-      return failNew ? 0u : (made = Alloc(size));
+      return failNew ? 0u : (made = AllocFilled(size));
     });
     Fake<Thiscall, uint32_t(uint32_t, float, float, float)>(kNpcType07BallFieldConstructAt,
                                                             [this](uint32_t o, float x, float y, float z) {
@@ -97,7 +97,7 @@ class NpcType07BallTest : public CharactersTest {
   NpcType07& Boss() { return memory::Ref<NpcType07>(boss); }
   NpcType07Ball& Ball(uint32_t b) { return memory::Ref<NpcType07Ball>(b); }
   uint32_t Build(Vec3f at) {
-    const uint32_t b = Alloc(sizeof(NpcType07Ball));
+    const uint32_t b = AllocFilled(sizeof(NpcType07Ball));
     memory::FillGuest(b, 0xEE, sizeof(NpcType07Ball));
     Call<Thiscall, uint32_t(uint32_t, float, float, float)>(kNpcType07BallConstructAt, b, at.x, at.y, at.z);
     return b;

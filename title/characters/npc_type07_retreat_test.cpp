@@ -262,7 +262,7 @@ TEST_F(NpcType07RetreatTest, APhaseChangeGrowsTheCharacterAndHealsItAtFrame170) 
   uint32_t ball = 0;
   Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [&](uint32_t size) {
     Log("new " + std::to_string(size));
-    return ball = Alloc(size);
+    return ball = AllocFilled(size);
   });
   Fake<Thiscall, uint32_t(uint32_t, float, float, float)>(kNpcType07BallConstructAt,
                                                           [this](uint32_t o, float x, float y, float z) {

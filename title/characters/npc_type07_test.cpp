@@ -35,7 +35,7 @@ class NpcType07Test : public CharactersTest {
     Fake<Cdecl, uint32_t(uint32_t)>(0x5588D, [this](uint32_t size) {
       Log("alloc " + std::to_string(size));
       if (failAlloc) return 0u;
-      grid = Alloc(size);
+      grid = AllocFilled(size);
       memory::FillGuest(grid, 0xEE, size);
       return grid;
     });

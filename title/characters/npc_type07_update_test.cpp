@@ -370,7 +370,7 @@ TEST_F(NpcType07UpdateTest, TheFirstFrameCachesThePropertiesBuildsThePropAndWait
   });
   Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [&](uint32_t size) {
     Log("new " + std::to_string(size));
-    return prop = Alloc(size);
+    return prop = AllocFilled(size);
   });
   Fake<Thiscall, uint32_t(uint32_t, float, float, float)>(kNpcType07BallPropConstructAt,
                                                           [this](uint32_t o, float x, float y, float z) {

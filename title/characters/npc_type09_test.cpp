@@ -542,7 +542,10 @@ class NpcType09ApproachTest : public NpcType09Test {
       return out;
     });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x5C83C, [this](uint32_t, uint32_t, uint32_t, uint32_t, uint32_t hit, uint32_t) {
+        0x5C83C, [this](uint32_t o, uint32_t d, uint32_t ignore, uint32_t narrow, uint32_t hit, uint32_t quiet) {
+          EXPECT_EQ(o, npc);
+          EXPECT_EQ(ignore | narrow | quiet, 0u);
+          if (hit != 0) EXPECT_EQ(memory::Load32(hit), 0u);  // set to null first
           if (hit != 0) memory::Store32(hit, bump);
           return 0u;
         });
@@ -685,7 +688,7 @@ TEST_F(NpcType09Test, TheBurstLaunchesOnlyOnMultiplesOfSixWhileItsWindowIsOpen) 
     for (uint32_t i = 0; i < 12; ++i) memory::StoreF32(m + 4 * i, float(i + 1));
     return m;
   });
-  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) { return Alloc(size); });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) { return AllocFilled(size); });
   std::vector<std::string> shots;
   Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, float, float, float, int32_t, uint32_t)>(
       0xE6E4B, [&](uint32_t s, uint32_t owner, float x, float y, float z, float dx, float dy, float dz, int32_t kind,

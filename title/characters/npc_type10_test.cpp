@@ -8,6 +8,7 @@
 
 #include "title/characters/npc_type10_values.h"
 #include "title/characters/test_characters.h"
+#include "title/effects/effect_objects.h"
 #include "title/math/random.h"
 #include "title/state/frame.h"
 
@@ -96,7 +97,10 @@ class NpcType10Test : public CharactersTest {
           return 0u;
         });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x5C83C, [](uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) { return 0u; });
+        0x5C83C, [this](uint32_t o, uint32_t d, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
+          moves.push_back({o, memory::Ref<math::Vec3f>(d), ignore, narrow, contact, quiet});
+          return 0u;
+        });
     Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
         0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t, uint32_t, uint32_t) {
           Log("damage " + Hex(t) + " " + Hex(a) + " " + std::to_string(lo) + " " + std::to_string(hi) + " " + Hex(kind));
@@ -157,6 +161,25 @@ class NpcType10Test : public CharactersTest {
   // The RandomState that makes the next draw's high word `h`.
   static uint32_t StateBefore(uint32_t h) { return ((h << 16) - 1013904223u) * 0xFEE058C5u; }
 
+  // What each move with collision was given.
+  struct Move {
+    uint32_t object;
+    math::Vec3f displacement;
+    uint32_t ignore, narrow, contact, quiet;
+  };
+  // The moves so far are each the owner's root motion with the given narrow argument and the
+  // other optional arguments 0.
+  void ExpectRootMoves(size_t count, uint32_t narrow) {
+    ASSERT_EQ(moves.size(), count);
+    for (const Move& m : moves) {
+      EXPECT_EQ(m.object, npc);
+      EXPECT_EQ(m.ignore, 0u);
+      EXPECT_EQ(m.narrow, narrow);
+      EXPECT_EQ(m.contact, 0u);
+      EXPECT_EQ(m.quiet, 0u);
+    }
+  }
+  std::vector<Move> moves;
   std::map<uint32_t, uint16_t> headings;
   std::map<std::string, uint32_t> items;
   uint32_t heroes[2] = {};
@@ -571,11 +594,14 @@ class NpcType10AttackTest : public NpcType10Test {
       for (uint32_t k = 0; k < 12; ++k) memory::StoreF32(m + 4 * k, float(k + 1));
       return m;
     });
-    Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) { return Alloc(size); });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) { return AllocFilled(size); });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, float, float, float, int32_t, uint32_t)>(
-        0xE6E4B, [this](uint32_t s, uint32_t creator, float, float, float, float, float, float, int32_t kind, uint32_t) {
+        0xE6E4B, [this](uint32_t s, uint32_t creator, float px, float py, float pz, float dx, float dy, float dz,
+                        int32_t kind, uint32_t name) {
           EXPECT_EQ(creator, npc);
           EXPECT_EQ(kind, 16);
+          EXPECT_EQ(name, kN10ShotName);
+          aimedShots.push_back({s, {px, py, pz}, {dx, dy, dz}});
           ++shots;
           return s;
         });
@@ -594,6 +620,22 @@ class NpcType10AttackTest : public NpcType10Test {
       return 0;
     });
   }
+  // Atan2Angle16 answers 0x1000 and keeps what it was asked; Vec3f::Normalize keeps what it is
+  // given, normalises the vector in place and copies it to the result.
+  void RecordTurns() {
+    Fake<Cdecl, int32_t(float, float)>(0x38BDE, [this](float y, float x) {
+      atans.push_back({y, x});
+      return 0x1000;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [this](uint32_t v, uint32_t out) {
+      const Vec3f d = memory::Ref<Vec3f>(v);
+      normalised.push_back(d);
+      const float n = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+      memory::Ref<Vec3f>(v) = {d.x / n, d.y / n, d.z / n};
+      memory::Ref<Vec3f>(out) = memory::Ref<Vec3f>(v);
+      return out;
+    });
+  }
   uint32_t Attack(uint32_t k) { return N().attackMachine.attacks[k]; }
   uint8_t Draw(uint32_t k) {
     const uint32_t a = Attack(k);
@@ -604,6 +646,16 @@ class NpcType10AttackTest : public NpcType10Test {
     guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, core::VirtualSlot(a, 1), a, npc);
   }
 
+  struct AimedShot {
+    uint32_t block;
+    Vec3f start, direction;
+  };
+  std::vector<AimedShot> aimedShots;
+  struct Atan {
+    float y, x;
+  };
+  std::vector<Atan> atans;
+  std::vector<Vec3f> normalised;
   float length = 200.0f;
   bool passed = false;
   int32_t emitted = 0, shots = 0;
@@ -741,25 +793,7 @@ TEST_F(NpcType10AttackTest, TheAimErrorIsCountedInTheUnitsOfTheFacingAngle) {
 // to the target, Atan2Angle16 of its y then its x, one step of at most 583; attacks 0 and 1 do
 // not turn.
 TEST_F(NpcType10AttackTest, AttacksTwoAndThreeTurnTowardsTheTargetEveryFrame) {
-  struct Atan {
-    float y, x;
-  };
-  std::vector<Atan> atans;
-  Fake<Cdecl, int32_t(float, float)>(0x38BDE, [&](float y, float x) {
-    atans.push_back({y, x});
-    return 0x1000;
-  });
-  // Vec3f::Normalize keeps what it is given; it normalises the vector in place and copies it
-  // to the result.
-  std::vector<Vec3f> normalised;
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [&](uint32_t v, uint32_t out) {
-    const Vec3f d = memory::Ref<Vec3f>(v);
-    normalised.push_back(d);
-    const float n = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    memory::Ref<Vec3f>(v) = {d.x / n, d.y / n, d.z / n};
-    memory::Ref<Vec3f>(out) = memory::Ref<Vec3f>(v);
-    return out;
-  });
+  RecordTurns();
   for (uint32_t k : {0u, 1u, 2u, 3u}) {
     SetTick(1000);
     Enter(k);
@@ -807,6 +841,88 @@ TEST_F(NpcType10AttackTest, TheBarrageFires32ShotsOnEvenTicksOfItsLast65) {
   }
 }
 
+// The high barrage stops once its target is nearer than S2's distance (S3's does not count for
+// it); farther, it turns towards the target and aims each shot from the muzzle at the target
+// raised by the aim height. The low one fires along the muzzle's third row.
+TEST_F(NpcType10AttackTest, TheHighBarrageTurnsAndAimsAtItsTarget) {
+  RecordTurns();
+  std::vector<uint32_t> sizes;
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [&](uint32_t size) {
+    sizes.push_back(size);
+    return AllocFilled(size);
+  });
+  Move10(NpcType10SpecialMove(2)).hits[0].maxRange = 45.0f;
+  Move10(NpcType10SpecialMove(3)).hits[0].maxRange = 30.0f;
+  NpcType10BarrageAttack& b = N().attackMachine.barrage;
+  b.base.endTick = 2000;
+  Game(npc).position = {10.0f, 20.0f, 5.0f};
+  Game(heroes[0]).position = {40.0f, 60.0f, 45.0f};  // 30 across, 40 along: 50 away
+  for (uint8_t high : {1, 0}) {
+    SCOPED_TRACE(int(high));
+    b.highTarget = high;
+    headings[npc] = 1000;
+    atans.clear(), normalised.clear(), aimedShots.clear(), sizes.clear(), calls.clear();
+    SetTick(1990);
+    EXPECT_EQ(Draw(5), 1);
+    ASSERT_EQ(aimedShots.size(), 1u);
+    EXPECT_EQ(sizes, std::vector<uint32_t>{uint32_t(sizeof(effects::EffectObject))});
+    const AimedShot& shot = aimedShots[0];
+    // The world matrix's translation (10, 11, 12) and third row (7, 8, 9).
+    EXPECT_EQ(shot.start.x, 10.0f);
+    EXPECT_EQ(shot.start.y, 11.0f);
+    EXPECT_EQ(shot.start.z, 12.0f);
+    if (high) {
+      ASSERT_EQ(normalised.size(), 2u);
+      EXPECT_EQ(normalised[0].x, 30.0f);
+      EXPECT_EQ(normalised[0].y, 40.0f);
+      EXPECT_EQ(normalised[0].z, 0.0f);
+      ASSERT_EQ(atans.size(), 1u);
+      EXPECT_FLOAT_EQ(atans[0].y, 0.8f);
+      EXPECT_FLOAT_EQ(atans[0].x, 0.6f);
+      EXPECT_EQ(headings[npc], 1583);
+      const Vec3f aim{40.0f - 10.0f, 60.0f - 11.0f, 45.0f + kN10AimHeight() - 12.0f};
+      EXPECT_EQ(normalised[1].x, aim.x);
+      EXPECT_EQ(normalised[1].y, aim.y);
+      EXPECT_FLOAT_EQ(normalised[1].z, aim.z);
+      const float n = std::sqrt(aim.x * aim.x + aim.y * aim.y + aim.z * aim.z);
+      EXPECT_FLOAT_EQ(shot.direction.x, aim.x / n);
+      EXPECT_FLOAT_EQ(shot.direction.y, aim.y / n);
+      EXPECT_FLOAT_EQ(shot.direction.z, aim.z / n);
+    } else {
+      EXPECT_TRUE(normalised.empty());
+      EXPECT_TRUE(atans.empty());
+      EXPECT_EQ(headings[npc], 1000);
+      EXPECT_EQ(shot.direction.x, 7.0f);
+      EXPECT_EQ(shot.direction.y, 8.0f);
+      EXPECT_EQ(shot.direction.z, 9.0f);
+    }
+  }
+  // Nearer than S2 the high barrage stops; the low one stops only nearer than S3.
+  Game(heroes[0]).position = {37.0f, 56.0f, 45.0f};  // 27 and 36: 45 away, not nearer
+  b.highTarget = 1;
+  aimedShots.clear();
+  EXPECT_EQ(Draw(5), 1);
+  EXPECT_EQ(aimedShots.size(), 1u);
+  Game(heroes[0]).position = {36.7f, 55.6f, 45.0f};
+  aimedShots.clear();
+  EXPECT_EQ(Draw(5), 0);
+  EXPECT_TRUE(aimedShots.empty());
+  b.highTarget = 0;
+  EXPECT_EQ(Draw(5), 1);
+  Game(heroes[0]).position = {28.0f, 44.0f, 45.0f};  // 30 away: not nearer
+  EXPECT_EQ(Draw(5), 1);
+  Game(heroes[0]).position = {27.7f, 43.6f, 45.0f};
+  EXPECT_EQ(Draw(5), 0);
+  // A target straight above neither stops nor turns.
+  Game(heroes[0]).position = {10.0f, 20.0f, 90.0f};
+  b.highTarget = 1;
+  headings[npc] = 1000;
+  atans.clear();
+  EXPECT_EQ(Draw(5), 1);
+  EXPECT_TRUE(atans.empty());
+  EXPECT_EQ(headings[npc], 1000);
+}
+
 TEST_F(NpcType10AttackTest, TheSpreadShotFiresOncePerDistinctHitTime) {
   NpcType10Move& s1 = Move10(NpcType10SpecialMove(1));
   const float times[5] = {0.5f, 1.0f, 1.5f, 1.0f, 2.5f};
@@ -847,9 +963,11 @@ TEST_F(NpcType10AttackTest, AChargeWhoseTargetIsBehindEndsAtOnceInRecovery) {
   headings[npc] = 0;  // facing +x
   Game(heroes[0]).position = {300.0f, 0.0f, 0.0f};
   N().stateMachine.requested = 0xFF;
+  moves.clear();
   Call<Thiscall, void(uint32_t)>(kNpcType10ChargeUpdateAt, charge);
   EXPECT_EQ(N().stateMachine.requested, 0xFF);  // ahead and far
   EXPECT_EQ(N().chargeState.countdown, 119);
+  ExpectRootMoves(1, 0);
   Game(heroes[0]).position = {-300.0f, 0.0f, 0.0f};
   Call<Thiscall, void(uint32_t)>(kNpcType10ChargeUpdateAt, charge);
   EXPECT_EQ(N().stateMachine.requested, 4);
@@ -953,12 +1071,40 @@ TEST_F(NpcType10AttackTest, TheRecoveryRequestsItsNextState15TicksBeforeTheEnd) 
   EXPECT_EQ(N().recoverState.endTick, 525);
   N().stateMachine.requested = 0xFF;
   SetTick(524);
+  moves.clear();
   Call<Thiscall, void(uint32_t)>(kNpcType10RecoverUpdateAt, recover);
   EXPECT_EQ(N().stateMachine.requested, 0xFF);
   EXPECT_EQ(Game(npc).position.z, 42.0f);
   SetTick(525);
   Call<Thiscall, void(uint32_t)>(kNpcType10RecoverUpdateAt, recover);
   EXPECT_EQ(N().stateMachine.requested, 3);
+  ExpectRootMoves(2, 0);
+}
+
+// The home step moves by the scaled root motion with the narrow pass, then keeps the creature
+// out of the world index (0x200) while it stands nearer its variant's home than twice its
+// radius.
+TEST_F(NpcType10AttackTest, TheHomeStepMovesNarrowAndMarksTheCreatureAtHome) {
+  const uint32_t dead = npc + offsetof(NpcType10, deadState);
+  double radius = 0;
+  SetSlot(npc, 5, Stub<Thiscall, double(uint32_t)>([&](uint32_t) { return radius; }));
+  struct Case {
+    int32_t variant;
+    float homeX, homeY;
+  } cases[] = {{0, kN10Home0X(), kN10Home0Y()}, {1, kN10Home1X(), kN10Home1Y()}, {2, kN10Home2X(), kN10Home2Y()}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.variant);
+    N().variant = k.variant;
+    Game(npc).position = {k.homeX + 3.0f, k.homeY - 4.0f, 7.0f};  // 5 from home
+    for (auto [r, home] : {std::pair{2.625, true}, {2.375, false}, {2.5, false}}) {
+      radius = r;
+      Game(npc).stateMaskLow = home ? 0x10 : 0x210;
+      moves.clear();
+      Call<Thiscall, void(uint32_t)>(kNpcType10RootMotionHomeStepAt, dead);
+      ExpectRootMoves(1, 1);
+      EXPECT_EQ(Game(npc).stateMaskLow, home ? 0x210u : 0x10u) << r;
+    }
+  }
 }
 
 }  // namespace

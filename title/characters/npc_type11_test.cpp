@@ -588,6 +588,12 @@ class NpcType11MoveTest : public NpcType11ChooseTest {
           Game(o).position.z += v.z;
           Log("move " + std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z) + " " +
               Hex(a | b | q) + (out != 0 ? " out" : ""));
+          // The move touched the target: its word receives it (the caller's own word).
+          if (out != 0) {
+            EXPECT_GE(out, kStackTop - kStackSize);
+            EXPECT_LT(out, kStackTop);
+            memory::Store32(out, heroes[0]);
+          }
           return 0u;
         });
     Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x759E4, [this](uint32_t level, float, float, float z,
@@ -698,6 +704,40 @@ TEST_F(NpcType11MoveTest, TrackingTurnsToADistinctTargetAndDeathClearsTheBeamSlo
 }
 
 class NpcType11MachineTest : public NpcType11Test {};
+
+// Each step of a running attack moves the owner by its root motion and turns it by its root
+// turn before the attack's own update; an attack that has ended asks for state 0.
+TEST_F(NpcType11MoveTest, TheAttackMachinesUpdateAppliesRootMotionAndTurnThenTheAttack) {
+  const uint32_t m = npc + offsetof(NpcType11, attackMachine);
+  Call<Thiscall, uint32_t(uint32_t)>(kNpcType11AttackMachineConstructAt, m);
+  N().attackMachine.owner = npc;
+  N().attackMachine.currentAttack = 2;
+  heading = 0xF000;
+  Fake<Thiscall, uint32_t(uint32_t)>(0x104392, [this](uint32_t part) {
+    EXPECT_EQ(part, N11Part(npc));
+    Log("turn");
+    return 0x1234u;  // wraps the heading past a whole turn
+  });
+  uint8_t running = 1;
+  Fake<Thiscall, uint8_t(uint32_t, uint32_t)>(NpcType11AttackUpdateAt(2), [&](uint32_t s, uint32_t o) {
+    EXPECT_EQ(s, m + offsetof(NpcType11AttackMachine, attackC));
+    EXPECT_EQ(o, npc);
+    Log("attack");
+    return running;
+  });
+  for (uint8_t r : {1, 0}) {
+    running = r;
+    calls.clear();
+    N().stateMachine.requested = 0xFF;
+    Game(npc).position = {100.0f, -40.0f, 6.0f};
+    Call<Thiscall, void(uint32_t)>(kNpcType11AttackMachineUpdateAt, m);
+    EXPECT_EQ(calls, (std::vector<std::string>{"root F000", "move 1.500000 -2.500000 0.500000 0 out", "turn",
+                                               "heading 234", "attack"}));
+    EXPECT_EQ(Game(npc).position.x, 101.5f);
+    EXPECT_EQ(N().stateMachine.requested, r ? 0xFF : 0);
+    EXPECT_EQ(N().attackMachine.currentAttack, 2);
+  }
+}
 
 TEST_F(NpcType11MachineTest, AFreshMachineEntersTheGrabAndAnIndexOutOfRangeRequestsStateZero) {
   const uint32_t m = npc + offsetof(NpcType11, attackMachine);

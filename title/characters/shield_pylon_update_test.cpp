@@ -70,7 +70,7 @@ class ShieldPylonUpdateTest : public CharactersTest {
     });
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       Log("new");
-      return Alloc(size);
+      return AllocFilled(size);
     });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, float, float, float, int32_t, uint32_t)>(
         0xE6E4B, [this](uint32_t o, uint32_t creator, float x, float y, float z, float, float, float, int32_t k,

@@ -25,7 +25,7 @@ class AnimChannelAttachTest : public OwnerListTest {
     Fake<Cdecl, uint32_t(uint32_t)>(kOwnerListTestOperatorNewAt, [this](uint32_t size) {
       ++allocations;
       lastSize = size;
-      const uint32_t at = Alloc(size);
+      const uint32_t at = AllocFilled(size);
       memory::FillGuest(at, 0xA8, size);
       return at;
     });

@@ -27,7 +27,7 @@ class BurstTest : public testing_guest::GuestTest {
     Fake<Cdecl, uint32_t()>(0xEED94, []() { return 0x1000u; });
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       EXPECT_EQ(size, 104u);
-      return Alloc(size);
+      return AllocFilled(size);
     });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(0xEEC81, [this](uint32_t self, uint32_t, int32_t mode) {
       markers.push_back(mode);

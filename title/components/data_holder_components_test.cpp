@@ -196,7 +196,7 @@ class MarkedHolderTest : public DataHolderComponentsTest {
     DataHolderComponentsTest::SetUp();
     Fake<Cdecl, uint32_t(uint32_t)>(kOwnerListTestOperatorNewAt, [this](uint32_t size) {
       lastSize = size;
-      const uint32_t at = Alloc(size);
+      const uint32_t at = AllocFilled(size);
       for (uint32_t i = 0; i < size; ++i) memory::Store8(at + i, 0xC5);
       return at;
     });

@@ -99,7 +99,7 @@ class EffectRoutinesTest : public testing_guest::GuestTest {
         });
     // A manager to add segments to, and what adding one needs.
     SegmentEffectManagerPointer = Alloc(sizeof(SegmentEffectManager));
-    Fake<Cdecl, uint32_t(uint32_t)>(0x5588D, [this](uint32_t size) { return Alloc(size); });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x5588D, [this](uint32_t size) { return AllocFilled(size); });
     Fake<Thiscall, uint32_t(uint32_t)>(0x13C80, [](uint32_t h) { memory::Store32(h, 0); return h; });
     Fake<Cdecl, void(uint32_t, uint32_t)>(0xD0246, [](uint32_t h, uint32_t t) { memory::Store32(h, t); });
     Fake<Cdecl, uint32_t(float, float, float, float, float, float, int32_t, int32_t, float, float, uint32_t)>(

@@ -81,12 +81,15 @@ class HeroGuardTest : public testing_owner::ComponentOwnerTest {
 
 TEST_F(HeroGuardTest, EachFactoryAttachesOnlyForItsHeroInStateFifteen) {
   Fake<Thiscall, uint32_t(uint32_t)>(kHeroGuardTestParticleRefAt, [](uint32_t at) { return at; });
+  // The flag bits each constructor sets: active, the next ones clear (the stance burst's bit 3 is
+  // its own update's and is left as it was).
   struct Case {
     uint32_t at, hero;
+    uint8_t bits;
   };
-  const Case cases[] = {{kAttachGuardAnimationComponentAt, 4}, {kAttachVariantSwapComponentAt, 3},
-                        {kAttachHeroParticleComponentAt, 6}, {kAttachHeroMarkComponentAt, 1},
-                        {kAttachHeroTimerComponentAt, 2}};
+  const Case cases[] = {{kAttachGuardAnimationComponentAt, 4, 0x0F}, {kAttachVariantSwapComponentAt, 3, 0x07},
+                        {kAttachHeroParticleComponentAt, 6, 0x0F}, {kAttachHeroMarkComponentAt, 1, 0x0F},
+                        {kAttachHeroTimerComponentAt, 2, 0x0F}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.hero);
     attached.clear();
@@ -98,7 +101,7 @@ TEST_F(HeroGuardTest, EachFactoryAttachesOnlyForItsHeroInStateFifteen) {
     memory::Store32(hero + 1872, 15);
     EXPECT_TRUE(Attach(k.at));
     ASSERT_EQ(attached.size(), 1u);
-    EXPECT_EQ(memory::Load8(attached[0] + 12) & 0x0F, 1);  // active, the next bits clear
+    EXPECT_EQ(memory::Load8(attached[0] + 12) & k.bits, 1);
   }
   // Several guards, marks and swaps; one particle component that a second attach re-arms.
   SetHeroIndex(1);

@@ -37,7 +37,7 @@ class KindClassesTest : public testing_owner::ComponentOwnerTest {
   void SetUp() override {
     ComponentOwnerTest::SetUp();
     // The kind registry: a table without rows, so every kind reads 1.0, 0.0, 0.0.
-    Fake<Cdecl, uint32_t(uint32_t)>(0x5588D, [this](uint32_t size) { return Alloc(size); });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x5588D, [this](uint32_t size) { return AllocFilled(size); });
     Fake<Cdecl, void(uint32_t)>(0x558B5, [this](uint32_t block) { freed.push_back(block); });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x6FC67, [](uint32_t record, uint32_t) { return record; });
     uint32_t db = Alloc(8), table = Alloc(4 * 24);
@@ -403,8 +403,11 @@ TEST_F(KindClassesTest, APulsingSpriteWithAZeroPeriodDrawsAsWithPeriodOne) {
   EXPECT_EQ(sprites, 1);
 }
 
+// The spread is the object's word (which its constructor leaves as the block held it) times the
+// burst factor, at most the cap; a word of 0 still emits both bursts.
 TEST_F(KindClassesTest, PointBurstsOfNoCountStillEmitBothBurstsWithNoSpread) {
   const uint32_t object = Create(14);
+  memory::Store32(object + 20, 0);
   std::vector<float> spreads;
   Fake<Cdecl, void(float, float, float, float, int32_t, int32_t, uint32_t, float, float, float)>(
       0x406BD, [&](float, float, float, float spread, int32_t count, int32_t steps, uint32_t, float, float, float) {
@@ -420,6 +423,15 @@ TEST_F(KindClassesTest, PointBurstsOfNoCountStillEmitBothBurstsWithNoSpread) {
   Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(Slot(object, kKindFinishSlot), object, p.address, p.address);
   EXPECT_EQ(spreads, (std::vector<float>{0.0f, 0.0f}));
   EXPECT_EQ(unlinked, object + 24);
+  PlantF32(guest::UnlocatedData(14, 0xA1494, 4), 0.25f);  // the burst factor
+  PlantF32(guest::UnlocatedData(14, 0xA1498, 4), 2.0f);   // and its cap
+  for (auto [count, spread] : {std::pair{3u, 0.75f}, {8u, 2.0f}, {1000000u, 2.0f}}) {
+    const uint32_t other = Create(14);
+    memory::Store32(other + 20, count);
+    spreads.clear();
+    Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(Slot(other, kKindFinishSlot), other, p.address, p.address);
+    EXPECT_EQ(spreads, (std::vector<float>{spread, spread})) << count;
+  }
 }
 
 TEST_F(KindClassesTest, ATimedSoundLeftRunningPastItsLimitIsNotStopped) {
@@ -620,7 +632,7 @@ TEST_F(KindClassesTest, TheShockHitRunsTenSegmentsAlongTheModelAndStunsAHero) {
 TEST_F(KindClassesTest, TheShockCallbackSchedulesTwoPairsAndLeavesACloud) {
   int flashes = 0, puffs = 0, clouds = 0;
   std::vector<int32_t> delays;
-  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) { return Alloc(size); });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) { return AllocFilled(size); });
   Fake<Thiscall, uint32_t(uint32_t, float, float, float, float, float, float, float, float, float, float, float,
                           float, float, float, float, float, float)>(
       0x402CD, [&](uint32_t self, float, float, float, float, float, float, float, float, float, float, float, float,
@@ -664,7 +676,7 @@ TEST_F(KindClassesTest, TheSwirlKindsConstructorEntryBuildsItsRecord) {
   memory::Store32(owner + kEffectObjectSource, source);
   memory::Store32(owner + 84, 0x40);
   for (uint32_t i = 0; i < 20; ++i) script.push_back(0x100 + 7 * i);
-  const uint32_t object = Alloc(sizeof(KindObject52));
+  const uint32_t object = AllocFilled(sizeof(KindObject52));
   for (uint32_t i = 0; i < sizeof(KindObject52); ++i) memory::Store8(object + i, 0xD7);
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(kKindObject52ConstructAt, object, owner, 52)), object);
   const Ptr<KindObject52> k = object;

@@ -22,7 +22,7 @@ class KindFactoryTest : public testing_guest::GuestTest {
     GuestTest::SetUp();
     Fake<Cdecl, uint32_t(uint32_t)>(0x5588D, [this](uint32_t size) {
       sizes.push_back(size);
-      return failAllocations ? 0u : Alloc(size);
+      return failAllocations ? 0u : AllocFilled(size);
     });
     for (uint32_t row = 0; row < kKindClassRows; ++row) {
       uint32_t at = KindClassConstructorAt(row);

@@ -30,7 +30,7 @@ class KindRegistryTest : public testing_guest::GuestTest {
     GuestTest::SetUp();
     Fake<Cdecl, uint32_t(uint32_t)>(kAllocWithTagAAt, [this](uint32_t size) {
       ++allocations;
-      return failAllocations ? 0u : Alloc(size);
+      return failAllocations ? 0u : AllocFilled(size);
     });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kKeyedLookupAt, [](uint32_t record, uint32_t key) {
       memory::Store32(record, key);

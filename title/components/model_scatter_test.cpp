@@ -116,7 +116,7 @@ TEST_F(ModelScatterTest, SamplesDrawSevenTimesEachAndTheChoicesSplitAtFifty) {
 }
 
 TEST_F(ModelScatterTest, WithoutUsableNodesEverySampleStartsAtNodeZero) {
-  const uint32_t at = Alloc(sizeof(ModelScatterComponent));
+  const uint32_t at = AllocFilled(sizeof(ModelScatterComponent));
   memory::FillGuest(at, 0xC7, sizeof(ModelScatterComponent));
   sectionEnd = 0;
   Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float)>(kModelScatterConstructAt, at, owner, 1.0f, 2.0f,

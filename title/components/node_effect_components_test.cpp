@@ -131,7 +131,7 @@ TEST_F(NodeEffectTest, ParticleFlagsAndTheSwitch) {
   Property("nd_1", 6);
   ASSERT_TRUE((Call<Cdecl, bool(uint32_t, int32_t)>(0xD66E3, owner, 1)));
   const NodeParticleComponent& on = memory::Ref<NodeParticleComponent>(Attached(owner)[0]);
-  EXPECT_EQ(on.flags & 3, 2);
+  EXPECT_EQ(on.flags, kFillByte | 2);  // bit 1 from its key, OR-ed into what the block held
   EXPECT_EQ(on.node, 6);
   EXPECT_FALSE(reinit.empty());
 }

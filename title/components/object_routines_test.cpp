@@ -258,7 +258,7 @@ TEST_F(ObjectRoutinesTest, TypeCodesFiveSevenAndEightAnswerOne) {
 }
 
 TEST_F(ObjectRoutinesTest, ScaleRecordStartsAtTheUnitScale) {
-  const uint32_t r = Alloc(12);
+  const uint32_t r = AllocFilled(12);
   memory::FillGuest(r, 0xAB, 12);
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kScaleRecordConstructAt, r)), r);
   EXPECT_EQ(memory::LoadF32(r), 1.0f);

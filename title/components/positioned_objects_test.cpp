@@ -30,7 +30,7 @@ class PositionedObjectsTest : public testing_guest::GuestTest {
     // The base game object's position slot, which the class keeps.
     PlantU32(0x1B9F3C + 4, kTestPositionAt);
     Fake<Thiscall, uint32_t(uint32_t)>(kTestPositionAt, [](uint32_t o) { return o + 56; });
-    Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) { return failNew ? 0u : Alloc(size); });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) { return failNew ? 0u : AllocFilled(size); });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
         0x5D65A, [](uint32_t self, uint32_t, float x, float y, float z, uint32_t) {
           memory::Ref<Vec3f>(self + 56) = {x, y, z};
@@ -65,8 +65,12 @@ class PositionedObjectsTest : public testing_guest::GuestTest {
     Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
     // Segments go to a manager of their own.
     SegmentEffectManagerPointer = Alloc(sizeof(SegmentEffectManager));
-    Fake<Cdecl, uint32_t(uint32_t)>(0x5588D, [this](uint32_t size) { return Alloc(size); });
-    Fake<Thiscall, uint32_t(uint32_t)>(0x13C80, [](uint32_t h) { return h; });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x5588D, [this](uint32_t size) { return AllocFilled(size); });
+    // ObjectHandle::Init: an empty handle.
+    Fake<Thiscall, uint32_t(uint32_t)>(0x13C80, [](uint32_t h) {
+      memory::Store32(h, 0);
+      return h;
+    });
     Fake<Cdecl, void(uint32_t, uint32_t)>(0xD0246, [](uint32_t, uint32_t) {});
     Fake<Cdecl, uint32_t(float, float, float, float, float, float, int32_t, int32_t, float, float, uint32_t)>(
         0x6121C, [](float, float, float, float, float, float, int32_t, int32_t, float, float, uint32_t) { return 1u; });

@@ -113,7 +113,7 @@ TEST_F(RecordArrayTest, ASecondModelRecordAttachAppendsToTheFirstComponent) {
 }
 
 TEST_F(RecordArrayTest, TheArrayIsBuiltWithTaggedStorageForItsCapacity) {
-  const uint32_t a = Alloc(sizeof(RecordArray));
+  const uint32_t a = AllocFilled(sizeof(RecordArray));
   memory::FillGuest(a, 0xA5, sizeof(RecordArray));
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, int32_t)>(kRecordArrayConstructAt, a, 3)), a);
   const RecordArray& r = memory::Ref<RecordArray>(a);

@@ -141,7 +141,7 @@ TEST_F(RefillComponentTest, HeroOwnerGetsAnEnergyRateAndItsRefillByte) {
 TEST_F(RefillComponentTest, NoStorageForTheFlashLeavesTheRestAlone) {
   Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
     allocated.push_back(size);
-    return size == 200 ? 0u : Alloc(size);
+    return size == 200 ? 0u : AllocFilled(size);
   });
   ASSERT_TRUE(Attach(owner));
   EXPECT_TRUE(effects.empty());
@@ -177,6 +177,8 @@ TEST_F(RefillComponentTest, HeroFlagsRaisedWhileAttachedAndLoweredOnDestruction)
   const uint32_t comp = Attached(hero).at(0);
   EXPECT_EQ(allocated, std::vector<uint32_t>{24});
   EXPECT_EQ(memory::Ref<HeroFlagsComponent>(comp).duration, 60);
+  EXPECT_EQ(memory::Ref<HeroFlagsComponent>(comp).elapsed, 0);  // both state words 0
+  EXPECT_EQ(memory::Load32(comp + offsetof(HeroFlagsComponent, height)), 0u);
   EXPECT_EQ(component_testing::TypeRecordOf(comp), 0x1DDB80u);  // the image's type record of the class
   EXPECT_EQ(heroFlagCalls, (std::vector<std::pair<uint32_t, uint32_t>>{{hero, 1}}));
   EXPECT_FALSE(attach(hero));  // one per owner; the flags are not raised again

@@ -151,14 +151,14 @@ TEST_F(RegisteredObjectTest, AnAttachedComponentSurvivesTheNextConstruction) {
 
 TEST_F(RegisteredObjectTest, NoOwnerGivesAnEmptyHandle) {
   for (uint32_t none : {0u, kNullGameObject}) {
-    uint32_t at = Alloc(16);
+    uint32_t at = AllocFilled(16);
     Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kConstructAt, at, none);
     EXPECT_EQ(memory::Load32(at + 8), 0u);  // empty
   }
 }
 
 TEST_F(RegisteredObjectTest, TheBaseDeletingDestructorFreesOnlyWithBitZero) {
-  uint32_t at = Alloc(16);
+  uint32_t at = AllocFilled(16);
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kConstructAt, at, owner)), at);
   EXPECT_EQ(memory::Load32(at), RegisteredObjectVtable());
   uint32_t slot20 = memory::Load32(RegisteredObjectVtable() + 4 * kDeletingDestructorSlot);

@@ -15,6 +15,7 @@ using guest::Thiscall;
 constexpr uint32_t kCueAttachAt = 0x3158C;
 constexpr uint32_t kCueAllocAt = 0x5588D;
 constexpr uint32_t kCuePowerCueAt = 0x9C546;
+constexpr uint8_t kFlagBits = 0x1F;  // the bits of the flag byte that mean something
 
 struct CueArgs {
   uint32_t storage, target, colour;
@@ -30,7 +31,7 @@ class RenderFlagsAttachTest : public OwnerListTest {
     image_class_testing::PlantImageComponentClass(*this, kRenderFlagsComponentVtable);
     Fake<Cdecl, uint32_t(uint32_t)>(kCueAllocAt, [this](uint32_t size) {
       cueSizes.push_back(size);
-      return failCue ? 0u : Alloc(size);
+      return failCue ? 0u : AllocFilled(size);
     });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, int32_t, int32_t, float, uint8_t, uint8_t)>(
         kCuePowerCueAt, [this](uint32_t s, uint32_t t, uint32_t colour, int32_t low, int32_t high, float rate,
@@ -84,7 +85,7 @@ TEST_F(RenderFlagsAttachTest, OnAHeroTheLevelSetsTheRenderFlags) {
     EXPECT_EQ(lastSize, 20u);
     EXPECT_EQ(TypeOf(Attached(h).front()), ImageClassType(kRenderFlagsComponentVtable));
     EXPECT_EQ(Component(h).base.vtable, kRenderFlagsComponentVtable);
-    EXPECT_EQ(Component(h).flags, k.flags);
+    EXPECT_EQ(Component(h).flags & kFlagBits, k.flags);  // the block's upper bits are left as they were
     EXPECT_EQ(Component(h).cue, 0u);
     EXPECT_EQ(memory::Load8(DrawOf(h) + kDrawObjectFlagA), k.a);
     EXPECT_EQ(memory::Load8(DrawOf(h) + kDrawObjectFlagB), 0);
@@ -114,10 +115,10 @@ TEST_F(RenderFlagsAttachTest, ElsewhereTheOwnerGlowsThroughACue) {
   EXPECT_EQ(q.bounce, 1);
   EXPECT_EQ(q.stop, 1);
   EXPECT_EQ(Component(owner).cue, q.storage);
-  EXPECT_EQ(Component(owner).flags, 0x01);
+  EXPECT_EQ(Component(owner).flags & kFlagBits, 0x01);
   const uint32_t other = NewOwner();
   EXPECT_TRUE(Attach(other, 7));
-  EXPECT_EQ(Component(other).flags, 0x0D);
+  EXPECT_EQ(Component(other).flags & kFlagBits, 0x0D);
   // No storage for the cue: the component comes without one.
   failCue = true;
   const uint32_t third = NewOwner();
@@ -134,7 +135,7 @@ TEST_F(RenderFlagsAttachTest, ASecondAttachReArmsAndDeletingFreesTheCue) {
   const int allocated = allocations;
   EXPECT_FALSE(Attach(owner, 3));
   EXPECT_EQ(allocations, allocated);
-  EXPECT_EQ(memory::Ref<RenderFlagsComponent>(first).flags, 0x09);
+  EXPECT_EQ(memory::Ref<RenderFlagsComponent>(first).flags & kFlagBits, 0x09);
   const uint32_t cue = memory::Ref<RenderFlagsComponent>(first).cue;
   memory::Store32(cue, Alloc(4));
   memory::Store32(memory::Load32(cue), cueDelete);

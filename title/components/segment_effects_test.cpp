@@ -31,9 +31,9 @@ class SegmentEffectsTest : public testing_guest::GuestTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
-    Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) { return failNew ? 0u : Alloc(size); });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) { return failNew ? 0u : AllocFilled(size); });
     Fake<Cdecl, void(uint32_t)>(0x558D4, [](uint32_t) {});
-    Fake<Cdecl, uint32_t(uint32_t)>(0x5588D, [this](uint32_t size) { return Alloc(size); });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x5588D, [this](uint32_t size) { return AllocFilled(size); });
     Fake<Cdecl, void(uint32_t)>(0x558B5, [this](uint32_t block) { freed.push_back(block); });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
         0x5D65A, [](uint32_t self, uint32_t, float, float, float, uint32_t) { return self; });

@@ -51,7 +51,7 @@ class SoundComponentsTest : public testing_owner::ComponentOwnerTest {
         });
     // Segments go to a manager of their own.
     SegmentEffectManagerPointer = Alloc(sizeof(SegmentEffectManager));
-    Fake<Cdecl, uint32_t(uint32_t)>(0x5588D, [this](uint32_t size) { return Alloc(size); });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x5588D, [this](uint32_t size) { return AllocFilled(size); });
     Fake<Cdecl, uint32_t(float, float, float, float, float, float, int32_t, int32_t, float, float, uint32_t)>(
         0x6121C, [this](float, float, float, float, float, float, int32_t width, int32_t, float, float, uint32_t) {
           EXPECT_EQ(width, 200);

@@ -228,7 +228,7 @@ TEST_F(StateBitComponentsTest, TheKindObjectComponentMakesAKind21ObjectForItsOwn
   for (uint32_t result : {0x7B100u, 0u}) {
     answer = result;
     made.clear();
-    const uint32_t at = Alloc(sizeof(KindObjectComponent));
+    const uint32_t at = AllocFilled(sizeof(KindObjectComponent));
     for (uint32_t i = 0; i < sizeof(KindObjectComponent); i += 4) memory::Store32(at + i, 0x5A5A0000u + i);
     EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kKindObjectComponentConstructAt, at, owner)), at);
     const KindObjectComponent& k = memory::Ref<KindObjectComponent>(at);

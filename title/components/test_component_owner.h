@@ -54,7 +54,7 @@ class ComponentOwnerTest : public testing_guest::GuestTest {
         if (TypeOf(component) == type) return component;
       return 0u;
     });
-    Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) { return failNew ? 0u : Alloc(size); });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) { return failNew ? 0u : AllocFilled(size); });
     Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t block) { deleted.push_back(block); });
     // The component base's helpers: handles hold their target directly.
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x13C94, [](uint32_t h, uint32_t t) {

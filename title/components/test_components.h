@@ -55,7 +55,7 @@ class ComponentFixture : public testing_guest::GuestTest {
     });
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       allocated.push_back(size);
-      return failAllocations ? 0u : Alloc(size);
+      return failAllocations ? 0u : AllocFilled(size);
     });
     Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t at) { freed.push_back(at); });
     Fake<Cdecl, void()>(0x22F17, [this]() {

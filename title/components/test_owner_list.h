@@ -60,7 +60,8 @@ class OwnerListTest : public testing_guest::GuestTest {
     Fake<guest::Cdecl, uint32_t(uint32_t)>(kOwnerListTestOperatorNewAt, [this](uint32_t size) {
       ++allocations;
       lastSize = size;
-      return Alloc(size);
+      // A block as the allocator hands it out: it holds what the last owner left.
+      return AllocFilled(size);
     });
     Fake<guest::Cdecl, void(uint32_t)>(kOwnerListTestOperatorDeleteAt, [this](uint32_t at) { freed.push_back(at); });
     Fake<guest::Cdecl, void()>(kOwnerListTestDeleteOrphanAt, [this]() {

@@ -106,7 +106,7 @@ class PackModelFixture : public testing_guest::GuestTest {
     Fake<Cdecl, void(uint32_t)>(0x5A9AB, [this](uint32_t o) { left.push_back(o); });
     Fake<Cdecl, void(uint32_t)>(0x5AA98, [this](uint32_t o) { retired.push_back(o); });
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
-      lastAllocation = failAllocations ? 0u : Alloc(size);
+      lastAllocation = failAllocations ? 0u : AllocFilled(size);
       return lastAllocation;
     });
     Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t at) { freed.push_back(at); });

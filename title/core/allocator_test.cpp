@@ -93,7 +93,7 @@ class AllocatorTest : public testing_guest::GuestTest {
     Call<guest::Thiscall, void(uint32_t)>(kPoolTrimAt, pool);
   }
   uint32_t NewPool(const std::string& name, uint32_t blockSize, int32_t perChunk, uint32_t header = 64) {
-    uint32_t pool = Alloc(sizeof(BlockPool));
+    uint32_t pool = AllocFilled(sizeof(BlockPool));
     memory::FillGuest(pool, 0xEE, sizeof(BlockPool));  // every field is the constructor's to store
     uint32_t n = AllocString(name);
     c.ecx = pool;
@@ -255,7 +255,7 @@ TEST_F(AllocatorTest, PoolConstructionClampsTheBlockSizeAndCutsTheName) {
   EXPECT_EQ(memory::Ref<BlockPool>(shortName).blockSize, 4u);
   EXPECT_EQ(memory::Ref<BlockPool>(shortName).chunkHeaderSize, 16u);
 
-  uint32_t ext = Alloc(sizeof(ExtendedBlockPool));
+  uint32_t ext = AllocFilled(sizeof(ExtendedBlockPool));
   memory::FillGuest(ext, 0xEE, sizeof(ExtendedBlockPool));
   c.ecx = ext;
   Call<guest::Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, int32_t, uint32_t)>(kExtendedCtorAt, ext,
@@ -373,7 +373,7 @@ TEST_F(AllocatorTest, TrimAllAndTheInitGuard) {
   Call<guest::Cdecl, void()>(kTrimAllAt);
   EXPECT_EQ(TablePool(0).chunkCount, 0);
   EXPECT_EQ(TablePool(1).chunkCount, 0);
-  uint32_t guard = Alloc(4);
+  uint32_t guard = AllocFilled(4);
   c.ecx = guard;
   EXPECT_EQ((Call<guest::Thiscall, uint32_t(uint32_t)>(kGuardCtorAt, guard)), guard);
   EXPECT_EQ(MemoryInitCount.Get(), 1);

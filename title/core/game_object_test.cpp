@@ -125,7 +125,7 @@ class GameObjectTest : public testing_guest::GuestTest {
 
 TEST_F(GameObjectTest, ConstructorFillsDefaultsIndexesGridsSeedsAndNamesEveryOccurrence) {
   ObjectSeedState = 0;
-  const uint32_t o = Alloc(88);
+  const uint32_t o = AllocFilled(88);
   const uint32_t props = Properties({"name=a", "disabled=1", "name=b", "name=c"});
   const uint32_t constructed =
       Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(kConstructAt, o, 0u, 1.0f, 2.0f, 3.0f, props);
@@ -151,7 +151,7 @@ TEST_F(GameObjectTest, ConstructorFillsDefaultsIndexesGridsSeedsAndNamesEveryOcc
 }
 
 TEST_F(GameObjectTest, DefaultConstructorLinksNothing) {
-  const uint32_t o = Alloc(88);
+  const uint32_t o = AllocFilled(88);
   memory::StoreF32(o + 20, 7.0f);
   Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kConstructDefaultAt, o, 0u);
   const GameObject& g = memory::Ref<GameObject>(o);

@@ -172,12 +172,42 @@ TEST_F(ModelsTest, NodePointsDirectionsAndMatrices) {
   EXPECT_EQ(memory::Ref<Vec3f>(point).x, 1.0f);  // no pose: the identity
 
   // Placed with heading 0x4000 (turn 0 after the offset) and scale 2: (x - 2 p.x, y - 2 p.y, z + 2 p.z).
-  Call<guest::Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(
-      kNodePlacedAt, m, 100.0f, 200.0f, 300.0f, 0x4000, 0u, 0, point, dir, 2.0f);
+  using NodePlacedSig = void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, uint32_t, float);
+  Call<guest::Cdecl, NodePlacedSig>(kNodePlacedAt, m, 100.0f, 200.0f, 300.0f, 0x4000, 0u, 0, point, dir, 2.0f);
   EXPECT_NEAR(memory::Ref<Vec3f>(point).x, 98, 1e-4);
   EXPECT_NEAR(memory::Ref<Vec3f>(point).y, 196, 1e-4);
   EXPECT_NEAR(memory::Ref<Vec3f>(point).z, 306, 1e-4);
   EXPECT_NEAR(memory::Ref<Vec3f>(dir).y, -1, 1e-6);
+  // A node whose direction lies off the axes, placed with heading 0x6000 (an eighth of a turn
+  // after the offset, c = s = 1/sqrt 2) under bone 3: the point (x + k (p.y s - p.x c),
+  // y + k (-p.x s - p.y c), z + k p.z), the direction (d.y s - d.x c, -d.x s - d.y c, d.z)
+  // without scale or translation.
+  M43 slanted = testing_models::Identity43();
+  slanted[3] = 2, slanted[4] = 3, slanted[5] = 4;     // the direction row
+  slanted[9] = 5, slanted[10] = -6, slanted[11] = 7;  // the point
+  ModelBuilder b2;
+  b2.nodes = {{1, local}, {3, slanted}};
+  const uint32_t m2 = Build(b2);
+  for (uint32_t outs : {0u, 1u, 2u, 3u}) {
+    const uint32_t p2 = AllocFilled(12), d2 = AllocFilled(12);
+    Call<guest::Cdecl, NodePlacedSig>(kNodePlacedAt, m2, 100.0f, 200.0f, 300.0f, 0x6000, 0x999u, 1,
+                                      outs & 1 ? p2 : 0u, outs & 2 ? d2 : 0u, 2.0f);
+    const double h = std::sqrt(0.5), px = 5 + 300;  // bone 3 moves the point by 300 along x
+    if (outs & 1) {
+      EXPECT_NEAR(memory::Ref<Vec3f>(p2).x, 100 + 2 * (-6 * h - px * h), 1e-3);
+      EXPECT_NEAR(memory::Ref<Vec3f>(p2).y, 200 + 2 * (-px * h + 6 * h), 1e-3);
+      EXPECT_NEAR(memory::Ref<Vec3f>(p2).z, 300 + 2 * 7, 1e-4);
+    } else {
+      EXPECT_EQ(memory::Load32(p2), 0xCDCDCDCDu);
+    }
+    if (outs & 2) {
+      EXPECT_NEAR(memory::Ref<Vec3f>(d2).x, 3 * h - 2 * h, 1e-5);
+      EXPECT_NEAR(memory::Ref<Vec3f>(d2).y, -2 * h - 3 * h, 1e-5);
+      EXPECT_NEAR(memory::Ref<Vec3f>(d2).z, 4, 1e-6);
+    } else {
+      EXPECT_EQ(memory::Load32(d2), 0xCDCDCDCDu);
+    }
+  }
 
   uint32_t out = Alloc(48);
   Call<guest::Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, float)>(

@@ -119,7 +119,7 @@ class PathServiceTest : public testing_guest::GuestTest {
     });
     Fake<Cdecl, uint32_t(uint32_t)>(0x5588D, [this](uint32_t size) {
       EXPECT_EQ(size, 52u);
-      return Alloc(size);
+      return AllocFilled(size);
     });
     Fake<Thiscall, void(uint32_t)>(0x55B8B, [this](uint32_t pool) { trimmed.push_back(pool); });
     Fake<Cdecl, double()>(0x13FDDE, [this] { return double(clock++); });

@@ -150,7 +150,7 @@ class ApplyDamageTest : public HitObjectsTest {
     });
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       EXPECT_EQ(size, 168u);
-      return failNew ? 0u : Alloc(size);
+      return failNew ? 0u : AllocFilled(size);
     });
     Fake<Thiscall, uint32_t(uint32_t, float, float, float, uint32_t, int32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
         0x3EED0, [this](uint32_t self, float x, float y, float z, uint32_t text, int32_t e, uint32_t hero,

@@ -22,7 +22,7 @@ class DamageTuningTest : public testing_guest::GuestTest {
       EXPECT_EQ(size, 200u);
       ++allocations;
       if (failAt == allocations) return 0u;
-      return Alloc(size);
+      return AllocFilled(size);
     });
     Fake<Thiscall, uint32_t(uint32_t, float, float, float, int32_t, uint32_t)>(
         0xE212A, [this](uint32_t self, float x, float y, float z, int32_t value, uint32_t large) {

@@ -89,7 +89,7 @@ class HitDisplayTest : public HitObjectsTest {
     Fake<Cdecl, uint32_t(uint32_t)>(0x5588D, [this](uint32_t size) {
       EXPECT_EQ(size, 124u);
       ++allocated;
-      return failAlloc ? 0u : Alloc(size);
+      return failAlloc ? 0u : AllocFilled(size);
     });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x6FC67, [this](uint32_t r, uint32_t key) {
       keys.push_back(key);

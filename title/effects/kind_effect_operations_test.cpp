@@ -622,7 +622,7 @@ TEST_F(KindOperationsTest, ShardsChooseOneTemplateAndSometimesThrowDebris) {
   bool fail = false;
   Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [&](uint32_t size) {
     EXPECT_EQ(size, 208u);
-    return fail ? 0u : Alloc(size);
+    return fail ? 0u : AllocFilled(size);
   });
   struct Case {
     uint32_t c, chance, n;

@@ -115,7 +115,7 @@ class SlotEntryTest : public testing_guest::GuestTest {
       EXPECT_EQ(size, 28u);
       ++allocations;
       if (fail) return 0u;
-      const uint32_t block = Alloc(size);
+      const uint32_t block = AllocFilled(size);
       memory::FillGuest(block, 0xCD, size);
       return block;
     });

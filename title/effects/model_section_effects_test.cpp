@@ -80,7 +80,7 @@ class ModelSectionTest : public EffectObjectFakes {
     });
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       EXPECT_EQ(size, kDebrisBlockSize);
-      return failNew ? 0u : Alloc(size);
+      return failNew ? 0u : AllocFilled(size);
     });
     Fake<Thiscall, uint32_t(uint32_t, float, float, float, int32_t)>(
         0xF6C82, [this](uint32_t self, float x, float y, float z, int32_t kind) {

@@ -433,7 +433,7 @@ TEST_F(ParticleEmissionTest, ReleasingBinsReturnsEveryChainPageAndEmptiesTheBins
 }
 
 TEST_F(ParticleEmissionTest, ConstructingAGroupEmptiesItsBinsAndZeroesItsTransform) {
-  const uint32_t g = Alloc(sizeof(ParticleGroup));
+  const uint32_t g = AllocFilled(sizeof(ParticleGroup));
   memory::FillGuest(g, 0x5A, sizeof(ParticleGroup));
   c.ecx = g;
   EXPECT_EQ((Call<guest::Thiscall, uint32_t(uint32_t)>(kGroupConstructAt, g)), g);

@@ -234,7 +234,7 @@ class KindFxTest : public testing_guest::GuestTest {
         });
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       calls.push_back("new " + std::to_string(size));
-      return failAllocations ? 0u : Alloc(size);
+      return failAllocations ? 0u : AllocFilled(size);
     });
     Fake<Thiscall, uint32_t(uint32_t, float, float, float, float, float, float, float, float, float, float, float,
                             float, float, float, float, uint32_t, uint32_t)>(

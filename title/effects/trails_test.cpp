@@ -451,7 +451,7 @@ TEST_F(TrailsTest, ConstructingAPairZeroesItsNodesAndEndPoints) {
       kIteratorAt, [&](uint32_t first, uint32_t size, int32_t count, uint32_t constructor) {
         seen = {first, size, constructor, count};
       });
-  const uint32_t pair = Alloc(sizeof(TrailPair));
+  const uint32_t pair = AllocFilled(sizeof(TrailPair));
   memory::FillGuest(pair, 0x66, sizeof(TrailPair));
   c.ecx = pair;
   EXPECT_EQ((Call<guest::Thiscall, uint32_t(uint32_t)>(kPairConstructAt, pair)), pair);

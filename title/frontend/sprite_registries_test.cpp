@@ -22,7 +22,7 @@ class SpriteRegistriesTest : public swf_testing::SwfTest {
     Call<Thiscall, uint32_t(uint32_t, uint16_t)>(kSwfSpriteInstanceConstructAt, instance, 3);
   }
   uint32_t Command(int32_t kind) {
-    const uint32_t cmd = Alloc(sizeof(SwfFrameCommand));
+    const uint32_t cmd = AllocFilled(sizeof(SwfFrameCommand));
     return Call<Thiscall, uint32_t(uint32_t, int32_t)>(kSwfFrameCommandConstructAt, cmd, kind);
   }
   std::vector<uint32_t> FrameCommands(uint32_t frame) {
@@ -127,7 +127,7 @@ TEST_F(SpriteRegistriesTest, CopyFromMakesAPlayingCopyOfTheDefinition) {
   memory::Ref<SwfDisplayProperties>(properties).x = x;
   d.properties = properties;
 
-  const uint32_t copy = Alloc(sizeof(SwfSpriteInstance));
+  const uint32_t copy = AllocFilled(sizeof(SwfSpriteInstance));
   Call<Thiscall, uint32_t(uint32_t, uint16_t)>(kSwfSpriteInstanceConstructAt, copy, 3);
   SwfSpriteInstance& k = memory::Ref<SwfSpriteInstance>(copy);
   k.owner = 0x9999;
@@ -178,7 +178,7 @@ TEST_F(SpriteRegistriesTest, CopyFromMakesAPlayingCopyOfTheDefinition) {
 }
 
 TEST_F(SpriteRegistriesTest, RewindResetsTheTimelineAndItsNamedChildren) {
-  const uint32_t child = Alloc(sizeof(SwfSpriteInstance));
+  const uint32_t child = AllocFilled(sizeof(SwfSpriteInstance));
   Call<Thiscall, uint32_t(uint32_t, uint16_t)>(kSwfSpriteInstanceConstructAt, child, 2);
   Call<Thiscall, void(uint32_t, uint32_t, int32_t, uint16_t)>(kSwfAddNamedChildAt, instance, child, 4, 9);
   for (uint32_t t : {instance, child}) {

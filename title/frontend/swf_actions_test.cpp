@@ -56,7 +56,7 @@ TEST_F(SwfActionsTest, GetUrlWithEmptyTargetAndAListWithoutItsEnd) {
 }
 
 TEST_F(SwfActionsTest, CopyDuplicatesTextsAndDropsLinks) {
-  const uint32_t source = Alloc(sizeof(SwfAction));
+  const uint32_t source = AllocFilled(sizeof(SwfAction));
   Call<guest::Thiscall, uint32_t(uint32_t)>(kSwfActionConstructAt, source);
   Call<guest::Thiscall, void(uint32_t, uint32_t)>(kSwfActionSetLabelAt, source, AllocString("menu"));
   memory::Ref<SwfAction>(source).code = 0x8C;

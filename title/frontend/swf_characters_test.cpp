@@ -18,7 +18,7 @@ class SwfCharactersTest : public swf_testing::SwfTest {
     list = Alloc(sizeof(SwfDisplayList));
   }
   uint32_t Character(uint16_t id) {
-    const uint32_t ch = Alloc(sizeof(SwfCharacter));
+    const uint32_t ch = AllocFilled(sizeof(SwfCharacter));
     return Call<Thiscall, uint32_t(uint32_t, int32_t, uint16_t)>(kSwfCharacterConstructAt, ch, kSwfShape, id);
   }
   void Place(uint32_t ch, uint16_t depth, uint32_t matrix, uint32_t cxform, uint16_t clip = 0) {
@@ -109,7 +109,7 @@ namespace {
 class SwfDisplayQueriesTest : public SwfCharactersTest {
  protected:
   uint32_t Answering(int32_t kind, uint32_t name, uint32_t accepts, uint32_t holder) {
-    const uint32_t ch = Alloc(sizeof(SwfCharacter));
+    const uint32_t ch = AllocFilled(sizeof(SwfCharacter));
     Call<Thiscall, uint32_t(uint32_t, int32_t, uint16_t)>(kSwfCharacterConstructAt, ch, kind, 1);
     const uint32_t base = memory::Load32(ch);
     const uint32_t table = Alloc(4 * kSwfSlotCount);

@@ -281,7 +281,7 @@ TEST_F(SwfEditTextTest, CopyDuplicatesTheTextsAndDestructionFreesThem) {
   F().contentHeight = 55.0f;
   F().textColor = 0xFF00FF00u;
   F().textMatrix.tx = 4.5f;
-  const uint32_t copy = Alloc(sizeof(SwfEditText));
+  const uint32_t copy = AllocFilled(sizeof(SwfEditText));
   memory::FillGuest(copy, 0xEE, sizeof(SwfEditText));
   Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kSwfEditTextCopyConstructAt, copy, field);
   const SwfEditText& k = memory::Ref<SwfEditText>(copy);

@@ -27,7 +27,7 @@ class SwfSpriteTest : public swf_testing::SwfTest {
     Fake<Thiscall, void(uint32_t)>(kSwfInstanceDestructAt, [this](uint32_t self) { destructed.push_back(self); });
   }
   uint32_t Sprite(uint16_t id, uint16_t frames) {
-    const uint32_t s = Alloc(sizeof(SwfSprite));
+    const uint32_t s = AllocFilled(sizeof(SwfSprite));
     return Call<Thiscall, uint32_t(uint32_t, uint16_t, uint16_t)>(kSwfSpriteConstructAt, s, id, frames);
   }
   SwfSpriteInstance& Timeline(uint32_t sprite) {

@@ -19,7 +19,7 @@ class SwfStreamTest : public swf_testing::SwfTest {
     return Call<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t)>(kSwfMovieOpenAt, movie, 0x5A5A, Image(file));
   }
   uint32_t NewMovie() {
-    const uint32_t movie = Alloc(sizeof(SwfMovie));
+    const uint32_t movie = AllocFilled(sizeof(SwfMovie));
     memory::FillGuest(movie, 0xEE, sizeof(SwfMovie));
     return Call<Thiscall, uint32_t(uint32_t)>(kSwfMovieConstructAt, movie);
   }

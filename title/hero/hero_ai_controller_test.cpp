@@ -856,7 +856,7 @@ TEST_F(HeroAiMovementTest, IncomingAttackIsEvaded) {
 }
 
 TEST_F(HeroAiMovementTest, SmallRecords) {
-  const uint32_t situation = Alloc(200);
+  const uint32_t situation = AllocFilled(200);
   for (uint32_t o = 0; o < 200; o += 4) PlantU32(situation + o, 0xEEEEEEEE);
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kAiSituationConstructAt, situation)), situation);
   for (uint32_t o = 0; o < 188; o += 4) EXPECT_EQ(memory::Load32(situation + o), 0u) << o;

@@ -42,7 +42,8 @@ class HeroDiveStateTest : public HeroStateFixture {
           return true;
         });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x5C83C, [this](uint32_t o, uint32_t d, uint32_t, uint32_t, uint32_t, uint32_t) {
+        0x5C83C, [this](uint32_t o, uint32_t d, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
+          EXPECT_EQ(ignore | narrow | contact | quiet, 0u);
           EXPECT_EQ(o, hero);
           Log("shift " + F(memory::LoadF32(d)) + " " + F(memory::LoadF32(d + 4)) + " " + F(memory::LoadF32(d + 8)));
           return 0u;

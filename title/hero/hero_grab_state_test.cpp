@@ -84,7 +84,9 @@ class HeroGrabStateTest : public HeroStateFixture {
       return std::hypot(double(memory::LoadF32(v)), double(memory::LoadF32(v + 4)));
     });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x5C83C, [this](uint32_t, uint32_t d, uint32_t, uint32_t, uint32_t, uint32_t quiet) {
+        0x5C83C, [this](uint32_t o, uint32_t d, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
+          EXPECT_EQ(o, hero);
+          EXPECT_EQ(ignore | narrow | contact, 0u);
           Log("move " + F(memory::LoadF32(d)) + " " + F(memory::LoadF32(d + 4)) + " " + std::to_string(quiet));
           memory::Ref<math::Vec3f>(position) = landed;
           return 0u;

@@ -33,7 +33,8 @@ class HeroHoldStateTest : public HeroStateFixture {
     });
     Fake<Thiscall, void(uint32_t)>(0x29B22, [this](uint32_t comp) { Log("channel reset " + Hex(comp)); });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x5C83C, [this](uint32_t o, uint32_t d, uint32_t, uint32_t, uint32_t, uint32_t) {
+        0x5C83C, [this](uint32_t o, uint32_t d, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
+          EXPECT_EQ(ignore | narrow | contact | quiet, 0u);
           EXPECT_EQ(o, hero);
           Log("fall " + F(memory::LoadF32(d + 8)));
           return moveResult;

@@ -146,7 +146,9 @@ TEST_F(HeroJumpStateTest, AirAttackOnlyAfterSixTicks) {
   Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x82540, [](uint32_t, int32_t) { return 0u; });
   Fake<Cdecl, uint32_t(int32_t)>(kGetPlayerPadAt, [this](int32_t) { return Pad(); });
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x5C83C, [this](uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
+      0x5C83C, [this](uint32_t o, uint32_t d, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
+        EXPECT_EQ(o, hero);
+        EXPECT_EQ(ignore | narrow | contact | quiet, 0u);
         Log("shift");
         return 0u;
       });
@@ -190,7 +192,11 @@ TEST_F(HeroJumpStateTest, AirAttackBlow) {
   Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x82540, [victim](uint32_t, int32_t e) { return e == 75 ? victim : 0; });
   Fake<Cdecl, uint32_t(int32_t)>(kGetPlayerPadAt, [this](int32_t) { return Pad(); });
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x5C83C, [](uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) { return 0u; });
+      0x5C83C, [this](uint32_t o, uint32_t d, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
+        EXPECT_EQ(o, hero);
+        EXPECT_EQ(ignore | narrow | contact | quiet, 0u);
+        return 0u;
+      });
   Fake<Thiscall, uint32_t(uint32_t)>(0x1C42B, [](uint32_t r) {
     EXPECT_EQ(r, 0x2ADF14u);
     return 0u;
@@ -265,7 +271,11 @@ TEST_F(HeroJumpStateTest, AirAttackBlowByVariant) {
   Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x82540, [victim](uint32_t, int32_t e) { return e == 76 ? victim : 0; });
   Fake<Cdecl, uint32_t(int32_t)>(kGetPlayerPadAt, [this](int32_t) { return Pad(); });
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x5C83C, [](uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) { return 0u; });
+      0x5C83C, [this](uint32_t o, uint32_t d, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
+        EXPECT_EQ(o, hero);
+        EXPECT_EQ(ignore | narrow | contact | quiet, 0u);
+        return 0u;
+      });
   uint32_t flag1 = 0;
   Fake<Thiscall, uint32_t(uint32_t)>(0x1C42B, [&](uint32_t r) {
     EXPECT_EQ(r, 0x2ADF14u);
@@ -358,7 +368,9 @@ TEST_F(HeroJumpStateTest, AirAttackTurnsTowardsItsTargetAndKeepsInView) {
   Fake<Cdecl, uint32_t(int32_t)>(kGetPlayerPadAt, [this](int32_t) { return Pad(); });
   std::vector<math::Vec3f> moved;
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x5C83C, [&](uint32_t o, uint32_t v, uint32_t, uint32_t, uint32_t, uint32_t) {
+      0x5C83C, [&](uint32_t o, uint32_t v, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
+        EXPECT_EQ(o, hero);
+        EXPECT_EQ(ignore | narrow | contact | quiet, 0u);
         EXPECT_EQ(o, hero);
         moved.push_back(memory::Ref<math::Vec3f>(v));
         return 0u;

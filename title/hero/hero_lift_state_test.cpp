@@ -69,7 +69,8 @@ class HeroLiftStateTest : public HeroStateFixture {
       return 0x4000;
     });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x5C83C, [this](uint32_t o, uint32_t d, uint32_t, uint32_t, uint32_t, uint32_t) {
+        0x5C83C, [this](uint32_t o, uint32_t d, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
+          EXPECT_EQ(ignore | narrow | contact | quiet, 0u);
           EXPECT_EQ(o, hero);
           Log("snap " + F(memory::LoadF32(d)) + " " + F(memory::LoadF32(d + 4)));
           memory::Ref<math::Vec3f>(position) = landed;

@@ -136,7 +136,9 @@ TEST_F(HeroPowerUseStateTest, HeldHeroDropsStraightDown) {
   motionVelocity = {1.0f, 2.0f, 3.0f};
   Fake<Thiscall, double(uint32_t)>(FixtureSlot(209), [](uint32_t) { return -0.5; });
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x5C83C, [this](uint32_t, uint32_t d, uint32_t, uint32_t, uint32_t, uint32_t) {
+      0x5C83C, [this](uint32_t o, uint32_t d, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
+        EXPECT_EQ(o, hero);
+        EXPECT_EQ(ignore | narrow | contact | quiet, 0u);
         Log("drop " + F(memory::LoadF32(d)) + " " + F(memory::LoadF32(d + 8)));
         return 0u;
       });

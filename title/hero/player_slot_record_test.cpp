@@ -20,7 +20,7 @@ TEST_F(PlayerSlotRecordTest, BuildsTheFiveEquippedPowerEntriesAndNothingElse) {
       0x1480A, [&](uint32_t first, uint32_t size, int32_t count, uint32_t construct) {
         built.emplace_back(first, size, count, construct);
       });
-  const uint32_t slot = Alloc(184 + 8);
+  const uint32_t slot = AllocFilled(184 + 8);
   memory::FillGuest(slot, 0xCC, 184 + 8);
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kPlayerSlotConstructAt, slot)), slot);
   ASSERT_EQ(built.size(), 1u);

@@ -21,7 +21,7 @@ class HeroStandInsTest : public testing_guest::StandInTest {};
 // stand-in on each of the five: nothing of the record is written, the constructor answers the
 // record, and the log names the stand-in once.
 TEST_F(HeroStandInsTest, BuildingAPlayerRecordLeavesItsPowerPairsAsTheStorageHoldsThem) {
-  const uint32_t slot = Alloc(184 + 8);
+  const uint32_t slot = AllocFilled(184 + 8);
   memory::FillGuest(slot, 0xCC, 184 + 8);
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kPlayerSlotConstructAt, slot)), slot);
   for (uint32_t at = slot; at < slot + 184 + 8; ++at) ASSERT_EQ(memory::Load8(at), 0xCC) << at - slot;

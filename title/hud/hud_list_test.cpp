@@ -33,7 +33,7 @@ class HudListTest : public testing_hud::HudTest {
     FakeTables();
     Fake<Cdecl, uint32_t(uint32_t)>(0x5588D, [this](uint32_t size) {
       allocations.push_back(size);
-      return failAllocation ? 0u : Alloc(size);
+      return failAllocation ? 0u : AllocFilled(size);
     });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(0x558DF, [this](uint32_t size, uint32_t tag) {
       tagged.push_back({size, tag});

@@ -89,6 +89,34 @@ TEST_F(StringTest, NumbersFromAndToText) {
   EXPECT_EQ(Atof(c, AllocString("1e")), 1.0);
   EXPECT_EQ(Atof(c, AllocString("inf")), 0.0);  // decimal forms only
   EXPECT_EQ(Atof(c, AllocString("0x10")), 0.0);
+  // Every digit, in each part of a number, through the guest entries; the characters either
+  // side of the digits ('/' and ':') end the number.
+  struct Digits {
+    const char* text;
+    int32_t integer;
+    double real;
+  } digits[] = {
+      {"9", 9, 9.0},
+      {"0", 0, 0.0},
+      {"1234567890", 1234567890, 1234567890.0},
+      {"98765", 98765, 98765.0},
+      {"9/1", 9, 9.0},
+      {"9:1", 9, 9.0},
+      {"0.09", 0, 0.09},
+      {"9.90", 9, 9.9},
+      {".9", 0, 0.9},
+      {"19e9", 19, 19e9},
+      {"1e09", 1, 1e9},
+      {"3e0", 3, 3.0},
+      {"-90", -90, -90.0},
+      {"/9", 0, 0.0},
+      {":9", 0, 0.0},
+  };
+  for (const Digits& k : digits) {
+    const uint32_t text = AllocString(k.text);
+    EXPECT_EQ((Call<guest::Cdecl, int32_t(uint32_t)>(libs::kAtoiAt, text)), k.integer) << k.text;
+    EXPECT_EQ((Call<guest::Cdecl, double(uint32_t)>(libs::kAtofAt, text)), k.real) << k.text;
+  }
   uint32_t buffer = Alloc(40);
   struct Case {
     int32_t value, radix;

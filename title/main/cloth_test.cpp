@@ -107,7 +107,7 @@ class ClothTest : public testing_guest::GuestTest {
   }
   // A sheet whose top row lies on x = 0, 1, 2, ... at height z.
   uint32_t Sheet(uint32_t columns, uint32_t rows, float horizontal, float vertical, float z = 0.0f, float pull = 0.0f) {
-    const uint32_t self = Alloc(992);
+    const uint32_t self = AllocFilled(992);
     const float last = float(columns - 1);
     Call<Thiscall, ConstructSig>(kConstructAt, self, 0x1111u, 0x2222u, Identity(), Vec(0, 0, z), Vec(last / 3, 0, z),
                                  Vec(2 * last / 3, 0, z), Vec(last, 0, z), columns, rows, horizontal, vertical, pull,
@@ -206,7 +206,7 @@ TEST_F(ClothTest, RowsHangBelowTheTopRow) {
 }
 
 TEST_F(ClothTest, CreateMakesTheDerivedObjectAndTheDestructorFrees) {
-  const uint32_t self = Alloc(1008);
+  const uint32_t self = AllocFilled(1008);
   PlantF32(self + 992, 7.0f);
   const uint32_t r = Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
                                            uint32_t, uint32_t, uint32_t, float, float, float, float, uint32_t)>(

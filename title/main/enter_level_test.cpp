@@ -47,7 +47,7 @@ class EnterLevelTest : public testing_guest::GuestTest {
     Fake<Cdecl, uint8_t()>(0x67CB7, [this] { return status; });
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       EXPECT_EQ(size, 2048u);
-      return Alloc(size);
+      return AllocFilled(size);
     });
     Fake<Thiscall, uint32_t(uint32_t, float, float, float, int16_t, int32_t)>(
         0x83436, [this](uint32_t self, float x, float y, float z, int16_t heading, int32_t player) {

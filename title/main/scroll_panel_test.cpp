@@ -160,8 +160,17 @@ TEST_F(ScrollPanelTest, BuildMakesTheLineListFromTheTableAndSizesThePanel) {
         return buffer;
       });
   int frees = 0;
-  Fake<Cdecl, uint32_t(uint32_t)>(0x5588D, [this](uint32_t size) { return Alloc(size); });
-  Fake<Cdecl, uint32_t(uint32_t)>(0x558A1, [this](uint32_t size) { return Alloc(size); });
+  // Records and texts come from storage filled with a marker: every field the build leaves
+  // must be written.
+  std::vector<uint32_t> recordSizes, textSizes;
+  Fake<Cdecl, uint32_t(uint32_t)>(0x5588D, [&](uint32_t size) {
+    recordSizes.push_back(size);
+    return AllocFilled(size);
+  });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558A1, [&](uint32_t size) {
+    textSizes.push_back(size);
+    return AllocFilled(size);
+  });
   Fake<Cdecl, void(uint32_t)>(0x558B5, [&](uint32_t) { ++frees; });
   Fake<Cdecl, void(uint32_t, uint32_t)>(0x3A1C2, [](uint32_t d, uint32_t s) {
     for (;; d += 2, s += 2) {
@@ -185,6 +194,8 @@ TEST_F(ScrollPanelTest, BuildMakesTheLineListFromTheTableAndSizesThePanel) {
   for (const Case& k : cases) {
     PlantU8(0x46A3AF, k.wide);
     const int freesBefore = frees;
+    recordSizes.clear();
+    textSizes.clear();
     Call<Thiscall, void(uint32_t, uint32_t)>(0x21DBC, panel, k.full);
     EXPECT_EQ(memory::LoadF32(panel + 12), k.gap);
     EXPECT_EQ(memory::LoadF32(panel + 16), k.rowStep);
@@ -193,11 +204,16 @@ TEST_F(ScrollPanelTest, BuildMakesTheLineListFromTheTableAndSizesThePanel) {
     EXPECT_EQ(int32_t(memory::Load32(panel + 36)), 44);
     EXPECT_EQ(memory::Load8(panel + 52), k.full);
     EXPECT_EQ(memory::Load8(panel + 53), 1);  // laid out
+    // Each record 16 bytes; each text copy two bytes a unit and two for the terminator.
+    EXPECT_EQ(recordSizes, std::vector<uint32_t>(5, 16u));
+    EXPECT_EQ(textSizes, (std::vector<uint32_t>{12, 8, 10, 10, 10}));
     std::vector<std::pair<char, std::u16string>> lines;
     uint32_t w = memory::Load32(panel);
     EXPECT_EQ(memory::LoadF32(w + 8), k.titleRecord);
-    for (; w != 0; w = memory::Load32(w + 12)) {
+    for (uint32_t n = 0; w != 0; w = memory::Load32(w + 12), ++n) {
       const uint32_t h = memory::Load32(w), b = memory::Load32(w + 4);
+      EXPECT_TRUE((h == 0) != (b == 0)) << n;  // exactly one text
+      if (n > 0) EXPECT_EQ(memory::LoadF32(w + 8), 0.0f) << n;
       std::u16string t;
       for (uint32_t s = h ? h : b; memory::Load16(s) != 0; s += 2) t += char16_t(memory::Load16(s));
       lines.push_back({h ? 'h' : 'b', t});

@@ -201,6 +201,28 @@ TEST_F(ContactsTest, MovingPointAgainstARectangle) {
   EXPECT_FLOAT_EQ(memory::LoadF32(t), 2.0f);
   *s = {-5, 5, 8, 0};  // passes beside it
   EXPECT_FALSE((Call<guest::Cdecl, Sig>(kSegmentRectAt, s.address, rect, 0, 0, 0)));
+  // A rectangle off the origin turned by 30 degrees (axis 0 = (-sin, cos), axis 1 = (cos, sin)),
+  // met against axis 1 from its far side: it enters through side 3 at 0.5 and leaves through
+  // side 1 at 0.75, and the entry is the one reported.
+  const float cs = std::sqrt(3.0f) / 2, sn = 0.5f;
+  Ptr<OrientedRect> turned = New<OrientedRect>();
+  *turned = {10, 20, 2, 1, -sn, cs, cs, sn, std::sqrt(5.0f)};
+  *s = {10 + 5 * cs, 20 + 5 * sn, -8 * cs, -8 * sn};
+  PlantF32(t, -99);
+  EXPECT_TRUE((Call<guest::Cdecl, Sig>(kSegmentRectAt, s.address, turned.address, t, normal, point)));
+  EXPECT_NEAR(memory::LoadF32(t), 0.5f, 1e-5);
+  EXPECT_NEAR(At(normal).x, cs, 1e-5);  // side 3's outward normal: axis 1
+  EXPECT_NEAR(At(normal).y, sn, 1e-5);
+  EXPECT_NEAR(At(point).x, 10 + cs, 1e-5);  // the middle of side 3
+  EXPECT_NEAR(At(point).y, 20 + sn, 1e-5);
+  // Met against axis 0 from its near side: in through side 0 at 3 / 8, out through side 2.
+  *s = {10 + 5 * sn, 20 - 5 * cs, -8 * sn, 8 * cs};
+  EXPECT_TRUE((Call<guest::Cdecl, Sig>(kSegmentRectAt, s.address, turned.address, t, normal, point)));
+  EXPECT_NEAR(memory::LoadF32(t), 3.0f / 8, 1e-5);
+  EXPECT_NEAR(At(normal).x, sn, 1e-5);  // side 0's outward normal: minus axis 0
+  EXPECT_NEAR(At(normal).y, -cs, 1e-5);
+  EXPECT_NEAR(At(point).x, 10 + 2 * sn, 1e-5);
+  EXPECT_NEAR(At(point).y, 20 - 2 * cs, 1e-5);
 }
 
 TEST_F(ContactsTest, RayAgainstAPlane) {

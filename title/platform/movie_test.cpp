@@ -97,7 +97,7 @@ class MovieTest : public testing_guest::GuestTest {
     Fake<Stdcall, uint32_t(uint32_t, uint32_t)>(0x17F840, [this](uint32_t size, uint32_t alignment) {
       EXPECT_EQ(alignment, 128u);
       contiguous.push_back(size);
-      return failContiguous ? 0u : Alloc(size, 128);
+      return failContiguous ? 0u : AllocFilled(size, kFillByte, 128);
     });
     Fake<Stdcall, void(uint32_t)>(libs::kFreeContiguousMemoryAt, [this](uint32_t) { ++contiguousFrees; });
     Fake<Stdcall, void(uint32_t, uint32_t)>(0x17F190, [this](uint32_t header, uint32_t data) {

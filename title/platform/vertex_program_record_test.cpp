@@ -35,7 +35,7 @@ TEST_F(VertexProgramRecordTest, ClearsTheAttributesToNoneAndKeepsTheThreeValues)
   };
   for (const Case& k : {Case{0, -1, 0xFFFFFFFFu}, Case{0x1C2D40, 37, 19}}) {
     memsets.clear();
-    const uint32_t record = Alloc(268 + 4);
+    const uint32_t record = AllocFilled(268 + 4);
     memory::FillGuest(record, 0xCC, 268 + 4);
     const uint32_t r = Call<Thiscall, uint32_t(uint32_t, uint32_t, int32_t, uint32_t)>(
         kVertexProgramRecordConstructAt, record, k.program, k.slot, k.count);

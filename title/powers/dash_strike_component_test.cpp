@@ -277,7 +277,8 @@ class DashMoveTest : public DashStrikeTest {
       return 1u;
     });
     Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x5C83C, [this](uint32_t o, uint32_t d, uint32_t other, uint32_t flag, uint32_t, uint32_t) {
+        0x5C83C, [this](uint32_t o, uint32_t d, uint32_t other, uint32_t flag, uint32_t contact, uint32_t quiet) {
+          EXPECT_EQ(contact | quiet, 0u);
           const Vec3f v = memory::Ref<Vec3f>(d);
           moves.push_back({v.x, v.y, v.z, float(other == hero), float(flag)});
           Vec3f& p = memory::Ref<Vec3f>(o + power_testing::kObjPosition);

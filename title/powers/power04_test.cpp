@@ -145,7 +145,7 @@ class Power04Test : public PowersTest {
   uint32_t Create() {
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       EXPECT_EQ(size, 160u);
-      return instance = Alloc(size);
+      return instance = AllocFilled(size);
     });
     return Call<Thiscall, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, int32_t)>(kPower04CreateInstanceAt,
                                                                                     descriptor, 2, hero, 0, 0);

@@ -140,7 +140,7 @@ class Power05Test : public PowersTest {
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       EXPECT_EQ(size, 272u);
       if (noMemory) return 0u;
-      instance = Alloc(size);
+      instance = AllocFilled(size);
       memory::FillGuest(instance, 0xAB, size);
       return instance;
     });

@@ -123,7 +123,10 @@ class Power06Test : public PowersTest {
       log.push_back("push " + std::to_string(memory::Load32(mask)) + " " + std::to_string(memory::Load32(mask + 4)));
     });
     Fake<Cdecl, void()>(0x59128, [] {});
-    Fake<Cdecl, void(uint32_t)>(0x528A8, [](uint32_t head) { memory::Store32(head, 0); });
+    Fake<Cdecl, void(uint32_t)>(0x528A8, [this](uint32_t head) {
+      released.push_back(head);
+      memory::Store32(head, 0);
+    });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t, uint32_t item, uint32_t) {
       return (item == 0x1BE0EC || item == 0x1BE0D0) && !windUp ? 0u : item;
     });
@@ -160,7 +163,8 @@ class Power06Test : public PowersTest {
           return aimTarget;
         });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x5C83C, [this](uint32_t o, uint32_t step, uint32_t, uint32_t, uint32_t, uint32_t) {
+        0x5C83C, [this](uint32_t o, uint32_t step, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
+          EXPECT_EQ(ignore | narrow | contact | quiet, 0u);
           if (o == hero) {
             math::Vec3f& p = memory::Ref<math::Vec3f>(hero + 200);
             const math::Vec3f& s = memory::Ref<math::Vec3f>(step);
@@ -208,7 +212,7 @@ class Power06Test : public PowersTest {
   uint32_t Create() {
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       EXPECT_EQ(size, 144u);
-      return instance = Alloc(size);
+      return instance = AllocFilled(size);
     });
     return Call<Thiscall, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, int32_t)>(kPower06CreateInstanceAt,
                                                                                     descriptor, 2, hero, 0, 0x4000);
@@ -231,6 +235,7 @@ class Power06Test : public PowersTest {
   uint16_t heading = 0x4000;
   bool windUp = true, blocked = false, rollPasses = false;
   math::Vec3f fist = {0, 0, 0};
+  std::vector<uint32_t> released;  // the lists given to ReleaseLinks
   std::vector<uint32_t> around, pushes;
   std::vector<std::string> log, damage;
   std::vector<int32_t> ends;
@@ -310,23 +315,28 @@ TEST_F(Power06Test, SteeringFollowsTheOwnersTurnAtTheStatRate) {
 
 TEST_F(Power06Test, FistTouchesTheFirstObjectInItsBand) {
   Create();
-  fist = {10.0f, 0.0f, 3.0f};
-  const uint32_t gone = Object({10, 0, 0}, 0x800000);
-  const uint32_t high = Object({10, 0, -5}, 0);     // band -6..2: the fist is above it
-  const uint32_t wide = Object({13, 0, 0}, 0);      // 9 > 2 x 2 + 4
-  const uint32_t touched = Object({12, 0, 0}, 0);   // 4 <= 8, band -1..7
+  fist = {10.0f, -4.0f, 3.0f};
+  const uint32_t gone = Object({10, -4, 0}, 0x800000);
+  const uint32_t high = Object({10, -4, -5}, 0);          // band -6..2: the fist is above it
+  const uint32_t wide = Object({12.4f, -2.2f, 0}, 0);     // 2.4^2 + 1.8^2 = 9 > 2 x 2 + 4
+  const uint32_t touched = Object({11.6f, -2.8f, 0}, 0);  // 1.6^2 + 1.2^2 = 4 <= 8, band -1..7
   around = {gone, high, wide, touched};
   PlantU32(0x1E3CDC, 0x8822);
   log.clear();
+  released.clear();
   EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t)>(kPower06InstanceDetectImpactAt, instance)), 1);
   EXPECT_EQ(P().touched, 1);
   EXPECT_EQ(P().impact.x, 10.0f);
+  EXPECT_EQ(P().impact.y, -4.0f);
   EXPECT_EQ(P().impact.z, 3.0f);
   EXPECT_EQ(log.back(), "sound " + std::to_string(0x8822));
+  EXPECT_EQ(released, std::vector<uint32_t>{instance + 108});  // the list of objects around
   around = {gone, high, wide};
   P().touched = 0;
+  released.clear();
   EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t)>(kPower06InstanceDetectImpactAt, instance)), 0);
   EXPECT_EQ(P().touched, 0);
+  EXPECT_EQ(released, std::vector<uint32_t>{instance + 108});
 }
 
 TEST_F(Power06Test, ShockWaveBurstsOncePerUse) {

@@ -170,7 +170,7 @@ class Power08Test : public PowersTest {
   uint32_t Create() {
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       EXPECT_EQ(size, 136u);
-      return noMemory ? 0u : (instance = Alloc(size));
+      return noMemory ? 0u : (instance = AllocFilled(size));
     });
     const uint32_t position = Alloc(12);
     return Call<Thiscall, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, int32_t)>(kPower08CreateInstanceAt,

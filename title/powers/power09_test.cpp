@@ -129,7 +129,8 @@ class Power09Test : public PowersTest {
           memory::Ref<math::Vec3f>(m + 36) = {float(node), 1.0f, 2.0f};
         });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x5C83C, [this](uint32_t o, uint32_t d, uint32_t, uint32_t, uint32_t, uint32_t) {
+        0x5C83C, [this](uint32_t o, uint32_t d, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
+          EXPECT_EQ(ignore | narrow | contact | quiet, 0u);
           const math::Vec3f s = memory::Ref<math::Vec3f>(d);
           steps.push_back(s);
           if (!stuck) {
@@ -216,7 +217,7 @@ class Power09Test : public PowersTest {
   uint32_t Create() {
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       EXPECT_EQ(size, 468u);
-      return instance = Alloc(size);
+      return instance = AllocFilled(size);
     });
     return Call<Thiscall, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, int32_t)>(kPower09CreateInstanceAt,
                                                                                     descriptor, 2, hero, 0, 0);

@@ -194,9 +194,22 @@ class Power10Test : public PowersTest {
         0x610A2, [](uint32_t, float, float, float, float, float, float, float) {});
     Fake<Cdecl, void(uint32_t)>(0x5EC39, [](uint32_t) {});
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x5C83C, [this](uint32_t o, uint32_t step, uint32_t, uint32_t, uint32_t, uint32_t) {
-          if (o == target) pushes.push_back(memory::Ref<Vec3f>(step));
-          return 0u;
+        0x5C83C, [this](uint32_t o, uint32_t step, uint32_t ignore, uint32_t narrow, uint32_t hit, uint32_t quiet) {
+          // Each mover leaves itself out; only the hero's own move asks for the object it meets,
+          // in a word cleared before.
+          EXPECT_EQ(ignore, o);
+          EXPECT_EQ(narrow | quiet, 0u);
+          if (o == target) {
+            EXPECT_EQ(hit, 0u);
+            pushes.push_back(memory::Ref<Vec3f>(step));
+            return 0u;
+          }
+          EXPECT_EQ(o, hero);
+          EXPECT_NE(hit, 0u);
+          EXPECT_EQ(memory::Load32(hit), 0u);
+          ++heroMoves;
+          memory::Store32(hit, moveHit);
+          return moveResult;
         });
     Fake<Cdecl, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, uint32_t)>(
         0x162571, [](uint32_t, int32_t, uint32_t, uint32_t, uint32_t) { return 0u; });
@@ -221,7 +234,7 @@ class Power10Test : public PowersTest {
           strikes.push_back(memory::ReadGuestCString(name, 10));
           return 1;
         });
-    Fake<Cdecl, uint32_t(uint32_t)>(0x558A1, [this](uint32_t size) { return Alloc(size); });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x558A1, [this](uint32_t size) { return AllocFilled(size); });
     Fake<Cdecl, void(uint32_t)>(0x558B5, [](uint32_t) {});
   }
 
@@ -229,7 +242,7 @@ class Power10Test : public PowersTest {
     // Fresh memory holds a value that would pass as an obstacle distance.
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       EXPECT_EQ(size, 240u);
-      instance = Alloc(size);
+      instance = AllocFilled(size);
       memory::FillGuest(instance, 0x42, size);
       return instance;
     });
@@ -256,7 +269,17 @@ class Power10Test : public PowersTest {
   int32_t throwTick = 0;
   std::map<std::string, uint32_t> items;
   std::vector<int32_t> headings, ends;
+  // Thrown at the target, and 30 ticks later pulling.
+  void StartPull() {
+    aimTarget = target;
+    Create();
+    Throw();
+    PlantU32(kP10TestTick, uint32_t(throwTick + 30));
+    Update();
+  }
   std::vector<Vec3f> pushes;
+  int32_t heroMoves = 0;
+  uint32_t moveHit = 0, moveResult = 0;
   std::vector<std::string> strikes;
   std::vector<std::pair<int32_t, int32_t>> impactKinds;
   std::vector<std::pair<uint32_t, uint32_t>> pushedMasks;
@@ -317,11 +340,7 @@ TEST_F(Power10Test, WithoutATargetTheLineMissesAndThePowerEndsTwentyTicksLater) 
 }
 
 TEST_F(Power10Test, PullGivesUpAfter181UpdatesAndStrikes) {
-  aimTarget = target;
-  Create();
-  Throw();
-  PlantU32(kP10TestTick, uint32_t(throwTick + 30));
-  Update();
+  StartPull();
   ASSERT_EQ(P().state, 1);
   EXPECT_EQ(memory::Load32(track), items.at("pull"));
   for (int32_t i = 1; i <= 180; ++i) {
@@ -331,6 +350,7 @@ TEST_F(Power10Test, PullGivesUpAfter181UpdatesAndStrikes) {
     ASSERT_TRUE(strikes.empty());
   }
   ASSERT_EQ(pushes.size(), 180u);
+  EXPECT_EQ(heroMoves, 180);
   // Against the line from the hero to the aim point (500, 0, 3), three units an update.
   EXPECT_FLOAT_EQ(pushes.front().x, float(-3.0 * 500.0 / std::sqrt(500.0 * 500.0 + 9.0)));
   EXPECT_EQ(pushes.front().y, 0.0f);
@@ -343,6 +363,20 @@ TEST_F(Power10Test, PullGivesUpAfter181UpdatesAndStrikes) {
   EXPECT_EQ(impactKinds, (std::vector<std::pair<int32_t, int32_t>>{{0, 0x27}}));
   EXPECT_EQ(pushes.size(), 180u);
   EXPECT_EQ(P().strand.kind, 0);
+}
+
+// A pull whose move meets the target itself strikes at once, without pulling.
+TEST_F(Power10Test, APullThatMeetsTheTargetStrikesAtOnce) {
+  StartPull();
+  ASSERT_EQ(P().state, 1);
+  moveHit = target;
+  moveResult = 2;
+  Tick();
+  Update();
+  EXPECT_EQ(heroMoves, 1);
+  EXPECT_EQ(strikes, std::vector<std::string>{"strike"});
+  EXPECT_EQ(P().state, 2);
+  EXPECT_TRUE(pushes.empty());
 }
 
 TEST_F(Power10Test, ArrivalWithinReachStrikesWithTheStatsChances) {
@@ -373,11 +407,7 @@ TEST_F(Power10Test, ArrivalWithinReachStrikesWithTheStatsChances) {
                        uint32_t knock) {
         hits.push_back({t, o, kind, low, high, knock ? memory::Ref<Vec3f>(knock) : Vec3f{}});
       });
-  aimTarget = target;
-  Create();
-  Throw();
-  PlantU32(kP10TestTick, uint32_t(throwTick + 30));
-  Update();
+  StartPull();
   ASSERT_EQ(P().state, 1);
   Tick();
   Update();

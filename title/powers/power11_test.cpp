@@ -107,7 +107,7 @@ class Power11Test : public PowersTest {
   uint32_t Create() {
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       if (noMemory) return 0u;
-      const uint32_t at = Alloc(size);
+      const uint32_t at = AllocFilled(size);
       memory::FillGuest(at, 0xAB, size);
       if (size == 64) instance = at;  // else the effect the marker attaches
       return at;

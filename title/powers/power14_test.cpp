@@ -155,8 +155,8 @@ class Power14Test : public PowersTest {
   }
   uint32_t Create() {
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
-      if (size == 56) return instance = Alloc(size);
-      return failEvery > 0 && ++allocations % failEvery == 0 ? 0u : Alloc(size);
+      if (size == 56) return instance = AllocFilled(size);
+      return failEvery > 0 && ++allocations % failEvery == 0 ? 0u : AllocFilled(size);
     });
     return Call<Thiscall, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, int32_t)>(kPower14CreateInstanceAt,
                                                                                     descriptor, Slot().level, hero, 1, 2);

@@ -87,7 +87,12 @@ class Power17Test : public PowersTest {
     Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t)>(
         0x375C3, [](uint32_t m, float, float, float, int32_t) { return m; });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t, uint32_t)>(
-        0x5C83C, [this](uint32_t, uint32_t, float, float, uint32_t, uint32_t) { return moveResult; });
+        0x5C83C, [this](uint32_t o, uint32_t d, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
+          EXPECT_EQ(o, hero);
+          EXPECT_EQ(ignore | narrow | contact | quiet, 0u);
+          steps.push_back(memory::Ref<math::Vec3f>(d));
+          return moveResult;
+        });
     Fake<Cdecl, void(float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float,
                      uint32_t, uint32_t, uint32_t)>(
         0xE3573, [this](float, float, float, uint32_t, float, float, uint32_t, uint32_t mask, uint32_t, uint32_t,
@@ -98,7 +103,7 @@ class Power17Test : public PowersTest {
     Fake<Cdecl, uint32_t(uint32_t)>(0x528A8, [](uint32_t) { return 0u; });
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       EXPECT_EQ(size, 108u);
-      return instance = Alloc(size);
+      return instance = AllocFilled(size);
     });
     Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t block) { freed.push_back(block); });
     for (uint32_t at : {0x7E6EC, 0x883AA}) Fake<Thiscall, void(uint32_t, uint32_t)>(at, [](uint32_t, uint32_t) {});
@@ -121,6 +126,7 @@ class Power17Test : public PowersTest {
   float radius = 6.0f;
   std::map<uint32_t, int> emitted;
   std::vector<int32_t> queryTicks;
+  std::vector<math::Vec3f> steps;
   std::vector<uint32_t> freed;
 };
 
@@ -168,9 +174,17 @@ TEST_F(Power17Test, EachHandSpraysOnePairPerLevel) {
 
 TEST_F(Power17Test, ABlockedMoveOrAMissingStartAnimationEndsAtOnce) {
   Create();
+  // Each step moves the hero along its facing (+x at heading 0) by the speed factor (at least 1,
+  // times the float at 0x1BF068) times the float at 0x1B4948.
   UpdateAt(1060);
+  PlantF32(0x1BF068, 1.25f);
+  steps.clear();
   moveResult = 1;
   UpdateAt(1061);
+  ASSERT_EQ(steps.size(), 1u);
+  EXPECT_FLOAT_EQ(steps[0].x, 1.25f * 60.0f);
+  EXPECT_EQ(steps[0].y, 0.0f);
+  EXPECT_EQ(steps[0].z, 0.0f);
   EXPECT_EQ(freed, std::vector<uint32_t>{instance});
   freed.clear();
   startMissing = true;

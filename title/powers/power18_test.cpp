@@ -72,7 +72,7 @@ class Power18Test : public PowersTest {
 
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       EXPECT_EQ(size, 600u);
-      return instance = Alloc(size);
+      return instance = AllocFilled(size);
     });
     Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t block) { freed.push_back(block); });
     for (uint32_t at : {0x7E6EC, 0x883AA}) Fake<Thiscall, void(uint32_t, uint32_t)>(at, [](uint32_t, uint32_t) {});
@@ -92,13 +92,24 @@ class Power18Test : public PowersTest {
           EXPECT_EQ(a1 + a3 + a5 + a7, 4 * 0.25f);
           EXPECT_EQ(a8 + a9, 2 * 3.5f);
           effects.push_back(self);
+          // A fresh effect object's grid node is in no list.
+          memory::Store32(self + 88, 0);
+          memory::Store32(self + 92, 0);
           return self;
         });
     Fake<Cdecl, void(int32_t)>(0x6C560, [this](int32_t h) { steps.push_back("stop " + std::to_string(h)); });
     Fake<Thiscall, void(uint32_t)>(0x41345, [this](uint32_t e) { steps.push_back("release " + std::to_string(e - instance)); });
     Fake<Cdecl, uint32_t(uint32_t)>(0x528A8, [](uint32_t) { return 0u; });
     Fake<Thiscall, void(uint32_t)>(kInstanceDestructAt, [this](uint32_t) { steps.push_back("base"); });
-    Fake<Cdecl, uint32_t(uint32_t)>(0x50E28, [](uint32_t) { return 0u; });
+    // UnlinkListNode: out of its list, both links cleared.
+    Fake<Cdecl, uint32_t(uint32_t)>(0x50E28, [](uint32_t n) {
+      const uint32_t next = memory::Load32(n), prev = memory::Load32(n + 4);
+      if (prev != 0) memory::Store32(prev, next);
+      if (next != 0) memory::Store32(next + 4, prev);
+      memory::Store32(n, 0);
+      memory::Store32(n + 4, 0);
+      return n;
+    });
     Fake<Thiscall, void(uint32_t)>(0x13C80, [](uint32_t h) { memory::Store32(h, 0); });
     Fake<Cdecl, void(uint32_t, uint32_t)>(0xD0246, [](uint32_t h, uint32_t o) { memory::Store32(h, o); });
     Fake<Cdecl, uint32_t(uint32_t)>(0xCE880, [](uint32_t h) { return memory::Load32(h); });
@@ -498,7 +509,10 @@ TEST_F(Power18GrabTest, TheRunLoopsItsSoundRumblesAndSwitchesAnimationsWithTheSe
   SetStat("p18", kP18Named01, 2, 1.0f);
   PlantF32(0x1B4944, 4.0f);
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x5C83C, [](uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) { return 0u; });
+      0x5C83C, [](uint32_t o, uint32_t d, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
+          EXPECT_EQ(ignore | narrow | contact | quiet, 0u);
+          return 0u;
+        });
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t name, uint32_t load) {
     EXPECT_EQ(load, 1u);
     const std::string n = memory::ReadGuestCString(name, 8);
@@ -558,7 +572,8 @@ TEST_F(Power18GrabTest, TheRunSlowsOrStopsWithASeizedObjectAndKeepsToTheSharedVi
   std::vector<math::Vec3f> moves;
   int constrained = 0;
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x5C83C, [&](uint32_t o, uint32_t d, uint32_t, uint32_t, uint32_t, uint32_t) {
+      0x5C83C, [&](uint32_t o, uint32_t d, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
+        EXPECT_EQ(ignore | narrow | contact | quiet, 0u);
         EXPECT_EQ(o, hero);
         moves.push_back(memory::Ref<math::Vec3f>(d));
         return 0u;

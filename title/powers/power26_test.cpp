@@ -227,7 +227,8 @@ class Power26Test : public PowersTest {
       masks[o] = uint64_t(high) << 32 | low;
     });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x5C83C, [this](uint32_t o, uint32_t d, uint32_t, uint32_t, uint32_t, uint32_t) {
+        0x5C83C, [this](uint32_t o, uint32_t d, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
+          EXPECT_EQ(ignore | narrow | contact | quiet, 0u);
           memory::Ref<math::Vec3f>(o + 200).z += memory::Ref<math::Vec3f>(d).z;
           log.push_back("lift " + std::to_string(memory::Ref<math::Vec3f>(d).z));
           return 0u;
@@ -343,7 +344,7 @@ class Power26Test : public PowersTest {
   uint32_t Create() {
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       EXPECT_EQ(size, 488u);
-      return instance = Alloc(size);
+      return instance = AllocFilled(size);
     });
     return Call<Thiscall, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, int32_t)>(kPower26CreateInstanceAt,
                                                                                     descriptor, 2, hero, 0, 0);

@@ -384,7 +384,7 @@ class Power28UseTest : public testing_powers::PowersTest {
   }
   void Create() {
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
-      if (size == 216) return Alloc(size);
+      if (size == 216) return AllocFilled(size);
       EXPECT_EQ(size, 60u);
       return instance = Alloc(size);
     });

@@ -161,7 +161,7 @@ class Power32Test : public PowersTest {
   void Create() {
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       EXPECT_EQ(size, 68u);
-      return instance = Alloc(size);
+      return instance = AllocFilled(size);
     });
     Call<Thiscall, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, int32_t)>(kPower32CreateInstanceAt, descriptor, 2,
                                                                              hero, 0, 0);

@@ -162,7 +162,7 @@ TEST_F(Power33Test, WithoutAWindUpThePowerEndsOnItsNextUpdate) {
   std::vector<std::string> steps;
   Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [&](uint32_t size) {
     EXPECT_EQ(size, 124u);
-    return instance = Alloc(size);
+    return instance = AllocFilled(size);
   });
   Fake<Cdecl, void(uint32_t)>(0x558D4, [&](uint32_t) { steps.push_back("delete"); });
   for (uint32_t at : {0x7E6EC, 0x883AA}) Fake<Thiscall, void(uint32_t, uint32_t)>(at, [](uint32_t, uint32_t) {});
@@ -247,7 +247,7 @@ TEST_F(Power33Test, PhaseOneRaisesFourWallsRoundTheAim) {
   int allocations = 0;
   Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [&](uint32_t bytes) {
     EXPECT_EQ(bytes, 136u);
-    return ++allocations == failing ? 0u : Alloc(bytes);
+    return ++allocations == failing ? 0u : AllocFilled(bytes);
   });
   std::vector<std::string> animations;
   Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, int32_t, float, uint32_t, uint32_t)>(

@@ -133,7 +133,7 @@ class Power36Test : public PowersTest {
           return self;
         });
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
-      if (size == 48) return instance = Alloc(size);
+      if (size == 48) return instance = AllocFilled(size);
       EXPECT_EQ(size, 200u);
       return effectMemory ? Alloc(size) : 0u;
     });

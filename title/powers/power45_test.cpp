@@ -268,7 +268,7 @@ class Power45ChargeTest : public PowersTest {
   void Create(int32_t level) {
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       EXPECT_EQ(size, 188u);
-      return instance = Alloc(size);
+      return instance = AllocFilled(size);
     });
     Call<Thiscall, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, int32_t)>(kPower45CreateInstanceAt,
                                                                              kPower45Descriptor, level, hero, 0, 0);

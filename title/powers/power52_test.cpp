@@ -123,9 +123,10 @@ class Power52Test : public PowerClassFixture {
           memory::Store32(self + 88, 120);
           return self;
         });
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t, uint32_t, uint32_t)>(
-        0x5C83C, [this](uint32_t o, uint32_t step, float, uint32_t, uint32_t, uint32_t) {
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x5C83C, [this](uint32_t o, uint32_t step, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
           EXPECT_EQ(o, hero);
+          EXPECT_EQ(ignore | narrow | contact | quiet, 0u);
           const Vec3f d = memory::Ref<Vec3f>(step);
           steps.push_back(d);
           Vec3f& p = memory::Ref<Vec3f>(o + power_testing::kObjPosition);

@@ -115,7 +115,7 @@ class Power57Test : public FanPowerFixture {
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this, flagsBefore](uint32_t size) {
       allocated.push_back(size);
       if (size == 208 && refused.count(++volleyAllocations)) return 0u;
-      const uint32_t at = Alloc(size);
+      const uint32_t at = AllocFilled(size);
       if (size == 420) memory::Store8(at + 60, flagsBefore);
       return at;
     });

@@ -52,7 +52,7 @@ class Power64Test : public PowersTest {
 
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       EXPECT_EQ(size, 124u);
-      instance = Alloc(size);
+      instance = AllocFilled(size);
       return instance;
     });
     Fake<Thiscall, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, uint8_t)>(

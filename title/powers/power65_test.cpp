@@ -38,7 +38,7 @@ class Power65Test : public PowersTest {
 
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       EXPECT_EQ(size, 88u);
-      instance = Alloc(size);
+      instance = AllocFilled(size);
       return instance;
     });
     Fake<Thiscall, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, uint8_t)>(
@@ -95,7 +95,7 @@ class Power65Test : public PowersTest {
     });
     Fake<Cdecl, uint32_t(uint32_t)>(0x5588D, [this](uint32_t size) {
       EXPECT_EQ(size, 36u);
-      return Alloc(size);
+      return AllocFilled(size);
     });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, int32_t, int32_t, float, float, int32_t, int32_t, int32_t,
                             int32_t, uint32_t)>(

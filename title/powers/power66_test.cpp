@@ -40,7 +40,7 @@ class Power66Test : public PowersTest {
 
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       EXPECT_EQ(size, 60u);
-      return allocFails ? 0u : Alloc(size);
+      return allocFails ? 0u : AllocFilled(size);
     });
     Fake<Thiscall, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, uint8_t)>(
         kInstanceConstructAt, [this](uint32_t self, int32_t level, uint32_t owner, uint32_t d, uint8_t start) {

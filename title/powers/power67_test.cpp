@@ -67,9 +67,9 @@ class Power67Test : public PowersTest {
     memory::Store32(motion, Table({0, 0, 0, 0, kP67TestMotionVelocity, kP67TestMotionDirection}));
 
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
-      if (size == sizeof(Power67Instance)) return failInstance ? 0u : instance = Alloc(size);
+      if (size == sizeof(Power67Instance)) return failInstance ? 0u : instance = AllocFilled(size);
       EXPECT_EQ(size, 208u);
-      return failProjectile ? 0u : Alloc(size);
+      return failProjectile ? 0u : AllocFilled(size);
     });
     Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t block) { Record("free", {double(block)}); });
     Fake<Thiscall, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, uint8_t)>(

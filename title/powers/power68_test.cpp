@@ -56,7 +56,7 @@ class Power68Test : public PowersTest {
 
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       EXPECT_EQ(size, 116u);
-      return failAllocation ? 0u : instance = Alloc(size);
+      return failAllocation ? 0u : instance = AllocFilled(size);
     });
     Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t block) { log.push_back("free " + std::to_string(block)); });
     Fake<Thiscall, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, uint8_t)>(

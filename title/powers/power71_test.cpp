@@ -50,9 +50,9 @@ class Power71Test : public PowersTest {
     memory::Store32(hero + 608, record);
 
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
-      if (size == 64) return instance = Alloc(size);
+      if (size == 64) return instance = AllocFilled(size);
       EXPECT_EQ(size, 208u);
-      return failProjectile ? 0u : Alloc(size);
+      return failProjectile ? 0u : AllocFilled(size);
     });
     Fake<Thiscall, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, uint8_t)>(
         kInstanceConstructAt, [](uint32_t self, int32_t level, uint32_t owner, uint32_t d, uint8_t) {

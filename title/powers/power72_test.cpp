@@ -92,7 +92,8 @@ class Power72Test : public PowerClassFixture {
       return out;
     });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x5C83C, [this](uint32_t o, uint32_t d, uint32_t, uint32_t, uint32_t, uint32_t) {
+        0x5C83C, [this](uint32_t o, uint32_t d, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
+          EXPECT_EQ(ignore | narrow | contact | quiet, 0u);
           EXPECT_EQ(o, hero);
           moves.push_back(memory::Ref<Vec3f>(d).x);
           return moveResult;

@@ -36,7 +36,7 @@ class PowerBeamTest : public testing_guest::GuestTest {
     Fake<Cdecl, uint32_t(uint32_t)>(0x558A1, [this](uint32_t size) {
       sizes.push_back(size);
       if (noMemory) return 0u;
-      const uint32_t at = Alloc(size);
+      const uint32_t at = AllocFilled(size);
       memory::FillGuest(at, 0xAB, size);
       return at;
     });

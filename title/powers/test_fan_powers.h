@@ -248,7 +248,7 @@ class FanPowerFixture : public PowerClassFixture {
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       allocated.push_back(size);
       if (size == 208 && refused.count(++volleyAllocations)) return 0u;
-      return Alloc(size);
+      return AllocFilled(size);
     });
     motion = Alloc(8);
     memory::Store32(motion, MakeVtable({0, 0, 0, 0, PowerTestEntry(23), PowerTestEntry(24)}));

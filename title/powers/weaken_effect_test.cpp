@@ -68,7 +68,7 @@ class WeakenEffectTest : public PowersTest {
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       EXPECT_EQ(size, 28u);
       if (noMemory) return 0u;
-      const uint32_t at = Alloc(size);
+      const uint32_t at = AllocFilled(size);
       memory::FillGuest(at, 0xAB, size);
       return at;
     });
@@ -78,7 +78,7 @@ class WeakenEffectTest : public PowersTest {
   }
   // A built effect with its table's delete slot planted.
   uint32_t Built(float seconds, float strength) {
-    const uint32_t at = Alloc(28);
+    const uint32_t at = AllocFilled(28);
     Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float)>(kWeakenEffectConstructAt, at, target, seconds, strength);
     std::vector<uint32_t> slots(24, 0);
     slots[20] = kWeakenTestDelete;

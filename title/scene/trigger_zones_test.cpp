@@ -133,7 +133,7 @@ class TriggerZonesTest : public testing_scene::SceneObjectsTest {
 
   // A zone built through its constructor, its bytes first filled.
   uint32_t MakeZone(float x, float y, int32_t width, int32_t depth, const std::string& name = "gate") {
-    const uint32_t z = Alloc(sizeof(TriggerZone));
+    const uint32_t z = AllocFilled(sizeof(TriggerZone));
     memory::FillGuest(z, 0xA5, sizeof(TriggerZone));
     ints[{z, 0x1BBB8C}] = width;
     ints[{z, 0x1BBB88}] = depth;
@@ -361,7 +361,7 @@ TEST_F(TriggerZonesTest, SavedStateIsTheHoldAndTheLastChangeFlags) {
 }
 
 TEST_F(TriggerZonesTest, SwitchConstructionAndActivation) {
-  const uint32_t s = Alloc(sizeof(ZoneSwitch));
+  const uint32_t s = AllocFilled(sizeof(ZoneSwitch));
   memory::FillGuest(s, 0xA5, sizeof(ZoneSwitch));
   masks[s] = 0x0000000500000011ull;
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, float, float, float, uint32_t)>(kZoneSwitchConstructAt, s, 1.0f, 2.0f,
@@ -527,7 +527,7 @@ TEST_F(TriggerZonesTest, TheConfiguredObjectPlacesItsMarker) {
     EXPECT_EQ(m.argument, Value(o, 0x1BB9E0));
   }
   // Without the mode key no marker, and without the value key +8 stays.
-  const uint32_t o = Alloc(96);
+  const uint32_t o = AllocFilled(96);
   memory::FillGuest(o, 0xA5, 96);
   markers.clear();
   Call<Thiscall, uint32_t(uint32_t, float, float, float, int32_t, uint32_t)>(kConfiguredObjectConstructAt, o, 4.0f, 5.0f,

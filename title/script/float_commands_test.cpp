@@ -138,7 +138,7 @@ TEST_F(FloatCommandsTest, RegisteringBindsFloatImportsAndReportsTheRest) {
 class FixedStringTest : public FloatCommandsTest {
  protected:
   std::string Build(uint32_t mod, uint32_t value) {
-    const uint32_t self = Alloc(256);
+    const uint32_t self = AllocFilled(256);
     memory::FillGuest(self, 'z', 256);
     EXPECT_EQ((Call<guest::Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(kFixedString256CtorAt, self, mod, value)),
               self);
@@ -167,7 +167,7 @@ TEST_F(FixedStringTest, ScriptTextsOfAtMost255CharactersAreTakenWhole) {
 }
 
 TEST_F(FixedStringTest, AppendNeverCutsTheText) {
-  const uint32_t self = Alloc(256);
+  const uint32_t self = AllocFilled(256);
   struct Case {
     size_t extra, length;
   } cases[] = {{10, 250}, {5, 255}};

@@ -88,7 +88,7 @@ TEST_F(KeyedHashTableTest, KeyHashesFollowTheFormulas) {
 }
 
 TEST_F(KeyedHashTableTest, ConstructorCopiesAtMost25NameCharactersAndClearsTheTable) {
-  uint32_t t = Alloc(sizeof(KeyedHashTable));
+  uint32_t t = AllocFilled(sizeof(KeyedHashTable));
   std::memset(&memory::Ref<KeyedHashTable>(t), 0xCC, sizeof(KeyedHashTable));
   Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(kIntTableConstructAt, t, 110,
                                                           AllocString("abcdefghijklmnopqrstuvwxyz0123"));

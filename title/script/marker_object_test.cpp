@@ -157,7 +157,7 @@ TEST_F(ScriptHookEntryTest, CopyAssignDestroy) {
 }
 
 TEST_F(ScriptHookEntryTest, ZeroBlockClearsExactly36Bytes) {
-  const uint32_t p = Alloc(40);
+  const uint32_t p = AllocFilled(40);
   memory::FillGuest(p, 0xAB, 40);
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kZeroBlock36ConstructAt, p)), p);
   for (uint32_t i = 0; i < 36; ++i) EXPECT_EQ(memory::Load8(p + i), 0) << i;

@@ -184,9 +184,10 @@ TEST_F(ScriptHandlersTest, ObjectsPushThePlayersWithinTheRadius) {
   Fake<Thiscall, uint32_t(uint32_t)>(positionSlot, [](uint32_t self) { return self + 56; });
   const uint32_t table = MakeVtable({0, positionSlot, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                      0, 0, 0, 0, 0, hurtSlot, 0, 0, 0, 0, moverSlot});
-  const uint32_t o1 = thing("o1", {10, 20, 0}), o2 = thing("o2", {10, 35, 0});
+  // o1 reaches A only (B stands exactly at the radius), o2 B only, o3 both.
+  const uint32_t o1 = thing("o1", {10, 20, 0}), o2 = thing("o2", {10, 35, 0}), o3 = thing("o3", {12, 26, 0});
   const uint32_t heroA = thing("A", {13, 24, 5}), heroB = thing("B", {10, 28, 0});
-  for (uint32_t o : {o1, o2, heroA, heroB}) memory::Store32(o, table);
+  for (uint32_t o : {o1, o2, o3, heroA, heroB}) memory::Store32(o, table);
   const uint32_t mover = Alloc(8);
   memory::Store32(mover, MakeVtable({0, 0, 0, 0, pushSlot}));
   auto name = [&](uint32_t o) { return memory::ReadGuestCString(memory::Load32(o + 44), 8); };
@@ -197,7 +198,7 @@ TEST_F(ScriptHandlersTest, ObjectsPushThePlayersWithinTheRadius) {
   });
   Fake<Cdecl, void(uint32_t, uint32_t, int32_t)>(0x59409, [&](uint32_t text, uint32_t out, int32_t capacity) {
     log.push_back("find " + memory::ReadGuestCString(text, 64) + " " + std::to_string(capacity));
-    memory::Store32(out, o1), memory::Store32(out + 4, o2), memory::Store32(out + 8, 0);
+    memory::Store32(out, o1), memory::Store32(out + 4, o2), memory::Store32(out + 8, o3), memory::Store32(out + 12, 0);
   });
   uint32_t record = 0;
   Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x13CB4, [&](uint32_t r, uint32_t hero) {
@@ -225,7 +226,9 @@ TEST_F(ScriptHandlersTest, ObjectsPushThePlayersWithinTheRadius) {
   EXPECT_EQ((Call<Cdecl, int32_t(uint32_t, uint32_t)>(0x13F19, 0x6600u, block)), 0);
   EXPECT_EQ(log, (std::vector<std::string>{"name 6600 51", "find crate 100",
                                            "record A", "hurt A 7.000000", "mover A", "push -3,-4,0", "~record",
-                                           "record B", "hurt B 7.000000", "mover B", "push 0,5,0", "~record"}));
+                                           "record B", "hurt B 7.000000", "mover B", "push 0,5,0", "~record",
+                                           "record A", "hurt A 7.000000", "mover A", "push -2,4,0", "~record",
+                                           "record B", "hurt B 7.000000", "mover B", "push 3,-3,0", "~record"}));
   // A radius of 0 reaches nobody.
   log.clear();
   EXPECT_EQ((Call<Cdecl, int32_t(uint32_t, uint32_t)>(0x13F19, 0x6600u, Block({0x51, 0, 7, 5}))), 0);

@@ -57,7 +57,7 @@ class TextDatabaseTest : public testing_guest::GuestTest {
       for (size_t r = 0; r < rows.size(); ++r) {
         const uint32_t cell = table.cells.data + 12 * uint32_t(col * rows.size() + r);
         memory::Ref<TextCell>(cell) = cells[col * rows.size() + r];
-        const uint32_t key = Alloc(sizeof(CellKey)), value = Alloc(4);
+        const uint32_t key = AllocFilled(sizeof(CellKey)), value = Alloc(4);
         Call<Thiscall, uint32_t(uint32_t)>(kCellKeyConstructAt, key);
         Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
             kCellKeySetAt, key, memory::Load32(table.name), memory::Load32(Name(columns[col])),

@@ -35,7 +35,7 @@ class TextIndexTest : public testing_guest::GuestTest {
     });
   }
   uint32_t NewKey(uint32_t t, uint32_t c, uint32_t r) {
-    const uint32_t key = Alloc(sizeof(CellKey));
+    const uint32_t key = AllocFilled(sizeof(CellKey));
     Call<Thiscall, uint32_t(uint32_t)>(kCellKeyConstructAt, key);
     Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(kCellKeySetAt, key, t, c, r);
     return key;
@@ -85,7 +85,7 @@ TEST_F(TextIndexTest, CellKeysHashThreeWordsInOrder) {
 }
 
 TEST_F(TextIndexTest, IndexFindsAndRemovesCellsByKey) {
-  const uint32_t index = Alloc(sizeof(KeyedHashTable));
+  const uint32_t index = AllocFilled(sizeof(KeyedHashTable));
   Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(kTextIndexConstructAt, index, 11500, AllocString("index"));
   const KeyedHashTable& t = memory::Ref<KeyedHashTable>(index);
   EXPECT_EQ(memory::Ref<core::BlockPool>(t.pool).blockSize, 28u);

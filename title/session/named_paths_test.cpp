@@ -37,7 +37,7 @@ class NamedPathsTest : public testing_guest::GuestTest {
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       EXPECT_EQ(size, 24u);
       if (failNew) return 0u;
-      const uint32_t p = Alloc(size);
+      const uint32_t p = AllocFilled(size);
       memory::FillGuest(p, 0xCC, size);
       return p;
     });

@@ -39,7 +39,7 @@ class TimerObjectsTest : public testing_guest::GuestTest {
     Fake<Cdecl, void(uint32_t)>(0x558B5, [this](uint32_t block) { freed.push_back(block); });
     Fake<Cdecl, uint32_t(uint32_t)>(0x5588D, [this](uint32_t size) {
       EXPECT_EQ(size, 32u);
-      return failAlloc ? 0u : Alloc(size);
+      return failAlloc ? 0u : AllocFilled(size);
     });
     Fake<Cdecl, void(int32_t, float, float)>(0x5DF65, [this](int32_t port, float d, float s) {
       rumbles.push_back({port, d, s});

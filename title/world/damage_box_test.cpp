@@ -55,7 +55,7 @@ class DamageBoxTest : public WorldTest {
     Fake<Cdecl, void(uint32_t)>(0x558B5, [this](uint32_t o) { Log("freeWall " + Hex(o)); });
     Fake<Cdecl, uint32_t(uint32_t)>(0x5588D, [this](uint32_t size) {
       Log("allocWall " + std::to_string(size));
-      return failWalls.count(allocations++) ? 0u : Alloc(size);
+      return failWalls.count(allocations++) ? 0u : AllocFilled(size);
     });
     Fake<Stdcall, void(uint32_t, uint32_t, uint32_t, uint32_t)>(
         0x1480A, [this](uint32_t first, uint32_t size, uint32_t n, uint32_t ctor) {

@@ -93,7 +93,7 @@ class DebrisTest : public WorldTest {
     Fake<Cdecl, uint32_t(uint32_t, float)>(0x45EFD, [this](uint32_t, float r) { return near ? 1u : 0u; });
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t n) {
       Log("new " + std::to_string(n));
-      return Alloc(n);
+      return AllocFilled(n);
     });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t item, uint32_t) {
       return item + 0x10000000;
@@ -388,7 +388,7 @@ TEST_F(DebrisTest, SpawnerStartModesPlaceAndAimThePiece) {
     uint32_t piece = 0;
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [&](uint32_t n) {
       EXPECT_EQ(n, kDebrisPieceSize);
-      return piece = Alloc(n);
+      return piece = AllocFilled(n);
     });
     Call<Thiscall, void(uint32_t)>(0x1012FD, self);
     ASSERT_NE(piece, 0u);
@@ -488,7 +488,7 @@ TEST_F(DebrisTest, BouncesDampTheSpeedAndMayLeaveAnAttachedEffect) {
   uint32_t effect = 0;
   Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [&](uint32_t n) {
     Log("new " + std::to_string(n));
-    return effect = Alloc(n);
+    return effect = AllocFilled(n);
   });
   const uint32_t counter = Alloc(4);
   // u = 0.75, 0.25, 0.625, 0.125 from the four draws, then the lifetime draw

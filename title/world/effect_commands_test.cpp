@@ -42,7 +42,7 @@ class EffectCommandsTest : public world_testing::CommandTest {
     });
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       Log("new " + std::to_string(size));
-      return allocFails ? 0u : Alloc(size);
+      return allocFails ? 0u : AllocFilled(size);
     });
   }
   template <class Sig, class F>

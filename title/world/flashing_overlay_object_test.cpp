@@ -41,7 +41,7 @@ class FlashingOverlayTest : public WorldTest {
       return item + 0x10000000;
     });
     Fake<Cdecl, void(uint32_t)>(0x5A88C, [this](uint32_t o) { Log("list20 " + Hex(o)); });
-    Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t n) { return failNew ? 0u : Alloc(n); });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t n) { return failNew ? 0u : AllocFilled(n); });
     Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t o) { Log("free " + Hex(o)); });
     Fake<Thiscall, uint32_t(uint32_t, float, float, float, float, float, float, float, float, float, float, float,
                             float, float, float, float, float, float)>(

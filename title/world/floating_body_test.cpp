@@ -106,7 +106,7 @@ class FloatingBodyTest : public WorldTest {
     Fake<Thiscall, void(uint32_t, uint32_t)>(0xDBD5E, [this](uint32_t, uint32_t) { Log("living"); });
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       Log("new " + std::to_string(size));
-      return Alloc(size);
+      return AllocFilled(size);
     });
     Fake<Thiscall, uint32_t(uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
                             float)>(0xF5CF6, [this](uint32_t piece, float x, float y, float z, uint32_t m, uint32_t a,

@@ -40,7 +40,7 @@ class HoveringObjectTest : public PickupTest {
     });
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       Log("new " + std::to_string(size));
-      return failNew ? 0u : Alloc(size);
+      return failNew ? 0u : AllocFilled(size);
     });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t pack, uint32_t item, uint32_t load) {
       Log("item " + Hex(pack) + " " + Hex(item) + " " + Hex(load));

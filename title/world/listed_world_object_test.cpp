@@ -44,7 +44,7 @@ class ListedWorldObjectTest : public HazardTest {
     });
     Fake<Cdecl, uint32_t(uint32_t)>(0x5588D, [this](uint32_t size) {
       Log("alloc " + std::to_string(size));
-      return allocFails ? 0u : Alloc(size);
+      return allocFails ? 0u : AllocFilled(size);
     });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0xFF300, [this](uint32_t b, uint32_t owner) {
       Log(std::string("trail companion") + (owner == self ? "" : " other"));

@@ -53,7 +53,8 @@ class SpinningObjectTest : public WorldTest {
       Log("living " + Num(memory::LoadF32(r + 8)) + " " + Hex(memory::Load32(r + 16)));
     });
     Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x5C83C, [this](uint32_t o, uint32_t d, uint32_t, uint32_t, uint32_t, uint32_t) {
+        0x5C83C, [this](uint32_t o, uint32_t d, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
+          EXPECT_EQ(ignore | narrow | contact | quiet, 0u);
           Log("move " + Num(memory::LoadF32(d + 8)));
         });
   }

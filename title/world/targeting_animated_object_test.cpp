@@ -389,7 +389,7 @@ TEST_F(TargetingBeamTest, StateThreeCallsUpAnObjectOnItsFirstFrame) {
     Log("manager");
     return 1u;
   });
-  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t n) { return Alloc(n); });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t n) { return AllocFilled(n); });
   Fake<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(0xEEC81, [this](uint32_t e, uint32_t p, int32_t k) {
     Log("effect " + Hex(p) + " " + std::to_string(k));
     return e;

@@ -86,7 +86,7 @@ class TypeNameFactoryTest : public WorldTest {
     });
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       Log("new " + std::to_string(size));
-      return failAllocations ? 0u : Alloc(size + 16);
+      return failAllocations ? 0u : AllocFilled(size + 16);
     });
     for (auto [at, words] : kConstructorWords) FakeConstructor(at, words);
     Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t, uint32_t)>(
@@ -598,6 +598,7 @@ TEST_F(TypeNameFactoryRowsTest, RowWithItsOwnFinish) {
                          memory::Load32(cx.esp + 16), memory::Load32(cx.esp + 20), memory::Load32(cx.esp + 24)}));
     Game(cx.ecx).stateMaskLow = 0x1201;
     Game(cx.ecx).stateMaskHigh = 0x8;
+    Game(cx.ecx).name = memory::Load32(cx.esp + 4);  // the class's own name, as its base stores it
     memory::Store32(cx.ecx + 232, 0x77);
     companions[f.address] = AllocString(RowName(3));
     cx.eax = cx.ecx;
@@ -610,7 +611,7 @@ TEST_F(TypeNameFactoryRowsTest, RowWithItsOwnFinish) {
                                              "hitPoints.current 40", "hitPoints.max 40", "setHeading " + h + " 1234",
                                              "pack packA", "pack packB", "effects " + h}));
   EXPECT_EQ(memory::Load32(o + 232), 4u);
-  EXPECT_EQ(Game(o).name, 0u);
+  EXPECT_EQ(Game(o).name, 0x1C4660u);  // no name of the factory's stored over it
 }
 
 // Row 20: a second object near a fixed point, for one level option only, within reach.

@@ -43,7 +43,7 @@ class WorldObjectPiecesTest : public WorldObjectTest {
                              0, 0, Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t p) { return p + 400; })});
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       EXPECT_EQ(size, 568u);
-      return failAllocation ? 0u : Alloc(568);
+      return failAllocation ? 0u : AllocFilled(568);
     });
     Fake<Thiscall, uint32_t(uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float)>(
         0xF5A9C, [this](uint32_t p, float x, float y, float z, uint32_t model, uint32_t w, uint32_t lo, uint32_t hi,
