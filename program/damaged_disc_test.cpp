@@ -200,11 +200,12 @@ TEST(DamagedDisc, ATrapAfterADamagedPackSaysTheFilesLookDamagedAndNamesThePack) 
   bytes[0] = 0xFF, bytes[1] = 0xFF;
   const size_t size = bytes.size();
   d.files[pack] = std::move(bytes);
+  const std::string named = PackAsLoaded(pack);
   EXPECT_EXIT(BootAndExpectTrap(folder, d,
-                                "error: files: the pack " + pack + " is damaged: its directory gives 65535 items, more "
+                                "error: files: the pack " + named + " is damaged: its directory gives 65535 items, more "
                                 "than its " + std::to_string(size) + " bytes hold\n",
                                 "The game's files look damaged or differ from the release the program was built from: "
-                                "the pack " + pack + " is damaged, so it has to stop; the log at LOG says where."),
+                                "the pack " + named + " is damaged, so it has to stop; the log at LOG says where."),
               ::testing::ExitedWithCode(0), "");
   std::error_code ignored;
   if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folder, ignored);
