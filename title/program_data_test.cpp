@@ -271,22 +271,27 @@ TEST_F(ProgramDataTableTest, EveryLineOfTheNamesListFilledWithAValueIsTakenByThe
 
 // The names list as it stands: each of its entries is taken by the table with its stand-in as
 // the value; each entry it writes as a comment is one the table refuses so, or one of a value the
-// disc gives through its locator, which the table would take in its place. No line of a value
-// with a locator is an entry.
+// disc gives through its locator or its movies, which the table would take in its place. No line
+// of such a value is an entry.
 TEST_F(ProgramDataTableTest, TheNamesListWritesAsEntriesOnlyWhatTheTableTakesAsItStands) {
   std::string entries = "[game_data]\n", commented = "[game_data]\n", located = "[game_data]\n";
   size_t taken = 0, refused = 0, fromTheDisc = 0;
   std::istringstream list(guest::GameDataNames());
   for (std::string line; std::getline(list, line);) {
-    const bool hasLocator = line.find("  <- ") != std::string::npos && line.find("only from this table") == std::string::npos;
+    // A value the title finds in the player's other files (the movies) is given by the disc too.
+    const bool inFiles = line.find("  <- found in the player's files: ") != std::string::npos;
+    const bool hasLocator = line.find("  <- ") != std::string::npos &&
+                            line.find("only from this table") == std::string::npos && !inFiles;
     EXPECT_EQ(hasLocator, line.find("found on the disc by its locator") != std::string::npos) << line;
+    EXPECT_EQ(inFiles, line.find(", found in the player's files (an entry here takes its place)") != std::string::npos)
+        << line;
     if (line.rfind("\"", 0) == 0) {
-      EXPECT_FALSE(hasLocator) << line;
+      EXPECT_FALSE(hasLocator || inFiles) << line;
       entries += line + "\n";
       ++taken;
     } else if (line.rfind("# \"", 0) == 0 && line.find("not as the table takes it") == std::string::npos &&
                line.find("taken at its image address only") == std::string::npos) {
-      EXPECT_TRUE(hasLocator) << line;
+      EXPECT_TRUE(hasLocator || inFiles) << line;
       located += line.substr(2) + "\n";
       ++fromTheDisc;
     } else if (line.rfind("# \"", 0) == 0) {
