@@ -64,6 +64,26 @@ void WriteLevelDrawing(SyntheticDisc& d) {
   image.F32(0x1BA3B4, 1000.0f);
 }
 
+// What the follow camera reads of the image as it follows the hero: the share of the way from its
+// look point to the hero's place that one step takes across and up, and the most a step moves
+// across (the hero runs a few units a frame, so the camera keeps up). The focus frames the heroes
+// between their nearest and farthest depths, which start from a value beyond every depth the
+// view draws and from the title's value below every other (the one that also means "no support"
+// to a mover and "no floor" to the ground probes).
+constexpr float kFollowLookShare = 0.25f, kFollowStepLimit = 8.0f;
+constexpr float kBeyondEveryDepth = 10000.0f, kBelowEverything = -100000.0f;
+
+void WriteFollowView(SyntheticDisc& d) {
+  ImageBuilder& image = d.image;
+  image.F32(0x1B4A80, kFollowLookShare);
+  image.F32(0x1B4A84, kFollowLookShare);  // up, while a zoom blend runs
+  image.F32(0x1B4A88, kFollowLookShare);  // up
+  image.F32(0x1B49D4, -kFollowStepLimit);
+  image.F32(0x1B49D8, kFollowStepLimit);
+  image.F32(0x1B47A4, kBeyondEveryDepth);
+  image.F32(0x1B4A40, kBelowEverything);
+}
+
 // The model's half width and half length (world units).
 constexpr int16_t kHeroHalfWidth = 6, kHeroHalfLength = 12, kHeroLift = kHeroModelLift;
 
@@ -265,6 +285,7 @@ void WriteHeroLevel(SyntheticDisc& d) {
   image.F32(0x1B4A0C, kFloorSamplesPerUnit);
   image.F32(0x1B99C0, 1.0f / kFloorRotationUnit);
   WriteLevelDrawing(d);
+  WriteFollowView(d);
   WriteLoadingDisplay(d);
   WriteHeroPacks(d);
   WriteHeroAnimationTables(d);

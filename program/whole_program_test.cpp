@@ -42,6 +42,9 @@
 #include "program/path_reads_posix.h"
 #include "program/synthetic_disc.h"
 #include "title/audio/samples.h"
+#include "title/camera/view_state.h"
+#include "title/core/game_object.h"
+#include "title/core/lighting.h"
 #include "title/core/packs.h"
 #include "title/core/progress.h"
 #include "title/script/text_database.h"
@@ -52,6 +55,7 @@
 #include "title/hero/player_slots.h"
 #include "title/main/game_session.h"
 #include "title/main/loading.h"
+#include "title/math/vector.h"
 #include "title/platform/entries.h"
 #include "title/platform/save_device.h"
 #include "title/members/member_a.h"
@@ -514,6 +518,41 @@ int16_t VertexShort(const recorded::Draw& d, uint32_t vertex, uint32_t at) {
   return v;
 }
 
+// The hero's model as drawn, corner by corner: each of its vertices through the bone slot's rows
+// lies in front of the eye, on the display, where the view's matrix puts that vertex as the hero's
+// drawing places the model (turned by the heading and a quarter turn, scaled by the hero's
+// scale, at its place); together they span the arrow, not a point.
+void ExpectTheArrowWhereTheViewPutsIt(const recorded::Draw& h, uint32_t hero,
+                                      const std::array<std::array<float, 4>, 4>& viewRows, double hw, double hh) {
+  using view_projection::Project;
+  const auto rows = ConstantRows(h, kFirstBoneRegister);
+  const HeroPoint at = HeroAt(hero);
+  const double turn = (int32_t(memory::Load16(hero + kHeroHeading)) + 0x4000) * (2 * 3.14159265358979323846 / 65536);
+  const double k = memory::Ref<core::GameObject>(hero).scaleDefault, cs = std::cos(turn), sn = std::sin(turn);
+  const uint32_t corners = uint32_t(h.vertices.size() / h.stride);
+  ASSERT_EQ(corners, 3u) << "the arrow's three corners";
+  std::vector<view_projection::ScreenPoint> drawn;
+  for (uint32_t v = 0; v < corners; ++v) {
+    SCOPED_TRACE(v);
+    const double x = VertexShort(h, v, 0), y = VertexShort(h, v, 2), z = VertexShort(h, v, 4);
+    const view_projection::ScreenPoint p = Project(rows, x, y, z, hw, hh);
+    EXPECT_GT(p.w, 0.0) << "in front of the eye";
+    EXPECT_GT(p.x, 0.0);
+    EXPECT_LT(p.x, 2 * hw);
+    EXPECT_GT(p.y, 0.0);
+    EXPECT_LT(p.y, 2 * hh);
+    const view_projection::ScreenPoint q =
+        Project(viewRows, at.x + k * (cs * x - sn * y), at.y + k * (sn * x + cs * y), at.z + k * z, hw, hh);
+    EXPECT_NEAR(p.x, q.x, 2.0);
+    EXPECT_NEAR(p.y, q.y, 2.0);
+    drawn.push_back(p);
+  }
+  double span = 0;
+  for (const auto& a : drawn)
+    for (const auto& b : drawn) span = std::max(span, std::hypot(a.x - b.x, a.y - b.y));
+  EXPECT_GT(span, 20.0) << "the arrow's extent in pixels";
+}
+
 // A frame the title presents in gameplay draws the level's mesh with vertex program 3 and the
 // texture decoded from its streamed cell, and the hero's model with vertex program 0 and its
 // own texture, each where its constants put it: the mesh's corners around the display's middle
@@ -590,11 +629,118 @@ void ExpectTheLevelAndTheHeroDrawn(Program& program, uint32_t hero) {
   EXPECT_GT(place.x, std::min(corner[0].x, corner[2].x));
   EXPECT_LT(place.x, std::max(corner[1].x, corner[3].x));
   // The same place by the view's own matrix: the model stands at the hero's position.
-  const view_projection::ScreenPoint byView =
-      Project(view_projection::Rows(&memory::Ref<float>(scene::kViewProjMatrix)), HeroAt(hero).x, HeroAt(hero).y,
-              HeroAt(hero).z, hw, hh);
+  const auto viewRows = view_projection::Rows(&memory::Ref<float>(scene::kViewProjMatrix));
+  const view_projection::ScreenPoint byView = Project(viewRows, HeroAt(hero).x, HeroAt(hero).y, HeroAt(hero).z, hw, hh);
+  EXPECT_GT(place.w, 0.0) << "in front of the eye";
   EXPECT_NEAR(place.x, byView.x, 2.0);
   EXPECT_NEAR(place.y, byView.y, 2.0);
+  ExpectTheArrowWhereTheViewPutsIt(h, hero, viewRows, hw, hh);
+}
+
+// What the follow camera keeps, read from the view's record and the scene's words: its look
+// point, distance, heading and pitch, the blended height it lifts the focus by, the eye it placed
+// and its viewing direction (the view matrix's third column), with the hero's place. The title's
+// thread moves them every step (the look point first, the eye a little later), so they are read
+// again, a few milliseconds apart, until three reads agree.
+struct FollowView {
+  math::Vec3f look, eye, ahead;
+  float distance, lift;
+  int16_t yaw, pitch;
+  HeroPoint hero;
+};
+FollowView ReadFollowViewOnce(uint32_t hero) {
+  const camera::ViewState& v = memory::Ref<camera::ViewState>(memory::Load32(new_game::kViewObject));
+  const uint32_t m = core::kSceneViewMatrix;
+  return {v.look,
+          memory::Ref<math::Vec3f>(core::kCameraPosition),
+          {memory::LoadF32(m + 8), memory::LoadF32(m + 20), memory::LoadF32(m + 32)},
+          v.distance,
+          v.blendedHeight,
+          v.yaw,
+          v.pitch,
+          HeroAt(hero)};
+}
+FollowView ReadFollowView(uint32_t hero) {
+  FollowView a = ReadFollowViewOnce(hero);
+  for (int tries = 0, same = 0; tries < 1000 && same < 2; ++tries) {
+    std::this_thread::sleep_for(3ms);
+    const FollowView b = ReadFollowViewOnce(hero);
+    same = std::memcmp(&a, &b, sizeof a) == 0 ? same + 1 : 0;
+    a = b;
+  }
+  return a;
+}
+
+// The eye stands behind the look point at the view's distance along the viewing direction.
+void ExpectTheEyeBehindTheLookPoint(const FollowView& v) {
+  EXPECT_NEAR(v.eye.x, v.look.x - v.ahead.x * v.distance, 0.01);
+  EXPECT_NEAR(v.eye.y, v.look.y - v.ahead.y * v.distance, 0.01);
+  EXPECT_NEAR(v.eye.z, v.look.z - v.ahead.z * v.distance, 0.01);
+  EXPECT_GT(v.distance, 0.0f);
+}
+
+// The look point has come to rest on the focus, the hero's place lifted by the blended height.
+void ExpectTheLookPointOnTheHero(const FollowView& v) {
+  EXPECT_NEAR(v.look.x, v.hero.x, 0.5);
+  EXPECT_NEAR(v.look.y, v.hero.y, 0.5);
+  EXPECT_NEAR(v.look.z, v.hero.z + v.lift, 0.5);
+}
+
+// Where the last frame drawn after `after` presented frames shows the hero's place: the model's
+// origin through its bone slot's rows, with the display's half size its program reads.
+std::optional<view_projection::ScreenPoint> DrawnHeroPlace(Program& program, uint32_t after, double* hw, double* hh) {
+  std::optional<std::vector<recorded::Draw>> frame;
+  if (!WaitFor([&] { return (frame = program.frames->LastAfter(after)).has_value(); }, 10s)) return std::nullopt;
+  const recorded::Draw* model = DrawWith(*frame, VertexProgramWords(0));
+  if (!model) return std::nullopt;
+  *hw = model->constants[0][0], *hh = model->constants[0][1];
+  return view_projection::Project(ConstantRows(*model, kFirstBoneRegister), 0, 0, 0, *hw, *hh);
+}
+
+// Held right for two seconds, the hero runs across the square and the follow camera goes with
+// it: its look point moves a share of the way to the hero each step, so that it trails the
+// running hero by a few of its steps and comes to rest on it once the hero stops; its eye stays
+// behind the look point at the view's distance; it keeps its heading and pitch (the right stick
+// is left alone). Every frame drawn on the way shows the hero in front of the eye and on the
+// display, and once the view has caught up, in the display's middle.
+void ExpectTheViewToFollowTheHero(Program& program, uint32_t hero) {
+  new_game::WaitFrames(30);  // the hero stops where the last push left it, and the view catches up
+  const FollowView before = ReadFollowView(hero);
+  ExpectTheLookPointOnTheHero(before);
+  ExpectTheEyeBehindTheLookPoint(before);
+
+  program.Hold(input::SdlAxis::LeftX, 32767);
+  for (int step = 0; step < 12; ++step) {  // 120 frames
+    SCOPED_TRACE(step);
+    double hw = 0, hh = 0;
+    const std::optional<view_projection::ScreenPoint> p = DrawnHeroPlace(program, program.frames->Presented() + 9, &hw, &hh);
+    ASSERT_TRUE(p) << "the hero is drawn";
+    EXPECT_GT(p->w, 0.0) << "in front of the eye";
+    EXPECT_GT(p->x, 0.0);
+    EXPECT_LT(p->x, 2 * hw);
+    EXPECT_GT(p->y, 0.0);
+    EXPECT_LT(p->y, 2 * hh);
+  }
+  const FollowView pushed = ReadFollowView(hero);
+  const double ran = pushed.hero.x - before.hero.x;
+  EXPECT_GT(ran, 1.5 * disc::kLevelMeshHalf) << "the hero ran across the square";
+  EXPECT_NEAR(pushed.eye.x - before.eye.x, ran, 16.0) << "the view moved with it";
+  EXPECT_NEAR(pushed.eye.y - before.eye.y, pushed.hero.y - before.hero.y, 16.0);
+  EXPECT_NEAR(pushed.look.x, pushed.hero.x, 16.0) << "a few of its steps behind";
+  ExpectTheEyeBehindTheLookPoint(pushed);
+  EXPECT_EQ(pushed.yaw, before.yaw);
+  EXPECT_EQ(pushed.pitch, before.pitch);
+
+  program.Hold(input::SdlAxis::LeftX, 0);
+  new_game::WaitFrames(40);
+  const FollowView rested = ReadFollowView(hero);
+  ExpectTheLookPointOnTheHero(rested);
+  ExpectTheEyeBehindTheLookPoint(rested);
+  double hw = 0, hh = 0;
+  const std::optional<view_projection::ScreenPoint> p = DrawnHeroPlace(program, program.frames->Presented() + 1, &hw, &hh);
+  ASSERT_TRUE(p);
+  EXPECT_NEAR(p->x, hw, hw / 50) << "the view looks at the hero";
+  EXPECT_NEAR(p->y, hh, hh / 50);
 }
 
 void TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves(const std::filesystem::path& folder, const disc::DiscChoice& choice) {
@@ -677,11 +823,12 @@ void TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves(const std::filesystem::pa
   // The frame draws the level's mesh and the hero where the view puts them.
   ExpectTheLevelAndTheHeroDrawn(program, hero);
 
-  // The left stick steers: held left, the hero turns to the heading the stick points to and
-  // runs that way, -x; held right, it turns back and runs +x. Its running speed rises, and
-  // running is the default state's.
-  for (const auto& [stick, way] : {std::pair{int16_t(-32768), -1.0f}, std::pair{int16_t(32767), 1.0f}}) {
+  // The left stick steers: held right, the hero turns to the heading the stick points to and
+  // runs that way, +x; held left, it turns back and runs -x (each time as far as the wall round the
+  // square lets it). Its running speed rises, and running is the default state's.
+  for (const auto& [stick, way] : {std::pair{int16_t(32767), 1.0f}, std::pair{int16_t(-32768), -1.0f}}) {
     SCOPED_TRACE(way < 0 ? "stick left" : "stick right");
+    const HeroPoint start = HeroAt(hero);
     program.Hold(input::SdlAxis::LeftX, stick);
     // The heading the stick points to, from the stick as the title reads it.
     const int32_t yaw = int16_t(memory::Load16(memory::Load32(new_game::kViewObject) + new_game::kViewYaw));
@@ -691,15 +838,18 @@ void TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves(const std::filesystem::pa
         new_game::StickHeading(memory::LoadF32(pad + new_game::kPadStickX), memory::LoadF32(pad + new_game::kPadStickY), yaw);
     EXPECT_TRUE(WaitFor([&] { return std::abs(new_game::HeadingDifference(memory::Load16(hero + kHeroHeading), target)) < 8; }, 10s))
         << "heading " << int16_t(memory::Load16(hero + kHeroHeading)) << ", the stick's " << int16_t(target);
-    const HeroPoint from = HeroAt(hero);
     new_game::WaitFrames(10);
     const HeroPoint to = HeroAt(hero);
-    EXPECT_GT((to.x - from.x) * way, 2.0f) << "from " << from.x << " to " << to.x;
-    EXPECT_LT(std::fabs(to.y - from.y), std::fabs(to.x - from.x) * 0.1f) << "along x";
+    EXPECT_GT((to.x - start.x) * way, 2.0f) << "from " << start.x << " to " << to.x;
+    const float vx = memory::LoadF32(hero + new_game::kHeroStepVelocity);
+    const float vy = memory::LoadF32(hero + new_game::kHeroStepVelocity + 4);
+    EXPECT_GT(vx * way, 0.0f) << "its step runs that way";
+    EXPECT_LT(std::fabs(vy), std::fabs(vx) * 0.1f) << "along x";
     EXPECT_GT(memory::LoadF32(hero + kHeroSpeed), 0.0f);
     EXPECT_EQ(int32_t(memory::Load32(hero + kHeroState)), 0);
     program.Hold(input::SdlAxis::LeftX, 0);
   }
+  ExpectTheViewToFollowTheHero(program, hero);
   EXPECT_EQ(program.Log().find("guest trap"), std::string::npos) << program.Log();
   EXPECT_EQ(program.Log().find(" holds no "), std::string::npos) << program.Log();
   EXPECT_EQ(program.Log().find("it stops at its read-error screen"), std::string::npos);
