@@ -1,6 +1,7 @@
 #include "program/disc_items.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -285,7 +286,8 @@ std::vector<uint8_t> SceneLevelItem(const LevelScene& s) {
   Put<uint32_t>(b, block + 8, indices);
   Put<int32_t>(b, block + 12, 4);
 
-  // The floor: one unrotated patch over the square, flat at its height.
+  // The floor: one unrotated patch over the square, flat at its height but for the wall round
+  // the mesh's square (samples four world units apart, the first at the patch's corner).
   Put<int16_t>(b, patch + 0, int16_t(-floorEdge));
   Put<int16_t>(b, patch + 2, int16_t(-floorEdge));
   Put<int16_t>(b, patch + 4, int16_t(floorEdge - 1));
@@ -297,6 +299,14 @@ std::vector<uint8_t> SceneLevelItem(const LevelScene& s) {
   Put<int16_t>(b, patch + 32, int16_t(kFloorRotationUnit));
   Put<int32_t>(b, field + 72, samples);
   Put<int32_t>(b, field + 76, samples);
+  if (s.wallHeight != 0) {
+    Put<int16_t>(b, field + 82, s.wallHeight);  // the highest sample
+    auto outside = [&](int32_t k) { return std::fabs(-s.floorHalf + float(k) * fixed) > s.meshHalf; };
+    for (int32_t row = 0; row < samples; ++row)
+      for (int32_t column = 0; column < samples; ++column)
+        if (outside(row) || outside(column))
+          Put<int16_t>(b, field + 84 + 2 * uint32_t(row * samples + column), int16_t(s.wallHeight * 16));
+  }
 
   // The strip of four corners.
   Put<uint32_t>(b, vertices, 4 * kLevelVertexBytes);

@@ -81,9 +81,10 @@ namespace disc {
 std::vector<uint8_t> EmptyLevelItem();
 
 // The scales a floor is read with, which the image holds: world units per floor cell, height
-// samples per world unit, and the fixed point of a patch's rotation.
+// samples per world unit (a sample every four units, the spacing the level's sweeps place their
+// contacts at), and the fixed point of a patch's rotation.
 inline constexpr float kFloorCellUnits = 64.0f;
-inline constexpr float kFloorSamplesPerUnit = 0.5f;
+inline constexpr float kFloorSamplesPerUnit = 0.25f;
 inline constexpr float kFloorRotationUnit = 16384.0f;
 
 // A level's scene: a floor square centred on the world's origin over the 2 x 2 floor cells
@@ -96,6 +97,9 @@ struct LevelScene {
   float meshHalf = 0;                 // the mesh covers (-meshHalf, -meshHalf)..(meshHalf, meshHalf)
   int16_t textureItem = 0;            // the cell id whose item holds the mesh's texture
   float cellEdge = 0;                 // the streaming cells' edge in world units
+  // The floor's samples outside the mesh's square stand this many world units above the floor:
+  // a wall round the square, which the level's sweeps stop a mover at. 0: the floor is flat.
+  int16_t wallHeight = 0;
 };
 std::vector<uint8_t> SceneLevelItem(const LevelScene& s);
 

@@ -19,7 +19,6 @@ const uint32_t kHeroColour = 0xFFF040F0;
 namespace {
 
 constexpr int32_t kFloorHeight = 0;
-constexpr float kFloorHalf = 64.0f;
 // The streaming cells' edge, long enough that the view around the origin always wants the cell
 // that holds the level's texture, the cell around the origin (column 50, row 50).
 constexpr float kLevelCellEdge = 1000.0f;
@@ -83,6 +82,11 @@ void WriteFollowView(SyntheticDisc& d) {
   image.F32(0x1B47A4, kBeyondEveryDepth);
   image.F32(0x1B4A40, kBelowEverything);
 }
+
+// What holds the hero on the floor besides the wall round the square: its radius, which the image
+// holds (also the least step height of the level's sweeps, less than the wall's height), with
+// which the sweeps stop the hero where its circle meets the wall.
+void WriteHeroFloor(SyntheticDisc& d) { d.image.F32(0x1B4994, kHeroRadius); }
 
 // The model's half width and half length (world units).
 constexpr int16_t kHeroHalfWidth = 6, kHeroHalfLength = 12, kHeroLift = kHeroModelLift;
@@ -275,10 +279,11 @@ void WriteHeroLevel(SyntheticDisc& d) {
   // The scene: a flat floor around the origin and the textured square lying on it, whose
   // texture is the level's one streamed cell, read through its item directory.
   const LevelScene scene{.floorHeight = kFloorHeight,
-                         .floorHalf = kFloorHalf,
+                         .floorHalf = kLevelFloorHalf,
                          .meshHalf = kLevelMeshHalf,
                          .textureItem = kLevelTextureCell,
-                         .cellEdge = kLevelCellEdge};
+                         .cellEdge = kLevelCellEdge,
+                         .wallHeight = kLevelWallHeight};
   WriteLevel(d, d.names.gameLevel, d.names.gameScene, SceneLevelItem(scene),
              ItemDirectoryFile({{kLevelTextureCell, CompressedTextureCell(LevelTexture())}}));
   image.F32(0x1BBD58, 1.0f / kFloorCellUnits);
@@ -286,6 +291,7 @@ void WriteHeroLevel(SyntheticDisc& d) {
   image.F32(0x1B99C0, 1.0f / kFloorRotationUnit);
   WriteLevelDrawing(d);
   WriteFollowView(d);
+  WriteHeroFloor(d);
   WriteLoadingDisplay(d);
   WriteHeroPacks(d);
   WriteHeroAnimationTables(d);
