@@ -45,11 +45,29 @@ std::vector<uint8_t> PictureItem(const Picture& p) {
 }
 
 std::vector<uint8_t> ModelItem(const std::vector<uint8_t>& vertices, const std::vector<uint16_t>& indices,
-                               bool firstBone) {
+                               bool firstBone, const std::vector<SectionPoint>& section) {
   constexpr size_t kSlots1 = 92, kSlots2 = 156, kStarts = 240, kParts = 1;
-  constexpr size_t kBounds = kStarts + 8 * (kParts + 1), kVertexBlock = (kBounds + 16 * kParts + 15) & ~size_t(15);
+  constexpr size_t kBounds = kStarts + 8 * (kParts + 1), kSection = (kBounds + 16 * kParts + 15) & ~size_t(15);
+  constexpr size_t kSectionHeader = 12, kPointBytes = 10, kRunList = 5;  // a count, one run of four bytes
+  const size_t runs = (kSection + kSectionHeader + kPointBytes * section.size() + 15) & ~size_t(15);
+  const size_t kVertexBlock = section.empty() ? kSection : (runs + kRunList + 15) & ~size_t(15);
   const uint32_t count = uint32_t(indices.size());
   std::vector<uint8_t> b(kVertexBlock, 0);
+  if (!section.empty()) {
+    Put<uint16_t>(b, 226, uint16_t(kSection / 16));  // offsets in 16-byte units
+    Put<uint16_t>(b, 48, uint16_t(runs / 16));
+    Put<int32_t>(b, kSection + 0, int32_t(section.size()));  // the first pass's points, the second's none
+    for (size_t k = 0; k < section.size(); ++k) {
+      const size_t at = kSection + kSectionHeader + kPointBytes * k;
+      Put<int16_t>(b, at + 0, section[k].x);
+      Put<int16_t>(b, at + 2, section[k].y);
+      Put<int16_t>(b, at + 4, section[k].z);
+      Put<int16_t>(b, at + 6, section[k].size);
+    }
+    b[runs] = 1;         // one run
+    b[runs + 1] = 0xFF;  // of no slot, from the first point
+    Put<int16_t>(b, runs + 3, 0);
+  }
   Put<int8_t>(b, 74, int8_t(kParts));
   for (size_t i = 0; i < 64; ++i) b[kSlots1 + i] = b[kSlots2 + i] = 0xFF;
   if (firstBone) b[kSlots1] = 0;

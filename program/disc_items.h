@@ -20,12 +20,20 @@ std::vector<uint8_t> PictureItem(const Picture& p);
 // A picture of w x h texels in four quadrants of the four given colours.
 Picture QuadrantPicture(int16_t w, int16_t h, const std::array<uint32_t, 4>& colours);
 
+// A point of a model's section, in the model's units, and its size: what the model shadows lay
+// into their texture.
+struct SectionPoint {
+  int16_t x, y, z, size;
+};
 // A model record of one part drawn as one indexed triangle strip: the header, the two
 // index-start lists and the part's bounds, then the vertex block (its byte size, then the
 // vertices) and the 16-bit indices, which the loader moves into GPU buffers. Without a bone every
-// matrix slot is unused; with one, the first pass's slot 0 takes bone 0's matrix.
+// matrix slot is unused; with one, the first pass's slot 0 takes bone 0's matrix. With section
+// points, the model has a section (its header, the first pass's points, none of the second's)
+// and the first pass's run list, one run of them all that no matrix slot's bit selects, both
+// before the vertex block, in the part the loader keeps.
 std::vector<uint8_t> ModelItem(const std::vector<uint8_t>& vertices, const std::vector<uint16_t>& indices,
-                               bool firstBone = false);
+                               bool firstBone = false, const std::vector<SectionPoint>& section = {});
 // A model's vertex: a position (three 16-bit values), a normal (three normalised 16-bit values),
 // a texture coordinate (two normalised 16-bit values) and a colour (four floats), 32 bytes.
 inline constexpr uint32_t kModelVertexBytes = 32;

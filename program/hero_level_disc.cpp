@@ -88,6 +88,21 @@ void WriteFollowView(SyntheticDisc& d) {
 // which the sweeps stop the hero where its circle meets the wall.
 void WriteHeroFloor(SyntheticDisc& d) { d.image.F32(0x1B4994, kHeroRadius); }
 
+// The hero's shadow: its model's section, a disc of points a unit apart on the floor round the
+// model's origin, which the model shadows lay into their texture, and the height above the floor
+// below which the hero's drawing lays its shadow (the image's).
+std::vector<SectionPoint> HeroShadowPoints() {
+  std::vector<SectionPoint> points;
+  const int16_t r = int16_t(kHeroShadowRadius);
+  for (int16_t y = int16_t(-r); y <= r; ++y)
+    for (int16_t x = int16_t(-r); x <= r; ++x)
+      if (x * x + y * y <= r * r) points.push_back({x, y, 0, 1});
+  return points;
+}
+constexpr float kShadowHeightLimit = 64.0f;
+
+void WriteHeroShadow(SyntheticDisc& d) { d.image.F32(0x1B3E44, kShadowHeightLimit); }
+
 // The model's half width and half length (world units).
 constexpr int16_t kHeroHalfWidth = 6, kHeroHalfLength = 12, kHeroLift = kHeroModelLift;
 
@@ -158,7 +173,7 @@ void WriteHeroPacks(SyntheticDisc& d) {
                                           {kHeroHalfWidth, kHeroHalfLength, kHeroLift, 1.0f, 0.0f, kWhite},
                                           {0, int16_t(-kHeroHalfLength), kHeroLift, 0.5f, 1.0f, kWhite}};
   PackBuilder& hero = d.packs[asset];
-  hero.Add(stem + d.names.Extension(kModel), ModelItem(ModelVertices(arrow), {0, 1, 2}, true));
+  hero.Add(stem + d.names.Extension(kModel), ModelItem(ModelVertices(arrow), {0, 1, 2}, true, HeroShadowPoints()));
   hero.Add(stem + d.names.Extension(kTexture),
            PictureItem(QuadrantPicture(8, 8, {kHeroColour, kHeroColour, kHeroColour, kHeroColour})));
 }
@@ -292,6 +307,7 @@ void WriteHeroLevel(SyntheticDisc& d) {
   WriteLevelDrawing(d);
   WriteFollowView(d);
   WriteHeroFloor(d);
+  WriteHeroShadow(d);
   WriteLoadingDisplay(d);
   WriteHeroPacks(d);
   WriteHeroAnimationTables(d);

@@ -30,6 +30,8 @@ extern const std::array<uint32_t, 4> kLevelTextureColours;
 inline constexpr float kLevelFloorHalf = 64.0f;
 inline constexpr int16_t kLevelWallHeight = 16;
 inline constexpr float kHeroRadius = 4.0f;
+// The radius of the hero's shadow on the floor round its place (world units).
+inline constexpr float kHeroShadowRadius = 14.0f;
 // Hero 0's colour, the one colour of its model's texture, and how far above the hero's place its
 // model (a flat arrow over that place) lies.
 extern const uint32_t kHeroColour;

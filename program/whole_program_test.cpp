@@ -45,6 +45,8 @@
 #include "title/camera/view_state.h"
 #include "title/core/game_object.h"
 #include "title/core/lighting.h"
+#include "title/core/model_drawing.h"
+#include "title/core/models.h"
 #include "title/core/packs.h"
 #include "title/core/progress.h"
 #include "title/script/text_database.h"
@@ -472,6 +474,8 @@ using new_game::kHeroHeading, new_game::kHeroPosition, new_game::kHeroState, new
 // The hero's render part, and the registers the level's and the models' programs read their rows
 // from (register 0 of the title's numbering is 96 of the device's).
 constexpr uint32_t kHeroRenderPart = 616, kLevelOriginRegister = 96, kFirstBoneRegister = 10;
+// The shadow pass's light matrix and the composite quad's rows (-95..-92), and its scale (-91).
+constexpr uint32_t kShadowRowsRegister = 1;
 
 struct HeroPoint {
   float x, y, z;
@@ -770,6 +774,88 @@ void ExpectTheViewToFollowTheHero(Program& program, uint32_t hero) {
   EXPECT_NEAR(p->y, hh, hh / 50);
 }
 
+// The hero standing on the floor, its drawing lays its shadow before its model: the model
+// shadows draw its section's points into the shadow texture through the light matrix the shadow
+// pass builds for the one light entry with strength (the fourth), and lay that entry's band of the
+// texture on the floor round the hero's place, subtracted from the frame. The points carry the
+// bone slot's rows the pass uploads, the product of the bone's matrix and the model's combined
+// matrix, as the model's own draw has them while nothing moves.
+void ExpectTheHerosShadowDrawn(Program& program, uint32_t hero) {
+  std::optional<std::vector<recorded::Draw>> frame;
+  const uint32_t seen = program.frames->Presented();
+  ASSERT_TRUE(WaitFor([&] { return (frame = program.frames->LastAfter(seen + 1)).has_value(); }, 10s));
+  const recorded::Draw* points = DrawWith(*frame, VertexProgramWords(4));
+  const recorded::Draw* quad = DrawWith(*frame, VertexProgramWords(5));
+  const recorded::Draw* model = DrawWith(*frame, VertexProgramWords(0));
+  const recorded::Draw* level = DrawWith(*frame, VertexProgramWords(3));
+  ASSERT_NE(points, nullptr) << "the shadow's points are drawn";
+  ASSERT_NE(quad, nullptr) << "the shadow is laid on the floor";
+  ASSERT_NE(model, nullptr);
+  ASSERT_NE(level, nullptr);
+  EXPECT_LT(points, quad);
+  EXPECT_LT(quad, model) << "the shadow before the model";
+  EXPECT_LT(level, quad) << "over the floor";
+
+  // The points: the section's, into the shadow texture's surface.
+  const uint32_t record = memory::Ref<members::MemberA>(hero + kHeroRenderPart).model;
+  const core::ModelSection& section = memory::Ref<core::ModelSection>(core::SectionHeader(record));
+  EXPECT_EQ(points->primitive, 1u) << "points";
+  EXPECT_EQ(points->vertexCount, uint32_t(section.part1 + section.part2));
+  EXPECT_EQ(points->stride, 10u);
+  EXPECT_EQ(points->target, core::ShadowSurface.Get());
+  ASSERT_EQ(points->vertices.size(), 10 * size_t(section.part1));
+  EXPECT_EQ(std::memcmp(points->vertices.data(), &memory::Ref<uint8_t>(core::SectionPointAddress(record, 0)),
+                        points->vertices.size()),
+            0);
+  // The light matrix (registers -95..-92): the model's rows turned by the hero's heading and a
+  // quarter turn and scaled by its scale, their three axes scaled by the shadow's inverse scale and
+  // the axis factor; the fourth entry's band in its last row.
+  const double turn = (int32_t(memory::Load16(hero + kHeroHeading)) + 0x4000) * (2 * 3.14159265358979323846 / 65536);
+  const double k = memory::Ref<core::GameObject>(hero).scaleDefault;
+  const double axes = double(core::ShadowScaleInverse.Get()) * core::kShadowAxisScale();
+  const double rows[4][4] = {{std::cos(turn) * k * axes, std::sin(turn) * k * axes, 0, 0},
+                             {-std::sin(turn) * k * axes, std::cos(turn) * k * axes, 0, 0},
+                             {0, 0, 0, 0},
+                             {core::kShadowBandBase() + 3 * core::kShadowBandStep(), core::kShadowBandBase(),
+                              core::kShadowBandDepth(), 1.0}};
+  for (int r : {0, 1, 3})
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(points->constants[kShadowRowsRegister + r][c], rows[r][c], 1e-4) << r << c;
+  for (int c : {2, 3}) EXPECT_EQ(points->constants[kShadowRowsRegister + 2][c], 0.0f);
+  EXPECT_FLOAT_EQ(points->constants[kShadowRowsRegister + 4][0], 1.0f / core::ShadowScale.Get() * core::kShadowProjection());
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      EXPECT_NEAR(points->constants[kFirstBoneRegister + r][c], model->constants[kFirstBoneRegister + r][c],
+                  1e-3 * (1 + std::fabs(model->constants[kFirstBoneRegister + r][c])))
+          << "bone rows " << r << c;
+
+  // The quad: the shadow texture's fourth band over a square of the shadow's size round the hero's
+  // place on the floor, through the frame's target with the composite's shader.
+  EXPECT_EQ(quad->primitive, 8u) << "a quad";
+  ASSERT_EQ(quad->vertexCount, 4u);
+  EXPECT_EQ(quad->texture, core::ShadowTexture.Get());
+  EXPECT_EQ(quad->target, level->target);
+  EXPECT_EQ(quad->pixelShader, PixelShaderDefinition(core::kShadowCompositeShaderMode()));
+  const double hw = model->constants[0][0], hh = model->constants[0][1];
+  const double size = core::ShadowSize.Get();
+  const auto viewRows = view_projection::Rows(&memory::Ref<float>(scene::kViewProjMatrix));
+  const HeroPoint at = HeroAt(hero);
+  const double corners[4][4] = {{0.75, 0, -size, -size}, {1, 0, size, -size}, {1, 1, size, size}, {0.75, 1, -size, size}};
+  for (uint32_t v = 0; v < 4; ++v) {
+    SCOPED_TRACE(v);
+    float a[4][4];  // the immediate vertex's registers 0..3
+    std::memcpy(a, quad->vertices.data() + quad->stride * v, sizeof a);
+    EXPECT_FLOAT_EQ(a[1][0], float(corners[v][0]));
+    EXPECT_FLOAT_EQ(a[1][1], float(corners[v][1]));
+    EXPECT_FLOAT_EQ(a[0][0], float(corners[v][2]));
+    EXPECT_FLOAT_EQ(a[0][1], float(corners[v][3]));
+    EXPECT_FLOAT_EQ(a[0][2], 0.0f) << "the floor's height";
+    const view_projection::ScreenPoint p = view_projection::Project(ConstantRows(*quad, kShadowRowsRegister), a[0][0], a[0][1], a[0][2], hw, hh);
+    const view_projection::ScreenPoint q = view_projection::Project(viewRows, at.x + a[0][0], at.y + a[0][1], at.z + a[0][2], hw, hh);
+    EXPECT_NEAR(p.x, q.x, 2.0);
+    EXPECT_NEAR(p.y, q.y, 2.0);
+  }
+}
+
 void TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves(const std::filesystem::path& folder, const disc::DiscChoice& choice) {
   Program program(folder);
   const disc::SyntheticDisc d = disc::FrontEndDisc(choice);
@@ -877,6 +963,7 @@ void TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves(const std::filesystem::pa
     program.Hold(input::SdlAxis::LeftX, 0);
   }
   ExpectTheViewToFollowTheHero(program, hero);
+  ExpectTheHerosShadowDrawn(program, hero);
   EXPECT_EQ(program.Log().find("guest trap"), std::string::npos) << program.Log();
   EXPECT_EQ(program.Log().find(" holds no "), std::string::npos) << program.Log();
   EXPECT_EQ(program.Log().find("it stops at its read-error screen"), std::string::npos);
