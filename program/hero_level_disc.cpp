@@ -1,6 +1,8 @@
 // The level a new game starts on, item by item.
 #include "program/hero_level_disc.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -215,6 +217,18 @@ void WriteHeroAnimationTables(SyntheticDisc& d) {
 }
 
 }  // namespace
+
+double DistanceToTheWall(double x, double y) {
+  const double spacing = 1.0 / kFloorSamplesPerUnit;
+  const int samples = int(2 * kLevelFloorHalf / spacing) + 1;
+  auto at = [&](int k) { return -kLevelFloorHalf + k * spacing; };
+  double nearest = 1e30;
+  for (int row = 0; row < samples; ++row)
+    for (int column = 0; column < samples; ++column)
+      if (std::fabs(at(row)) > kLevelMeshHalf || std::fabs(at(column)) > kLevelMeshHalf)
+        nearest = std::min(nearest, std::hypot(at(column) - x, at(row) - y));
+  return nearest;
+}
 
 std::string NewGameCommand(const DiscNames& names) { return names.commandPrefix + ":" + names.setupPlayers() + ",0,0"; }
 

@@ -37,6 +37,9 @@ inline constexpr float kHeroShadowRadius = 14.0f;
 extern const uint32_t kHeroColour;
 inline constexpr int16_t kHeroModelLift = 2;
 
+// How far a point of the floor is from the nearest sample of the wall round the square.
+double DistanceToTheWall(double x, double y);
+
 // Writes the new game's level and the hero's packs into the disc.
 void WriteHeroLevel(SyntheticDisc& d);
 

@@ -701,21 +701,6 @@ std::optional<view_projection::ScreenPoint> DrawnHeroPlace(Program& program, uin
   return view_projection::Project(ConstantRows(*model, kFirstBoneRegister), 0, 0, 0, *hw, *hh);
 }
 
-// How far the hero's place is from the nearest sample of the wall round the square: the floor's
-// samples lie every 1 / kFloorSamplesPerUnit units from its corner, and those past the mesh's
-// edge stand as the wall.
-double DistanceToTheWall(const HeroPoint& p) {
-  const double spacing = 1.0 / disc::kFloorSamplesPerUnit;
-  const int samples = int(2 * disc::kLevelFloorHalf / spacing) + 1;
-  auto at = [&](int k) { return -disc::kLevelFloorHalf + k * spacing; };
-  double nearest = 1e30;
-  for (int row = 0; row < samples; ++row)
-    for (int column = 0; column < samples; ++column)
-      if (std::fabs(at(row)) > disc::kLevelMeshHalf || std::fabs(at(column)) > disc::kLevelMeshHalf)
-        nearest = std::min(nearest, std::hypot(at(column) - p.x, at(row) - p.y));
-  return nearest;
-}
-
 // Held right for two seconds, the hero runs across the square and the follow camera goes with
 // it: its look point moves a share of the way to the hero each step, so that it trails the
 // running hero by a few of its steps and comes to rest on it once the hero stops; its eye stays
@@ -735,7 +720,7 @@ void ExpectTheViewToFollowTheHero(Program& program, uint32_t hero) {
   HeroPoint late{};
   for (int step = 0; step < 12; ++step) {  // 120 frames
     SCOPED_TRACE(step);
-    EXPECT_GT(DistanceToTheWall(HeroAt(hero)), disc::kHeroRadius - 0.25) << HeroAt(hero).x << "," << HeroAt(hero).y;
+    EXPECT_GT(disc::DistanceToTheWall(HeroAt(hero).x, HeroAt(hero).y), disc::kHeroRadius - 0.25) << HeroAt(hero).x << "," << HeroAt(hero).y;
     if (step == 9) late = HeroAt(hero);
     double hw = 0, hh = 0;
     const std::optional<view_projection::ScreenPoint> p = DrawnHeroPlace(program, program.frames->Presented() + 9, &hw, &hh);
@@ -749,7 +734,7 @@ void ExpectTheViewToFollowTheHero(Program& program, uint32_t hero) {
   const FollowView pushed = ReadFollowView(hero);
   const double ran = pushed.hero.x - before.hero.x;
   EXPECT_GT(ran, 1.5 * disc::kLevelMeshHalf) << "the hero ran across the square";
-  const double touch = DistanceToTheWall(pushed.hero);
+  const double touch = disc::DistanceToTheWall(pushed.hero.x, pushed.hero.y);
   EXPECT_GT(touch, disc::kHeroRadius - 0.25) << "against the wall, not in it";
   EXPECT_LT(touch, disc::kHeroRadius + 1.0) << "at " << pushed.hero.x << "," << pushed.hero.y;
   EXPECT_NEAR(pushed.hero.x, late.x, 1.0) << "it stands there";
