@@ -471,23 +471,32 @@ class DiscSceneTest : public DiscLevelTest {
           memory::CopyToGuest(buffer, directory.data() + offset, n);
         });
   }
+  // The scenes the tests load: a floor at height 3 over (-64, -64)..(63, 63), a mesh of half
+  // extent 40, its texture the cell item 5151, streamed in cells of 500 units.
+  static disc::LevelScene Scene() {
+    disc::LevelScene scene;
+    scene.floorHeight = 3;
+    scene.floorHalf = 64.0f;
+    scene.meshHalf = 40.0f;
+    scene.textureItem = 5151;
+    scene.cellEdge = 500.0f;
+    return scene;
+  }
+  // Prepares the scene's level item, its directory holding the cell; answers where it lies.
+  uint32_t LoadScene(const disc::LevelScene& scene, const std::vector<uint8_t>& cell) {
+    directory = disc::ItemDirectoryFile({{scene.textureItem, cell}});
+    const std::vector<uint8_t> item = disc::SceneLevelItem(scene);
+    const uint32_t level = Alloc(uint32_t(item.size()), 128);
+    PlantBytes(level, item);
+    EXPECT_EQ(PrepareItem(*this, level, uint32_t(item.size()), "scene.wld"), 4 * 16 + 4 * 2)
+        << "as many bytes as the four vertices and the four indices take";
+    return level;
+  }
   std::vector<uint8_t> directory;
 };
 
 TEST_F(DiscSceneTest, TheSceneLevelsFloorMeshAndItemsAreAsTheLevelReadsThem) {
-  disc::LevelScene scene;
-  scene.floorHeight = 3;
-  scene.floorHalf = 64.0f;
-  scene.meshHalf = 40.0f;
-  scene.textureItem = 5151;
-  scene.cellEdge = 500.0f;
-  const std::vector<uint8_t> cell(3000, 0x5C);
-  directory = disc::ItemDirectoryFile({{5151, cell}});
-  const std::vector<uint8_t> item = disc::SceneLevelItem(scene);
-  const uint32_t level = Alloc(uint32_t(item.size()), 128);
-  PlantBytes(level, item);
-  EXPECT_EQ(PrepareItem(*this, level, uint32_t(item.size()), "scene.wld"), 4 * 16 + 4 * 2)
-      << "as many bytes as the four vertices and the four indices take";
+  const uint32_t level = LoadScene(Scene(), std::vector<uint8_t>(3000, 0x5C));
 
   // The floor: at its height from (-64, -64) to (63, 63), nowhere past it.
   for (auto [x, y] : {std::pair{-64.0f, -64.0f}, {63.0f, 63.0f}, {0.0f, 0.0f}, {-30.5f, 12.0f}})
@@ -556,18 +565,9 @@ TEST_F(DiscSceneTest, TheSceneLevelsFloorMeshAndItemsAreAsTheLevelReadsThem) {
 // floor finds them; a sphere swept at the wall stops where its side meets the first of them, the
 // normal pointing back.
 TEST_F(DiscSceneTest, TheWallRoundTheMeshStopsASweep) {
-  disc::LevelScene scene;
-  scene.floorHeight = 3;
-  scene.floorHalf = 64.0f;
-  scene.meshHalf = 40.0f;
-  scene.textureItem = 5151;
-  scene.cellEdge = 500.0f;
+  disc::LevelScene scene = Scene();
   scene.wallHeight = 10;
-  directory = disc::ItemDirectoryFile({{5151, std::vector<uint8_t>(100, 0)}});
-  const std::vector<uint8_t> item = disc::SceneLevelItem(scene);
-  const uint32_t level = Alloc(uint32_t(item.size()), 128);
-  PlantBytes(level, item);
-  PrepareItem(*this, level, uint32_t(item.size()), "scene.wld");
+  const uint32_t level = LoadScene(scene, std::vector<uint8_t>(100, 0));
   struct Case {
     float x, y;
     double height;
