@@ -23,6 +23,12 @@
 
 namespace fs = std::filesystem;
 
+// The file system tells the runtime's trap handling of a disc image cut short; the target has no
+// traps, and its mounts never meet such an image.
+namespace runtime {
+void NoteDamagedFiles(const std::string&) {}
+}  // namespace runtime
+
 namespace {
 
 struct Folders {

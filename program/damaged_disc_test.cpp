@@ -18,6 +18,7 @@
 #include "host/runtime/trap.h"
 #include "host/shell/boot.h"
 #include "host/shell/log.h"
+#include "host/shell/shell.h"
 #include "host/shell/title_profile.h"
 #include "program/disc_items.h"
 #include "program/game_data_disc.h"
@@ -90,6 +91,38 @@ std::vector<uint8_t> NoiseBytes(size_t size) {
   _exit(0);
 }
 
+// Boots the disc with the title thread started and waits for a guest trap; the child ends with 0
+// when the log holds `line` once and the box the trap tells the player of is `box` (written with
+// the log's path where `box` holds "LOG").
+[[noreturn]] void BootAndExpectTrap(const std::filesystem::path& folder, const disc::SyntheticDisc& d,
+                                    const std::string& line, const std::string& box) {
+  disc::WriteProgramFolder(d, folder);
+  const std::string logPath = (folder / "halvern.log").string();
+  log::OpenFile(logPath);
+  static std::string s_line, s_box, s_logPath;
+  s_line = line, s_box = box, s_logPath = logPath;
+  s_box.replace(s_box.find("LOG"), 3, logPath);
+  runtime::SetTrapHandler([](const runtime::TrapInfo& info) {
+    const std::string told = shell::TrapMessage(info, log::FilePath(), "");
+    const std::string log = ReadLog(s_logPath);
+    const size_t found = Occurrences(log, s_line);
+    if (told != s_box || found != 1) {
+      std::fprintf(stderr, "box \"%s\", %zu lines \"%s\":\n%s", told.c_str(), found, s_line.c_str(), log.c_str());
+      _exit(1);
+    }
+    _exit(0);
+  });
+  if (shell::Profile().startUp) shell::Profile().startUp();
+  std::optional<GameLocation> game = boot::LocateGame({folder, (folder / "game").string()});
+  if (!game || !boot::Boot(std::move(*game), {folder / "hdd", true})) {
+    std::fprintf(stderr, "no boot:\n%s", ReadLog(logPath).c_str());
+    _exit(2);
+  }
+  std::this_thread::sleep_for(30s);
+  std::fprintf(stderr, "no trap:\n%s", ReadLog(logPath).c_str());
+  _exit(3);
+}
+
 std::filesystem::path MadeFolder(const char* name) {
   std::string pattern = (std::filesystem::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
   return mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::path();
@@ -142,6 +175,29 @@ TEST(DamagedDisc, AStartUpPictureCutShortIsNamedOnce) {
                                 "error: textures: the picture " + d.names.logoItem + " of pack " + d.names.bootPack +
                                     " is damaged: the palette and texels of its 64x32 texture take 3072 bytes from +64, "
                                     "outside its 2088 bytes\n"),
+              ::testing::ExitedWithCode(0), "");
+  std::error_code ignored;
+  if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folder, ignored);
+}
+
+// The font pack's item count reads 0xFFFF: the log's first word of it names the pack damaged,
+// and the stop that follows (the title's own, on the count) tells the player the files look
+// damaged, naming the pack.
+TEST(DamagedDisc, ATrapAfterADamagedPackSaysTheFilesLookDamagedAndNamesThePack) {
+  const std::filesystem::path folder = MadeFolder("hvn-damaged-count");
+  ASSERT_FALSE(folder.empty());
+  disc::SyntheticDisc d = disc::FrontEndDisc(disc::DiscChoiceFromEnvironment());
+  const std::string pack = d.names.fontPack;
+  std::vector<uint8_t> bytes = d.packs[pack].Build();
+  d.packs.erase(pack);
+  bytes[0] = 0xFF, bytes[1] = 0xFF;
+  const size_t size = bytes.size();
+  d.files[pack] = std::move(bytes);
+  EXPECT_EXIT(BootAndExpectTrap(folder, d,
+                                "error: files: the pack " + pack + " is damaged: its directory gives 65535 items, more "
+                                "than its " + std::to_string(size) + " bytes hold\n",
+                                "The game's files look damaged or differ from the release the program was built from: "
+                                "the pack " + pack + " is damaged, so it has to stop; the log at LOG says where."),
               ::testing::ExitedWithCode(0), "");
   std::error_code ignored;
   if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folder, ignored);

@@ -257,11 +257,14 @@ ScriptFunction CommandFunction(const std::string& name, uint32_t command, const 
   return f;
 }
 
-std::vector<uint8_t> SoundSampleItem(uint32_t rate, uint16_t channels, uint32_t blocks) {
-  // An Xbox ADPCM block holds 64 samples of a channel in 36 bytes: a 4-byte header (the
-  // starting sample and the step index, here 0 and 0) and 32 bytes of 4-bit codes. All zero,
-  // every sample stays at 0.
-  constexpr uint32_t kBlockBytes = 36, kSamplesPerBlock = 64;
+namespace {
+
+// The wave file of `blocks` Xbox ADPCM blocks of `channels` channels; the caller writes the blocks'
+// bytes after it. An Xbox ADPCM block holds 64 samples of a channel in 36 bytes: a 4-byte header
+// (the starting sample and the step index) and 32 bytes of 4-bit codes.
+constexpr uint32_t kBlockBytes = 36, kSamplesPerBlock = 64;
+
+ItemBytes SampleHeader(uint32_t rate, uint16_t channels, uint32_t blocks) {
   constexpr uint16_t kXboxAdpcm = 0x0069;
   if (channels == 0 || rate == 0 || blocks == 0) throw std::invalid_argument("a sound sample needs samples");
   const uint32_t blockAlign = kBlockBytes * channels;
@@ -282,7 +285,53 @@ std::vector<uint8_t> SoundSampleItem(uint32_t rate, uint16_t channels, uint32_t 
   f.U16(uint16_t(kSamplesPerBlock));
   f.Tag("data");
   f.U32(dataSize);
-  f.b.resize(f.Size() + dataSize, 0);
+  return f;
+}
+
+}  // namespace
+
+std::vector<uint8_t> SoundSampleItem(uint32_t rate, uint16_t channels, uint32_t blocks) {
+  // Headers of sample 0 and step index 0, and zero codes: every sample stays at 0.
+  ItemBytes f = SampleHeader(rate, channels, blocks);
+  f.b.resize(f.Size() + kBlockBytes * channels * blocks, 0);
+  return f.b;
+}
+
+std::vector<uint8_t> SteppedSampleItem(uint32_t rate, const std::vector<int16_t>& blockSamples) {
+  // A zero code at the smallest step (7) adds 7 >> 3 = 0 and keeps the index at the smallest: a
+  // block stays at its header's sample.
+  ItemBytes f = SampleHeader(rate, 1, uint32_t(blockSamples.size()));
+  for (const int16_t sample : blockSamples) {
+    f.U16(uint16_t(sample));
+    f.U16(0);  // step index 0, and the reserved byte
+    f.b.resize(f.Size() + kBlockBytes - 4, 0);
+  }
+  return f.b;
+}
+
+std::vector<uint8_t> SoundItem(const SoundRecord& r) {
+  // The clip's header: no bones, the frame count, the decoder's three offsets (none), four free
+  // marker slots, the sound table's and the events' offsets, the sound group, the format version
+  // and the end frame the binding fills. Then the table, the events and the sample's name.
+  constexpr uint32_t kSoundTable = 80, kEvents = kSoundTable + 16, kEventBytes = 28, kName = kEvents + 2 * kEventBytes;
+  constexpr uint8_t kVersion = 2;  // the events' variations are kept and their ids taken as they are
+  if (r.frames < 1) throw std::invalid_argument("a sound needs a frame for its event to fall in");
+  ItemBytes f;
+  f.b.resize(kName, 0);
+  f.PutU32(4, uint32_t(r.frames));
+  f.PutU32(52, kSoundTable);
+  f.PutU32(56, kEvents);
+  f.b[60] = r.group;
+  f.b[61] = kVersion;
+  // Entry 0 names the sample (its sample word is the binding's); entry 1, all zero, ends the table.
+  f.PutU32(kSoundTable, kName);
+  // Event 0, at frame 0: sound 0, of the type that always fires, at the sample's own pitch, with
+  // the record's volume step and category and no variation. Then the end record (id -1).
+  f.b[kEvents + 12] = uint8_t(r.volume);
+  f.b[kEvents + 15] = r.category;
+  f.PutU32(kEvents + kEventBytes, 0x7FFFFFFF);
+  f.b[kEvents + kEventBytes + 4] = f.b[kEvents + kEventBytes + 5] = 0xFF;
+  f.Text(r.sample);
   return f.b;
 }
 

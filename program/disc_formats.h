@@ -1,5 +1,5 @@
 #pragma once
-// Pack items of three more kinds, in the layouts the title's loaders read:
+// Pack items of four more kinds, in the layouts the title's loaders read:
 // - A text-database table file: a zero-ended file identifier and a 16-bit table count, then
 //   each table as its name, 32-bit column and row counts, the column and row names, and its
 //   cells column by column in groups of four behind a type byte (two bits a cell, lowest
@@ -12,6 +12,8 @@
 //   stack, all in the item. Code offset 0 holds HALT 0, where a public function's RETN lands.
 // - A sound sample: an Xbox ADPCM wave file whose format chunk puts the sample data at byte
 //   48, which registration rewrites into the sample's header.
+// - A sound: an animation clip with no bones, a sound table and timed events (28 bytes each,
+//   ended by one at frame 0x7FFFFFFF), which the sound voices play.
 
 #include <cstdint>
 #include <string>
@@ -98,5 +100,20 @@ ScriptFunction CommandFunction(const std::string& name, uint32_t command, const 
 
 // A sound sample of silence: `blocks` Xbox ADPCM blocks of 64 samples for each channel.
 std::vector<uint8_t> SoundSampleItem(uint32_t rate, uint16_t channels, uint32_t blocks);
+// A mono sound sample whose block k holds blockSamples[k] in each of its 64 samples.
+std::vector<uint8_t> SteppedSampleItem(uint32_t rate, const std::vector<int16_t>& blockSamples);
+
+// A sound, the record a sound voice plays: a clip of the animation kind whose one event, at frame
+// 0, starts its one sample (the sound table names it, but for the ending a registered sample's
+// name takes, which the title adds). The event gives the volume step and the category of the
+// sample's gain, the record the sound group the voices count it in.
+struct SoundRecord {
+  std::string sample;
+  int32_t frames = 1;
+  uint8_t group = 0;
+  int8_t volume = 0;
+  uint8_t category = 0;
+};
+std::vector<uint8_t> SoundItem(const SoundRecord& r);
 
 }  // namespace disc

@@ -1,6 +1,7 @@
 // The disc's item builders, each item handed to the title's own loader.
 #include "program/disc_formats.h"
 #include "program/disc_items.h"
+#include "program/synthetic_disc.h"
 
 #include <gtest/gtest.h>
 
@@ -330,6 +331,57 @@ TEST_F(DiscSoundSampleTest, ASoundItemRegistersAsAResidentSample) {
     EXPECT_EQ(memory::Load32(audio::kSoundSamples + 16 * index), name);
     ++index;
   }
+}
+
+// ---- Sounds
+
+// The disc's sound and its stepped sample in one pack, as the pack loader takes them: the sample
+// is registered, the sound's offsets become addresses and its table is bound to the sample by its
+// name and the image's ending, and its event keeps its volume step and category.
+TEST_F(DiscSoundSampleTest, ASoundOfAPackIsBoundToItsSampleAndKeepsItsEvent) {
+  PlantString(0x1B4970, ".wav");  // the ending the binding adds
+  const std::vector<int16_t> levels = {3000, -3100, 3200};
+  disc::PackBuilder builder;
+  builder.Add("tone.wav", disc::SteppedSampleItem(24000, levels));
+  builder.Add("pick.anm", disc::SoundItem({.sample = "tone", .frames = 3, .group = 8, .volume = -5, .category = 21}));
+  const std::vector<uint8_t> bytes = builder.Build();
+  const uint32_t pack = Alloc(uint32_t(bytes.size()), 128);
+  PlantBytes(pack, bytes);
+  Call<Cdecl, uint32_t(uint32_t)>(0x52EF0, pack);
+  ASSERT_EQ(memory::Load16(pack), 2u);
+  ASSERT_EQ(memory::ReadGuestCString(memory::Load32(pack + 4), 16), "pick.anm");
+  ASSERT_EQ(memory::ReadGuestCString(memory::Load32(pack + 16), 16), "tone.wav");
+  const uint32_t sound = memory::Load32(pack + 8), sample = memory::Load32(pack + 20);
+
+  // The sample: registered as sample 0, 24000 Hz, three blocks each starting at its level with
+  // the smallest step.
+  EXPECT_EQ(audio::SampleCount.Get(), 1u);
+  EXPECT_EQ(memory::Load32(sample), 0u);
+  EXPECT_EQ(memory::Load32(sample + 12), 3 * 36u);
+  EXPECT_EQ(memory::Load32(sample + 16), 24000u);
+  for (uint32_t k = 0; k < levels.size(); ++k) {
+    EXPECT_EQ(int16_t(memory::Load16(sample + 48 + 36 * k)), levels[k]) << k;
+    EXPECT_EQ(memory::Load16(sample + 48 + 36 * k + 2), 0u) << k;
+    for (uint32_t b = 4; b < 36; ++b) EXPECT_EQ(memory::Load8(sample + 48 + 36 * k + b), 0u) << k << " " << b;
+  }
+  // The sound: 3 frames, sound group 8, its table's one entry the sample, its event at frame 0
+  // sound 0 with its volume step and category and no variation, then the end record.
+  EXPECT_EQ(memory::Load32(sound + 4), 3u);
+  EXPECT_EQ(memory::Load8(sound + 60), 8u);
+  const uint32_t table = memory::Load32(sound + 52), events = memory::Load32(sound + 56);
+  ASSERT_GT(table, sound);
+  ASSERT_GT(events, sound);
+  EXPECT_EQ(memory::ReadGuestCString(memory::Load32(table), 16), "tone");
+  EXPECT_EQ(memory::Load32(table + 4), sample);
+  EXPECT_EQ(memory::Load32(table + 8), 0u) << "the table's end";
+  EXPECT_EQ(memory::Load32(events), 0u);
+  EXPECT_EQ(int16_t(memory::Load16(events + 4)), 0);
+  EXPECT_EQ(memory::Load8(events + 8), 0u) << "an event that always fires";
+  const int8_t expected[5] = {0, 0, -5, 0, 0};  // pitch, its spread, volume, its spread, delay
+  for (uint32_t i = 0; i < 5; ++i) EXPECT_EQ(int8_t(memory::Load8(events + 10 + i)), expected[i]) << i;
+  EXPECT_EQ(memory::Load8(events + 15), 21u);
+  EXPECT_EQ(memory::Load32(events + 28), 0x7FFFFFFFu);
+  EXPECT_EQ(int16_t(memory::Load16(events + 32)), -1);
 }
 
 // ---- Models

@@ -192,18 +192,23 @@ SwfWriter::SwfWriter(int width, int height, int frameRate, int frames) {
   bytes_.insert(bytes_.end(), header.bytes.begin(), header.bytes.end());
 }
 
-void SwfWriter::Tag(int code, const std::vector<uint8_t>& body) {
+namespace {
+// A record with its header, the long form when the body is 63 bytes or more.
+void AppendTag(std::vector<uint8_t>& bytes, int code, const std::vector<uint8_t>& body) {
   const size_t n = body.size();
   if (n < 63) {
     const uint16_t h = uint16_t(code << 6 | int(n));
-    bytes_.push_back(uint8_t(h)), bytes_.push_back(uint8_t(h >> 8));
+    bytes.push_back(uint8_t(h)), bytes.push_back(uint8_t(h >> 8));
   } else {
     const uint16_t h = uint16_t(code << 6 | 63);
-    bytes_.push_back(uint8_t(h)), bytes_.push_back(uint8_t(h >> 8));
-    for (int i = 0; i < 4; ++i) bytes_.push_back(uint8_t(n >> (8 * i)));
+    bytes.push_back(uint8_t(h)), bytes.push_back(uint8_t(h >> 8));
+    for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(n >> (8 * i)));
   }
-  bytes_.insert(bytes_.end(), body.begin(), body.end());
+  bytes.insert(bytes.end(), body.begin(), body.end());
 }
+}  // namespace
+
+void SwfWriter::Tag(int code, const std::vector<uint8_t>& body) { AppendTag(bytes_, code, body); }
 
 std::vector<uint8_t> SwfWriter::Finish() {
   Tag(0, {});
@@ -508,6 +513,16 @@ std::vector<std::vector<uint8_t>> OnFrame(uint16_t frame, const std::vector<std:
                                            Equals(), Not(), If(int16_t(skipped))};
   out.insert(out.end(), actions.begin(), actions.end());
   return out;
+}
+
+std::vector<uint8_t> Sprite(uint16_t id, const std::vector<std::vector<uint8_t>>& frameActions) {
+  std::vector<uint8_t> b = {uint8_t(id), uint8_t(id >> 8), uint8_t(frameActions.size()), uint8_t(frameActions.size() >> 8)};
+  for (const std::vector<uint8_t>& actions : frameActions) {
+    AppendTag(b, 12, actions);
+    AppendTag(b, 1, {});
+  }
+  AppendTag(b, 0, {});
+  return b;
 }
 
 std::vector<uint8_t> KeyButton(uint16_t id, uint16_t hitShape,

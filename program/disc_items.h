@@ -152,6 +152,9 @@ std::vector<uint8_t> Not();
 std::vector<uint8_t> If(int16_t offset);
 // The actions that run `actions` only while the root timeline shows frame `frame` (from 0).
 std::vector<std::vector<uint8_t>> OnFrame(uint16_t frame, const std::vector<std::vector<uint8_t>>& actions);
+// DefineSprite: a sprite of one frame for each list of actions (each ended by the end record),
+// which runs it when its frame shows.
+std::vector<uint8_t> Sprite(uint16_t id, const std::vector<std::vector<uint8_t>>& frameActions);
 // A key-press condition: the key code in bits 9 to 15 of a button condition.
 constexpr uint16_t KeyPress(int key) { return uint16_t(key << 9); }
 // DefineButton2: a button whose one record (in the hit state only, so that it draws nothing)

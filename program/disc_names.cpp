@@ -264,8 +264,8 @@ DiscNames DrawNames(NameDraw& draw) {
   n.levelEntrySecond = draw.Name(4, 12);
   n.objectTable = draw.Name(4, 12);
   n.shadowPack = pack();
-  n.shadowModelItem = draw.Name(4, 12);
-  n.shadowTextureItem = draw.Name(4, 12);
+  n.shadowModelItem = item(kModel);
+  n.shadowTextureItem = item(kTexture);
   n.shadowPassItem = item(kTexture);  // a texture the shadow pass prepares with its kind
 
   // Commands: upper-case prefixes; a letter-routed name starts with an upper-case letter of its
@@ -301,6 +301,10 @@ DiscNames DrawNames(NameDraw& draw) {
   n.moviePathFormat = draw.Format("%s%s%s", 15, false);  // the path begins with its folder
   n.moviePathPrefix = "D:\\" + draw.Name(3, 8) + "\\";
   n.moviePathSuffix = "." + draw.Name(3, 3, NameDraw::kLower, NameDraw::kLower);
+  constexpr int kAnimation = 0;
+  n.selectSound = item(kAnimation);
+  do n.selectSample = item(kSound);
+  while (n.selectSample.find(n.sampleLoopMarker) != std::string::npos);
   return n;
 }
 
@@ -321,6 +325,7 @@ std::vector<std::string> DiscNames::All() const {
                                &loadLogoPack, &backgroundModel, &backgroundTexture, &loadLogoItem, &heroesPack,
                                &titleLevelPack, &packFolder, &moviePathFormat})
     all.push_back(*s);
+  all.insert(all.end(), {selectSound, selectSample});
   add(fontItems), add(hudItems), add(sessionPacks), add(panelItems), add(systemFonts), add(menuTextRows), add(hudMainItems),
       add(hudTwoItems), add(fixedLevelNames), add(screens), add(routingPrefixes), add(heroModels);
   for (const auto& family : commandNames) add(family);

@@ -123,6 +123,9 @@ struct DiscNames {
   // The pack paths' two formats (the disc's packs lie in `packFolder` of the disc folder) and the
   // movie path's format, folder and ending.
   std::string packFolder, pathFormatDisc, pathFormatPlain, moviePathFormat, moviePathPrefix, moviePathSuffix;
+  // The sound the hero's choice of its partner's follow mode plays (a clip of the animation kind),
+  // and its sample.
+  std::string selectSound, selectSample;
 
   // Every name of the disc a lookup of the program compares with, for the check that none is
   // drawn twice.

@@ -92,6 +92,11 @@ TEST_P(DiscNamesOfSeeds, KeepToTheTitlesRules) {
   EXPECT_EQ(kindOf(n.gameScene), 4);
   for (const std::string& m : n.heroModels) EXPECT_EQ(kindOf(m), 1) << m;
   EXPECT_EQ(n.menuSound.find(n.sampleLoopMarker), std::string::npos) << "the start-up sound would loop";
+  // The selection sound is a clip of the animation kind; its sample a one-shot sample.
+  EXPECT_EQ(kindOf(n.selectSound), 0);
+  EXPECT_LE(n.selectSound.size(), 31u) << "it fits its room in the image";
+  EXPECT_EQ(kindOf(n.selectSample), 5);
+  EXPECT_EQ(n.selectSample.find(n.sampleLoopMarker), std::string::npos) << "the selection sound would loop";
   // No item loses part of its name to the pack fix-up's prefix or markers.
   for (const std::string& p : n.packNamePrefixes)
     for (const std::string& name : n.All())

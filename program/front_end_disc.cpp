@@ -1,5 +1,6 @@
 // The synthetic disc that boots to the front end's menu: what start-up reads, item by item.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <initializer_list>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "program/disc_items.h"
 #include "program/game_data_disc.h"
 #include "program/hero_level_disc.h"
+#include "program/sound_disc.h"
 #include "program/synthetic_disc.h"
 
 namespace disc {
@@ -120,12 +122,28 @@ void WriteHud(SyntheticDisc& d) {
   d.packs[n.hudElementsPack];
 }
 
+// The texts the main menu traces that are no commands, as a movie's debug prints are: one of the
+// form of a command, with a prefix of its own, and one that is not.
+const char* const kMenuDebugTraces[2] = {"dbg: second entry", "main menu shown"};
+
 // The main menu: two entries and a cursor; frame k of the root timeline has entry k
 // selected. A button that draws nothing takes the pad's keys: down selects the second entry,
-// up the first, and the select key on the first entry starts a new game.
+// up the first, and the select key on the first entry starts a new game (on the second it
+// traces a debug print). A sprite the menu never places holds four more of the disc's commands
+// in its frame's actions, as a menu's clips do; the first frame's actions trace the other debug
+// print. The program finds the disc's command prefix in these texts: five of the seven begin
+// with it.
 std::vector<uint8_t> MainMenuMovie(const DiscNames& names) {
   using namespace swf;
   SwfWriter m(640, 480, 30, 2);
+  std::vector<std::vector<uint8_t>> clip;
+  for (size_t routine = 0; routine < 4; ++routine) {
+    clip.push_back(Push(names.commandPrefix + ":" + names.commandNames[routine].at(0)));
+    clip.push_back(Trace());
+  }
+  m.Tag(39, Sprite(20, {Actions(clip)}));
+  std::vector<std::vector<uint8_t>> select = OnFrame(0, {Push(NewGameCommand(names)), Trace()});
+  for (std::vector<uint8_t>& a : OnFrame(1, {Push(kMenuDebugTraces[0]), Trace()})) select.push_back(std::move(a));
   m.Tag(2, Rectangle(1, kMenuEntryLeft, kMenuEntryTop[0], kMenuEntryRight, kMenuEntryTop[0] + kMenuEntryHeight, 0x2040C0));
   m.Tag(2, Rectangle(2, kMenuEntryLeft, kMenuEntryTop[1], kMenuEntryRight, kMenuEntryTop[1] + kMenuEntryHeight, 0x2040C0));
   // The cursor, placed beside an entry (its outline starts off the origin, where a shape's
@@ -133,12 +151,12 @@ std::vector<uint8_t> MainMenuMovie(const DiscNames& names) {
   m.Tag(2, Rectangle(3, 2, 0, 18, kMenuEntryHeight, 0xF0D020));
   m.Tag(2, Rectangle(4, 0, 0, 640, 480, 0));
   m.Tag(34, KeyButton(10, 4, {{KeyPress(15), Actions({GotoFrame(1)})}, {KeyPress(14), Actions({GotoFrame(0)})},
-                              {KeyPress(97), Actions(OnFrame(0, {Push(NewGameCommand(names)), Trace()}))}}));
+                              {KeyPress(97), Actions(select)}}));
   m.Tag(26, Place(1, 1, 0, 0));
   m.Tag(26, Place(2, 2, 0, 0));
   m.Tag(26, Place(3, 3, kMenuEntryLeft - 24, kMenuEntryTop[0]));
   m.Tag(26, Place(4, 10, 0, 0));
-  m.Tag(12, Actions({Stop()}));
+  m.Tag(12, Actions({Push(kMenuDebugTraces[1]), Trace(), Stop()}));
   m.ShowFrame();
   m.Tag(26, Place(3, 0, kMenuEntryLeft - 24, kMenuEntryTop[1], true));
   m.Tag(12, Actions({Stop()}));
@@ -239,8 +257,15 @@ void WriteStartUp(SyntheticDisc& d) {
   d.packs[n.systemPack].Add(n.systemFonts[0], FontItem(8, 12));
   d.packs[n.systemPack].Add(n.systemFonts[1], FontItem(8, 12));
   d.packs[n.systemPack].Add(n.systemTexture, PictureItem(QuadrantPicture(4, 4, {0xFFFF00FF, 0xFF000000, 0xFF000000, 0xFFFF00FF})));
-  // The model shadows' texture.
+  // The model shadows' texture, and the shadow model with its own texture: one triangle.
   d.packs[n.shadowPack].Add(n.shadowPassItem, PictureItem(QuadrantPicture(8, 8, {0x80000000, 0x80000000, 0x80000000, 0x80000000})));
+  constexpr std::array<float, 4> kShadowGrey = {0.25f, 0.25f, 0.25f, 1.0f};
+  d.packs[n.shadowPack].Add(n.shadowModelItem,
+                            ModelItem(ModelVertices({{-4, -4, 0, 0.0f, 0.0f, kShadowGrey}, {4, -4, 0, 1.0f, 0.0f, kShadowGrey},
+                                                     {0, 4, 0, 0.5f, 1.0f, kShadowGrey}}),
+                                      {0, 1, 2}));
+  d.packs[n.shadowPack].Add(n.shadowTextureItem,
+                            PictureItem(QuadrantPicture(4, 4, {0xFF404040, 0xFF404040, 0xFF404040, 0xFF404040})));
   // The level start-up asks for first, and the option it queries.
   image.Text(0x1B4A98, n.requestedLevel, 8);
   image.Text(0x1B50A8, n.optionName, 8);
@@ -264,6 +289,7 @@ SyntheticDisc FrontEndDisc(const DiscChoice& choice) {
   WriteKnownVirtualTables(image);
   WriteGameData(d, draw, choice.level);
   WriteStartUp(d);
+  WriteSounds(d);
   WriteHud(d);
   WriteFrontEnd(d);
   WriteLevelFormats(d);

@@ -531,13 +531,16 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, int level) {
   CompiledPlacement placement;
   for (const char* file : kDiscCompiledFiles) PlaceCompiled(d, file, level, own, placement);
   PlaceCompiled(d, d.choice.seed % 2 ? "pack_item_kinds_loop" : "pack_item_kinds", level, own, placement);
-  // What no locator reaches, in the table: the Trace action's command prefix and the session's
-  // background movie.
-  for (const auto& [name, text] : {std::pair{"kSwfCommandPrefix", n.commandPrefix}, {"kSessionMovieDefault", n.sessionMovieDefault}}) {
+  // What no locator reaches, in the table: the session's background movie.
+  for (const auto& [name, text] : {std::pair{"kSessionMovieDefault", n.sessionMovieDefault}}) {
     if (!guest::TableOnlyReason(DeclarationOf(name), 0)) throw std::logic_error(std::string("a locator may find ") + name);
     d.gameData[name] = "\"" + text + "\"";
     d.ownValues[name] = std::vector<uint8_t>(text.begin(), text.end());
   }
+  // The Trace action's command prefix is only in the texts the menu's movie traces (front_end_disc.cpp).
+  if (!guest::FoundInFilesWhere(DeclarationOf("kSwfCommandPrefix"), 0))
+    throw std::logic_error("the command prefix is no longer found in the movies");
+  d.ownValues["kSwfCommandPrefix"] = std::vector<uint8_t>(n.commandPrefix.begin(), n.commandPrefix.end());
 }
 
 }  // namespace disc

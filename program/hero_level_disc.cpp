@@ -253,6 +253,8 @@ void WriteLevel(SyntheticDisc& d, const std::string& level, const std::string& s
   Script script;
   script.publics = {ConstantFunction(n.levelEntryFirst, 0), ConstantFunction(n.levelEntrySecond, 0)};
   d.packs[file(n.scriptPackFormat)].Add(n.levelScript, ScriptItem(script));
+  // Its object table: no objects (the count, the flags and the offset of its texts, 8).
+  d.packs[file(n.scriptPackFormat)].Add(n.objectTable, {0, 0, 0, 0, 8, 0, 0, 0});
 }
 
 void WriteHeroLevel(SyntheticDisc& d) {

@@ -27,7 +27,7 @@ using testing::HasSubstr;
 // their language one step on and confirms it, which relaunches the program.
 std::vector<uint8_t> LanguageMenuMovie(const disc::DiscNames& names) {
   using namespace disc::swf;
-  const std::string prefix = names.commandPrefix + ":";  // the disc's own, given by its table
+  const std::string prefix = names.commandPrefix + ":";  // the disc's own, which the program finds in these texts
   disc::SwfWriter m(640, 480, 30, 1);
   m.Tag(2, Rectangle(1, 0, 0, 640, 480, 0x204060));
   m.Tag(34, KeyButton(10, 1,

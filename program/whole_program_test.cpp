@@ -19,9 +19,11 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 
+#include "host/audio/mixer.h"
 #include "host/gpu/d3d8.h"
 #include "host/input/fake_gamepads.h"
 #include "host/input/gamepads.h"
@@ -41,7 +43,9 @@
 #include "program/view_projection.h"
 #include "program/path_reads_posix.h"
 #include "program/synthetic_disc.h"
+#include "program/sound_disc.h"
 #include "title/audio/samples.h"
+#include "title/audio/voices.h"
 #include "title/camera/view_state.h"
 #include "title/core/game_object.h"
 #include "title/core/lighting.h"
@@ -53,6 +57,7 @@
 #include "title/state/game_state.h"
 #include "title/frontend/front_end.h"
 #include "title/frontend/level_list.h"
+#include "title/frontend/swf_interpreter.h"
 #include "title/frontend/swf_records.h"
 #include "title/hero/player_slots.h"
 #include "title/main/game_session.h"
@@ -174,8 +179,8 @@ uint32_t ElementAddress(const guest::DataDeclaration& d, uint32_t element) {
 }
 
 // The values the disc gives, each the disc's own (drawn, so none the program's stand-in): the
-// program took each from the disc's compiled code through its locator, or from the disc's table
-// for the few no locator reaches.
+// program took each from the disc's compiled code through its locator or from the files the title
+// reads it in, or from the disc's table for the few nothing else reaches.
 void ExpectTheDiscsOwnValues(const disc::SyntheticDisc& d) {
   size_t located = 0, tabled = 0;
   for (const guest::DataDeclaration& decl : guest::DataDeclarations()) {
@@ -220,14 +225,16 @@ void ExpectEveryValueReadFromTheDisc(const disc::SyntheticDisc& d, const std::ve
     }
     const guest::Locator* l = LocatorOf(*r.declaration, r.element);
     const bool tableOnly = guest::TableOnlyReason(*r.declaration, r.element) != nullptr;
-    if (!l && !tableOnly) {
+    const char* inFiles = guest::FoundInFilesWhere(*r.declaration, r.element);
+    if (!l && !tableOnly && !inFiles) {
       ++standingIn;  // a value no locator reaches and the disc has no word of
       continue;
     }
-    Counts& c = byRoutine[l ? RoutineOf(*l) : std::string("no locator: the table only")];
+    Counts& c = byRoutine[l ? RoutineOf(*l)
+                            : std::string(tableOnly ? "no locator: the table only" : "no locator: the disc's files")];
     ++c.read;
-    EXPECT_TRUE(d.ownValues.count(r.name)) << r.name << " is read on the way, and the disc has no code its locator reads: "
-                                           << guest::LocatorText(*l);
+    EXPECT_TRUE(d.ownValues.count(r.name)) << r.name << " is read on the way, and the disc has no word of it: "
+                                           << (l ? guest::LocatorText(*l) : std::string(inFiles ? inFiles : "the table"));
     if (r.source == guest::ElementSource::kLocated) ++c.located;
     if (r.source == guest::ElementSource::kTable) ++c.table;
     EXPECT_EQ(r.source, tableOnly ? guest::ElementSource::kTable : guest::ElementSource::kLocated) << r.name;
@@ -278,6 +285,53 @@ class PrintedFailures : private FailureRecord, public ::testing::ScopedFakeTestP
   _exit(0);
 }
 
+// The run's sound output: a thread that takes the mixer's blocks as fast as an output plays them
+// (the native build has none of its own), and a watcher of what the mixer did: each buffer voice
+// it mixed, and the output from the first block that is not silent on, for a few seconds.
+class SoundOutput : public dsound::MixObserver {
+ public:
+  void Start() {
+    dsound::SetMixObserverForTesting(this);
+    dsound::SetThreadStarters(
+        [] {
+          std::thread([] {
+            std::vector<float> block(2 * size_t(kBlockFrames));
+            for (auto next = std::chrono::steady_clock::now();; std::this_thread::sleep_until(next)) {
+              next += 10ms;
+              dsound::Mix(block.data(), kBlockFrames);
+            }
+          }).detach();
+        },
+        nullptr);
+  }
+  void VoiceMixed(const dsound::MixedVoice& v) override {
+    if (v.data == 0) return;  // a stream
+    std::lock_guard lock(mutex_);
+    voices_.push_back(v);
+  }
+  void BlockMixed(const float* out, unsigned frames) override {
+    std::lock_guard lock(mutex_);
+    if (heard_.empty() && std::all_of(out, out + 2 * size_t(frames), [](float f) { return f == 0.0f; })) return;
+    if (heard_.size() < kHeardFloats) heard_.insert(heard_.end(), out, out + 2 * size_t(frames));
+  }
+  std::vector<dsound::MixedVoice> Voices() {
+    std::lock_guard lock(mutex_);
+    return voices_;
+  }
+  std::vector<float> Heard() {
+    std::lock_guard lock(mutex_);
+    return heard_;
+  }
+
+ private:
+  static constexpr unsigned kBlockFrames = 480;          // 10 ms at 48000 Hz
+  static constexpr size_t kHeardFloats = 2 * 48000 * 4;  // four seconds
+  std::mutex mutex_;
+  std::vector<dsound::MixedVoice> voices_;
+  std::vector<float> heard_;
+};
+SoundOutput g_sound;
+
 class Program {
  public:
   explicit Program(std::filesystem::path folder) : folder_(std::move(folder)) {}
@@ -314,6 +368,7 @@ class Program {
         path_reads::Start();
       };
     }
+    g_sound.Start();
     pads_ = &input::InstallFakeGamepads();
     pads_->Plug(kPad);
     input::Start();
@@ -400,6 +455,16 @@ void BootsToTheMenuAndThePadMovesItsSelection(const std::filesystem::path& folde
   EXPECT_EQ(memory::ReadGuestCString(frontend::kFrontEndStartupItems, 32), n.startupPack);
   EXPECT_EQ(memory::ReadGuestCString(mainloop::kSessionStartDestination, 32), n.frontEndLevel);
   EXPECT_EQ(memory::Load16(platform::kVertexProgramImages.kAddress + 4 + 2), 4u) << "program 2, second in the block";
+  // The command prefix, which the disc's table does not give, from the texts its menu traces: the
+  // five commands, not the two debug prints.
+  EXPECT_EQ(d.gameData.count("kSwfCommandPrefix"), 0u);
+  EXPECT_NE(n.commandPrefix, std::string(Declared("kSwfCommandPrefix").initial.begin(),
+                                         Declared("kSwfCommandPrefix").initial.begin() + 3));
+  EXPECT_EQ(memory::ReadGuestCString(frontend::kSwfCommandPrefix, 16), n.commandPrefix);
+  EXPECT_NE(program.Log().find("front end: the command prefix \"" + n.commandPrefix + "\" is taken from the texts the movies "
+                     "push for their Trace actions: 5 of the 7 begin with it and a separator"),
+            std::string::npos)
+      << program.Log();
   ExpectTheDiscsOwnValues(d);
   const int32_t frames = state::FrameCounter.Get();
   EXPECT_TRUE(WaitFor([&] { return state::FrameCounter.Get() >= frames + 30; }, 5s)) << "frames are presented";
@@ -419,6 +484,9 @@ void BootsToTheMenuAndThePadMovesItsSelection(const std::filesystem::path& folde
   EXPECT_EQ(program.Log().find("guest trap"), std::string::npos) << program.Log();
   EXPECT_EQ(program.Log().find(" holds no "), std::string::npos) << program.Log();
   EXPECT_EQ(program.Log().find("breaks a rule of the title's code"), std::string::npos) << program.Log();
+  // The disc gives every value the start needs, and the table every value only it can give.
+  EXPECT_EQ(program.Log().find("only the game-data table can give it"), std::string::npos) << program.Log();
+  EXPECT_EQ(program.Log().find("; without it, "), std::string::npos) << program.Log();
   program.ExpectNoTraps();
 }
 
@@ -841,6 +909,120 @@ void ExpectTheHerosShadowDrawn(Program& program, uint32_t hero) {
   }
 }
 
+// ---- The sound
+
+
+// The data of the directory entry of a pack that has that name, or 0.
+uint32_t DirectoryEntryData(uint32_t pack, const std::string& name) {
+  for (uint32_t i = 0; pack != 0 && i < memory::Load16(pack); ++i)
+    if (memory::ReadGuestCString(memory::Load32(pack + 4 + 12 * i), 64) == name)
+      return memory::Load32(pack + 4 + 12 * i + 4);
+  return 0;
+}
+
+// The header of the registered sample of that name, or 0.
+uint32_t SampleHeaderNamed(const std::string& name) {
+  for (uint32_t i = 0; i < audio::SampleCount.Get(); ++i) {
+    const audio::SoundSample& s = memory::Ref<audio::SoundSample>(audio::kSoundSamples + 16 * i);
+    if (memory::ReadGuestCString(s.name, 64) == name) return s.header;
+  }
+  return 0;
+}
+
+// In a one-player game the hero's update reads the d-pad as the player's choice of how the partner
+// follows: left asks for mode 2, which the partner does not have yet, and the choice plays the
+// selection sound of the HUD's pack where the listener is, at volume 1.0. The sound's event
+// starts the sample at the event's gain: the level table's entry for twice the sum of the event's
+// volume step and its category's offset. The sample's buffer slot gets that gain, times the volume
+// setting and the sounds' scale, in hundredths of a decibel on the two front mix bins, and a
+// pitch of 4096 steps an octave from 48000 Hz for the sample's own rate; the mixer plays every
+// frame of the sample at that gain and the buffer's headroom.
+void ExpectTheSelectionSoundPlayed(Program& program, const disc::SyntheticDisc& d) {
+  const uint32_t sound = DirectoryEntryData(state::HudPicturePack.Get(), d.names.selectSound);
+  ASSERT_NE(sound, 0u) << "the HUD's pack holds the sound";
+  const uint32_t header = SampleHeaderNamed(d.names.selectSample);
+  ASSERT_NE(header, 0u) << "its sample is registered";
+  const uint32_t data = header + 48;
+  EXPECT_EQ(memory::Load32(audio::kSampleData + 4 * memory::Load32(header)), data) << "and resident";
+  EXPECT_EQ(memory::Load32(memory::Load32(sound + 52) + 4), header) << "the sound's table names it";
+  auto voiceOf = [&]() -> int {
+    for (uint32_t i = 0; i < audio::kVoiceCount; ++i)
+      if (memory::Ref<audio::SoundVoice>(audio::kSoundVoices + 80 * i).soundPointer == sound) return int(i);
+    return -1;
+  };
+  ASSERT_EQ(voiceOf(), -1) << "nothing played it yet";
+  ASSERT_TRUE(g_sound.Voices().empty()) << "nor any sample";
+
+  program.Press(input::SdlButton::DpadLeft);
+  auto ended = [&] {
+    for (const dsound::MixedVoice& v : g_sound.Voices())
+      if (v.data == data && !v.playing) return true;
+    return false;
+  };
+  ASSERT_TRUE(WaitFor(ended, 10s)) << "the sample plays out\n" << program.Log();
+
+  // The voice: the sound at volume 1.0, heard where the listener is, freed once its one event has
+  // fired.
+  const int voice = voiceOf();
+  ASSERT_GE(voice, 0);
+  const audio::SoundVoice& v = memory::Ref<audio::SoundVoice>(audio::kSoundVoices + 80 * uint32_t(voice));
+  EXPECT_EQ(v.volume, 1.0f);
+  EXPECT_EQ(v.followsListener, 1);
+  EXPECT_EQ(v.held, 0);
+  EXPECT_EQ(v.trackCount, 0) << "its events ran out";
+  // Its sample's slot, started by that voice at the event's gain.
+  const double gain = std::pow(double(disc::kSoundLevelBase),
+                               2 * (disc::kSelectSoundVolumeStep + disc::kSelectSoundCategoryOffset));
+  int slot = -1;
+  for (uint32_t s = 0; s < audio::kSoundBufferSlotCount; ++s) {
+    const audio::SoundBufferSlot& b = memory::Ref<audio::SoundBufferSlot>(audio::kSoundBufferSlots + 12 * s);
+    if (b.ownerVoice == voice && b.ownerSequence == int16_t(v.sequence) && (b.flags & audio::kSlotPlaying))
+      slot = int(s);
+  }
+  ASSERT_GE(slot, 0) << "a slot the voice started";
+  const audio::SoundBufferSlot& b = memory::Ref<audio::SoundBufferSlot>(audio::kSoundBufferSlots + 12 * uint32_t(slot));
+  EXPECT_EQ(b.flags, audio::kSlotPlaying) << "a one-shot sample";
+  EXPECT_NEAR(b.volume, gain, 1e-6);
+  const uint32_t buffer = memory::Load32(audio::kSoundBuffers + 4 * uint32_t(slot));
+  // The slot's level, and the mixer's gain of both front bins with the buffer's headroom of 2.
+  EXPECT_EQ(audio::SoundVolumeSetting.Get(), disc::kOptionsDefaultVolume) << "the options' default";
+  const double level =
+      std::trunc(2000 * std::log10(gain * double(disc::kOptionsDefaultVolume) * double(audio::kSoundVolumeScale())));
+  const float mixed = float(std::pow(10.0, (level - 2) / 2000));
+  // Pitch 4096 x log2(24000 / 48000) = -4096: 24000 Hz, half a frame of the sample an output frame.
+  const std::vector<dsound::MixedVoice> mixes = g_sound.Voices();
+  ASSERT_FALSE(mixes.empty());
+  EXPECT_EQ(mixes.front().from, 0.0) << "from its first frame";
+  for (const dsound::MixedVoice& m : mixes) {
+    EXPECT_EQ(m.object, buffer);
+    EXPECT_EQ(m.data, data);
+    EXPECT_EQ(m.step, 0.5);
+    EXPECT_NEAR(m.gains[0], mixed, mixed * 1e-5);
+    EXPECT_NEAR(m.gains[1], mixed, mixed * 1e-5);
+    EXPECT_EQ(m.gains[2], 0.0f);
+    EXPECT_EQ(m.gains[3], 0.0f);
+  }
+  // The output: every frame of the sample at that gain, each at two output frames, both sides
+  // alike; its blocks' levels in order, and silence after.
+  const std::vector<float> heard = g_sound.Heard();
+  size_t start = heard.size() / 2, end = 0;
+  for (size_t i = 0; i < heard.size() / 2; ++i)
+    if (heard[2 * i] != 0.0f) start = std::min(start, i), end = i + 1;
+  constexpr size_t kBlockOutput = 2 * disc::kSoundSampleBlockFrames;
+  ASSERT_LT(start, end) << "nothing heard";
+  EXPECT_EQ(end - start, kBlockOutput * disc::kSoundSampleBlocks) << "the heard frames";
+  for (uint32_t k = 0; k < disc::kSoundSampleBlocks && start + kBlockOutput * (k + 1) <= heard.size() / 2; ++k) {
+    SCOPED_TRACE(k);
+    const double expected = disc::SoundSampleLevel(k) / 32768.0 * mixed;
+    const size_t first = start + kBlockOutput * k;
+    for (size_t i : {first, first + kBlockOutput / 2, first + kBlockOutput - 2}) {
+      EXPECT_NEAR(heard[2 * i], expected, std::fabs(expected) * 1e-5) << i;
+      EXPECT_EQ(heard[2 * i + 1], heard[2 * i]) << i;
+    }
+  }
+  EXPECT_EQ(program.Log().find(" holds no "), std::string::npos) << program.Log();
+}
+
 void TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves(const std::filesystem::path& folder, const disc::DiscChoice& choice) {
   Program program(folder);
   const disc::SyntheticDisc d = disc::FrontEndDisc(choice);
@@ -949,6 +1131,8 @@ void TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves(const std::filesystem::pa
   }
   ExpectTheViewToFollowTheHero(program, hero);
   ExpectTheHerosShadowDrawn(program, hero);
+  // The d-pad chooses the partner's follow mode, and the selection sound plays.
+  ExpectTheSelectionSoundPlayed(program, d);
   EXPECT_EQ(program.Log().find("guest trap"), std::string::npos) << program.Log();
   EXPECT_EQ(program.Log().find(" holds no "), std::string::npos) << program.Log();
   EXPECT_EQ(program.Log().find("it stops at its read-error screen"), std::string::npos);
@@ -963,6 +1147,53 @@ TEST(WholeProgram, TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves) {
   ASSERT_FALSE(folder.path().empty());
   const disc::DiscChoice choice = disc::DiscChoiceFromEnvironment();
   EXPECT_EXIT(RunChild([&] { TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves(folder.path(), choice); }),
+              ::testing::ExitedWithCode(0), "")
+      << disc::DescribeChoice(choice);
+}
+
+// Hero 0's model renamed in its pack: the new game comes as before and draws the level without
+// the hero, as the title has it, and the log names the model the pack does not hold, once.
+void ANewGameWithoutTheHerosModelNamesItOnce(const std::filesystem::path& folder, const disc::DiscChoice& choice) {
+  Program program(folder);
+  disc::SyntheticDisc d = disc::FrontEndDisc(choice);
+  const std::string& asset = d.names.heroModels[0];
+  const std::string model = asset.substr(0, asset.size() - 3) + d.names.Extension(1);
+  std::vector<uint8_t> bytes = d.packs[asset].Remove(model);
+  ASSERT_FALSE(bytes.empty()) << model;
+  d.packs[asset].Add("x" + model, std::move(bytes));
+  program.Boot(d);
+  ASSERT_TRUE(WaitFor([] { return frontend::FrontEndMode.Get() == 0 && SelectedEntry() == 0; }, 30s))
+      << program.Log();
+  program.Press(input::SdlButton::Start);
+  program.Press(input::SdlButton::South);
+  ASSERT_TRUE(WaitFor([] { return new_game::PlacedHero() != 0; }, 30s)) << program.Log();
+  const uint32_t hero = new_game::PlacedHero();
+  ASSERT_TRUE(WaitFor([&] { return new_game::InGameplay(hero); }, 30s)) << program.Log();
+  EXPECT_EQ(hero::PlayerSlotOf(0).hero, hero);
+
+  // Frames go on: the level's mesh is drawn, the hero's model is not.
+  const uint32_t seen = program.frames->Presented();
+  std::optional<std::vector<recorded::Draw>> frame;
+  ASSERT_TRUE(WaitFor([&] { return (frame = program.frames->LastAfter(seen + 1)).has_value(); }, 10s));
+  EXPECT_NE(DrawWith(*frame, VertexProgramWords(3)), nullptr) << "the level's mesh is drawn";
+  EXPECT_EQ(DrawWith(*frame, VertexProgramWords(0)), nullptr) << "no model of the hero";
+  const int32_t frames = state::FrameCounter.Get();
+  EXPECT_TRUE(WaitFor([&] { return state::FrameCounter.Get() >= frames + 30; }, 10s)) << "frames are presented";
+
+  std::vector<std::string> named;
+  std::istringstream lines(program.Log());
+  for (std::string line; std::getline(lines, line);)
+    if (line.find(" holds no ") != std::string::npos) named.push_back(line.substr(line.find("error: ")));
+  EXPECT_EQ(named, std::vector<std::string>{"error: hero: the pack " + asset + " holds no model " + model})
+      << program.Log();
+  program.ExpectNoTraps();
+}
+
+TEST(WholeProgram, ANewGameWithoutTheHerosModelNamesItOnce) {
+  RunFolder folder("hvn-whole-no-model");
+  ASSERT_FALSE(folder.path().empty());
+  const disc::DiscChoice choice = disc::DiscChoiceFromEnvironment();
+  EXPECT_EXIT(RunChild([&] { ANewGameWithoutTheHerosModelNamesItOnce(folder.path(), choice); }),
               ::testing::ExitedWithCode(0), "")
       << disc::DescribeChoice(choice);
 }
@@ -1040,6 +1271,13 @@ void AStopNamesTheExtensionsNoLocatorFound(const std::filesystem::path& folder) 
   ASSERT_NE(header, std::string::npos) << text;
   const size_t trap = text.rfind("guest trap at"), readError = text.rfind("it stops at its read-error screen");
   EXPECT_GT(header, trap != std::string::npos ? trap : readError) << "named after the stop";
+  // At start, before the stop, the main log named them as values the start needs.
+  const std::string atStart = "error: game data: kPackItemExtensions[0] and 11 more of its 12 texts stand in (\"QZA\", "
+                              "...): its locator found nothing: routine 00052D4E calls 001630B0 0 times, not 12; without "
+                              "it, no pack item of that kind is told by its name and prepared";
+  const size_t named = text.find(atStart);
+  EXPECT_NE(named, std::string::npos) << text;
+  EXPECT_LT(named, header);
   const std::string tail = text.substr(header);
   for (uint32_t k = 0; k < 12; ++k) {
     const std::string line = "game data:   kPackItemExtensions[" + std::to_string(k) + "] \"QZ" +

@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -25,8 +26,11 @@
 #include "program/hero_level_disc.h"
 #include "program/new_game_run.h"
 #include "program/program_run_win32.h"
+#include "program/sound_disc.h"
 #include "program/synthetic_disc.h"
 #include "program/view_projection.h"
+#include "title/audio/samples.h"
+#include "title/audio/voices.h"
 #include "title/core/model_drawing.h"
 #include "title/main/game_session.h"
 #include "title/platform/entries.h"
@@ -84,6 +88,7 @@ class SyntheticDiscProgram : public testing::Test {
     SetEnvironmentVariableW(L"XBE_CAPTURE_FRAME", L"10");  // the start-up picture's frame
     SetEnvironmentVariableW(L"HVN_PAD_COMMAND_FILE", PadFile().wstring().c_str());
     SetEnvironmentVariableW(L"HVN_TEST_INPUT", L"1");  // the peeks
+    SetEnvironmentVariableW(L"HVN_TRACE_AUDIO", L"1");  // the sound output's reports
     process = program_run::StartHalvern(folder.path());
     ASSERT_NE(process, nullptr) << GetLastError();
   }
@@ -256,6 +261,96 @@ class SyntheticDiscProgram : public testing::Test {
     }
   }
   static constexpr int kColourTolerance = 24;
+
+  // Words at many addresses, a pad line's worth at a time (a line keeps its first 256 characters).
+  std::optional<std::vector<uint32_t>> PeekAllWords(const std::vector<uint32_t>& addresses) {
+    constexpr size_t kWordsALine = 24;
+    std::vector<uint32_t> words;
+    for (size_t at = 0; at < addresses.size(); at += kWordsALine) {
+      const size_t end = std::min(addresses.size(), at + kWordsALine);
+      const auto part = PeekWords({addresses.begin() + long(at), addresses.begin() + long(end)});
+      if (!part) return std::nullopt;
+      words.insert(words.end(), part->begin(), part->end());
+    }
+    return words;
+  }
+
+  // In the level, left on the d-pad chooses how the partner follows and plays the selection sound of
+  // the HUD's pack: its voice, at volume 1.0, starts the sample on a slot, and the output takes it:
+  // the mixer's reports of the blocks it handed XAudio2 show the sample's loudest frame at the
+  // slot's gain (hundredths of a decibel from the level table's entry for the event's steps, the
+  // volume setting and the sounds' scale, and the buffer's headroom of 2).
+  void ExpectTheSelectionSoundHeard() {
+    // The sound: the HUD pack's directory entry of its name.
+    const uint32_t pack = Peek(state::HudPicturePack.kAddress);
+    ASSERT_NE(pack, kUnread);
+    const uint32_t count = Peek(pack) & 0xFFFF;
+    std::vector<uint32_t> entryWords;
+    for (uint32_t i = 0; i < count; ++i) entryWords.insert(entryWords.end(), {pack + 4 + 12 * i, pack + 8 + 12 * i});
+    const auto entries = PeekAllWords(entryWords);
+    ASSERT_TRUE(entries) << Log();
+    uint32_t sound = 0;
+    for (uint32_t i = 0; i < count && sound == 0; ++i)
+      if (PeekText((*entries)[2 * i]) == d.names.selectSound) sound = (*entries)[2 * i + 1];
+    ASSERT_NE(sound, 0u) << "the HUD's pack holds the sound";
+    const auto scale = PeekWords({audio::kSoundVolumeScale.kAddress});
+    ASSERT_TRUE(scale);
+
+    const size_t from = Log().size();
+    ASSERT_TRUE(Send("LEFT")) << Log();
+    std::this_thread::sleep_for(1s);  // the next line, a peek, would end the press
+    // The voice that played it, and the slot it started.
+    auto field = [](uint32_t voice, size_t offset) { return audio::kSoundVoices + 80 * voice + uint32_t(offset); };
+    int voice = -1, slot = -1;
+    ASSERT_TRUE(WaitFor([&] {
+      std::vector<uint32_t> sounds;
+      for (uint32_t i = 0; i < audio::kVoiceCount; ++i)
+        sounds.push_back(field(i, offsetof(audio::SoundVoice, soundPointer)));
+      const auto w = PeekAllWords(sounds);
+      for (uint32_t i = 0; w && i < audio::kVoiceCount && voice < 0; ++i)
+        if ((*w)[i] == sound) voice = int(i);
+      return voice >= 0;
+    }, 60s)) << Log();
+    const auto played = PeekWords({field(uint32_t(voice), offsetof(audio::SoundVoice, volume)),
+                                   field(uint32_t(voice), offsetof(audio::SoundVoice, sequence))});
+    ASSERT_TRUE(played) << Log();
+    EXPECT_EQ(AsFloat((*played)[0]), 1.0f) << "the voice's volume";
+    const uint32_t sequence = (*played)[1] & 0xFFFF;
+    std::vector<uint32_t> slotWords;
+    for (uint32_t k = 0; k < audio::kSoundBufferSlotCount; ++k)
+      slotWords.insert(slotWords.end(), {audio::kSoundBufferSlots + 12 * k, audio::kSoundBufferSlots + 12 * k + 4});
+    const auto slots = PeekAllWords(slotWords);
+    ASSERT_TRUE(slots) << Log();
+    for (uint32_t k = 0; k < audio::kSoundBufferSlotCount && slot < 0; ++k) {
+      const uint32_t flags = (*slots)[2 * k] & 0xFFFF, owner = (*slots)[2 * k] >> 16;
+      const uint32_t ownerSequence = (*slots)[2 * k + 1] & 0xFFFF;
+      if (flags == audio::kSlotPlaying && int16_t(owner) == voice && ownerSequence == sequence) slot = int(k);
+    }
+    ASSERT_GE(slot, 0) << "no slot the voice started";
+    const double gain = std::pow(double(disc::kSoundLevelBase),
+                                 2 * (disc::kSelectSoundVolumeStep + disc::kSelectSoundCategoryOffset));
+    const double level =
+        std::trunc(2000 * std::log10(gain * double(disc::kOptionsDefaultVolume) * double(AsFloat((*scale)[0]))));
+    const double loudest =
+        std::abs(disc::SoundSampleLevel(disc::kSoundSampleBlocks - 1)) / 32768.0 * std::pow(10.0, (level - 2) / 2000);
+    // The reports from the press on, until one after the sound is silent again.
+    double peak = 0.0;
+    const bool heard = WaitFor([&] {
+      const std::string log = Log();
+      peak = 0.0;
+      for (size_t at = log.find("HVN audio output blocks ", from); at != std::string::npos;
+           at = log.find("HVN audio output blocks ", at + 1)) {
+        const size_t p = log.find(" peak ", at);
+        if (p == std::string::npos) break;
+        const double reported = std::atof(log.c_str() + p + 6);
+        if (peak > 0.0 && reported == 0.0) return true;
+        peak = std::max(peak, reported);
+      }
+      return false;
+    }, 30s);
+    ASSERT_TRUE(heard) << "the output took nothing, or no silence followed\n" << Log().substr(from);
+    EXPECT_NEAR(peak, loudest, loudest * 1e-4) << Log().substr(from);
+  }
 
   // The menu's movie has opened once the player's movie, which the disc has not, was looked for.
   bool MenuOpened() const { return Log().find("movie: " + d.names.moviePathPrefix) != std::string::npos; }
@@ -441,7 +536,13 @@ TEST_F(SyntheticDiscProgram, TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves) 
   }
   // Held right for two seconds, it runs across the square to the wall, the view following.
   ExpectTheViewToFollowTheHeroToTheWall(hero);
+  // The d-pad chooses the partner's follow mode, and the selection sound is heard.
+  ExpectTheSelectionSoundHeard();
   const std::string log = Log();
+  // The disc's table gives no command prefix: the program took it from the texts the menu traces.
+  EXPECT_EQ(d.gameData.count("kSwfCommandPrefix"), 0u);
+  EXPECT_THAT(log, HasSubstr("front end: the command prefix \"" + d.names.commandPrefix +
+                             "\" is taken from the texts the movies push for their Trace actions"));
   EXPECT_THAT(log, HasSubstr("HVN diagnostic pad: MOVE_LEFT"));
   EXPECT_THAT(log, HasSubstr("HVN diagnostic pad: MOVE_RIGHT"));
   EXPECT_THAT(log, testing::Not(HasSubstr("guest trap")));

@@ -57,6 +57,8 @@ fi
 if [ -z "${DISPLAY:-}" ]; then
   # No screen: nobody could click a message box away, so its text goes to the log only.
   export HVN_NONINTERACTIVE="${HVN_NONINTERACTIVE:-1}"
-  exec xvfb-run -a "$top/cmake/wine-run.sh" "$exe" "$@"
+  # The screen's authority file in the build tree: left to itself xvfb-run makes a folder for it
+  # in /tmp, which stays behind when the run is stopped from outside.
+  exec xvfb-run -a -f "$PWD/xvfb-auth" "$top/cmake/wine-run.sh" "$exe" "$@"
 fi
 exec "$top/cmake/wine-run.sh" "$exe" "$@"

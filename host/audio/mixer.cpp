@@ -1063,6 +1063,7 @@ void Mix(float* out, unsigned frames) {
   }
   uint32_t buffers = 0, playing = 0, paused = 0, held = 0;
   float effectsPeak = 0.0f;
+  MixObserver* const observer = MixObserverSlot();
 
   for (auto& [object, v] : Voices()) {
     if (report) {
@@ -1081,7 +1082,11 @@ void Mix(float* out, unsigned frames) {
     Mixed m{out, frames, VoiceGains(v), 0.0, report};
     if (v.is3D && v.mode3D != 2) Apply3D(v, ListenerState(), m.g);
     m.step = double(v.frequency ? v.frequency : v.sampleRate) / double(kOutputRate);
+    const double from = v.position;
     MixVoice(v, m);
+    if (observer) [[unlikely]]
+      observer->VoiceMixed({v.object, v.isStream ? 0 : v.data, from, v.position, !v.isStream && v.playing == 1, m.g,
+                            m.step});
 
     if (report) {
       if (v.isStream) {
@@ -1099,6 +1104,22 @@ void Mix(float* out, unsigned frames) {
                playing, paused, held, double(effectsPeak));
 
   for (size_t i = 0; i < 2 * size_t(frames); ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  if (observer) [[unlikely]]
+    observer->BlockMixed(out, frames);
+  if (TraceEnabled()) {
+    OutputSinceReport& output = OutputSinceLastReport();
+    ++output.blocks;
+    for (size_t i = 0; i < 2 * size_t(frames); ++i) output.peak = std::max(output.peak, std::fabs(out[i]));
+    if (report) {
+      log::Print(log::kInfo, "HVN audio output blocks %u peak %.6f", output.blocks, double(output.peak));
+      output = OutputSinceReport{};
+    }
+  }
+}
+
+void SetMixObserverForTesting(MixObserver* observer) {
+  std::lock_guard lock(SoundMutex());
+  MixObserverSlot() = observer;
 }
 
 }  // namespace dsound

@@ -1,8 +1,11 @@
 #include "host/audio/mixer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "host/audio/adpcm.h"
 
@@ -360,6 +363,55 @@ TEST_F(MixerTest, TheEffectsPeakIsTheLoudestInterpolatedSampleOfEitherChannel) {
     EXPECT_EQ(LogCount(peak), before + 1) << wide;
   }
   SetWideMixForTesting(true);
+}
+
+// A test watching the mixer sees each voice it mixed and each block it handed on; the trace's
+// output report covers every block since the last report, so a sound between two reports shows.
+TEST_F(MixerTest, AWatcherSeesEachVoiceAndBlockAndTheOutputReportCoversTheBlocksSinceTheLast) {
+  struct Watch : MixObserver {
+    std::vector<MixedVoice> voices;
+    std::vector<std::vector<float>> blocks;
+    void VoiceMixed(const MixedVoice& v) override { voices.push_back(v); }
+    void BlockMixed(const float* out, unsigned frames) override { blocks.emplace_back(out, out + 2 * size_t(frames)); }
+  } watch;
+  SetTraceForTesting(true);
+  MixFrames(16);  // the first call reports at once, with nothing played yet
+  EXPECT_EQ(LogCount("HVN audio output blocks 1 peak 0.000000"), 1u);
+  SetMixObserverForTesting(&watch);
+  std::vector<int16_t> s(24);
+  for (int n = 0; n < 24; ++n) s[size_t(n)] = int16_t(n % 2 ? -2000 - 300 * n : 2000 + 300 * n);
+  const uint32_t b = MonoBuffer(s, 24000, kMixerNoHeadroom, MixBins({{0, -600}, {1, -1200}}));
+  Play(b, 0);
+  const auto g = VoiceGains(V(b));
+  const std::vector<float> first = MixFrames(32);  // half speed: source frames 0 to 16
+  MixFrames(32);                                   // the other 8 frames, then the end
+  MixFrames(32);                                   // nothing plays
+  ASSERT_EQ(watch.voices.size(), 2u);
+  for (size_t k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    const MixedVoice& m = watch.voices[k];
+    EXPECT_EQ(m.object, b);
+    EXPECT_EQ(m.data, V(b).data);
+    EXPECT_EQ(m.from, k == 0 ? 0.0 : 16.0);
+    EXPECT_EQ(m.to, k == 0 ? 16.0 : 0.0) << "the end takes the position back to the start";
+    EXPECT_EQ(m.playing, k == 0);
+    EXPECT_EQ(m.step, 0.5);
+    EXPECT_EQ(m.gains, g);
+  }
+  EXPECT_NEAR(g[0], 0.501187, 1e-6);
+  EXPECT_NEAR(g[1], 0.251189, 1e-6);
+  ASSERT_EQ(watch.blocks.size(), 3u);
+  EXPECT_EQ(watch.blocks[0], first);
+  // The loudest sample went out in the second call; the report comes two calls later.
+  NextReportTime() = std::chrono::steady_clock::now();
+  MixFrames(8);
+  char line[96];
+  std::snprintf(line, sizeof line, "HVN audio output blocks 4 peak %.6f", double(-S16(s[23]) * g[0]));
+  EXPECT_EQ(LogCount(line), 1u) << line;
+  EXPECT_EQ(LogCount("HVN effects buffers 1 playing 0 paused 0 sync 0 peak 0.000000"), 1u) << "the effects' one call";
+  SetMixObserverForTesting(nullptr);
+  MixFrames(8);
+  EXPECT_EQ(watch.blocks.size(), 4u) << "no watcher, no record";
 }
 
 class MixerStreamTest : public MixerTest {

@@ -26,6 +26,8 @@ struct SoundState {
   std::atomic<int64_t> lastWork{0};
   LineCounters lines;
   std::optional<std::chrono::steady_clock::time_point> nextReport;
+  OutputSinceReport output;
+  MixObserver* observer = nullptr;
   std::atomic<int> traceOverride{-1};  // -1: the environment decides
   std::mutex hooksMutex;
   std::function<void()> startOutput, startCallbackThread;
@@ -58,6 +60,8 @@ std::deque<PendingCallback>& PendingCallbacks() { return State().pending; }
 Listener& ListenerState() { return State().listener; }
 LineCounters& Lines() { return State().lines; }
 std::optional<std::chrono::steady_clock::time_point>& NextReportTime() { return State().nextReport; }
+OutputSinceReport& OutputSinceLastReport() { return State().output; }
+MixObserver*& MixObserverSlot() { return State().observer; }
 uint32_t& DeviceObject() { return State().device; }
 std::condition_variable_any& WakeCondition() { return State().wake; }
 std::atomic<int64_t>& LastWorkTime() { return State().lastWork; }
@@ -208,6 +212,8 @@ void ResetForTesting() {
   s.lines.pitchBridge.store(false);
   s.lines.streamBridge.store(false);
   s.nextReport.reset();
+  s.output = OutputSinceReport{};
+  s.observer = nullptr;
   s.traceOverride.store(-1);
   {
     std::lock_guard hooks(s.hooksMutex);

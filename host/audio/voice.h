@@ -173,6 +173,16 @@ LineCounters& Lines();
 // Steady-clock time of the mixer's next trace report; empty before the first mix call.
 // Under the sound mutex.
 std::optional<std::chrono::steady_clock::time_point>& NextReportTime();
+// What the mixer has handed on since its last trace report: the blocks and their loudest
+// sample. Under the sound mutex.
+struct OutputSinceReport {
+  uint32_t blocks = 0;
+  float peak = 0.0f;
+};
+OutputSinceReport& OutputSinceLastReport();
+class MixObserver;
+// The observer a test installed for the mixer (null when none). Under the sound mutex.
+MixObserver*& MixObserverSlot();
 
 // Starts sound output and the "dsound" thread on the first call in the process; under the
 // sound mutex.

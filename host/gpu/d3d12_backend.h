@@ -1,7 +1,8 @@
 #pragma once
-// The Direct3D 12 back end (Windows only): device, flip-model swap chain, descriptor heaps,
-// root signature, pipeline states, render targets at the render scale, the texture cache,
-// read-back, the gamma table, fences and submission ids, frame captures and statistics.
+// The Direct3D 12 back end (Windows only): device, flip-model swap chain (the frame fitted to
+// the window's shape, window_fit.h), descriptor heaps, root signature, pipeline states, render
+// targets at the render scale, the texture cache, read-back, the gamma table, fences and
+// submission ids, frame captures and statistics.
 // It runs on the render thread only.
 
 #include <cstdint>
@@ -23,6 +24,10 @@ struct D3D12Options {
   // Replaces the generated vertex (true) or pixel (false) text of every draw; for checks
   // on compilers that take only simple shaders. Empty: the generators' texts.
   std::function<std::string(bool vertex, const struct DrawShaderArgs& args)> shader_texts;
+  // Given the window's image of every present as it goes to the swap chain (read back just
+  // before the present, with the frame fitted and Dear ImGui's frame drawn); for checks of
+  // what the window shows. Empty: nothing is read back.
+  std::function<void(const ReadBackImage& image)> window_image;
 };
 
 class D3D12Backend : public Backend, public Context {

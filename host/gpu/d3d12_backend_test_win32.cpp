@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/gpu/capture.h"
 #include "host/gpu/d3d8.h"
@@ -254,6 +257,102 @@ TEST_F(D3D12BackendTest, ACaptureRequestTracesTheNextFrame) {
   EXPECT_NE(text.find("-final.bmp 64x32"), std::string::npos);
   trace.close();
   std::filesystem::remove_all(root);
+}
+
+// A popup window whose client area is the given size (a popup has no frame), shown without
+// taking the focus, for the swap chain's present.
+class TestWindow {
+ public:
+  TestWindow() {
+    WNDCLASSEXW c{};
+    c.cbSize = sizeof c;
+    c.lpfnWndProc = &DefWindowProcW;
+    c.hInstance = GetModuleHandleW(nullptr);
+    c.lpszClassName = L"HalvernPresentTest";
+    RegisterClassExW(&c);  // a second test finds it registered
+    window_ = CreateWindowExW(0, c.lpszClassName, L"present", WS_POPUP, 40, 40, 64, 32, nullptr, nullptr,
+                              c.hInstance, nullptr);
+    if (window_) ShowWindow(window_, SW_SHOWNA);
+  }
+  ~TestWindow() {
+    if (window_) DestroyWindow(window_);
+  }
+  HWND get() const { return window_; }
+  void Resize(uint32_t width, uint32_t height) {
+    SetWindowPos(window_, nullptr, 40, 40, int(width), int(height), SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+
+ private:
+  HWND window_ = nullptr;
+};
+
+// A 64 x 32 frame presented into windows of other shapes keeps its 2:1 shape: scaled to fit,
+// centred, black around it. The frame is one colour with four 8 x 8 corners of four others, so
+// the window's image shows where each corner of the picture landed. One back end follows the
+// window through every size (its swap chain's buffers are resized at the present).
+TEST_F(D3D12BackendTest, PresentFitsTheFrameToTheWindowsShape) {
+  TestWindow window;
+  ASSERT_NE(window.get(), nullptr);
+  std::vector<ReadBackImage> images;
+  D3D12Options options;
+  options.window = window.get();
+  options.window_image = [&](const ReadBackImage& image) { images.push_back(image); };
+  D3D12Backend b(options);
+  ASSERT_TRUE(b.Init(64, 32));
+  uint32_t target = Surface(64, 32);
+  constexpr uint32_t kInside = 0xFF3A6C9E, kTopLeft = 0xFFE04A21, kTopRight = 0xFF2FD35B;
+  constexpr uint32_t kBottomLeft = 0xFF8E27C4, kBottomRight = 0xFFF2E66D, kBlack = 0xFF000000;
+  ClearArgs clear;
+  clear.flags = 0xF0;
+  clear.color = kInside;
+  b.Clear(Targets(target), clear);
+  const std::pair<uint32_t, std::array<int32_t, 4>> corners[] = {
+      {kTopLeft, {0, 0, 8, 8}}, {kTopRight, {56, 0, 64, 8}}, {kBottomLeft, {0, 24, 8, 32}},
+      {kBottomRight, {56, 24, 64, 32}}};
+  for (const auto& [color, rect] : corners) {
+    clear.color = color;
+    clear.rects = {rect};
+    b.Clear(Targets(target), clear);
+  }
+  PresentArgs p;
+  p.surface = target;
+  p.header = Header(target);
+  p.vsync = false;
+  struct Case {
+    uint32_t width, height;
+    uint32_t x, y, w, h;  // where the picture lies, worked by hand
+  };
+  const Case cases[] = {
+      {96, 96, 0, 24, 96, 48},    // taller: 1.5 times, bars of 24 above and below
+      {150, 50, 25, 0, 100, 50},  // wider: 50 high is 100 wide, bars of 25 at the sides
+      {64, 32, 0, 0, 64, 32},     // the frame's own shape: the whole window
+      {101, 77, 0, 13, 101, 51},  // 50.5 high rounds to 51; 26 left over, 13 each side
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::Message() << k.width << "x" << k.height);
+    window.Resize(k.width, k.height);
+    images.clear();
+    b.Present(p);
+    ASSERT_EQ(images.size(), 1u);
+    const ReadBackImage& img = images[0];
+    ASSERT_EQ(img.width, k.width);
+    ASSERT_EQ(img.height, k.height);
+    EXPECT_EQ(b.WindowSize(), std::make_pair(k.width, k.height));
+    auto at = [&](uint32_t x, uint32_t y) { return img.pixels[size_t(y) * img.width + x]; };
+    size_t blackOutside = 0, pictureInside = 0;
+    for (uint32_t y = 0; y < img.height; ++y)
+      for (uint32_t x = 0; x < img.width; ++x) {
+        const bool inside = x >= k.x && x < k.x + k.w && y >= k.y && y < k.y + k.h;
+        (inside ? pictureInside : blackOutside) += (at(x, y) == kBlack) != inside;
+      }
+    EXPECT_EQ(blackOutside, size_t(k.width) * k.height - size_t(k.w) * k.h);
+    EXPECT_EQ(pictureInside, size_t(k.w) * k.h);
+    EXPECT_EQ(at(k.x, k.y), kTopLeft);
+    EXPECT_EQ(at(k.x + k.w - 1, k.y), kTopRight);
+    EXPECT_EQ(at(k.x, k.y + k.h - 1), kBottomLeft);
+    EXPECT_EQ(at(k.x + k.w - 1, k.y + k.h - 1), kBottomRight);
+    EXPECT_EQ(at(k.x + k.w / 2, k.y + k.h / 2), kInside);
+  }
 }
 
 // Bytecode from the test compiler stands in for D3DCompile for the life of the scope.

@@ -18,6 +18,7 @@
 #include "host/gpu/pacing.h"
 #include "host/gpu/shader_compilers.h"
 #include "host/gpu/texture_cache.h"
+#include "host/gpu/window_fit.h"
 #include "host/runtime/memory.h"
 #include "host/shaders/edge_fix.h"
 #include "host/shaders/fixed_vertex.h"
@@ -420,6 +421,14 @@ struct D3D12Backend::Impl {
   bool CreateBlit();
   Target* TargetFor(const ResourceHeader& h);
   Texture* TextureFor(const TextureDesc& desc, std::span<const uint32_t> palette);
+  // A colour image's read-back: CopyForRead records the copy of a resource in the copy-source
+  // state into a buffer of its own; FinishRead takes the pixels once the list has run.
+  struct PendingRead {
+    Com<ID3D12Resource> buffer;
+    uint32_t width = 0, height = 0, pitch = 0;
+  };
+  bool CopyForRead(ID3D12Resource* source, uint32_t width, uint32_t height, PendingRead& read);
+  bool FinishRead(PendingRead& read, ReadBackImage& out);
   bool ReadTarget(Target& t, ReadBackImage& out);
   void DrawImpl(const TargetArgs& target, const DrawArgs& args);
   void PresentImpl(const PresentArgs& args);
@@ -645,40 +654,52 @@ Texture* D3D12Backend::Impl::TextureFor(const TextureDesc& desc, std::span<const
   return &(textures[key] = std::move(t));
 }
 
-bool D3D12Backend::Impl::ReadTarget(Target& t, ReadBackImage& out) {
-  if (t.depth) return false;
-  Open();
-  const uint32_t pitch = (t.host_width * 4 + 255) & ~255u;
+bool D3D12Backend::Impl::CopyForRead(ID3D12Resource* source, uint32_t width, uint32_t height, PendingRead& read) {
+  read.width = width, read.height = height;
+  read.pitch = (width * 4 + 255) & ~255u;
   D3D12_HEAP_PROPERTIES heap = HeapProps(D3D12_HEAP_TYPE_READBACK);
   D3D12_RESOURCE_DESC r{};
   r.Dimension = D3D12_RESOURCE_DIMENSION_BUFFER;
-  r.Width = uint64_t(pitch) * t.host_height;
+  r.Width = uint64_t(read.pitch) * height;
   r.Height = 1, r.DepthOrArraySize = 1, r.MipLevels = 1;
   r.SampleDesc.Count = 1;
   r.Layout = D3D12_TEXTURE_LAYOUT_ROW_MAJOR;
-  Com<ID3D12Resource> buffer;
   if (FAILED(device->CreateCommittedResource(&heap, D3D12_HEAP_FLAG_NONE, &r, D3D12_RESOURCE_STATE_COPY_DEST,
-                                             nullptr, IID_PPV_ARGS(buffer.Put()))))
+                                             nullptr, IID_PPV_ARGS(read.buffer.Put()))))
     return false;
-  To(t, D3D12_RESOURCE_STATE_COPY_SOURCE);
   D3D12_TEXTURE_COPY_LOCATION src{}, dst{};
-  src.pResource = t.res.get();
+  src.pResource = source;
   src.Type = D3D12_TEXTURE_COPY_TYPE_SUBRESOURCE_INDEX;
-  dst.pResource = buffer.get();
+  dst.pResource = read.buffer.get();
   dst.Type = D3D12_TEXTURE_COPY_TYPE_PLACED_FOOTPRINT;
-  dst.PlacedFootprint.Footprint = {kColorFormat, t.host_width, t.host_height, 1, pitch};
+  dst.PlacedFootprint.Footprint = {kColorFormat, width, height, 1, read.pitch};
   list->CopyTextureRegion(&dst, 0, 0, 0, &src, nullptr);
+  return true;
+}
+
+bool D3D12Backend::Impl::FinishRead(PendingRead& read, ReadBackImage& out) {
+  if (!read.buffer) return false;
+  uint8_t* p = nullptr;
+  D3D12_RANGE range{0, size_t(read.pitch) * read.height};
+  if (FAILED(read.buffer->Map(0, &range, reinterpret_cast<void**>(&p)))) return false;
+  out.width = read.width, out.height = read.height;
+  out.pixels.resize(size_t(out.width) * out.height);
+  for (uint32_t y = 0; y < out.height; ++y)
+    std::memcpy(&out.pixels[size_t(y) * out.width], p + size_t(y) * read.pitch, out.width * 4);
+  D3D12_RANGE none{0, 0};
+  read.buffer->Unmap(0, &none);
+  return true;
+}
+
+bool D3D12Backend::Impl::ReadTarget(Target& t, ReadBackImage& out) {
+  if (t.depth) return false;
+  Open();
+  To(t, D3D12_RESOURCE_STATE_COPY_SOURCE);
+  PendingRead read;
+  const bool copied = CopyForRead(t.res.get(), t.host_width, t.host_height, read);
   To(t, D3D12_RESOURCE_STATE_RENDER_TARGET);
   SubmitAndWait();
-  uint8_t* p = nullptr;
-  D3D12_RANGE range{0, size_t(r.Width)};
-  if (FAILED(buffer->Map(0, &range, reinterpret_cast<void**>(&p)))) return false;
-  out.width = t.host_width, out.height = t.host_height;
-  out.pixels.resize(size_t(out.width) * out.height);
-  for (uint32_t y = 0; y < out.height; ++y) std::memcpy(&out.pixels[size_t(y) * out.width], p + size_t(y) * pitch, out.width * 4);
-  D3D12_RANGE none{0, 0};
-  buffer->Unmap(0, &none);
-  return true;
+  return copied && FinishRead(read, out);
 }
 
 void D3D12Backend::Impl::DrawImpl(const TargetArgs& target, const DrawArgs& a) {
@@ -997,8 +1018,12 @@ void D3D12Backend::Impl::PresentImpl(const PresentArgs& args) {
     To(*t, D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE);
     auto rtv = Rtv(index);
     list->OMSetRenderTargets(1, &rtv, FALSE, nullptr);
-    D3D12_VIEWPORT vp{0, 0, float(window_width), float(window_height), 0, 1};
-    D3D12_RECT sc{0, 0, LONG(window_width), LONG(window_height)};
+    // The frame keeps its shape: scaled to fit the window and centred, black around it.
+    const float black[4] = {0, 0, 0, 1};
+    list->ClearRenderTargetView(rtv, black, 0, nullptr);
+    const WindowRect fit = FitToWindow(t->width, t->height, window_width, window_height);
+    D3D12_VIEWPORT vp{float(fit.x), float(fit.y), float(fit.width), float(fit.height), 0, 1};
+    D3D12_RECT sc{LONG(fit.x), LONG(fit.y), LONG(fit.x + fit.width), LONG(fit.y + fit.height)};
     list->RSSetViewports(1, &vp);
     list->RSSetScissorRects(1, &sc);
     list->SetGraphicsRootSignature(blit_root.get());
@@ -1006,10 +1031,31 @@ void D3D12Backend::Impl::PresentImpl(const PresentArgs& args) {
     list->SetGraphicsRootDescriptorTable(0, viewTable);
     list->IASetPrimitiveTopology(D3D_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
     list->DrawInstanced(3, 1, 0, 0);
+    // Dear ImGui draws over the whole window, in the window's own coordinates (its mouse
+    // position is the window's too).
+    D3D12_VIEWPORT whole{0, 0, float(window_width), float(window_height), 0, 1};
+    D3D12_RECT wholeRect{0, 0, LONG(window_width), LONG(window_height)};
+    list->RSSetViewports(1, &whole);
+    list->RSSetScissorRects(1, &wholeRect);
     if (options.overlay) options.overlay(*owner);
-    Barrier(swap_buffers[index].get(), D3D12_RESOURCE_STATE_RENDER_TARGET, D3D12_RESOURCE_STATE_PRESENT);
+    // A check of what the window shows reads its image back just before the present.
+    ID3D12Resource* buffer = swap_buffers[index].get();
+    PendingRead read;
+    if (options.window_image) {
+      Barrier(buffer, D3D12_RESOURCE_STATE_RENDER_TARGET, D3D12_RESOURCE_STATE_COPY_SOURCE);
+      CopyForRead(buffer, window_width, window_height, read);
+      Barrier(buffer, D3D12_RESOURCE_STATE_COPY_SOURCE, D3D12_RESOURCE_STATE_PRESENT);
+    } else {
+      Barrier(buffer, D3D12_RESOURCE_STATE_RENDER_TARGET, D3D12_RESOURCE_STATE_PRESENT);
+    }
     To(*t, D3D12_RESOURCE_STATE_RENDER_TARGET);
-    Submit();
+    if (options.window_image) {
+      SubmitAndWait();
+      ReadBackImage image;
+      if (FinishRead(read, image)) options.window_image(image);
+    } else {
+      Submit();
+    }
     UINT flags = !args.vsync && tearing ? DXGI_PRESENT_ALLOW_TEARING : 0;
     HRESULT hr = swap_chain->Present(args.vsync ? 1 : 0, flags);
     if (FAILED(hr)) log::Print(log::kError, "d3d12: present failed (%08lX)", (unsigned long)hr);
@@ -1416,38 +1462,12 @@ bool D3D12Backend::ReadBackTexture(const TextureDesc& desc, std::span<const uint
   m.Open();
   Texture* t = m.TextureFor(desc, palette);
   if (!t) return false;
-  const uint32_t pitch = (desc.width * 4 + 255) & ~255u;
-  D3D12_HEAP_PROPERTIES heap = HeapProps(D3D12_HEAP_TYPE_READBACK);
-  D3D12_RESOURCE_DESC r{};
-  r.Dimension = D3D12_RESOURCE_DIMENSION_BUFFER;
-  r.Width = uint64_t(pitch) * desc.height;
-  r.Height = 1, r.DepthOrArraySize = 1, r.MipLevels = 1;
-  r.SampleDesc.Count = 1;
-  r.Layout = D3D12_TEXTURE_LAYOUT_ROW_MAJOR;
-  Com<ID3D12Resource> buffer;
-  if (FAILED(m.device->CreateCommittedResource(&heap, D3D12_HEAP_FLAG_NONE, &r, D3D12_RESOURCE_STATE_COPY_DEST,
-                                               nullptr, IID_PPV_ARGS(buffer.Put()))))
-    return false;
   m.Barrier(t->res.get(), D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE, D3D12_RESOURCE_STATE_COPY_SOURCE);
-  D3D12_TEXTURE_COPY_LOCATION src{}, dst{};
-  src.pResource = t->res.get();
-  src.Type = D3D12_TEXTURE_COPY_TYPE_SUBRESOURCE_INDEX;
-  dst.pResource = buffer.get();
-  dst.Type = D3D12_TEXTURE_COPY_TYPE_PLACED_FOOTPRINT;
-  dst.PlacedFootprint.Footprint = {kColorFormat, desc.width, desc.height, 1, pitch};
-  m.list->CopyTextureRegion(&dst, 0, 0, 0, &src, nullptr);
+  Impl::PendingRead read;
+  const bool copied = m.CopyForRead(t->res.get(), desc.width, desc.height, read);
   m.Barrier(t->res.get(), D3D12_RESOURCE_STATE_COPY_SOURCE, D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE);
   m.SubmitAndWait();
-  uint8_t* p = nullptr;
-  D3D12_RANGE range{0, size_t(r.Width)};
-  if (FAILED(buffer->Map(0, &range, reinterpret_cast<void**>(&p)))) return false;
-  out.width = desc.width, out.height = desc.height;
-  out.pixels.resize(size_t(desc.width) * desc.height);
-  for (uint32_t y = 0; y < desc.height; ++y)
-    std::memcpy(&out.pixels[size_t(y) * desc.width], p + size_t(y) * pitch, desc.width * 4);
-  D3D12_RANGE none{0, 0};
-  buffer->Unmap(0, &none);
-  return true;
+  return copied && m.FinishRead(read, out);
 }
 
 }  // namespace gpu

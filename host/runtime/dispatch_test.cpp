@@ -267,4 +267,32 @@ TEST_F(DispatchTest, TrapsLogARegisterDump) {
   EXPECT_TRUE(LogContains("eax=12345678"));
 }
 
+// A trap carries the first of the game's files the run named damaged, whatever its cause; before
+// any is named, none.
+TEST_F(DispatchTest, ATrapCarriesTheFirstDamagedFilesNoted) {
+  runtime::ForgetDamagedFiles();
+  auto trapOf = [&](auto&& stop) -> runtime::TrapInfo {
+    try {
+      stop();
+    } catch (const runtime::GuestTrapped& trapped) {
+      return trapped.info;
+    }
+    ADD_FAILURE() << "no trap";
+    return {};
+  };
+  EXPECT_EQ(trapOf([&] { runtime::Trap(&c, 0xABC, "before"); }).damaged, "");
+  runtime::NoteDamagedFiles("");
+  EXPECT_EQ(runtime::DamagedFiles(), "");
+  runtime::NoteDamagedFiles("the pack fnt_main is damaged");
+  runtime::NoteDamagedFiles("the font f1.fnt of pack fnt_main is damaged");
+  const runtime::TrapInfo first = trapOf([&] { runtime::Trap(&c, 0xABD, "after"); });
+  EXPECT_EQ(first.damaged, "the pack fnt_main is damaged");
+  EXPECT_EQ(first.address, 0xABDu);
+  const runtime::TrapInfo missing = trapOf([&] { runtime::Trap(&c, runtime::TrapCause::kMissingData, 0x10, "a store"); });
+  EXPECT_EQ(missing.cause, runtime::TrapCause::kMissingData);
+  EXPECT_EQ(missing.damaged, "the pack fnt_main is damaged");
+  runtime::ForgetDamagedFiles();
+  EXPECT_EQ(trapOf([&] { runtime::Trap(&c, 0xABE, "forgotten"); }).damaged, "");
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 // locators (Unfounds).
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cerrno>
 #include <cstdio>
@@ -1177,6 +1178,120 @@ const char* TableOnlyReason(const DataDeclaration& d, uint32_t element) {
     if (t.address == d.address && t.element == element) return t.why;
   return nullptr;
 }
+
+namespace {
+std::vector<NeededDeclaration>& NeededValues() {
+  static auto* list = new std::vector<NeededDeclaration>;
+  return *list;
+}
+std::vector<FoundInFilesDeclaration>& FoundInFilesValues() {
+  static auto* list = new std::vector<FoundInFilesDeclaration>;
+  return *list;
+}
+std::atomic<uint32_t> g_gameDataStart{0};
+
+const TableOnlyDeclaration* TableOnlyOf(const DataDeclaration& d, uint32_t element) {
+  for (const TableOnlyDeclaration& t : TableOnlyValues())
+    if (t.address == d.address && t.element == element) return &t;
+  return nullptr;
+}
+
+// The lines at start for the values that cannot serve as the game's: each value only the table
+// gives that it does not, and each value the picture or the start needs that stands in (for a
+// list, one line for all of its texts that do). Caller holds the state's mutex.
+void NameValuesThatCannotServe(State& s, const std::vector<Unfound>& unfound,
+                               const std::set<std::pair<ValueSlot*, uint32_t>>& entered) {
+  auto standsIn = [](const ValueSlot* slot, uint32_t address, uint32_t element) {
+    return slot && slot->d->address == address && element < ElementCount(*slot->d) &&
+           slot->sources[element] == ElementSource::kStandIn;
+  };
+  for (const TableOnlyDeclaration& t : TableOnlyValues()) {
+    ValueSlot* slot = SlotAt(s, t.address);
+    if (!standsIn(slot, t.address, t.element)) continue;
+    const DataDeclaration& d = *slot->d;
+    const char* without = t.affects ? t.affects : NeededWithout(d, t.element);
+    log::Print(log::kError, "game data: %s stands in (%s): only the game-data table can give it, and it %s%s%s",
+               ElementName(d, t.element).c_str(), StandInText(d, t.element).c_str(),
+               entered.count({slot, t.element}) ? "gives none that is taken" : "has no entry for it",
+               without ? "; without it, " : "", without ? without : "");
+  }
+  for (const NeededDeclaration& n : NeededValues()) {
+    ValueSlot* slot = SlotAt(s, n.address);
+    if (!slot || slot->d->address != n.address) continue;
+    const DataDeclaration& d = *slot->d;
+    // A value only the table gives has its line above; one found in the player's files, its finder's.
+    std::vector<uint32_t> missing;
+    for (uint32_t e = 0; e < ElementCount(d); ++e)
+      if ((n.element == kEveryElement || n.element == e) && standsIn(slot, n.address, e) && !TableOnlyOf(d, e) &&
+          !FoundInFilesWhere(d, e))
+        missing.push_back(e);
+    if (missing.empty()) continue;
+    std::string why = "no locator reads it and the game-data table has no entry for it";
+    for (const Unfound& u : unfound)
+      if (u.d == &d && u.element == missing[0]) why = "its locator found nothing: " + u.why;
+    std::string which = ElementName(d, missing[0]), shown = StandInText(d, missing[0]);
+    if (missing.size() > 1) {
+      which += Why(" and %zu more of its %u texts", missing.size() - 1, ElementCount(d));
+      shown += ", ...";
+    }
+    log::Print(log::kError, "game data: %s stand%s in (%s): %s; without it, %s", which.c_str(),
+               missing.size() > 1 ? "" : "s", shown.c_str(), why.c_str(), n.without);
+  }
+}
+}  // namespace
+
+void DeclareNeeded(const NeededDeclaration& value) { NeededValues().push_back(value); }
+const std::vector<NeededDeclaration>& NeededDeclarations() { return NeededValues(); }
+const char* NeededWithout(const DataDeclaration& d, uint32_t element) {
+  for (const NeededDeclaration& n : NeededValues())
+    if (n.address == d.address && (n.element == element || n.element == kEveryElement)) return n.without;
+  return nullptr;
+}
+void DeclareFoundInFiles(const FoundInFilesDeclaration& value) { FoundInFilesValues().push_back(value); }
+const std::vector<FoundInFilesDeclaration>& FoundInFilesDeclarations() { return FoundInFilesValues(); }
+const char* FoundInFilesWhere(const DataDeclaration& d, uint32_t element) {
+  for (const FoundInFilesDeclaration& f : FoundInFilesValues())
+    if (f.address == d.address && f.element == element) return f.where;
+  return nullptr;
+}
+uint32_t GameDataStart() { return g_gameDataStart.load(); }
+
+std::string TakeFoundText(uint32_t address, const std::string& text, const std::string& how) {
+  State& s = TheState();
+  std::lock_guard lock(s.mutex);
+  BuildSlots(s);
+  ValueSlot* slot = SlotAt(s, address);
+  if (!slot || slot->d->type != ValueType::kText) return Why("%08X holds no text of the game's data", address);
+  const DataDeclaration& d = *slot->d;
+  const uint32_t element = (address - d.address) / ElementSize(d);
+  const std::string name = ElementName(d, element);
+  if (!FoundInFilesWhere(d, element)) return name + " is not declared as found in the player's files";
+  if (slot->sources[element] == ElementSource::kTable) {
+    const std::string kept = memory::ReadGuestCString(d.address + element * ElementSize(d), kLongestText + 1);
+    if (kept != text)
+      WriteNote(name + " keeps the table's " + Quoted(kept) + "; " + how + " give " + Quoted(text), false);
+    return "the game-data table gives it";
+  }
+  std::vector<uint32_t> starts;
+  for (const DataDeclaration& other : DataDeclarations()) starts.push_back(other.address);
+  std::sort(starts.begin(), starts.end());
+  Checked c = CheckText(d, element, text, TextRoom(d, element, starts));
+  for (const RuleDeclaration& r : Rules())
+    if (c.why.empty() && r.address == d.address && (r.element == kEveryElement || r.element == element))
+      if (const std::string broken = RuleBroken(r.rule, text); !broken.empty())
+        c.why = Why("%s breaks a rule of the title's code: %s, and %s", Quoted(text).c_str(), r.rule.what, broken.c_str());
+  if (!c.why.empty()) {
+    WriteNote(name + " stays " + StandInText(d, element) + ": " + how + " give " + Quoted(text) + ", which is refused: " +
+                  c.why,
+              false);
+    return c.why;
+  }
+  Store(d, element, c.bytes);
+  slot->sources[element] = ElementSource::kLocated;
+  WriteNote(name + " found in " + how + ": " + c.shown, false);
+  return "";
+}
+
 const std::vector<LocatorDeclaration>& LocatorDeclarations() { return Locators(); }
 void DeclareRule(const RuleDeclaration& rule) { Rules().push_back(rule); }
 const std::vector<RuleDeclaration>& RuleDeclarations() { return Rules(); }
@@ -1382,6 +1497,7 @@ std::string GameDataNames() {
       if (d.origin == ValueOrigin::kUnmarked) out += "  (not yet marked)";
       if (const Locator* locator = LocatorFor(d, e)) out += "  <- " + LocatorText(*locator);
       if (const char* why = TableOnlyReason(d, e)) out += std::string("  <- only from this table: ") + why;
+      if (const char* where = FoundInFilesWhere(d, e)) out += std::string("  <- found in the player's files: ") + where;
       out += "\n";
     }
   }
@@ -1403,6 +1519,7 @@ std::vector<FolderCount> GameDataByFolder() {
 }
 
 void ForgetResolvedGameData() {
+  ++g_gameDataStart;
   {
     Notes& n = TheNotes();
     std::lock_guard lock(n.mutex);
@@ -1487,6 +1604,7 @@ void NoteStandInNotFound(uint32_t name, const char* what) {
 }
 
 GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDataEntry>& table) {
+  ++g_gameDataStart;
   StartNotes();
   State& s = TheState();
   std::lock_guard lock(s.mutex);
@@ -1631,6 +1749,7 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
                  ElementName(d, e).c_str(), Quoted(text).c_str(), source->second.c_str(), r.rule.what, broken.c_str());
     }
   }
+  NameValuesThatCannotServe(s, unfound, fromTable);
   // The storage of the values that stand in for want of their locators, watched for the run.
   {
     Unfounds& u = TheUnfounds();

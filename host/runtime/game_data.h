@@ -296,12 +296,14 @@ const std::vector<RuleDeclaration>& RuleDeclarations();
 std::string RuleBroken(const ValueRule& rule, const std::string& text);
 
 // A value of the game's data that no locator can find, only the game-data table: `why` says what
-// keeps a locator from it (the names list shows it beside the entry).
+// keeps a locator from it (the names list shows it beside the entry), and `affects` what goes
+// without the game's value (ResolveGameData names each one the table does not give in the log).
 struct TableOnlyDeclaration {
   const char* name;  // the declaration's
   uint32_t address;  // the declaration's
   uint32_t element;  // which text of a list (0 for anything else)
   const char* why;
+  const char* affects = nullptr;  // completes "without it, ..."
 };
 void DeclareTableOnly(const TableOnlyDeclaration& value);
 struct TableOnlyRegistration {
@@ -310,6 +312,52 @@ struct TableOnlyRegistration {
 const std::vector<TableOnlyDeclaration>& TableOnlyDeclarations();
 // The reason an element is given by the table only, or null.
 const char* TableOnlyReason(const DataDeclaration& d, uint32_t element);
+
+// A value of the game's data that the picture or the start cannot do without: when neither the
+// table nor its locator gives it the game's value, ResolveGameData names it in the log with
+// `without`, what goes without it (a value found in the player's files names itself when they
+// do not give it).
+struct NeededDeclaration {
+  const char* name;  // the declaration's
+  uint32_t address;  // the declaration's
+  uint32_t element;  // which text of a list, or kEveryElement
+  const char* without;  // completes "without it, ..."
+};
+void DeclareNeeded(const NeededDeclaration& value);
+struct NeededRegistration {
+  explicit NeededRegistration(const NeededDeclaration& value) { DeclareNeeded(value); }
+};
+const std::vector<NeededDeclaration>& NeededDeclarations();
+// What goes without an element's value when it is needed, or null.
+const char* NeededWithout(const DataDeclaration& d, uint32_t element);
+
+// A value of the game's data that no locator reads in the image's code but the title's own code
+// finds in the player's files as it reads them (the command prefix of the texts the front end's
+// movies trace): `where` says where (the names list shows it beside the entry). Its finder hands
+// what it finds to TakeFoundText; an entry of the table still wins.
+struct FoundInFilesDeclaration {
+  const char* name;  // the declaration's
+  uint32_t address;  // the declaration's
+  uint32_t element;  // which text of a list (0 for anything else)
+  const char* where;
+};
+void DeclareFoundInFiles(const FoundInFilesDeclaration& value);
+struct FoundInFilesRegistration {
+  explicit FoundInFilesRegistration(const FoundInFilesDeclaration& value) { DeclareFoundInFiles(value); }
+};
+const std::vector<FoundInFilesDeclaration>& FoundInFilesDeclarations();
+// Where the title finds an element in the player's files, or null.
+const char* FoundInFilesWhere(const DataDeclaration& d, uint32_t element);
+// Gives the text element at `address` (declared with GUEST_FOUND_IN_FILES) the game's text its
+// finder found, `how` saying how (for the notes): checked as a text the image gives (printable, fits
+// its storage) and held to the rules of the title's code declared for it, which refuse it here
+// (the finder's reading, not the game's, would be wrong). An element the table gives keeps the
+// table's value. Answers why the text was not taken, or "" when it was: the element then counts
+// as read from the player's disc (ElementSource::kLocated).
+std::string TakeFoundText(uint32_t address, const std::string& text, const std::string& how);
+// Counts the starts of the game's data (each ResolveGameData and ForgetResolvedGameData begins
+// one), so that a finder's state of an earlier start is not taken for this one's.
+uint32_t GameDataStart();
 
 // An entry of the game-data table: "name" (or "name[i]" for the i-th text of a list) = a text, a
 // number, or { address = 0x<hex> }, the address of the value in the player's image.
@@ -349,8 +397,9 @@ struct GameDataCount {
 };
 
 // Gives the stand-ins the image's values (table entries first, then locators), notes each
-// value's outcome and logs one line per kind of outcome with its count. Runs once the image is mapped and the unlocated data
-// written; WriteUnlocatedData puts every stand-in back.
+// value's outcome and logs one line per kind of outcome with its count, and one for each value
+// that stands in where the game's is needed or only the table gives it. Runs once the image is
+// mapped and the unlocated data written; WriteUnlocatedData puts every stand-in back.
 GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDataEntry>& table);
 
 // Where each element of an unlocated value of the image stands now.
@@ -422,10 +471,24 @@ std::string DeclaringFolder(const DataDeclaration& d);
   }
 
 // Element `element` of the unlocated value `name` declared just before it is given by the
-// game-data table only, for the reason `why`.
-#define GUEST_TABLE_ONLY(name, element, why)                                                    \
+// game-data table only, for the reason `why`; a further text says what goes without it.
+#define GUEST_TABLE_ONLY(name, element, ...)                                                    \
   inline const ::guest::TableOnlyRegistration name##TableOnly##element {                        \
-    ::guest::TableOnlyDeclaration { #name, ::guest::AddressOf(name), (element), (why) }          \
+    ::guest::TableOnlyDeclaration { #name, ::guest::AddressOf(name), (element), __VA_ARGS__ }    \
+  }
+
+// Element `element` (or kEveryElement) of the unlocated value `name` is one the picture or the
+// start needs: `without` says what goes without it.
+#define GUEST_NEEDED(name, element, without)                                                    \
+  inline const ::guest::NeededRegistration HVN_RULE_NAME(name##Needed, __LINE__) {             \
+    ::guest::NeededDeclaration { #name, ::guest::AddressOf(name), (element), (without) }        \
+  }
+
+// Element `element` of the unlocated value `name` is found by the title in the player's files,
+// `where` saying where.
+#define GUEST_FOUND_IN_FILES(name, element, where)                                              \
+  inline const ::guest::FoundInFilesRegistration name##FoundInFiles##element {                  \
+    ::guest::FoundInFilesDeclaration { #name, ::guest::AddressOf(name), (element), (where) }    \
   }
 
 // A locator for element `element` of the unlocated value `name` declared just before it.

@@ -252,6 +252,27 @@ GUEST_STAND_IN_TEXT(kGdShort, kBlock, 0x1300, "ab");
 GUEST_STAND_IN_VALUE(uint32_t, kGdAfterShort, kBlock, 0x1310, 1u);
 GUEST_STAND_IN_TEXT(kGdWithoutLocator, kBlock, 0x1190, "unmarked");
 
+// Values that cannot serve as they stand: two only the table gives (one with what goes without
+// it), a word and a list the start needs whose locators read kNeedy (which pushes one text and
+// reads no word), and a text the title finds in the player's files, which the start needs too.
+constexpr uint32_t kNeedy = kCode + 0xB000, kNeedyText = kReadOnly + 0xB00;
+GUEST_STAND_IN_TEXT(kGdTableOnly, kBlock, 0x1B00, "tableonly");
+GUEST_TABLE_ONLY(kGdTableOnly, 0, "no routine that reads it has an entry here", "the test's screen shows the stand-in");
+GUEST_STAND_IN_TEXT(kGdTableOnlyBare, kBlock, 0x1B10, "bareonly");
+GUEST_TABLE_ONLY(kGdTableOnlyBare, 0, "no routine reads it here");
+GUEST_STAND_IN_VALUE(uint32_t, kGdNeededWord, kBlock, 0x1B20, 9u);
+GUEST_LOCATE(kGdNeededWord, 0, guest::WordRead(kNeedy, 1));
+GUEST_NEEDED(kGdNeededWord, 0, "the test's picture is black");
+GUEST_STAND_IN_TEXTS(kGdNeededList, kBlock, 0x1B40, 16, "needa", "needb", "needc");
+GUEST_LOCATE(kGdNeededList, 0, guest::PushedAddress(kNeedy, 1));
+GUEST_LOCATE(kGdNeededList, 1, guest::PushedAddress(kNeedy, 2));
+GUEST_LOCATE(kGdNeededList, 2, guest::PushedAddress(kNeedy, 3));
+GUEST_NEEDED(kGdNeededList, guest::kEveryElement, "the test's items are not told apart");
+GUEST_STAND_IN_TEXT(kGdInFiles, kBlock, 0x1B80, "XYZ");
+GUEST_VALUE_RULE(kGdInFiles, guest::LengthWithin(3, 3, "the test compares 3 characters"));
+GUEST_FOUND_IN_FILES(kGdInFiles, 0, "the test's movies");
+GUEST_NEEDED(kGdInFiles, 0, "the test's commands are dropped");
+
 // A small assembler for the routines' code.
 struct Code {
   std::vector<uint8_t> bytes;
@@ -454,7 +475,9 @@ TEST_F(GameDataTest, TheLogCountsEachKindOfOutcomeAndTheNotesBesideItNameEachVal
   size_t gameDataLines = 0;
   for (size_t at = logText.find("game data: "); at != std::string::npos; at = logText.find("game data: ", at + 1))
     ++gameDataLines;
-  EXPECT_EQ(gameDataLines, 5u + 3u);  // the counts, the refusal, the name not found and the text too long
+  // The counts, the refusal, the name not found, the text too long, and the two values only the
+  // table gives and the two the start needs that stand in.
+  EXPECT_EQ(gameDataLines, 5u + 3u + 4u);
 }
 
 TEST_F(GameDataTest, ValuesAtTheEdgesOfTheirChecksAreTaken) {
@@ -923,6 +946,93 @@ TEST_F(GameDataTest, AFailedLookupOfAStandInNameIsReportedOnce) {
   guest::WriteUnlocatedData();
   guest::NoteStandInNotFound(kGdItems + 16, "pack \"gamepack\"");
   EXPECT_EQ(reports(), 3u);
+}
+
+// At start the log names each value only the table gives that it does not, and each value the
+// start needs that stands in, with why and what goes without it (a list's in one line); a value
+// the title finds in the player's files is left to its finder.
+TEST_F(GameDataTest, AValueTheStartCannotDoWithoutIsNamedAtStartWithWhatGoesWithoutIt) {
+  PlantBytes(kNeedy, Code().Push(kNeedyText).Ret().bytes);
+  PlantString(kNeedyText, "gameneed");
+  const auto linesWith = [&](const std::string& text) {
+    size_t n = 0;
+    for (const std::string& line : LogLines()) n += line.find(text) != std::string::npos;
+    return n;
+  };
+  const std::string tableOnly = "error: game data: kGdTableOnly stands in (\"tableonly\"): only the game-data table can "
+                                "give it, and it has no entry for it; without it, the test's screen shows the stand-in";
+  const std::string bare = "error: game data: kGdTableOnlyBare stands in (\"bareonly\"): only the game-data table can "
+                           "give it, and it gives none that is taken";
+  const std::string word = "error: game data: kGdNeededWord stands in (9): its locator found nothing: routine 0400B000 "
+                           "refers to the image's read-only data by word read 0 times; this locator wants number 1; "
+                           "without it, the test's picture is black";
+  const std::string list = "error: game data: kGdNeededList[1] and 1 more of its 3 texts stand in (\"needb\", ...): its "
+                           "locator found nothing: routine 0400B000 refers to the image's read-only data by pushed "
+                           "address 1 times; this locator wants number 2; without it, the test's items are not told apart";
+  // The bare value's entry is refused (an empty text for a stand-in that has one).
+  guest::ResolveGameData(Image(), {WithText("kGdTableOnlyBare", "")});
+  for (const std::string& line : {tableOnly, bare, word, list})
+    EXPECT_EQ(linesWith(line), 1u) << line << "\n" << ::testing::PrintToString(LogLines());
+  EXPECT_EQ(linesWith(bare + ";"), 0u) << "a value without what it affects ends with the entry";
+  EXPECT_EQ(linesWith("kGdNeededList[0] and"), 0u) << "found";
+  EXPECT_EQ(linesWith("kGdInFiles stands in"), 0u) << "its finder names it";
+  EXPECT_EQ(Text(kGdNeededList), "gameneed");
+
+  // Given by the table, by the image, or by the player's files, none is named.
+  PlantBytes(kNeedy, Code().Push(kNeedyText).Push(kNeedyText + 0x10).Push(kNeedyText + 0x20).LoadEax(kNeedyText + 0x30)
+                         .Ret().bytes);
+  PlantString(kNeedyText + 0x10, "gameneed2");
+  PlantString(kNeedyText + 0x20, "gameneed3");
+  PlantU32(kNeedyText + 0x30, 33);
+  const size_t before = LogLines().size();
+  guest::ResolveGameData(Image(), {WithText("kGdTableOnly", "fromtable"), WithText("kGdTableOnlyBare", "bare2")});
+  const std::vector<std::string> lines = LogLines();
+  for (size_t i = before; i < lines.size(); ++i) {
+    EXPECT_THAT(lines[i], Not(HasSubstr("only the game-data table can give it")));
+    EXPECT_THAT(lines[i], Not(HasSubstr("; without it, ")));
+  }
+  EXPECT_EQ(kGdNeededWord(), 33u);
+  EXPECT_EQ(Text(kGdNeededList + 32), "gameneed3");
+}
+
+// A value the title finds in the player's files is checked as a text of the image and held to its
+// rules, which refuse it here; one the table gives keeps the table's. What is taken counts as read
+// from the disc.
+TEST_F(GameDataTest, AValueFoundInThePlayersFilesIsCheckedAndTheTableStillWins) {
+  const struct {
+    std::string text;
+    std::string why;  // "" when it is taken
+    const char* held;
+  } cases[] = {
+      {"AB", "\"AB\" breaks a rule of the title's code: the test compares 3 characters, and it has 2 characters", "XYZ"},
+      {"A\x01" "C", "\"A\\x01C\" is not printable text", "XYZ"},
+      {std::string(300, 'Q'), "\"" + std::string(300, 'Q') + "\" needs 301 bytes and its storage holds 256", "XYZ"},
+      {"QRS", "", "QRS"},
+      {"TUV", "", "TUV"},  // a later finding replaces an earlier one
+      {"TU", "\"TU\" breaks a rule of the title's code: the test compares 3 characters, and it has 2 characters", "TUV"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.text.substr(0, 8));
+    EXPECT_EQ(guest::TakeFoundText(kGdInFiles, k.text, "the test's movies"), k.why);
+    EXPECT_EQ(Text(kGdInFiles), k.held);
+    EXPECT_EQ(Source(kGdInFiles), std::string(k.held) == "XYZ" ? ElementSource::kStandIn : ElementSource::kLocated);
+  }
+  EXPECT_EQ(guest::TakeFoundText(kGdWithoutLocator, "some", "the test's movies"),
+            "kGdWithoutLocator is not declared as found in the player's files");
+  EXPECT_EQ(Text(kGdWithoutLocator), "unmarked");
+  char notText[64];
+  std::snprintf(notText, sizeof notText, "%08X holds no text of the game's data", uint32_t(kGdScale.kAddress));
+  EXPECT_EQ(guest::TakeFoundText(kGdScale.kAddress, "some", "the test's movies"), notText);
+  EXPECT_EQ(kGdScale(), 1.0f);
+
+  // The names list says where the title finds it.
+  EXPECT_THAT(guest::GameDataNames(), testing::HasSubstr("\n\"kGdInFiles\" = \"XYZ\"  # text of 4 bytes  <- "
+                                                        "found in the player's files: the test's movies\n"));
+
+  guest::ResolveGameData(Image(), {WithText("kGdInFiles", "TBL")});
+  EXPECT_EQ(guest::TakeFoundText(kGdInFiles, "MOV", "the test's movies"), "the game-data table gives it");
+  EXPECT_EQ(Text(kGdInFiles), "TBL");
+  EXPECT_EQ(Source(kGdInFiles), ElementSource::kTable);
 }
 
 TEST(GameDataNames, ALocatorInAVirtualSlotNamesTheSlotAndTheTable) {

@@ -10,6 +10,13 @@
 #include <regex>
 #include <string>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "host/testing/guest_test.h"
 
 namespace {
@@ -114,6 +121,54 @@ TEST_F(LogTest, LinesLandAtTheEndOfAFileAnotherWriterAddsTo) {
 #endif
   std::error_code ignored;
   std::filesystem::remove(path, ignored);
+}
+
+// Standard error on a pipe (a script that reads the program's output, a run stopped early) gets
+// each line as it is printed, not in blocks that a stop would tear.
+TEST_F(LogTest, EachLineReachesAStandardErrorPipeAsItIsPrinted) {
+#ifdef _WIN32
+  int fds[2];
+  ASSERT_EQ(_pipe(fds, 1 << 16, _O_BINARY), 0);
+  auto dupFd = _dup;
+  auto dup2Fd = _dup2;
+  auto writeFd = [](int fd, const char* p, unsigned n) { return _write(fd, p, n); };
+  auto readFd = [](int fd, char* p, unsigned n) { return _read(fd, p, n); };
+  auto closeFd = _close;
+#else
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  auto dupFd = dup;
+  auto dup2Fd = dup2;
+  auto writeFd = [](int fd, const char* p, unsigned n) { return int(write(fd, p, n)); };
+  auto readFd = [](int fd, char* p, unsigned n) { return int(read(fd, p, n)); };
+  auto closeFd = close;
+#endif
+  std::fflush(stderr);
+  const int saved = dupFd(2);
+  ASSERT_GE(saved, 0);
+  ASSERT_GE(dup2Fd(fds[1], 2), 0);
+  log::SetQuietStderr(false);
+  log::Print(log::kInfo, "boot: one line on the pipe");
+  log::Print(log::kInfo, "boot: and a second");
+  // Written past the C runtime's buffer: it comes after the lines only if they went out first.
+  const char mark[] = "<mark>";
+  writeFd(2, mark, sizeof mark - 1);
+  log::SetQuietStderr(true);
+  std::fflush(stderr);
+  dup2Fd(saved, 2);
+  closeFd(saved);
+  closeFd(fds[1]);
+  std::string text;
+  char chunk[512];
+  for (int got; (got = readFd(fds[0], chunk, sizeof chunk)) > 0;) text.append(chunk, size_t(got));
+  closeFd(fds[0]);
+  const size_t first = text.find("] boot: one line on the pipe");
+  const size_t second = text.find("] boot: and a second");
+  const size_t at = text.find(mark);
+  EXPECT_NE(first, std::string::npos) << text;
+  EXPECT_NE(second, std::string::npos) << text;
+  EXPECT_LT(first, second) << text;
+  EXPECT_LT(second, at) << text;
 }
 
 }  // namespace

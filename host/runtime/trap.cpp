@@ -1,5 +1,6 @@
 #include "host/runtime/trap.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,9 @@ TrapHandler& Handler() {
 
 thread_local X86Context* t_context = nullptr;
 
+// Set once per run (a trap may read it from a fault handler, so it takes no lock).
+std::atomic<const std::string*> g_damagedFiles{nullptr};
+
 void DumpRegisters(const X86Context& c) {
   log::Print(log::kError, "  eax=%08X ebx=%08X ecx=%08X edx=%08X esi=%08X edi=%08X", c.eax, c.ebx,
              c.ecx, c.edx, c.esi, c.edi);
@@ -46,6 +50,20 @@ void BreakIfDebugged() {
 
 }  // namespace
 
+void NoteDamagedFiles(const std::string& what) {
+  if (what.empty() || g_damagedFiles.load() != nullptr) return;
+  const std::string* note = new std::string(what);
+  const std::string* none = nullptr;
+  if (!g_damagedFiles.compare_exchange_strong(none, note)) delete note;
+}
+
+std::string DamagedFiles() {
+  const std::string* note = g_damagedFiles.load();
+  return note != nullptr ? *note : std::string();
+}
+
+void ForgetDamagedFiles() { delete g_damagedFiles.exchange(nullptr); }
+
 X86Context* CurrentContext() { return t_context; }
 void SetCurrentContext(X86Context* context) { t_context = context; }
 
@@ -60,7 +78,7 @@ namespace {
   char text[1024];
   std::vsnprintf(text, sizeof text, format, args);
 
-  TrapInfo info{address, text, cause};
+  TrapInfo info{address, text, cause, DamagedFiles()};
   log::Print(log::kError, "guest trap at %08X: %s", address, text);
   if (context) DumpRegisters(*context);
   // What of the game's data the run took from the program rather than the disc: the likeliest

@@ -31,7 +31,19 @@ struct TrapInfo {
   uint32_t address = 0;  // guest address named in the message
   std::string message;
   TrapCause cause = TrapCause::kOther;
+  // The first of the game's files the run named damaged before the trap ("the pack fonts is
+  // damaged"), or empty: whatever the trap's cause, a stop after it most likely comes from it.
+  std::string damaged;
 };
+
+// The game's files the run names damaged (a pack, an item of one, the disc image): the first
+// note is kept for the run's traps; later ones change nothing. `what` names the file and its
+// verdict ("the pack fonts is damaged", "the movie m.swf of pack fe is refused").
+void NoteDamagedFiles(const std::string& what);
+// The first note, or empty.
+std::string DamagedFiles();
+// Forgets the note (tests that check it start from none).
+void ForgetDamagedFiles();
 
 // Thrown by the test trap handler.
 struct GuestTrapped : std::runtime_error {

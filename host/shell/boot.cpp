@@ -201,7 +201,7 @@ bool WriteLaunchData(const std::filesystem::path& hardDisk) {
   std::filesystem::create_directories(hardDisk, error);
   std::shared_ptr<files::HostFolder> folder = files::HostFolder::Open(hardDisk);
   if (!folder || !memory::CopyFromGuest(bytes.data(), page, bytes.size()) ||
-      !files::WriteFileAtomically(*folder, "launch.bin", bytes)) {
+      !files::WriteFileAtomically(*folder, "launch.bin", bytes, folder)) {
     log::Print(log::kError, "relaunch: cannot write %s; the new instance starts without launch data",
                shell::PathText(file).c_str());
     return false;

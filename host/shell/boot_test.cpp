@@ -316,6 +316,30 @@ TEST_F(BootTest, AGameDataFileThatCannotBeReadIsNamedAndLeftOut) {
   SetGameDataFile(nullptr);
   EXPECT_TRUE(LogContains("missing.toml, which cannot be read; its game data is left out"));
   EXPECT_EQ(table.size(), translation::Get().gameData.size());
+  // Up to 4 MiB of it is read; a larger one is said to be too large.
+  constexpr size_t kLimit = 4 * 1024 * 1024;
+  for (const size_t size : {kLimit, kLimit + 1}) {
+    SCOPED_TRACE(size);
+    std::string text = "[game_data]\nkBootTestItem = \"upto4mib\"\n#";
+    text.resize(size - 1, 'x');
+    text += '\n';
+    const std::filesystem::path large = folder.Write("large.toml", text);
+    SetGameDataFile(shell::PathText(large).c_str());
+    const std::vector<guest::GameDataEntry> taken = translation::GameDataTable();
+    SetGameDataFile(nullptr);
+    const std::string tooLarge = "boot: HVN_GAME_DATA names " + shell::PathText(large) +
+                                 ", which is too large (4194305 bytes; a game-data table holds at most 4 MiB); its "
+                                 "game data is left out";
+    if (size == kLimit) {
+      ASSERT_EQ(taken.size(), translation::Get().gameData.size() + 1);
+      EXPECT_EQ(taken.back().key, "kBootTestItem");
+      EXPECT_EQ(taken.back().text, "upto4mib");
+      EXPECT_FALSE(LogContains("large.toml, which"));
+    } else {
+      EXPECT_EQ(taken.size(), translation::Get().gameData.size());
+      EXPECT_TRUE(LogContains(tooLarge));
+    }
+  }
   const std::filesystem::path file = folder.Write("bad.toml", std::string("[game_data\n"));
   SetGameDataFile(shell::PathText(file).c_str());
   EXPECT_EQ(translation::GameDataTable().size(), translation::Get().gameData.size());

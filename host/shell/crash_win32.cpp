@@ -91,7 +91,7 @@ std::atomic<DWORD> g_trapReporter{0};
   // program ends once both are done.
   std::thread dump([&why] { WriteDump(nullptr, why); });
   RestoreDisplayMode();
-  ShowMessage(TrapMessage(trap.cause, log::FilePath(), PathText(ExeDirectory() / "CrashDumps")), true);
+  ShowMessage(TrapMessage(trap, log::FilePath(), PathText(ExeDirectory() / "CrashDumps")), true);
   dump.join();
   ExitNow(runtime::kTrapExitCode);
 }

@@ -15,6 +15,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "host/runtime/trap.h"
 #include "host/shell/files_host.h"
 #include "host/shell/log.h"
 
@@ -210,12 +211,21 @@ constexpr int kRecoveredNames = 100;
 // moments. The copy into the recovered folder is tried once.
 constexpr int kReplaceRetries = 6;
 
-// The mounted hard disk's folder and its folder of pending writes, opened for one write
-// (nothing is held open between writes, so that the player's folders stay free to move);
-// null when there is none to use.
+// A hard disk's folder and its folder of pending writes, opened for one write (nothing is
+// held open between writes, so that the player's folders stay free to move); null when there
+// is none to use.
 struct HardDiskFolders {
   std::shared_ptr<HostFolder> root, pending;
 };
+HardDiskFolders HardDiskOf(std::shared_ptr<HostFolder> root) {
+  HardDiskFolders out;
+  out.root = std::move(root);
+  if (!out.root) return out;
+  out.root->MakeFolder(kPendingFolder);
+  out.pending = out.root->Folder(kPendingFolder);
+  return out;
+}
+// The mounted hard disk's folder as its path leads now.
 HardDiskFolders MountedHardDisk() {
   fs::path path;
   {
@@ -224,12 +234,7 @@ HardDiskFolders MountedHardDisk() {
     if (!m.mounted) return {};
     path = m.hardDisk;
   }
-  HardDiskFolders out;
-  out.root = HostFolder::Open(path);
-  if (!out.root) return out;
-  out.root->MakeFolder(kPendingFolder);
-  out.pending = out.root->Folder(kPendingFolder);
-  return out;
+  return HardDiskOf(HostFolder::Open(path));
 }
 
 // Renames a temporary file of ours in folder. A host may report a rename as failed that
@@ -251,9 +256,12 @@ bool ReplaceWithRetries(const HostFolder& folder, const fs::path& from, const fs
 
 // ---- Staged copies
 
-// A copy made beside the file it is to replace, then renamed over it, is noted in the hard
-// disk's folder of pending writes while it exists: the folders below the hard disk's that
-// lead to it and its own name, one a line, in the host's own form of names. A run that ends
+// A copy made beside the file it is to replace, then renamed over it, is noted in the folder
+// of pending writes of the hard disk its folder was reached from while it exists: the folders
+// below the hard disk's that lead to it and its own name, one a line, in the host's own form
+// of names. The note lies in the same folder as the copy (both are reached from the one
+// hard-disk folder held open), so a mount of that folder finds it, whatever the hard disk's
+// path has led to meanwhile. A run that ends
 // before the copy is renamed or removed leaves the note, and the next mount removes the copy
 // it names (RemoveStagedCopy). So does a copy that could not be removed (Wine removes by
 // path, which another program may have pointed elsewhere meanwhile). Nothing but a noted
@@ -264,11 +272,10 @@ constexpr uint64_t kMaxNote = 64 * 1024;
 
 class StagedCopy {
  public:
-  // A copy for base in folder, not yet made. Its note goes into notes, the folder of pending
-  // writes of the hard disk the folder was reached from, or, without one, into that of the
-  // hard disk's folder as it is now.
-  StagedCopy(const HostFolder& folder, const fs::path& base, std::shared_ptr<HostFolder> notes = nullptr)
-      : folder_(folder), name_(TemporaryName(base)), notes_(std::move(notes)) {}
+  // A copy for base in folder, not yet made, which was reached from (or is) hardDisk.root.
+  // Its note goes into hardDisk.pending; without one the copy is not noted.
+  StagedCopy(const HostFolder& folder, const fs::path& base, HardDiskFolders hardDisk)
+      : folder_(folder), name_(TemporaryName(base)), hardDisk_(std::move(hardDisk)) {}
   ~StagedCopy();
   StagedCopy(const StagedCopy&) = delete;
   StagedCopy& operator=(const StagedCopy&) = delete;
@@ -289,22 +296,16 @@ class StagedCopy {
 
   const HostFolder& folder_;
   fs::path name_;
-  std::shared_ptr<HostFolder> notes_;  // the folder of the note
-  fs::path note_;                      // the note, while there is one
+  HardDiskFolders hardDisk_;  // the note lies in its folder of pending writes
+  fs::path note_;             // the note, while there is one
   bool made_ = false, landed_ = false;
   int tries_ = 0;
 };
 
 void StagedCopy::Note() {
-  fs::path hardDisk;
-  {
-    MountState& m = mount();
-    std::lock_guard lock(m.mutex);
-    if (!m.mounted) return;
-    hardDisk = m.hardDisk;
-  }
-  // The folder was reached from the mounted hard disk's folder, so its path begins with it.
-  const fs::path relative = folder_.path().lexically_relative(hardDisk);
+  if (!hardDisk_.root || !hardDisk_.pending) return;
+  // The folder was reached from the hard disk's folder, so its path begins with that one's.
+  const fs::path relative = folder_.path().lexically_relative(hardDisk_.root->path());
   if (relative.empty()) return;
   fs::path::string_type text;
   for (const fs::path& part : relative) {
@@ -312,15 +313,13 @@ void StagedCopy::Note() {
     if (part != ".") text += part.native() + fs::path::value_type('\n');
   }
   text += name_.native() + fs::path::value_type('\n');
-  if (!notes_) notes_ = MountedHardDisk().pending;
-  if (!notes_) return;
   fs::path note = TemporaryName({});
   note.replace_extension(kNoteExtension);
-  auto file = notes_->File(note, HostFile::Mode::CreateNew);
+  auto file = hardDisk_.pending->File(note, HostFile::Mode::CreateNew);
   if (!file) return;
   if (!file->WriteAt(0, text.data(), text.size() * sizeof(fs::path::value_type)) || !file->Sync()) {
     file.reset();
-    notes_->Remove(note);
+    hardDisk_.pending->Remove(note);
     return;
   }
   note_ = std::move(note);
@@ -359,7 +358,8 @@ bool StagedCopy::Land(const fs::path& target, bool replace) {
 StagedCopy::~StagedCopy() {
   if (made_ && !landed_) folder_.Remove(name_);
   // A copy still there keeps its note for the next mount.
-  if (!note_.empty() && (!made_ || landed_ || folder_.KindOf(name_) == EntryKind::Missing)) notes_->Remove(note_);
+  if (!note_.empty() && (!made_ || landed_ || folder_.KindOf(name_) == EntryKind::Missing))
+    hardDisk_.pending->Remove(note_);
 }
 
 // Removes the copy a note of an earlier run names, when it is still there: a file with a
@@ -507,7 +507,7 @@ uint32_t PendingWrite::Commit() {
   int tries = 0;
   {
     // Noted beside the temporary file: in the hard disk the target's folder was reached from.
-    StagedCopy copy(*folder_, name_, hardDisk_.pending);
+    StagedCopy copy(*folder_, name_, hardDisk_);
     written = copy.Write(*temp_);
     if (written && copy.Land(name_, true)) {
       temp_.reset();
@@ -544,7 +544,7 @@ fs::path PendingWrite::Recover() {
   }
   if (name.empty()) return here;
   // One copy: one that cannot land is not followed by another, however many names are free.
-  StagedCopy copy(*folder, name, now.pending);
+  StagedCopy copy(*folder, name, now);
   if (!copy.Write(*temp_) || !copy.Land(name, false)) return here;
   temp_.reset();
   hardDisk_.pending->Remove(tempName_);
@@ -578,7 +578,9 @@ class DiscBackend : public kernel::File::Backend {
 // Starts a pending write for the entry r names, empty or holding a copy of the file there.
 std::shared_ptr<PendingWrite> StartPendingWrite(const Resolved& r, bool copyExisting, uint32_t& status) {
   status = kStatusAccessDenied;
-  HardDiskFolders hardDisk = MountedHardDisk();
+  // In the hard disk the entry was reached from, which the hard disk's path may no longer
+  // lead to.
+  HardDiskFolders hardDisk = HardDiskOf(r.hardDisk);
   if (!hardDisk.pending) {
     log::Print(log::kError, "files: cannot write %s: the hard disk has no folder of pending writes to use",
                shell::PathText(r.host).c_str());
@@ -875,8 +877,9 @@ CommitWatch::CommitWatch() : outer_(t_commitWatch) { t_commitWatch = this; }
 CommitWatch::~CommitWatch() { t_commitWatch = outer_; }
 CommitWatch* CommitWatch::Current() { return t_commitWatch; }
 
-bool WriteFileAtomically(const HostFolder& folder, const fs::path& name, std::span<const uint8_t> bytes) {
-  StagedCopy copy(folder, name);
+bool WriteFileAtomically(const HostFolder& folder, const fs::path& name, std::span<const uint8_t> bytes,
+                         std::shared_ptr<HostFolder> hardDisk) {
+  StagedCopy copy(folder, name, HardDiskOf(std::move(hardDisk)));
   return copy.Write(bytes) && copy.Land(name, true);
 }
 
@@ -964,6 +967,7 @@ bool Mount(const MountOptions& options) {
       else
         log::Print(log::kError, "files: %s is cut short: %llu files lie past its end, the first %s",
                    shell::PathText(options.disc).c_str(), static_cast<unsigned long long>(lost.count), first.c_str());
+      runtime::NoteDamagedFiles("the disc image " + shell::PathText(options.disc.filename()) + " is cut short");
     }
   }
   // The hard-disk folder itself may lead anywhere the player chose; below it, the folders the
@@ -1177,6 +1181,7 @@ uint32_t ResolvePath(const std::string& guestPath, Resolved& out) {
   // step: the file is then opened from the last folder, whatever becomes of the path.
   std::shared_ptr<HostFolder> base = discRoot ? discRoot : HostFolder::Open(basePath);
   if (base && !partition.empty()) {
+    out.hardDisk = base;
     EntryKind kind;
     base = base->Folder(partition, &kind);
     if (!base && kind == EntryKind::Link) return refuse("a host link inside its folder");

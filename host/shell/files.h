@@ -182,6 +182,11 @@ struct Resolved {
   std::shared_ptr<HostFolder> folder;
   std::filesystem::path name;
   EntryKind entry = EntryKind::Missing;
+  // On the hard disk: its folder, held open, that the entry was reached from. What a write
+  // of the entry keeps beside it (its temporary file, the note of a copy staged beside the
+  // entry) goes there, the folder the entry lies in, whatever the hard disk's path leads to
+  // by then.
+  std::shared_ptr<HostFolder> hardDisk;
   bool writable = false;                // on a hard-disk partition
   bool redirected = false;              // chosen by the disc-path redirect
 };

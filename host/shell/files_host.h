@@ -141,8 +141,10 @@ class HeldFile {
 };
 
 // Writes a whole file into a folder: a temporary file beside it, flushed, then renamed into
-// place. A crash at any point leaves the old file or the new one, never a part.
+// place. A crash at any point leaves the old file or the new one, never a part. With
+// hardDisk, the hard disk's folder that folder was reached from (or folder itself), a
+// temporary file left behind is noted in that hard disk, and its next mount removes it.
 bool WriteFileAtomically(const HostFolder& folder, const std::filesystem::path& name,
-                         std::span<const uint8_t> bytes);
+                         std::span<const uint8_t> bytes, std::shared_ptr<HostFolder> hardDisk = nullptr);
 
 }  // namespace files

@@ -14,6 +14,7 @@
 #include <thread>
 #include <span>
 
+#include "host/runtime/trap.h"
 #include "host/shell/files_host.h"
 #include "host/shell/saves.h"
 #include "host/shell/files_testing.h"
@@ -1037,6 +1038,78 @@ TEST_F(FilesTest, AHardDiskSwappedForALinkDuringASaveEndsInBoundedTriesAndFiles)
   }
 }
 
+// A save resolved while the hard disk's folder stands in its place, whose writing starts only
+// once the folder has been moved and a link to another left in its place (the open waits for
+// another file's commit meanwhile): what it stages and leaves lies in the folder it was
+// resolved in, noted there, and the next start on that folder removes it. Nothing of the
+// player's with such a name goes, in either folder.
+TEST_F(FilesTest, ASaveResolvedBeforeAHardDiskSwapLeavesNoCopyPastTheNextStart) {
+  using namespace std::chrono_literals;
+  const fs::path moved = temp_.path() / "hdd.moved", elsewhere = temp_.path() / "elsewhere";
+  const fs::path saves = fs::path("Partition1") / "UDATA" / "4D530004";
+  fs::create_directories(elsewhere / saves);
+  if (!files_testing::MakeHostLink(temp_.path() / "probe", elsewhere, files_testing::LinkKind::Junction))
+    GTEST_SKIP() << "no host links here";
+  MountDisc(false);
+  WriteHostFile(userData() / "slot.sav", Bytes("old save"));
+  WriteHostFile(userData() / "player.9-9.partial", Bytes("player's, inside"));
+  WriteHostFile(elsewhere / saves / "player.9-9.partial", Bytes("player's, elsewhere"));
+  // A commit that keeps every other open of a hard-disk file waiting through its tries: a
+  // folder stands in its file's place.
+  OpenResult blocked = OpenFile("U:\\blocked.sav", true, kCreateAlways);
+  ASSERT_EQ(blocked.status, kStatusSuccess);
+  uint32_t done = 0;
+  ASSERT_EQ(blocked.file->WriteAt(0, "blocked", 7, done), kStatusSuccess);
+  WriteHostFile(userData() / "blocked.sav" / "blocker.txt", Bytes("x"));
+  uint32_t blockedStatus = kStatusSuccess;
+  std::thread closer([&] {
+    CommitWatch watch;
+    blocked.file.reset();
+    blockedStatus = watch.status();
+  });
+  std::this_thread::sleep_for(50ms);
+  bool linked = false;
+  std::thread player([&] {
+    std::this_thread::sleep_for(300ms);
+    fs::rename(hdd(), moved);
+    linked = files_testing::MakeHostLink(hdd(), elsewhere, files_testing::LinkKind::Junction);
+  });
+  OpenResult w = OpenFile("U:\\slot.sav", true, kCreateAlways);
+  player.join();
+  closer.join();
+  ASSERT_TRUE(linked);
+  EXPECT_EQ(blockedStatus, kStatusAccessDenied);
+  ASSERT_EQ(w.status, kStatusSuccess);
+  ASSERT_EQ(w.file->WriteAt(0, "new save", 8, done), kStatusSuccess);
+  uint32_t status;
+  {
+    CommitWatch watch;
+    w.file.reset();
+    status = watch.status();
+  }
+  // Where the host renames within the folder held open, the save lands in the folder it was
+  // resolved in; where it renames by path (Wine), it fails and is kept in the hard disk as it
+  // is now.
+  if (status == kStatusSuccess) {
+    EXPECT_EQ(ReadHostFile(moved / saves / "slot.sav"), Bytes("new save"));
+  } else {
+    EXPECT_EQ(status, kStatusAccessDenied);
+    EXPECT_EQ(ReadHostFile(moved / saves / "slot.sav"), Bytes("old save"));
+    EXPECT_EQ(ReadHostFile(elsewhere / "recovered" / "slot.sav"), Bytes("new save"));
+  }
+  files_testing::RemoveAll(hdd());
+  ASSERT_EQ(files::KindOf(hdd()), EntryKind::Missing);
+  fs::rename(moved, hdd());
+  Unmount();
+  MountDisc(false);
+  EXPECT_EQ(LeftBehind(hdd()), std::vector<fs::path>{userData() / "player.9-9.partial"});
+  EXPECT_EQ(ReadHostFile(userData() / "player.9-9.partial"), Bytes("player's, inside"));
+  Unmount();
+  ASSERT_TRUE(Mount({temp_.path() / "game.iso", elsewhere, files_testing::kTitleId}));
+  EXPECT_EQ(LeftBehind(elsewhere), std::vector<fs::path>{elsewhere / saves / "player.9-9.partial"});
+  EXPECT_EQ(ReadHostFile(elsewhere / saves / "player.9-9.partial"), Bytes("player's, elsewhere"));
+}
+
 // A reader of the old file does not stop the new one from landing where the host allows
 // that; where it does not, the closing call hears of it and nothing is lost.
 TEST_F(FilesTest, AReaderOfTheOldFileNeverLosesTheNewOne) {
@@ -1281,10 +1354,12 @@ TEST_F(FilesTest, AnImageCutShortIsNamedAtMountAndReadsShort) {
     for (const std::string& line : LogLines()) n += line.find("is cut short") != std::string::npos;
     return n;
   };
-  // Whole: no line.
+  // Whole: no line, and nothing a later stop would name.
+  runtime::ForgetDamagedFiles();
   WriteHostFile(image, whole);
   ASSERT_TRUE(Mount({image, hdd(), files_testing::kTitleId}));
   EXPECT_EQ(cutLines(), 0u);
+  EXPECT_EQ(runtime::DamagedFiles(), "");
   Unmount();
   // Where each file starts, as the image's own entries say.
   std::string error;
@@ -1307,6 +1382,8 @@ TEST_F(FilesTest, AnImageCutShortIsNamedAtMountAndReadsShort) {
     ASSERT_TRUE(Mount({image, hdd(), files_testing::kTitleId}));
     EXPECT_EQ(cutLines(), before + 1);
     EXPECT_TRUE(LogContains("error: files: " + shell::PathText(image) + k.line));
+    // A later stop tells the player of the image.
+    EXPECT_EQ(runtime::DamagedFiles(), "the disc image halvern.iso is cut short");
     // The files before the cut read whole.
     std::vector<uint8_t> bytes;
     ASSERT_EQ(ReadWholeFile("D:\\default.xbe", bytes), kStatusSuccess);
@@ -1332,6 +1409,7 @@ TEST_F(FilesTest, AnImageCutShortIsNamedAtMountAndReadsShort) {
     r.file.reset();
     Unmount();
   }
+  runtime::ForgetDamagedFiles();
 }
 
 TEST_F(FilesTest, AMissingOrBadDiscFailsTheMountWithALogLine) {

@@ -111,8 +111,37 @@ std::vector<std::filesystem::path> AssetFolderCandidates(const GameSearch& searc
 }
 
 std::optional<GameLocation> LocateGame(const GameSearch& search, GameProblem* problem) {
+  // Each image in name order; the first that holds a readable default.xbe is the game.
+  auto firstReadable = [&](std::vector<std::filesystem::path> images) -> std::optional<GameLocation> {
+    std::sort(images.begin(), images.end());
+    for (const std::filesystem::path& image : images) {
+      GameLocation game{image, true, {}};
+      std::string reason;
+      if (files::ReadDiscImageFile(image, "default.xbe", game.xbe, &reason)) {
+        if (!game.xbe.empty()) {
+          log::Print(log::kInfo, "boot: game found in %s", shell::PathText(image).c_str());
+          return game;
+        }
+        reason = "its default.xbe is empty";
+      }
+      log::Print(log::kError, "boot: %s is not a readable disc image: %s", shell::PathText(image).c_str(),
+                 reason.c_str());
+      if (problem && problem->file.empty()) *problem = {image, reason};
+    }
+    return std::nullopt;
+  };
   for (const std::filesystem::path& folder : AssetFolderCandidates(search)) {
     std::error_code error;
+    // A disc image named in place of its folder is taken as the search takes it in a folder.
+    if (std::filesystem::is_regular_file(folder, error)) {
+      if (Lower(shell::PathText(folder.extension())) == ".iso") {
+        if (std::optional<GameLocation> game = firstReadable({folder})) return game;
+      } else {
+        log::Print(log::kError, "boot: %s is a file, neither a folder nor a disc image (.iso); it is ignored",
+                   shell::PathText(folder).c_str());
+      }
+      continue;
+    }
     if (!std::filesystem::is_directory(folder, error)) {
       log::Print(log::kDetail, "boot: no folder %s", shell::PathText(folder).c_str());
       continue;
@@ -135,21 +164,7 @@ std::optional<GameLocation> LocateGame(const GameSearch& search, GameProblem* pr
       log::Print(log::kError, "boot: cannot read %s", shell::PathText(xbe).c_str());
       continue;
     }
-    std::sort(images.begin(), images.end());
-    for (const std::filesystem::path& image : images) {
-      GameLocation game{image, true, {}};
-      std::string reason;
-      if (files::ReadDiscImageFile(image, "default.xbe", game.xbe, &reason)) {
-        if (!game.xbe.empty()) {
-          log::Print(log::kInfo, "boot: game found in %s", shell::PathText(image).c_str());
-          return game;
-        }
-        reason = "its default.xbe is empty";
-      }
-      log::Print(log::kError, "boot: %s is not a readable disc image: %s", shell::PathText(image).c_str(),
-                 reason.c_str());
-      if (problem && problem->file.empty()) *problem = {image, reason};
-    }
+    if (std::optional<GameLocation> game = firstReadable(images)) return game;
     if (images.empty())
       log::Print(log::kInfo, "boot: %s holds neither default.xbe nor a disc image",
                  shell::PathText(folder).c_str());

@@ -5,7 +5,8 @@
 // more disc images (.iso). Folders are tried in this order, the first that holds the game
 // wins: "assets" next to the program and in each of up to five folders above it; the
 // folder named by HVN_ASSET_DIR; the folder named by the first line of dump-path.txt next
-// to the program.
+// to the program. A disc image named in place of a folder is tried as one found in a folder
+// would be; any other file named so is ignored after a log line.
 
 #include <cstdint>
 #include <filesystem>
@@ -41,9 +42,9 @@ struct GameProblem {
   std::string reason;          // "it is cut short", ...
 };
 
-// The first candidate that holds the game, with default.xbe read. Nothing found: empty,
-// with a log line for each folder that was there but held no usable game, and in problem
-// the first disc image met that could not be read.
+// The first candidate that holds the game (or is a disc image of it), with default.xbe read.
+// Nothing found: empty, with a log line for each folder or file that was there but held no
+// usable game, and in problem the first disc image met that could not be read.
 std::optional<GameLocation> LocateGame(const GameSearch& search, GameProblem* problem = nullptr);
 
 // Reads a whole host file (at most limit bytes); false when it cannot.

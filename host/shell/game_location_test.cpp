@@ -5,6 +5,7 @@
 
 #include "host/shell/disc_image.h"
 #include "host/shell/disc_image_writer.h"
+#include "host/shell/path_text.h"
 #include "host/shell/test_files.h"
 #include "host/testing/guest_test.h"
 
@@ -159,6 +160,52 @@ TEST_F(GameLocationTest, ADamagedDiscImageIsNamedWithItsReason) {
   std::filesystem::remove(exe() / "assets" / "halvern.iso");
   EXPECT_TRUE(boot::LocateGame(Search(), &none));
   EXPECT_TRUE(none.file.empty());
+}
+
+// A disc image named in place of its folder (by dump-path.txt or HVN_ASSET_DIR) is the game
+// as it would be in a folder, alone of its folder's images; a damaged one is named with what is
+// wrong with it; any other file named so is said in one line and the search goes on.
+TEST_F(GameLocationTest, ADiscImageNamedInPlaceOfItsFolderIsTheGame) {
+  files::DiscImageWriter w;
+  const std::vector<uint8_t> xbe(5000, 0x3C);
+  w.AddFile("default.xbe", xbe);
+  const std::vector<uint8_t> whole = w.Build();
+  const std::filesystem::path games = folder.path() / "games";
+  folder.Write(std::filesystem::relative(games / "Halvern.ISO", folder.path()), whole);
+  folder.Write(std::filesystem::relative(games / "a.iso", folder.path()), std::string(70000, 'x'));
+  std::filesystem::create_directories(exe());
+  const std::filesystem::path dumpPath = std::filesystem::relative(exe() / "dump-path.txt", folder.path());
+  for (const bool fromDump : {true, false}) {
+    SCOPED_TRACE(fromDump ? "dump-path.txt" : "HVN_ASSET_DIR");
+    folder.Write(dumpPath, fromDump ? (games / "Halvern.ISO").string() + "\r\n" : std::string());
+    boot::GameProblem problem;
+    auto game = boot::LocateGame(Search(fromDump ? std::string() : (games / "Halvern.ISO").string()), &problem);
+    ASSERT_TRUE(game);
+    EXPECT_EQ(game->source, games / "Halvern.ISO");
+    EXPECT_TRUE(game->discImage);
+    EXPECT_EQ(game->xbe, xbe);
+    EXPECT_TRUE(problem.file.empty());
+    EXPECT_FALSE(LogContains("a.iso"));
+  }
+  // Damaged: named as in a folder.
+  std::vector<uint8_t> cut = whole;
+  cut.resize(whole.size() - 2048);
+  folder.Write(std::filesystem::relative(games / "Halvern.ISO", folder.path()), cut);
+  folder.Write(dumpPath, (games / "Halvern.ISO").string() + "\n");
+  boot::GameProblem problem;
+  EXPECT_FALSE(boot::LocateGame(Search(), &problem));
+  EXPECT_EQ(problem.file, games / "Halvern.ISO");
+  EXPECT_EQ(problem.reason, "it is cut short");
+  EXPECT_TRUE(LogContains("Halvern.ISO is not a readable disc image: it is cut short"));
+  // Another file: one line, and the next place is searched.
+  PutGame(folder.path() / "dump");
+  folder.Write(dumpPath, (folder.path() / "dump").string() + "\n");
+  folder.Write(std::filesystem::relative(games / "default.xbe", folder.path()), "XBEH");
+  auto game = boot::LocateGame(Search((games / "default.xbe").string()));
+  ASSERT_TRUE(game);
+  EXPECT_EQ(game->source, folder.path() / "dump");
+  EXPECT_TRUE(LogContains("error: boot: " + shell::PathText(games / "default.xbe") +
+                          " is a file, neither a folder nor a disc image (.iso); it is ignored"));
 }
 
 // A first line of dump-path.txt that is not UTF-8 (a Latin-1 name, stray bytes) is reported

@@ -202,7 +202,12 @@ void log::PrintV(int level, const char* format, va_list args) {
       s.buffered = 0;
     }
   }
-  if (!s.quietStderr.load(std::memory_order_relaxed)) std::fputs(line, stderr);
+  if (!s.quietStderr.load(std::memory_order_relaxed)) {
+    // Whole lines, each as it is printed: on a pipe the C runtime would otherwise hold them in
+    // blocks, and a program stopped early would leave a torn line behind.
+    std::fputs(line, stderr);
+    std::fflush(stderr);
+  }
   if (Sink sink = s.sink.load()) sink(line);
 }
 

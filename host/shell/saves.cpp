@@ -18,11 +18,13 @@ namespace files {
 namespace {
 
 // The host folder of a save root, held open; the root must be a folder on a hard-disk
-// partition.
-uint32_t SaveRoot(const std::string& root, std::shared_ptr<HostFolder>& folder) {
+// partition. hardDisk, when asked for, receives the hard disk's folder it was reached from.
+uint32_t SaveRoot(const std::string& root, std::shared_ptr<HostFolder>& folder,
+                  std::shared_ptr<HostFolder>* hardDisk = nullptr) {
   Resolved r;
   const uint32_t status = ResolvePath(root, r);
   if (status != kStatusSuccess) return status;
+  if (hardDisk) *hardDisk = r.hardDisk;
   if (!r.writable) return kStatusAccessDenied;
   if (!r.folder || r.entry != EntryKind::Folder) return kStatusPathNotFound;
   EntryKind kind;
@@ -150,8 +152,8 @@ uint32_t ListSaveGames(const std::string& root, std::vector<SaveGame>& out) {
 
 uint32_t CreateSaveGame(const std::string& root, const std::u16string& name, uint32_t disposition,
                         std::string& guestFolder) {
-  std::shared_ptr<HostFolder> rootFolder;
-  uint32_t status = SaveRoot(root, rootFolder);
+  std::shared_ptr<HostFolder> rootFolder, hardDisk;
+  uint32_t status = SaveRoot(root, rootFolder, &hardDisk);
   if (status != kStatusSuccess) return status;
   if (name.empty() || name.size() > kMaxSaveNameLength || name.find(u'\0') != std::u16string::npos)
     return kStatusInvalidParameter;
@@ -172,7 +174,7 @@ uint32_t CreateSaveGame(const std::string& root, const std::u16string& name, uin
   }
   const bool created = rootFolder->MakeFolder(folder);
   std::shared_ptr<HostFolder> save = created ? rootFolder->Folder(folder) : nullptr;
-  if (!save || !WriteFileAtomically(*save, kSaveMetaFile, SaveMetaBytes(name))) {
+  if (!save || !WriteFileAtomically(*save, kSaveMetaFile, SaveMetaBytes(name), hardDisk)) {
     log::Print(log::kError, "files: cannot create the saved game folder %s",
                shell::PathText(rootFolder->path() / folder).c_str());
     save.reset();

@@ -50,9 +50,9 @@ std::mutex& UiMutex() {
   return *mutex;
 }
 
-std::string TrapMessage(runtime::TrapCause cause, const std::string& logPath, const std::string& dumpFolder) {
+std::string TrapMessage(const runtime::TrapInfo& trap, const std::string& logPath, const std::string& dumpFolder) {
   std::string what;
-  switch (cause) {
+  switch (trap.cause) {
     case runtime::TrapCause::kMissingRoutine:
       what = "The game reached a part of the program that does not exist, so it has to stop";
       break;
@@ -67,6 +67,11 @@ std::string TrapMessage(runtime::TrapCause cause, const std::string& logPath, co
       what = "The game ran into an error it cannot get past, so it has to stop";
       break;
   }
+  // Files the run named damaged come first: whatever stopped the game then most likely came from
+  // them, and the player's remedy is the same.
+  if (!trap.damaged.empty())
+    what = "The game's files look damaged or differ from the release the program was built from: " + trap.damaged +
+           ", so it has to stop";
   std::string text = what + "; the log" + (logPath.empty() ? std::string() : " at " + logPath) + " says where.";
   if (!dumpFolder.empty())
     text += " A crash dump is being written to " + dumpFolder + "; the program ends when it is written.";

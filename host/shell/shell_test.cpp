@@ -168,15 +168,30 @@ TEST_F(ShellTest, TheTrapMessageFollowsItsCause) {
       {TrapCause::kOther, "The game ran into an error it cannot get past, so it has to stop; "},
   };
   for (const auto& k : cases) {
-    const std::string text = shell::TrapMessage(k.cause, log, dumps);
+    const std::string text = shell::TrapMessage({0x1C0001, "what", k.cause, ""}, log, dumps);
     EXPECT_EQ(text, std::string(k.says) + "the log at " + log + " says where. A crash dump is being written to " +
                         dumps + "; the program ends when it is written.");
     // Only the missing routine is a missing part of the program.
     EXPECT_EQ(text.find("does not exist") != std::string::npos, k.cause == TrapCause::kMissingRoutine) << text;
   }
-  EXPECT_EQ(shell::TrapMessage(TrapCause::kTitleStopped, "", ""),
+  EXPECT_EQ(shell::TrapMessage({0, "", TrapCause::kTitleStopped, ""}, "", ""),
             "The game stopped itself: its files look damaged or differ from the release the program was built from; "
             "the log says where.");
+}
+
+// After the run named one of the game's files damaged, a trap of any cause tells the player the
+// files look damaged and names that file.
+TEST_F(ShellTest, ATrapAfterDamagedFilesSaysTheFilesLookDamagedAndNamesThem) {
+  using runtime::TrapCause;
+  const std::string log = "C:\\Games\\Halvern\\logs\\halvern.log", dumps = "C:\\Games\\Halvern\\CrashDumps";
+  for (TrapCause cause : {TrapCause::kMissingRoutine, TrapCause::kMissingData, TrapCause::kTitleStopped, TrapCause::kOther}) {
+    const runtime::TrapInfo trap{0x5C83C, "a store to 00000000", cause, "the pack fnt_main is damaged"};
+    EXPECT_EQ(shell::TrapMessage(trap, log, dumps),
+              "The game's files look damaged or differ from the release the program was built from: the pack fnt_main "
+              "is damaged, so it has to stop; the log at " + log + " says where. A crash dump is being written to " +
+                  dumps + "; the program ends when it is written.")
+        << int(cause);
+  }
 }
 
 }  // namespace

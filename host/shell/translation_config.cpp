@@ -35,15 +35,22 @@ std::vector<guest::GameDataEntry> GameDataTable() {
   const char* extra = std::getenv("HVN_GAME_DATA");
   if (!extra || !*extra) return table;
   constexpr uint64_t kLargest = 4 * 1024 * 1024;
+  const std::filesystem::path file = std::filesystem::u8path(extra);
+  std::error_code error;
+  if (const uint64_t size = std::filesystem::file_size(file, error); !error && size > kLargest) {
+    log::Print(log::kError, "boot: HVN_GAME_DATA names %s, which is too large (%llu bytes; a game-data table holds at "
+               "most 4 MiB); its game data is left out", extra, static_cast<unsigned long long>(size));
+    return table;
+  }
   std::vector<uint8_t> bytes;
-  if (!boot::ReadHostFile(std::filesystem::u8path(extra), bytes, kLargest)) {
+  if (!boot::ReadHostFile(file, bytes, kLargest)) {
     log::Print(log::kError, "boot: HVN_GAME_DATA names %s, which cannot be read; its game data is left out", extra);
     return table;
   }
   Config one;
-  std::string error;
-  if (!ParseConfig(std::string(bytes.begin(), bytes.end()), extra, one, &error)) {
-    log::Print(log::kError, "boot: %s; nothing of the file was taken", error.c_str());
+  std::string parseError;
+  if (!ParseConfig(std::string(bytes.begin(), bytes.end()), extra, one, &parseError)) {
+    log::Print(log::kError, "boot: %s; nothing of the file was taken", parseError.c_str());
     return table;
   }
   table.insert(table.end(), one.gameData.begin(), one.gameData.end());

@@ -120,17 +120,19 @@ GUEST_OVERRIDE(0x6cce4, TraceMusicEnqueue, guest::Raw);
 
 // The read-error screen shows one fixed message and never comes back; the log names the file
 // the title could not read, so that a player with a damaged or incomplete disc learns which.
+// That line is the stop's last: the stand-ins the run read on its way come before it.
 void ReportReadFailureToLog(X86Context& c) {
   const bool force = uint8_t(Arg(c, 4)) != 0;
   const uint32_t name = Arg(c, 8);
   if (force || int8_t(memory::Load8(kReadFailureCount)) >= 10) {
     if (!g_readFailureSaid.exchange(true)) {
+      guest::NameStandInsOnTheWay();
       if (name == 0)
         log::Print(log::kError, "game: the game cannot read a file it streams from the disc; it stops at its read-error screen");
       else
         log::Print(log::kError, "game: the game cannot read \"%s\" from the disc; it stops at its read-error screen",
                    memory::ReadGuestCString(name, kMusicNameLimit).c_str());
-      guest::NameStandInsOnTheWay();
+      log::Flush();
     }
   }
   RunTranslated(c, kReportReadFailure);

@@ -4,10 +4,18 @@
 #include <thread>
 
 #include "host/gpu/backend.h"
+#include "host/runtime/game_data.h"
+#include "host/runtime/globals.h"
 #include "host/title/adaptation_test.h"
 
 namespace title {
 namespace {
+
+// An image of the test's own, whose one routine refers to nothing: the locator of the
+// stand-in below finds nothing there.
+constexpr uint32_t kBridgeImageCode = 0x04000000, kBridgeImageSize = 0x10000;
+GUEST_STAND_IN_TEXT(kBridgeReadOnTheWay, guest::kUnlocatedBlockCount - 1, 0x1000, "readbeforethestop");
+GUEST_LOCATE(kBridgeReadOnTheWay, 0, guest::PushedAddress(kBridgeImageCode, 1));
 
 class BridgesTest : public title_test::AdaptationTest {
  protected:
@@ -151,6 +159,35 @@ TEST_F(BridgesTest, ReadFailureNamesTheFileOnceWhenTheErrorScreenComes) {
   ResetBridgesForTests();
   Call<guest::Cdecl, void(uint32_t, uint32_t)>(kReportReadFailure, 1, 0);
   EXPECT_EQ(Lines("the game cannot read a file it streams from the disc"), 1);
+}
+
+// The line naming the file the game cannot read is the stop's last: the stand-ins the run read
+// on its way are named before it.
+TEST_F(BridgesTest, TheReadErrorScreensLineComesAfterTheStandInsTheRunRead) {
+  int screens = 0;
+  Body(kReportReadFailure, [&](X86Context& c) {
+    ++screens;
+    c.esp += 4;
+  });
+  PlantBytes(kBridgeImageCode, {0xC3});
+  guest::ImageLayout image;
+  image.sections = {{kBridgeImageCode, kBridgeImageCode + kBridgeImageSize, false, true}};
+  image.codeBegin = kBridgeImageCode;
+  image.codeEnd = kBridgeImageCode + kBridgeImageSize;
+  guest::ResolveGameData(image, {});
+  EXPECT_EQ(memory::ReadGuestCString(kBridgeReadOnTheWay, 32), "readbeforethestop");  // the run reads it
+  const uint32_t name = AllocString("levels.pak");
+  const size_t before = LogLines().size();
+  Call<guest::Cdecl, void(uint32_t, uint32_t)>(kReportReadFailure, 1, name);
+  const std::vector<std::string> all = LogLines();
+  const std::vector<std::string> lines(all.begin() + std::ptrdiff_t(before), all.end());
+  ASSERT_EQ(lines.size(), 3u) << ::testing::PrintToString(lines);
+  EXPECT_THAT(lines[0], testing::HasSubstr("error: game data: the game has read a stand-in of the program's"));
+  EXPECT_THAT(lines[1], testing::HasSubstr("error: game data:   kBridgeReadOnTheWay \"readbeforethestop\", not found "
+                                           "in routine 04000000"));
+  EXPECT_THAT(lines[2], testing::HasSubstr("error: game: the game cannot read \"levels.pak\" from the disc; it stops "
+                                           "at its read-error screen"));
+  EXPECT_EQ(screens, 1);
 }
 
 TEST_F(BridgesTest, CaptureTimerSchedule) {

@@ -10,6 +10,7 @@
 #include "title/libs/entries.h"
 #include "title/state/session.h"
 #include "title/core/entries.h"
+#include "title/core/missing_items.h"
 #include "title/animation/entries.h"
 #include "title/platform/entries.h"
 #include "title/script/entries.h"
@@ -94,7 +95,7 @@ uint32_t FindMusicBank(X86Context& c) {
   guest::CallAt<Cdecl, int32_t(uint32_t, uint32_t, uint32_t)>(c, libs::kSprintfAddress, pack, kMusicBankPackFormat,
                                                               state::kCurrentLevelName);
   if (!core::kFindPack(c, pack)) return 0;
-  return core::kFindPackItem(c, pack, kMusicBankItem, 1);
+  return core::FindExpectedPackItem(c, "music", "music bank", pack, kMusicBankItem);
 }
 GUEST_ROUTINE(0x6AF56, FindMusicBank, guest::Cdecl);
 
@@ -140,7 +141,7 @@ void PlayMusicByIndex(X86Context& c, uint32_t channel, int32_t index, uint32_t f
 GUEST_ROUTINE(kPlayMusicByIndexAt, PlayMusicByIndex, guest::Cdecl);
 
 uint32_t MusicListLookup(X86Context& c, uint32_t name) {
-  uint32_t list = core::kCachedPackItemGet(c, kMusicListCache);
+  uint32_t list = core::GetExpectedCachedPackItem(c, "music", "music list", kMusicListCache);
   if (!list) return 0;
   for (uint32_t i = 0; Track(list, i).name[0] != 0; ++i) {
     if (crt::kStrcmp(c, TrackAddress(list, i), name) != 0) continue;
@@ -159,7 +160,7 @@ void PlayListedMusic(X86Context& c, uint32_t channel, uint32_t name, uint32_t fl
 GUEST_ROUTINE(0x6D6EE, PlayListedMusic, guest::Cdecl);
 
 void PlayRandomMusicTrack(X86Context& c, uint32_t channel, uint32_t prefix, uint32_t flags) {
-  uint32_t list = core::kCachedPackItemGet(c, kMusicListCache);
+  uint32_t list = core::GetExpectedCachedPackItem(c, "music", "music list", kMusicListCache);
   if (!list) return;
   uint32_t length = libs::kStrlen(c, prefix);
   auto matches = [&](uint32_t i) {

@@ -53,7 +53,7 @@ uint32_t MachPart(uint32_t self) {
 }
 uint32_t MachPlayer(uint32_t self) { return MachPart(self) + members::kAnimatedPartPlayer; }
 uint32_t MachItem(X86Context& c, uint32_t k) {
-  return core::kFindPackItem(c, kArenaMachinePack, kArenaMachineItems + 32 * k, 1);
+  return core::FindExpectedAnimation(c, "characters", kArenaMachinePack, kArenaMachineItems + 32 * k);
 }
 void MachSetRadius(X86Context& c, uint32_t self, float r) {
   CharSlot<void(uint32_t, float)>(c, self, core::kSlotSetRadius, r);

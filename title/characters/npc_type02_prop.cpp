@@ -78,7 +78,7 @@ uint32_t NpcType02Prop::Construct(X86Context& c, uint32_t self, uint32_t name, f
   if (companion != 0) CharChangeMask(c, companion, 0x4001200, 0, 0, 0);
   animation::kAnimationPlayerClear(c, animation);
   memory::Store8(self + 324, 1);
-  memory::Store32(self + 328, core::kFindPackItem(c, kN2PropAnimationPack, kN2PropAnimationItem, 1));
+  memory::Store32(self + 328, core::FindExpectedAnimation(c, "characters", kN2PropAnimationPack, kN2PropAnimationItem));
   memory::StoreF32(self + 336, N1F<0x1B3D70>());
   memory::StoreF32(self + 344, N1F<0x1B3D70>());
   memory::StoreF32(self + 352, 0.0f);

@@ -274,7 +274,7 @@ void NpcType02::StateTransform(X86Context& c, uint32_t self) {
   const double maximum = CharSlot<double(uint32_t)>(c, vitals, 7);
   CharSlot<void(uint32_t, float)>(c, vitals, 10, float(fpu::Round(c, maximum * N1F<0x1B5918>())));
   const uint32_t render = CharMember(c, self, kCharSlotRender);
-  CharSlot<void(uint32_t, uint32_t)>(c, render, 2, core::kFindPackItem(c, kN2PackSecond, 0x1C8708, 1));
+  CharSlot<void(uint32_t, uint32_t)>(c, render, 2, core::FindExpectedModel(c, "characters", kN2PackSecond, 0x1C8708));
   const uint32_t render2 = CharMember(c, self, kCharSlotRender);
   CharSlot<void(uint32_t, uint32_t)>(c, render2, 4, core::FindExpectedPicture(c, "characters", kN2PackSecond, 0x1C86F8));
   kCharacterStartNamedScript(c, self, kN2ScriptIdle);

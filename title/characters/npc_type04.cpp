@@ -8,6 +8,7 @@
 #include "title/core/guest_text.h"
 #include "title/math/entries.h"
 #include "title/core/entries.h"
+#include "title/core/missing_items.h"
 #include "title/main/entries.h"
 #include "title/components/entries.h"
 #include "title/effects/entries.h"
@@ -128,9 +129,9 @@ uint32_t NpcType04::CreateAttachedModel(X86Context& c, uint32_t self) {
   const uint32_t second = frame.Alloc(kN4NameBytes);
   N4FormatName(first, kN4FirstNameFormat);
   N4FormatName(second, kN4SecondNameFormat);
-  const uint32_t itemA = core::kFindPackItem(c, kN4ModelPack, first, 1);
+  const uint32_t itemA = core::FindExpectedPackItem(c, "characters", "cloth model", kN4ModelPack, first);
   if (itemA == 0) return 0;
-  const uint32_t itemB = core::kFindPackItem(c, kN4ModelPack, second, 1);
+  const uint32_t itemB = core::FindExpectedPackItem(c, "characters", "cloth model", kN4ModelPack, second);
   if (itemB == 0) return 0;
   const uint32_t memory = core::kAllocWithTagA(c, kN4ModelSize);
   if (memory == 0) return 0;

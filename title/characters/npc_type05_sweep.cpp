@@ -122,7 +122,7 @@ void N5SweepLeaveRuin(X86Context& c, uint32_t self, int32_t s) {
   if (uint32_t ruin = core::kOperatorNew(c, kN5SweepRuinSize)) {
     ruin = world::kNpcType12Construct(c, ruin, kN5SweepRuinName, b.x, b.y, b.z, 0);
     const uint32_t render = CharMember(c, ruin, kCharSlotRender);
-    CharSlot<void(uint32_t, uint32_t)>(c, render, 2, core::kFindPackItem(c, kN5SweepRuinPack, kN5SweepRuinModel, 1));
+    CharSlot<void(uint32_t, uint32_t)>(c, render, 2, core::FindExpectedModel(c, "characters", kN5SweepRuinPack, kN5SweepRuinModel));
     CharSlot<void(uint32_t, uint32_t)>(c, render, 4, core::FindExpectedPicture(c, "characters", kN5SweepRuinPack, kN5SweepRuinSkin));
     CharChangeMask(c, ruin, 0x2000, 0, 0, 0);
     if (s == 1) CharSlot<void(uint32_t, int32_t)>(c, ruin, kCharSlotSetHeading, 0x3FFF);

@@ -11,6 +11,7 @@
 #include "title/characters/npc_type06_calls.h"
 #include "title/math/entries.h"
 #include "title/core/entries.h"
+#include "title/core/missing_items.h"
 #include "title/script/entries.h"
 #include "title/audio/entries.h"
 #include "title/main/entries.h"
@@ -82,7 +83,7 @@ uint32_t NpcType06::Construct(X86Context& c, uint32_t self, uint32_t name, float
   uint32_t marker = core::kOperatorNew(c, kN6MarkerSize);
   if (marker != 0) marker = NpcType06Marker::Construct(c, marker);
   N6(self).marker = marker;
-  N6(self).debrisModel = core::kFindPackItem(c, kN6Pack, kN6DebrisItem, 1);
+  N6(self).debrisModel = core::FindExpectedModel(c, "characters", kN6Pack, kN6DebrisItem);
   kN6AttachTypedComponentJ(c, self, 0, 0, 0);
   memory::Store8(kN6PresentByte, 1);
   return self;

@@ -41,7 +41,7 @@ uint32_t NpcType06Marker::Construct(X86Context& c, uint32_t self) {
   audio::kSoundRefConstruct(c, self + offsetof(NpcType06Marker, sound), kN6MarkerPack, kN6MarkerSound);
   core::kEnterListState10(c, self);
   CharChangeMask(c, self, 0x20000200, 0, 0, 0);
-  N6M(self).drawItemA = core::kFindPackItem(c, kN6MarkerPack, kN6MarkerItemA, 1);
+  N6M(self).drawItemA = core::FindExpectedModel(c, "characters", kN6MarkerPack, kN6MarkerItemA);
   N6M(self).drawItemB = core::FindExpectedPicture(c, "characters", kN6MarkerPack, kN6MarkerItemB);
   NpcType06Marker& m = N6M(self);
   m.spin = 0;

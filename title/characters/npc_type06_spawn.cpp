@@ -84,16 +84,16 @@ uint32_t NpcType06Spawn::Construct(X86Context& c, uint32_t self) {
   animation::kAnimationPlayerConstruct(c, N6sAnim(self));
   world::kMemberGConstruct(c, N6sHealth(self));
   NpcType06SpawnCount = NpcType06SpawnCount + 1;
-  CharSlot<void(uint32_t, uint32_t)>(c, N6sRender(self), 2, core::kFindPackItem(c, kN6sPack, kN6sModel, 1));
+  CharSlot<void(uint32_t, uint32_t)>(c, N6sRender(self), 2, core::FindExpectedModel(c, "characters", kN6sPack, kN6sModel));
   CharSlot<void(uint32_t, uint32_t)>(c, N6sRender(self), 4, core::FindExpectedPicture(c, "characters", kN6sPack, kN6sModelSecond));
   core::kEnterListState10(c, self);
   N6S(self).mode = 0;
   N6S(self).modeFrames = 0;
   N6S(self).passThrough = 1;
   mainloop::kSetFloatParam(c, self, N6F<0x1B3D70>());
-  N6S(self).animFly = core::kFindPackItem(c, kN6sPack, kN6sAnimFly, 1);
-  N6S(self).animTurn = core::kFindPackItem(c, kN6sPack, kN6sAnimTurn, 1);
-  N6S(self).animDive = core::kFindPackItem(c, kN6sPack, kN6sAnimDive, 1);
+  N6S(self).animFly = core::FindExpectedAnimation(c, "characters", kN6sPack, kN6sAnimFly);
+  N6S(self).animTurn = core::FindExpectedAnimation(c, "characters", kN6sPack, kN6sAnimTurn);
+  N6S(self).animDive = core::FindExpectedAnimation(c, "characters", kN6sPack, kN6sAnimDive);
   // The first track is written in place: rates, item, flags, time, then the count.
   animation::kAnimationPlayerClear(c, N6sAnim(self));
   memory::Store32(self + 1000, memory::Load32(0x1B3D70));

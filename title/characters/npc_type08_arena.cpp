@@ -95,9 +95,12 @@ uint32_t NpcType08ArenaConstruct(X86Context& c, uint32_t self) {
     }
   }
 
-  const uint32_t pack = core::kLoadPackByName(c, kNpc08EffectPack);
-  Arena(self).trapEffect[0] = core::kFindPackItem(c, pack, kNpc08TrapEffectItems, 2);
-  Arena(self).trapEffect[1] = core::kFindPackItem(c, pack, kNpc08TrapEffectItems + 32, 2);
+  // The lookups take the pack by its name, as every lookup of an item does.
+  core::kLoadPackByName(c, kNpc08EffectPack);
+  Arena(self).trapEffect[0] =
+      core::FindExpectedPackItem(c, "characters", "effect", kNpc08EffectPack, kNpc08TrapEffectItems, 2);
+  Arena(self).trapEffect[1] =
+      core::FindExpectedPackItem(c, "characters", "effect", kNpc08EffectPack, kNpc08TrapEffectItems + 32, 2);
   Arena(self).wallSound = core::FindExpectedSample(c, "characters", kNpc08EffectSoundBank, kNpc08WallSoundName, 2);
   return self;
 }

@@ -121,7 +121,8 @@ TEST_F(NpcType08ArenaTest, ConstructionSetsTheFieldsAndSpreadsTwelvePillarsThree
   EXPECT_NEAR(pillars[3].at.x, -pillars[2].at.x, 1e-2);
   EXPECT_NEAR(pillars[3].at.y, pillars[2].at.y, 1e-2);
   ASSERT_EQ(calls.size(), 16u);  // the twelve pillar masks first
-  EXPECT_EQ(std::vector<std::string>(calls.begin() + 12, calls.end()), (std::vector<std::string>{"pack hound_fx", "item 7100 hound_trap_a 2", "item 7100 hound_trap_b 2",
+  EXPECT_EQ(std::vector<std::string>(calls.begin() + 12, calls.end()), (std::vector<std::string>{"pack hound_fx", "item " + Hex(kNpc08EffectPack) + " hound_trap_a 2",
+                                             "item " + Hex(kNpc08EffectPack) + " hound_trap_b 2",
                                              "item " + Hex(kNpc08EffectSoundBank) + " hound_wall_loop 2"}));
   EXPECT_EQ(A().trapEffect[0], 0x800Eu);
   EXPECT_EQ(A().trapEffect[1], 0x800Fu);
@@ -129,10 +130,10 @@ TEST_F(NpcType08ArenaTest, ConstructionSetsTheFieldsAndSpreadsTwelvePillarsThree
   EXPECT_EQ(core_testing::MissingItemLines(LogLines()), std::vector<std::string>{});
 }
 
-// Items the packs do not hold are kept as none. The wall's sound is named once, with its bank,
-// however many arenas ask for it, and looked up with the word the construction passes; the two
-// trap effects are not among the items named.
-TEST_F(NpcType08ArenaTest, AWallSoundTheBankDoesNotHoldIsNamedOnce) {
+// Items the packs do not hold are kept as none. The wall's sound and the two trap effects are
+// named once each, with their packs, however many arenas ask for them, and looked up with the
+// word the construction passes.
+TEST_F(NpcType08ArenaTest, ItemsThePacksDoNotHoldAreNamedOnce) {
   missing = true;
   for (int k = 0; k < 2; ++k) {
     calls.clear();
@@ -143,7 +144,9 @@ TEST_F(NpcType08ArenaTest, AWallSoundTheBankDoesNotHoldIsNamedOnce) {
     EXPECT_EQ(A().trapEffect[0] | A().trapEffect[1], 0u);
   }
   EXPECT_EQ(core_testing::MissingItemLines(LogLines()),
-            std::vector<std::string>{"error: characters: the pack hound_sfx holds no sample hound_wall_loop\n"});
+            (std::vector<std::string>{"error: characters: the pack hound_fx holds no effect hound_trap_a\n",
+                                      "error: characters: the pack hound_fx holds no effect hound_trap_b\n",
+                                      "error: characters: the pack hound_sfx holds no sample hound_wall_loop\n"}));
 }
 
 TEST_F(NpcType08ArenaTest, AFailedPillarStaysEmptyAndDestructionDeletesTheRest) {

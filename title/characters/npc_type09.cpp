@@ -261,7 +261,7 @@ uint32_t NpcType09::Construct(X86Context& c, uint32_t self, uint32_t name, float
   }
   const uint32_t summon = self + offsetof(NpcType09, summonState);
   math::kClearBlock48(c, summon + offsetof(NpcType09SummonState, markMatrix));
-  const uint32_t markA = core::kFindPackItem(c, kN9PackName, kN9MarkModelA, 1);
+  const uint32_t markA = core::FindExpectedModel(c, "characters", kN9PackName, kN9MarkModelA);
   N9(self).summonState.markModelA = markA;
   const uint32_t markB = core::FindExpectedPicture(c, "characters", kN9PackName, kN9MarkModelB);
   N9(self).summonState.markModelB = markB;

@@ -10,6 +10,7 @@
 #include "title/state/frame.h"
 #include "title/math/entries.h"
 #include "title/core/entries.h"
+#include "title/core/missing_items.h"
 #include "title/animation/entries.h"
 #include "title/main/entries.h"
 #include "title/components/entries.h"
@@ -118,7 +119,7 @@ void NpcType09ComboAttack::Enter(X86Context& c, uint32_t self, uint32_t owner) {
   NpcType09ComboAttack& a = memory::Ref<NpcType09ComboAttack>(self);
   a.base.endTick = 0;
   a.hitIndex = 0;
-  const uint32_t item = core::kFindPackItem(c, kN9PackName, kN9ComboAnimation, 1);
+  const uint32_t item = core::FindExpectedAnimation(c, "characters", kN9PackName, kN9ComboAnimation);
   memory::Ref<NpcType09ComboAttack>(self).animation = item;
   N9AttackPlay(c, self, owner, item, kN9ComboBlend(), kN9ComboBlend());
   const uint32_t marker = animation::kAnimationClipAddMarker(c, item, N9ComboTime(0), 3);
@@ -159,7 +160,7 @@ GUEST_ROUTINE(kNpcType09ComboUpdateAt, NpcType09ComboAttack::Update, Thiscall);
 void NpcType09LungeAttack::Enter(X86Context& c, uint32_t self, uint32_t owner) {
   math::kObjectHandleSet(c, self + offsetof(NpcType09Attack, target), 0);
   memory::Ref<NpcType09Attack>(self).endTick = 0;
-  const uint32_t item = core::kFindPackItem(c, kN9PackName, kN9LungeAnimation, 1);
+  const uint32_t item = core::FindExpectedAnimation(c, "characters", kN9PackName, kN9LungeAnimation);
   memory::Ref<NpcType09LungeAttack>(self).animation = item;
   N9AttackPlay(c, self, owner, item, kN9LungeBlend(), kN9LungeBlend());
   const uint32_t marker = animation::kAnimationClipAddMarker(c, item, 1.0f, 3);
@@ -189,7 +190,7 @@ uint8_t NpcType09LungeAttack::Update(X86Context& c, uint32_t self, uint32_t owne
   }
   if (state::GameTick.Get() < memory::Ref<NpcType09Attack>(self).endTick) return 1;
   if (memory::Ref<NpcType09LungeAttack>(self).hitLanded == 0) return 0;
-  const uint32_t item = core::kFindPackItem(c, kN9PackName, kN9LungeFollowUpAnimation, 1);
+  const uint32_t item = core::FindExpectedAnimation(c, "characters", kN9PackName, kN9LungeFollowUpAnimation);
   N9AttackPlay(c, self, owner, item, kN9FollowUpBlend(), kN9FollowUpBlend());
   memory::Ref<NpcType09LungeAttack>(self).hitLanded = 0;
   return 1;
@@ -199,7 +200,7 @@ GUEST_ROUTINE(kNpcType09LungeUpdateAt, NpcType09LungeAttack::Update, Thiscall);
 // Sweep.
 
 void NpcType09SweepAttack::Enter(X86Context& c, uint32_t self, uint32_t owner) {
-  const uint32_t item = core::kFindPackItem(c, kN9PackName, kN9SweepAnimation, 1);
+  const uint32_t item = core::FindExpectedAnimation(c, "characters", kN9PackName, kN9SweepAnimation);
   memory::Ref<NpcType09SweepAttack>(self).animation = item;
   N9AttackPlay(c, self, owner, item, kN9SweepBlend(), kN9SweepBlend());
   const uint32_t marker = animation::kAnimationClipAddMarker(c, item, kN9SweepOnTime(), 3);

@@ -8,6 +8,7 @@
 #include "title/characters/npc_type09_values.h"
 #include "title/components/object_routines.h"
 #include "title/core/entries.h"
+#include "title/core/missing_items.h"
 #include "title/animation/entries.h"
 #include "title/components/entries.h"
 
@@ -37,7 +38,7 @@ void N9HitSetHealth(X86Context& c, uint32_t self, float v) {
 
 uint32_t NpcType09::PickHitAnimation(X86Context& c, uint32_t, uint32_t kindFlags) {
   const uint32_t name = (kindFlags & kN9HitHeavyKind) != 0 ? kN9FlinchAnimationA : kN9FlinchAnimationB;
-  return core::kFindPackItem(c, kN9PackName, name, 1);
+  return core::FindExpectedAnimation(c, "characters", kN9PackName, name);
 }
 GUEST_ROUTINE(kNpcType09PickHitAnimationAt, NpcType09::PickHitAnimation, Thiscall);
 

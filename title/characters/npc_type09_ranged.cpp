@@ -105,7 +105,7 @@ void NpcType09BeamAttack::Enter(X86Context& c, uint32_t self, uint32_t owner) {
     name = kN9BeamAltAnimation;
     Beam(self).altAnimation = 1;
   }
-  const uint32_t item = core::kFindPackItem(c, kN9PackName, name, 1);
+  const uint32_t item = core::FindExpectedAnimation(c, "characters", kN9PackName, name);
   Beam(self).animation = item;
   N9AttackPlay(c, self, owner, item, kN9BeamBlendIn(), kN9BeamBlendOut());
   const float open = Beam(self).altAnimation != 0 ? kN9BeamAltOpenTime() : kN9BeamOpenTime();
@@ -278,7 +278,7 @@ void NpcType09BurstAttack::Enter(X86Context& c, uint32_t self, uint32_t owner) {
   Burst(self).base.endTick = 0;
   Burst(self).bursting = 0;
   Burst(self).burstSound = -1;
-  const uint32_t item = core::kFindPackItem(c, kN9PackName, kN9BurstAnimation, 1);
+  const uint32_t item = core::FindExpectedAnimation(c, "characters", kN9PackName, kN9BurstAnimation);
   Burst(self).animation = item;
   N9AttackPlay(c, self, owner, item, kN9BurstBlend(), kN9BurstBlend());
   const uint32_t marker = animation::kAnimationClipAddMarker(c, item, kN9BurstOpenTime(), 3);

@@ -7,6 +7,7 @@
 #include "title/state/frame.h"
 #include "title/math/entries.h"
 #include "title/core/entries.h"
+#include "title/core/missing_items.h"
 #include "title/animation/entries.h"
 #include "title/components/entries.h"
 #include "title/members/entries.h"
@@ -20,7 +21,7 @@ constexpr int32_t kN9StuckLimit = 59;
 constexpr uint32_t kN9BumpHighBit = 0x2;
 
 uint32_t N9Player(X86Context& c, uint32_t owner) { return N10Player(c, owner); }
-uint32_t N9Item(X86Context& c, uint32_t name) { return core::kFindPackItem(c, kN9PackName, name, 1); }
+uint32_t N9Item(X86Context& c, uint32_t name) { return core::FindExpectedAnimation(c, "characters", kN9PackName, name); }
 int32_t N9EndTick(X86Context& c, uint32_t item) {
   const float length = animation::kAnimationLength(c, item);
   return state::GameTick.Get() + int32_t(length);

@@ -10,6 +10,7 @@
 #include "title/state/frame.h"
 #include "title/math/entries.h"
 #include "title/core/entries.h"
+#include "title/core/missing_items.h"
 #include "title/animation/entries.h"
 #include "title/camera/entries.h"
 #include "title/platform/entries.h"
@@ -152,7 +153,7 @@ GUEST_ROUTINE(kNpcType09SummonSetModeAt, NpcType09SummonState::SetMode, Thiscall
 
 void NpcType09SummonState::Enter(X86Context& c, uint32_t self) {
   const uint32_t owner = N9Owner(self);
-  const uint32_t animation = core::kFindPackItem(c, kN9PackName, kN9SummonAnimation, 1);
+  const uint32_t animation = core::FindExpectedAnimation(c, "characters", kN9PackName, kN9SummonAnimation);
   N9Summon(self).animation = animation;
   N9Summon(self).endTick = state::GameTick.Get() + int32_t(animation::kAnimationLength(c, animation));
   animation::kAnimationPlayerPlay(c, N10Player(c, owner), animation, kN9Blend(), kN9Blend(), 0);

@@ -110,7 +110,7 @@ void NpcType10MeleeAttack::Enter(X86Context& c, uint32_t self, uint32_t owner) {
 GUEST_ROUTINE(kNpcType10MeleeEnterAt, NpcType10MeleeAttack::Enter, Thiscall);
 
 void NpcType10MeleeAttack::StartMove(X86Context& c, uint32_t self, uint32_t owner, uint32_t name) {
-  const uint32_t item = core::kFindPackItem(c, kN10PackName, name, 1);
+  const uint32_t item = core::FindExpectedAnimation(c, "characters", kN10PackName, name);
   Melee(self).item = item;
   Melee(self).hitMarker = 0;
   if (Melee(self).hitCount > 0) {
@@ -211,7 +211,7 @@ void NpcType10BarrageAttack::Enter(X86Context& c, uint32_t self, uint32_t owner)
   b.highTarget = N10ARnd(c, double(t.z) - p.z) >= double(kN10HitLow()) ? 1 : 0;
   b.word16 = 0.0f;
   const uint32_t item =
-      core::kFindPackItem(c, kN10PackName, b.highTarget != 0 ? kN10BarrageHighAnimation : kN10BarrageLowAnimation, 1);
+      core::FindExpectedAnimation(c, "characters", kN10PackName, b.highTarget != 0 ? kN10BarrageHighAnimation : kN10BarrageLowAnimation);
   animation::kAnimationPlayerPushBlended(c, N10Player(c, owner), item, kN10Blend(), 0x804);
   memory::Ref<NpcType10BarrageAttack>(self).base.endTick = state::GameTick.Get() + int32_t(animation::kAnimationLength(c, item));
   if (memory::Ref<NpcType10BarrageAttack>(self).highTarget != 0) {
@@ -268,7 +268,7 @@ uint8_t NpcType10BarrageAttack::Draw(X86Context& c, uint32_t self, uint32_t owne
 GUEST_ROUTINE(kNpcType10BarrageDrawAt, NpcType10BarrageAttack::Draw, Thiscall);
 
 void NpcType10SpreadShotAttack::Enter(X86Context& c, uint32_t self, uint32_t owner) {
-  const uint32_t item = core::kFindPackItem(c, kN10PackName, kN10SpreadAnimation, 1);
+  const uint32_t item = core::FindExpectedAnimation(c, "characters", kN10PackName, kN10SpreadAnimation);
   memory::Ref<NpcType10SpreadShotAttack>(self).item = item;
   animation::kAnimationPlayerPushBlended(c, N10Player(c, owner), item, kN10Blend(), 0x804);
   memory::Ref<NpcType10SpreadShotAttack>(self).base.endTick =
@@ -306,7 +306,7 @@ uint8_t NpcType10SpreadShotAttack::Draw(X86Context& c, uint32_t self, uint32_t o
             float(N10ARnd(c, N10ARnd(c, v.z + N10ARnd(c, double(r2) * kN10LiftScale())) - kN10LiftBias()))};
     auto n = frame.New<Vec3f>();
     math::kVec3fNormalize(c, dir.address, n.address);
-    const uint32_t itemA = core::kFindPackItem(c, kN10PackName, kN10ShotItemA, 1);
+    const uint32_t itemA = core::FindExpectedModel(c, "characters", kN10PackName, kN10ShotItemA);
     const uint32_t itemB = core::FindExpectedPicture(c, "characters", kN10PackName, kN10ShotItemB);
     const uint32_t shot = N10NewShot(c);
     if (shot != 0) {
@@ -320,7 +320,7 @@ uint8_t NpcType10SpreadShotAttack::Draw(X86Context& c, uint32_t self, uint32_t o
 GUEST_ROUTINE(kNpcType10SpreadShotDrawAt, NpcType10SpreadShotAttack::Draw, Thiscall);
 
 void NpcType10MarkedShotAttack::Enter(X86Context& c, uint32_t self, uint32_t owner) {
-  const uint32_t item = core::kFindPackItem(c, kN10PackName, kN10MarkedAnimation, 1);
+  const uint32_t item = core::FindExpectedAnimation(c, "characters", kN10PackName, kN10MarkedAnimation);
   NpcType10MarkedShotAttack& m = memory::Ref<NpcType10MarkedShotAttack>(self);
   m.item = item;
   m.hitMarker = animation::kAnimationClipAddMarker(c, item, Move10(NpcType10SpecialMove(0)).hits[0].time, kN10MarkerKind);
@@ -348,7 +348,7 @@ uint8_t NpcType10MarkedShotAttack::Draw(X86Context& c, uint32_t self, uint32_t o
     *start = muzzle.start;
     auto dir = frame.New<Vec3f>();
     *dir = muzzle.axis;
-    const uint32_t itemA = core::kFindPackItem(c, kN10PackName, kN10ShotItemA, 1);
+    const uint32_t itemA = core::FindExpectedModel(c, "characters", kN10PackName, kN10ShotItemA);
     const uint32_t itemB = core::FindExpectedPicture(c, "characters", kN10PackName, kN10ShotItemB);
     const uint32_t shot = N10NewShot(c);
     if (shot != 0) {

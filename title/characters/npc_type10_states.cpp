@@ -8,6 +8,7 @@
 #include "title/state/frame.h"
 #include "title/math/entries.h"
 #include "title/core/entries.h"
+#include "title/core/missing_items.h"
 #include "title/animation/entries.h"
 #include "title/script/entries.h"
 #include "title/members/entries.h"
@@ -35,7 +36,7 @@ double N10Rnd(const X86Context& c, double v) { return fpu::Round(c, v); }
 }  // namespace
 
 void N10PlayBlended(X86Context& c, uint32_t owner, uint32_t name, uint32_t flags) {
-  const uint32_t item = name != 0 ? core::kFindPackItem(c, kN10PackName, name, 1) : 0;
+  const uint32_t item = name != 0 ? core::FindExpectedAnimation(c, "characters", kN10PackName, name) : 0;
   animation::kAnimationPlayerPushBlended(c, N10Player(c, owner), item, kN10Blend(), flags);
 }
 
@@ -244,7 +245,7 @@ GUEST_ROUTINE(kEmitParticleLineAt, EmitParticleLine, guest::Cdecl);
 
 void NpcType10RecoverState::Enter(X86Context& c, uint32_t self) {
   const uint32_t owner = N10Owner(self);
-  const uint32_t item = core::kFindPackItem(c, kN10PackName, memory::Ref<NpcType10RecoverState>(self).animation, 1);
+  const uint32_t item = core::FindExpectedAnimation(c, "characters", kN10PackName, memory::Ref<NpcType10RecoverState>(self).animation);
   animation::kAnimationPlayerPlay(c, N10Player(c, owner), item, kN10RecoverBlendIn(), kN10RecoverBlendOut(), 0x802);
   memory::Ref<NpcType10RecoverState>(self).endTick =
       state::GameTick.Get() + int32_t(animation::kAnimationLength(c, item)) - 15;

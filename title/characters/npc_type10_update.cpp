@@ -10,6 +10,7 @@
 #include "title/libs/entries.h"
 #include "title/math/entries.h"
 #include "title/core/entries.h"
+#include "title/core/missing_items.h"
 #include "title/animation/entries.h"
 #include "title/script/entries.h"
 #include "title/main/entries.h"
@@ -159,7 +160,7 @@ GUEST_ROUTINE(kNpcType10OnHitAt, NpcType10::OnHit, Thiscall);
 uint32_t NpcType10::PickHitAnimation(X86Context& c, uint32_t, uint32_t hit) {
   const uint32_t kind = memory::Load32(hit + offsetof(math::HitRecord, words));
   const uint32_t name = (kind & kN10HeavyHitKind) != 0 ? kN10HeavyHitAnimation : kN10HitAnimation;
-  const uint32_t item = core::kFindPackItem(c, kN10PackName, name, 1);
+  const uint32_t item = core::FindExpectedAnimation(c, "characters", kN10PackName, name);
   math::kReleaseLinks(c, hit + offsetof(math::HitRecord, source));
   math::kReleaseLinks(c, hit + offsetof(math::HitRecord, target));
   return item;

@@ -8,6 +8,7 @@
 #include "title/state/frame.h"
 #include "title/math/entries.h"
 #include "title/core/entries.h"
+#include "title/core/missing_items.h"
 #include "title/animation/entries.h"
 #include "title/components/entries.h"
 
@@ -61,7 +62,7 @@ void N11AttackEnter(X86Context& c, uint32_t self, uint32_t owner) {
   math::kObjectHandleSet(c, self + offsetof(NpcType11AttackState, handle), 0);
   N11Attack(self).base.endTick = 0;
   N11Attack(self).markerCount = 0;
-  N11Attack(self).animation = core::kFindPackItem(c, kNpc11AttackPack, k.name, 1);
+  N11Attack(self).animation = core::FindExpectedAnimation(c, "characters", kNpc11AttackPack, k.name);
   animation::kAnimationPlayerPlay(c, N11Player(owner), N11Attack(self).animation, kNpc11AttackBlend(), kNpc11AttackBlend(), 0x800);
   N11Attack(self).base.endTick =
       state::GameTick + fpu::Truncate(double(animation::kAnimationLength(c, N11Attack(self).animation)));
@@ -116,7 +117,7 @@ GUEST_ROUTINE(kNpcType11AttackExitAt, NpcType11AttackExit, guest::Thiscall);
 void NpcType11GrabAttackEnter(X86Context& c, uint32_t, uint32_t owner) {
   const uint32_t target = core::kObjectHandleGet(c, N11At(owner, &NpcType11::target));
   kN11AttachGrabBeam(c, owner, target);
-  const uint32_t item = core::kFindPackItem(c, kNpc11AttackPack, kNpc11GrabAnimation, 1);
+  const uint32_t item = core::FindExpectedAnimation(c, "characters", kNpc11AttackPack, kNpc11GrabAnimation);
   animation::kAnimationPlayerPushBlended(c, N11Player(owner), item, kNpc11AttackBlend(), 0x803);
 }
 GUEST_ROUTINE(NpcType11AttackEnterAt(4), NpcType11GrabAttackEnter, guest::Thiscall);

@@ -10,6 +10,7 @@
 #include "title/components/damage_event.h"
 #include "title/components/entries.h"
 #include "title/core/entries.h"
+#include "title/core/missing_items.h"
 #include "title/animation/entries.h"
 #include "title/main/entries.h"
 #include "title/world/entries.h"
@@ -25,8 +26,8 @@ constexpr uint32_t kN11ListSlotHit = 8;
 uint32_t NpcType11::PickHitAnimation(X86Context& c, uint32_t self, uint32_t kind) {
   const uint32_t r = (uint32_t(core::kNextRandom(c, self)) & 0xFFFF) % 100;
   if (r > 90) {
-    if (kind & 0x01) return core::kFindPackItem(c, kNpc11BasePack, kNpc11HitAnimationA, 1);
-    if (kind & 0x10) return core::kFindPackItem(c, kNpc11BasePack, kNpc11HitAnimationB, 1);
+    if (kind & 0x01) return core::FindExpectedAnimation(c, "characters", kNpc11BasePack, kNpc11HitAnimationA);
+    if (kind & 0x10) return core::FindExpectedAnimation(c, "characters", kNpc11BasePack, kNpc11HitAnimationB);
   }
   return 0;
 }

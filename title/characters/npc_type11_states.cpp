@@ -10,6 +10,7 @@
 #include "title/state/frame.h"
 #include "title/math/entries.h"
 #include "title/core/entries.h"
+#include "title/core/missing_items.h"
 #include "title/animation/entries.h"
 #include "title/scene/entries.h"
 #include "title/members/entries.h"
@@ -88,7 +89,7 @@ GUEST_ROUTINE(kNpcType11MoveStateUpdateAt, NpcType11MoveStateUpdate, guest::This
 
 void NpcType11DeadStateEnter(X86Context& c, uint32_t self) {
   const uint32_t owner = N11StateOwner(self);
-  const uint32_t item = core::kFindPackItem(c, kNpc11AttackPack, kNpc11DeathAnimation, 1);
+  const uint32_t item = core::FindExpectedAnimation(c, "characters", kNpc11AttackPack, kNpc11DeathAnimation);
   animation::kAnimationPlayerPushBlended(c, N11Player(owner), item, kNpc11AttackBlend(), 6);
   for (uint32_t name : {kNpc11SlotName0, kNpc11SlotName1, kNpc11SlotName2})
     components::kObjectSlotClearActive(c, components::kObjectSlotFindByName(c, name), 0);
@@ -99,7 +100,7 @@ void NpcType11TetheredStateEnter(X86Context& c, uint32_t self) {
   const uint32_t owner = N11StateOwner(self);
   if (N11(owner).stateMachine.previous == 4) return;
   memory::Ref<NpcType11TetheredState>(self).endTick = state::GameTick + 180;
-  const uint32_t item = core::kFindPackItem(c, kNpc11BasePack, kNpc11TetheredAnimation, 1);
+  const uint32_t item = core::FindExpectedAnimation(c, "characters", kNpc11BasePack, kNpc11TetheredAnimation);
   animation::kAnimationPlayerPushBlended(c, N11Player(owner), item, kNpc11ReactionBlend(), 1);
 }
 GUEST_ROUTINE(kNpcType11TetheredStateEnterAt, NpcType11TetheredStateEnter, guest::Thiscall);
@@ -122,13 +123,13 @@ void NpcType11TetheredStateUpdate(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kNpcType11TetheredStateUpdateAt, NpcType11TetheredStateUpdate, guest::Thiscall);
 
 void NpcType11PlayIdleFromBasePack(X86Context& c, uint32_t self) {
-  const uint32_t item = core::kFindPackItem(c, kNpc11BasePack, kNpc11IdleAnimation, 1);
+  const uint32_t item = core::FindExpectedAnimation(c, "characters", kNpc11BasePack, kNpc11IdleAnimation);
   animation::kAnimationPlayerPushBlended(c, N11Player(N11StateOwner(self)), item, kNpc11ReactionBlend(), 0);
 }
 GUEST_ROUTINE(kNpcType11PlayIdleFromBasePackAt, NpcType11PlayIdleFromBasePack, guest::Thiscall);
 
 void NpcType11PlayIdleFromAttackPack(X86Context& c, uint32_t self) {
-  const uint32_t item = core::kFindPackItem(c, kNpc11AttackPack, kNpc11IdleAnimation, 1);
+  const uint32_t item = core::FindExpectedAnimation(c, "characters", kNpc11AttackPack, kNpc11IdleAnimation);
   animation::kAnimationPlayerPushBlended(c, N11Player(N11StateOwner(self)), item, kNpc11AttackBlend(), 0x803);
 }
 GUEST_ROUTINE(kNpcType11PlayIdleFromAttackPackAt, NpcType11PlayIdleFromAttackPack, guest::Thiscall);

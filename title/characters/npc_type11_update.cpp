@@ -12,6 +12,7 @@
 #include "title/world/object_frame.h"
 #include "title/math/entries.h"
 #include "title/core/entries.h"
+#include "title/core/missing_items.h"
 #include "title/animation/entries.h"
 #include "title/camera/entries.h"
 #include "title/scene/entries.h"
@@ -179,7 +180,7 @@ void NpcType11MoveStatePlayModeAnimation(X86Context& c, uint32_t self) {
   // A mode outside the four passes no name.
   const uint32_t name = uint32_t(m.mode) < 4 ? kNames[m.mode] : 0;
   const uint32_t owner = m.owner;
-  const uint32_t item = core::kFindPackItem(c, kNpc11AttackPack, name, 1);
+  const uint32_t item = core::FindExpectedAnimation(c, "characters", kNpc11AttackPack, name);
   animation::kAnimationPlayerPushBlended(c, N11Player(owner), item, kNpc11AttackBlend(), 0x803);
 }
 GUEST_ROUTINE(kNpcType11MoveStatePlayModeAnimationAt, NpcType11MoveStatePlayModeAnimation, guest::Thiscall);

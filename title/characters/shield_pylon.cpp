@@ -8,6 +8,7 @@
 #include "title/members/member_b.h"
 #include "title/world/world_calls.h"
 #include "title/core/entries.h"
+#include "title/core/missing_items.h"
 #include "title/animation/entries.h"
 #include "title/components/entries.h"
 #include "title/world/entries.h"
@@ -60,7 +61,7 @@ uint32_t ShieldPylon::Construct(X86Context& c, uint32_t self, uint32_t name, flo
   world::WorldSlot<void(uint32_t, uint32_t)>(c, motion, members::kMemberBSlotSetFlags, flags | kPylonMotionFlag);
   core::kEnterListState10(c, self);
   components::kAttachMarkerComponent(c, self);
-  Pylon(self).idleAnimation = core::kFindPackItem(c, kShieldPylonPack, kShieldPylonIdle, 1);
+  Pylon(self).idleAnimation = core::FindExpectedAnimation(c, "characters", kShieldPylonPack, kShieldPylonIdle);
   animation::kAnimationPlayerPushBlended(c, self + offsetof(ShieldPylon, model) + offsetof(members::AnimatedPartHolder, part) +
                            offsetof(members::AnimatedPart, playerOwner),
                     Pylon(self).idleAnimation, 0.0f, kPylonIdleFlags);

@@ -11,6 +11,7 @@
 #include "title/world/world_calls.h"
 #include "title/math/entries.h"
 #include "title/core/entries.h"
+#include "title/core/missing_items.h"
 #include "title/animation/entries.h"
 #include "title/main/entries.h"
 #include "title/components/entries.h"
@@ -54,8 +55,8 @@ void ShieldPylon::UpdateFrame(X86Context& c, uint32_t self) {
   const uint32_t boss = CurrentNpcType07;
   if (boss == 0 || !memory::Ref<NpcType07>(boss).shieldUp) return;
   if (PylonUpd(self).dormant) {
-    const uint32_t wake = core::kFindPackItem(c, kShieldPylonPack, kShieldPylonWake, 1);
-    const uint32_t active = core::kFindPackItem(c, kShieldPylonPack, kShieldPylonActive, 1);
+    const uint32_t wake = core::FindExpectedAnimation(c, "characters", kShieldPylonPack, kShieldPylonWake);
+    const uint32_t active = core::FindExpectedAnimation(c, "characters", kShieldPylonPack, kShieldPylonActive);
     const uint32_t player = part + offsetof(members::AnimatedPart, playerOwner);
     animation::kAnimationPlayerPushBlended(c, player, wake, kShieldPylonWakeBlend(), kPylonUpdWakeFlags);
     animation::kAnimationPlayerPlayFromCurrent(c, player, active, kPylonUpdActiveFlags);

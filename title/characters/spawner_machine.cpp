@@ -55,7 +55,7 @@ uint32_t SpawnerPlayer(X86Context& c, uint32_t self) {
   return members::kGetAnimatedPart(c, SpawnerField(self, offsetof(SpawnerMachine, model))) + members::kAnimatedPartPlayer;
 }
 void SpawnerPlay(X86Context& c, uint32_t self, uint32_t item, float blend, uint32_t flags) {
-  animation::kAnimationPlayerPushBlended(c, SpawnerPlayer(c, self), core::kFindPackItem(c, kSpawnerPack, kSpawnerItems + 32 * item, 1), blend,
+  animation::kAnimationPlayerPushBlended(c, SpawnerPlayer(c, self), core::FindExpectedAnimation(c, "characters", kSpawnerPack, kSpawnerItems + 32 * item), blend,
                     flags);
 }
 bool SpawnerChance(X86Context& c, uint32_t percent) { return math::kRandomNext(c) % 100 < percent; }

@@ -9,6 +9,7 @@
 #include "title/characters/npc_type10_calls.h"
 #include "title/components/object_vtable.h"
 #include "title/core/link_pairs.h"
+#include "title/core/missing_items.h"
 #include "title/core/object_system.h"
 #include "title/libs/entries.h"
 #include "title/world/world_calls.h"
@@ -153,7 +154,7 @@ uint32_t TimedBomb::Construct(X86Context& c, uint32_t self, uint32_t name, float
   const uint32_t part = self + offsetof(TimedBomb, renderPart);
   members::kSetFlag36(c, part, members::kGetFlag36(c, part) | 1u);
   memory::Ref<TimedBomb>(self).base.scaleDefault = kBombSizeFactor();
-  const uint32_t item = core::kFindPackItem(c, kBombPack, kBombIdleItem, 1);
+  const uint32_t item = core::FindExpectedAnimation(c, "characters", kBombPack, kBombIdleItem);
   animation::kAnimationPlayerPushBlended(c, BombPlayer(self), item, 0.0f, 0x806);
   return self;
 }
@@ -202,7 +203,7 @@ void TimedBomb::FlyStep(X86Context& c, uint32_t self) {
   auto hit = frame.New<uint32_t>();
   const uint32_t flags = BombMove(c, self, hit.address);
   if (flags & 4) {
-    const uint32_t item = core::kFindPackItem(c, kBombPack, kBombLandingItem, 1);
+    const uint32_t item = core::FindExpectedAnimation(c, "characters", kBombPack, kBombLandingItem);
     animation::kAnimationPlayerPushBlended(c, BombPlayer(self), item, kBombLandingBlend(), 0x806);
     BombState(self) = (BombState(self) & ~(kBombPhaseMask | kBombCountdownMask)) | 1 | (1u << kBombCountdownShift);
   } else if (flags & 3) {

@@ -1,5 +1,5 @@
-// The image's component classes without walks or a sibling test of their own: the draw and
-// third walks change nothing of the component, the step walk answers 0, the sibling test
+// The image's component classes without walks or a sibling test of their own: the draw, third
+// and contact walks change nothing of the component, the step walk answers 0, the sibling test
 // accepts; each table's stand-ins log their first run on their own.
 #include <gtest/gtest.h>
 
@@ -39,13 +39,14 @@ TEST_F(ComponentWalkSlotsTest, TheWalksDoNothingAndTheSiblingTestAccepts) {
     Call<Thiscall, void(uint32_t)>(SlotOf(table, 0), component);
     EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(SlotOf(table, 1), component, 0x00C0DE00)), 0u);
     Call<Thiscall, void(uint32_t, uint32_t)>(SlotOf(table, 2), component, 0x00C0DE04);
+    Call<Thiscall, void(uint32_t, uint32_t)>(SlotOf(table, 3), component, 0x00C0DE08);
     EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(SlotOf(table, 5), component, other)), 1u);
     EXPECT_EQ(c.esp, esp);
     EXPECT_EQ(Bytes(component, 64), before);
   }
   // One line for each table's stand-in, not one for all of them.
   for (const char* name : {"ComponentDrawWalkStandIn", "ComponentStepWalkStandIn", "ComponentThirdWalkStandIn",
-                           "ComponentAcceptsStandIn"}) {
+                           "ComponentContactWalkStandIn", "ComponentAcceptsStandIn"}) {
     size_t lines = 0;
     for (const std::string& l : LogLines())
       if (l.find(std::string("title: ") + name + "<") != std::string::npos) ++lines;
@@ -53,22 +54,25 @@ TEST_F(ComponentWalkSlotsTest, TheWalksDoNothingAndTheSiblingTestAccepts) {
   }
 }
 
-// The disintegration component (the one the type-H attach adds) holds at slot 0 the method its
-// list's draw walk calls with no argument, as every component class does: a call through its
-// table hands nothing on, leaves the stack and the component as they were, and logs once.
-TEST_F(ComponentWalkSlotsTest, TheDisintegrationComponentsSlotZeroTakesNoArgument) {
+// The disintegration component (the one the type-H attach adds) takes at slot 0 a pointer to a
+// point, which its caller removes: handed a spot, or nothing by the component list's draw walk,
+// it leaves the stack, the component and the spot as they were, and logs once.
+TEST_F(ComponentWalkSlotsTest, TheDisintegrationComponentsSlotZeroTakesASpotItsCallerRemoves) {
   ASSERT_EQ(kDisintegrateComponentVtable, 0x1B6884u);
   dispatch::PlantVirtuals(kDisintegrateComponentVtable);
-  const uint32_t component = Alloc(28);
+  const uint32_t component = Alloc(28), spot = Alloc(12);
   memory::Store32(component, kDisintegrateComponentVtable);
   for (uint32_t i = 4; i < 28; ++i) memory::Store8(component + i, uint8_t(0x91 + 3 * i));
-  const std::vector<uint8_t> before = Bytes(component, 28);
+  for (uint32_t i = 0; i < 12; ++i) memory::Store8(spot + i, uint8_t(0x17 + 5 * i));
+  const std::vector<uint8_t> before = Bytes(component, 28), spotBefore = Bytes(spot, 12);
   const uint32_t esp = c.esp;
-  for (int twice = 0; twice < 2; ++twice)
-    Call<Thiscall, void(uint32_t)>(SlotOf(kDisintegrateComponentVtable, 0), component);
+  Call<guest::ThisCdecl, void(uint32_t, uint32_t)>(SlotOf(kDisintegrateComponentVtable, 0), component, spot);
+  EXPECT_EQ(c.esp, esp);
+  Call<Thiscall, void(uint32_t)>(SlotOf(kDisintegrateComponentVtable, 0), component);
   EXPECT_EQ(c.esp, esp);
   EXPECT_EQ(Bytes(component, 28), before);
-  EXPECT_EQ(StandInLines("ComponentDrawWalkStandIn<kDisintegrateComponentVtable>"), 1u);
+  EXPECT_EQ(Bytes(spot, 12), spotBefore);
+  EXPECT_EQ(StandInLines("DisintegrateSpotStandIn"), 1u);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ DebrisBurstComponent& Debris(uint32_t self) { return memory::Ref<DebrisBurstComp
 uint32_t DebrisModel(uint32_t self) { return self + offsetof(DebrisBurstComponent, model); }
 
 void SetDebrisModel(X86Context& c, uint32_t self, uint32_t pack, uint32_t a, uint32_t b) {
-  CallObjectSlot<void(uint32_t, uint32_t)>(c, DebrisModel(self), 2, core::kFindPackItem(c, pack, a, 1));
+  CallObjectSlot<void(uint32_t, uint32_t)>(c, DebrisModel(self), 2, core::FindExpectedModel(c, "components", pack, a));
   CallObjectSlot<void(uint32_t, uint32_t)>(c, DebrisModel(self), 4, core::FindExpectedPicture(c, "components", pack, b));
 }
 

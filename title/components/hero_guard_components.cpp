@@ -71,8 +71,8 @@ bool GuardStays(uint32_t hero, uint8_t flags) {
 }
 
 uint32_t GuardHeroPack(uint32_t hero) { return memory::Load32(memory::Load32(hero + kGuardHeroDefinition)); }
-uint32_t GuardHeroItem(X86Context& c, uint32_t hero, uint32_t name) {
-  return core::kFindPackItem(c, GuardHeroPack(hero), name, 1);
+uint32_t GuardHeroItem(X86Context& c, uint32_t hero, uint32_t name, const char* kind) {
+  return core::FindExpectedPackItem(c, "components", kind, GuardHeroPack(hero), name);
 }
 
 uint32_t GuardRenderOf(X86Context& c, uint32_t hero) {
@@ -127,7 +127,7 @@ uint32_t GuardAnimationComponent::Construct(X86Context& c, uint32_t self, uint32
   ConstructHeroFlagged(c, self, owner, kGuardAnimationVtable, 0x0F);
   memory::Ref<GuardAnimationComponent>(self).guardCounter = 0;
   for (uint32_t i = 0; i < kGuardAnimCount; ++i) {
-    const uint32_t item = GuardHeroItem(c, owner, memory::Load32(kGuardAnimNameTable + 4 * i));
+    const uint32_t item = GuardHeroItem(c, owner, memory::Load32(kGuardAnimNameTable + 4 * i), "animation");
     memory::Ref<GuardAnimationComponent>(self).guardAnims[i] = item;
   }
   return self;
@@ -193,7 +193,7 @@ uint32_t VariantSwapComponent::Construct(X86Context& c, uint32_t self, uint32_t 
   memory::Ref<VariantSwapComponent>(self).savedVariant = memory::Load8(HeroSideByteAt(owner, HeroSideByte::kSwap));
   const uint32_t names = memory::Load8(owner + kGuardHeroVariantByte) ? kSwapItemNamesB : kSwapItemNamesA;
   for (uint32_t i = 0; i < 3; ++i) {
-    const uint32_t item = GuardHeroItem(c, owner, names + kSwapNameStride * i);
+    const uint32_t item = GuardHeroItem(c, owner, names + kSwapNameStride * i, "item");
     memory::Ref<VariantSwapComponent>(self).swapItems[i] = item;
   }
   script::kPlaySound(c, core::FindExpectedSample(c, "components", GuardHeroPack(owner), kSwapSoundName), owner, 1.0f);
@@ -231,9 +231,9 @@ uint32_t HeroItemPairComponent::Construct(X86Context& c, uint32_t self, uint32_t
   p.itemA = 0;
   p.itemB = 0;
   const uint32_t hero = crt::kDynamicCast(c, owner, 0, kGameObjectTypeRecord, core::kHeroCharacterType, 0);
-  const uint32_t a = GuardHeroItem(c, hero, kItemPairNameA);
+  const uint32_t a = GuardHeroItem(c, hero, kItemPairNameA, "item");
   memory::Ref<HeroItemPairComponent>(self).itemA = a;
-  const uint32_t b = GuardHeroItem(c, hero, kItemPairNameB);
+  const uint32_t b = GuardHeroItem(c, hero, kItemPairNameB, "item");
   memory::Ref<HeroItemPairComponent>(self).itemB = b;
   return self;
 }

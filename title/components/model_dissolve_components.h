@@ -25,6 +25,13 @@ struct DisintegrateComponent {
 static_assert(sizeof(DisintegrateComponent) == 28 && offsetof(DisintegrateComponent, target) == 0x18);
 
 inline constexpr uint32_t kDisintegrateComponentVtable = 0x1B6884;
+// Slot 0 of its table takes a pointer to a point: the spot the attached-model character found
+// near a hero, handed to the component its summons attach. The component list's draw walk
+// calls the same slot of every component with nothing, so the pointer is the caller's to
+// remove and either call leaves the stack as it was.
+inline constexpr uint32_t kDisintegrateSpotSlot = 0;
+using DisintegrateSpotConv = guest::ThisCdecl;
+using DisintegrateSpotSig = void(uint32_t self, uint32_t point);
 inline constexpr uint32_t kRisingScanParticleTemplate = 0x2AF040;
 // The disintegration sound: a pack and an item named by texts of the image.
 inline constexpr uint32_t kDisintegrateSoundPack = 0x1B47DC;

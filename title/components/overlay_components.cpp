@@ -69,12 +69,12 @@ void SetAttachmentFlags(X86Context& c, uint32_t owner, uint32_t flags) {
 void LoadOverlay(X86Context& c, uint32_t offset, uint32_t render, uint32_t player) {
   memory::Ref<math::Vec3f>(offset) = OverlayOffset.Get();
   guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, core::VirtualSlot(render, 2), render,
-                                                   core::kFindPackItem(c, kOverlayPack, kOverlayItems, 1));
+                                                   core::FindExpectedModel(c, "components", kOverlayPack, kOverlayItems));
   guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, core::VirtualSlot(render, 4), render,
                                                    core::FindExpectedPicture(c, "components", kOverlayPack, kOverlayItems + 16));
   animation::kAnimationPlayerClear(c, player);
   animation::AnimationTrack& track = memory::Ref<animation::AnimationTrack>(player + 8);
-  track.clip = core::kFindPackItem(c, kOverlayPack, kOverlayItems + 32, 1);
+  track.clip = core::FindExpectedAnimation(c, "components", kOverlayPack, kOverlayItems + 32);
   track.rateIn = 1.0f;
   track.rateOut = 1.0f;
   track.flags = 1;

@@ -176,7 +176,7 @@ uint32_t PackModelObject::Construct(X86Context& c, uint32_t self, float x, float
   using namespace pack_slots;
   PackBuildBase(c, self, x, y, z, 0);
   PackCopyNames(self, packName, itemName, secondName);
-  const uint32_t item = core::kFindPackItem(c, packName, itemName, 1);
+  const uint32_t item = core::FindExpectedModel(c, "components", packName, itemName);
   const uint32_t second = core::FindExpectedPicture(c, "components", packName, secondName);
   PackSetItems(c, self, item, second, maskLow, maskHigh);
   PackFinishSpawned(c, self, x, y, z, item, spawnFlags);
@@ -227,7 +227,7 @@ uint32_t PackModelObject::ConstructFixedByName(X86Context& c, uint32_t self, flo
   SetSize(c, self, kPackSlot4Value());
   PackAt(self).modelFlags |= kPackStatic;
   PackAt(self).frame = memory::Ref<math::Matrix43>(frame);
-  const uint32_t item = core::kFindPackItem(c, packName, itemName, 1);
+  const uint32_t item = core::FindExpectedModel(c, "components", packName, itemName);
   const uint32_t second = core::FindExpectedPicture(c, "components", packName, secondName);
   PackSetItems(c, self, item, second, maskLow, maskHigh);
   if (PackAt(self).modelFlags & kPackTimed) {
@@ -599,7 +599,7 @@ uint32_t PackModelObject::ReadState(X86Context& c, uint32_t self, uint32_t strea
   math::Matrix43& f = PackAt(self).frame;
   for (uint32_t k = 0; k < 3; ++k) f.m[3][k] = float(int16_t(memory::Load16(at + 5 + 2 * k)));
   const uint32_t pack = self + offsetof(PackModelObject, packName);
-  const uint32_t item = core::kFindPackItem(c, pack, self + offsetof(PackModelObject, modelItemName), 1);
+  const uint32_t item = core::FindExpectedModel(c, "components", pack, self + offsetof(PackModelObject, modelItemName));
   const uint32_t second = core::FindExpectedPicture(c, "components", pack, self + offsetof(PackModelObject, secondItemName));
   const uint32_t part = RenderPart(c, self);
   SetItem(c, part, item);

@@ -7,6 +7,7 @@
 #include "host/shell/log.h"
 #include "title/core/conversions.h"
 #include "title/core/guest_text.h"
+#include "title/core/missing_items.h"
 #include "title/libs/entries.h"
 #include "title/core/entries.h"
 
@@ -179,7 +180,7 @@ void AddMapMarker(X86Context& c, uint32_t position, float f, uint32_t kind, uint
   const int32_t n = MapMarkerCount;
   const float px = memory::LoadF32(position), py = memory::LoadF32(position + 4);
   const float x = px + memory::LoadF32(ox), y = py + memory::LoadF32(oz);
-  const uint32_t item = kFindPackItem(c, kMarkerImagePack, name, 1);
+  const uint32_t item = FindExpectedPicture(c, "automap", kMarkerImagePack, name);
   MapMarker& m = Marker(n);
   m.x = x;
   m.y = y;

@@ -50,19 +50,27 @@ TEST_F(MissingItemsTest, AnItemAPackDoesNotHoldIsNamedOnceByKindPackAndName) {
                                                "error: sounds: the pack fe_menus holds no sample fe_main.swf\n"}));
 }
 
-// The word the asker passes goes to the lookup as it is; the sample and picture lookups name
-// their kinds.
+// The word the asker passes goes to the lookup as it is; the sample, picture, model and
+// animation lookups name their kinds.
 TEST_F(MissingItemsTest, TheKindsAndTheAskersWordGoToTheLookupAndTheLine) {
   const uint32_t pack = AllocString("arena"), held = AllocString("held"), wall = AllocString("wall.wav");
   EXPECT_EQ(FindExpectedSample(c, "characters", pack, wall, 2), 0u);
   EXPECT_EQ(FindExpectedPicture(c, "objects", pack, wall), 0u);
+  EXPECT_EQ(FindExpectedModel(c, "hero", pack, wall, 3), 0u);
+  EXPECT_EQ(FindExpectedAnimation(c, "powers", pack, wall), 0u);
   EXPECT_EQ(FindExpectedSample(c, "characters", pack, held, 7), 0x6100u);
+  EXPECT_EQ(FindExpectedModel(c, "hero", pack, held), 0x6100u);
+  EXPECT_EQ(FindExpectedAnimation(c, "powers", pack, held, 5), 0x6100u);
   // An empty name is looked up as it is, and not named.
   EXPECT_EQ(FindExpectedPicture(c, "objects", pack, AllocString("")), 0u);
-  EXPECT_EQ(asked, (std::vector<std::string>{"item arena wall.wav 2", "item arena wall.wav 1", "item arena held 7",
-                                             "item arena  1"}));
+  EXPECT_EQ(FindExpectedModel(c, "objects", pack, AllocString("")), 0u);
+  EXPECT_EQ(asked, (std::vector<std::string>{"item arena wall.wav 2", "item arena wall.wav 1", "item arena wall.wav 3",
+                                             "item arena wall.wav 1", "item arena held 7", "item arena held 1",
+                                             "item arena held 5", "item arena  1", "item arena  1"}));
   EXPECT_EQ(Named(), (std::vector<std::string>{"error: characters: the pack arena holds no sample wall.wav\n",
-                                               "error: objects: the pack arena holds no picture wall.wav\n"}));
+                                               "error: objects: the pack arena holds no picture wall.wav\n",
+                                               "error: hero: the pack arena holds no model wall.wav\n",
+                                               "error: powers: the pack arena holds no animation wall.wav\n"}));
 }
 
 // A cached item is named with the pack and item names its record holds, once however often
@@ -85,8 +93,8 @@ TEST_F(MissingItemsTest, ACachedItemThePackDoesNotHoldIsNamedWithTheRecordsNames
   EXPECT_EQ(Named(), (std::vector<std::string>{"error: effects: the pack effects holds no picture trail.tex\n"}));
 }
 
-// A directory entry is named with the name of the loaded pack whose directory it is; a
-// directory of none, or none at all, is not named.
+// A directory entry is named with the name of the loaded pack whose directory it is, or as
+// its pack's when no loaded pack has that directory; no directory at all is not named.
 TEST_F(MissingItemsTest, AnEntryADirectoryDoesNotHoldIsNamedWithItsPack) {
   constexpr uint32_t kFirst = 0x5800, kSounds = 0x5A00, kUnlisted = 0x5C00;
   PackCount = 2;
@@ -101,7 +109,8 @@ TEST_F(MissingItemsTest, AnEntryADirectoryDoesNotHoldIsNamedWithItsPack) {
   EXPECT_EQ(FindExpectedDirectoryEntry(c, "front end", "sample", 0, beep, 1), 0u);
   EXPECT_EQ(asked, (std::vector<std::string>{"entry 23040 held 1", "entry 23040 beep 0", "entry 23552 beep 1",
                                              "entry 0 beep 1"}));
-  EXPECT_EQ(Named(), (std::vector<std::string>{"error: front end: the pack fe_sounds holds no sample beep\n"}));
+  EXPECT_EQ(Named(), (std::vector<std::string>{"error: front end: the pack fe_sounds holds no sample beep\n",
+                                               "error: front end: its pack holds no sample beep\n"}));
 }
 
 }  // namespace

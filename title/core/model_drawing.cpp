@@ -1,3 +1,4 @@
+#include "title/core/missing_items.h"
 #include "title/core/model_drawing.h"
 
 #include <algorithm>
@@ -296,8 +297,8 @@ void DrawShadowPass(X86Context& c, float p2, float p4, uint32_t lightObject, uin
     kLazyResourceConstruct(c, kShadowCachedItem, kShadowPackName, kShadowPassItemName);
     ShadowCachedItemReady = 1;
   }
-  const uint32_t textureWord = memory::Load32(kCachedPackItemGet(c, kShadowCachedItem) + 8);
-  const uint32_t paletteWord = memory::Load32(kCachedPackItemGet(c, kShadowCachedItem) + 16);
+  const uint32_t textureWord = memory::Load32(GetExpectedCachedPackItem(c, "shadows", "picture", kShadowCachedItem) + 8);
+  const uint32_t paletteWord = memory::Load32(GetExpectedCachedPackItem(c, "shadows", "picture", kShadowCachedItem) + 16);
   kSetTextureCached(c, 3, textureWord, paletteWord);
   const float grey = kShadowGrey();
   d3d8::kSetVertexData4f(c, 2, grey, grey, grey, 1.0f);
@@ -475,8 +476,8 @@ void InitModelShadowResources(X86Context& c) {
   const uint32_t texture = kCreateRenderTexture(c, ShadowTexture.kAddress, 512, 128, 6, 1);
   ShadowTexture = texture;
   ShadowSurface = d3d8::kGetSurfaceLevel(c, texture, 0);
-  ShadowModelItem = kFindPackItem(c, kShadowPackName, kShadowModelItemName, 1);
-  ShadowTextureItem = kFindPackItem(c, kShadowPackName, kShadowTextureItemName, 1);
+  ShadowModelItem = FindExpectedModel(c, "shadows", kShadowPackName, kShadowModelItemName);
+  ShadowTextureItem = FindExpectedPicture(c, "shadows", kShadowPackName, kShadowTextureItemName);
 }
 GUEST_ROUTINE(0x56420, InitModelShadowResources, Cdecl);
 

@@ -1,3 +1,4 @@
+#include "title/core/missing_items.h"
 #include "title/core/object_queries.h"
 
 #include "host/runtime/bind.h"
@@ -243,7 +244,7 @@ void ResolveCachedPackItems(X86Context& c, uint32_t table, uint32_t names) {
   }
   if (table == 0 || memory::Load32(table + 4) == PackGeneration) return;
   for (uint32_t entry = table + 8; memory::Load32(entry) != 0; entry += 8)
-    memory::Store32(entry + 4, kFindPackItem(c, memory::Load32(table), memory::Load32(entry), 1));
+    memory::Store32(entry + 4, FindExpectedPackItem(c, "objects", "item", memory::Load32(table), memory::Load32(entry)));
   memory::Store32(table + 4, PackGeneration);
 }
 GUEST_ROUTINE(0x59E7A, ResolveCachedPackItems, Cdecl);

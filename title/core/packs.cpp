@@ -5,6 +5,7 @@
 #include <set>
 
 #include "host/runtime/game_data.h"
+#include "host/runtime/trap.h"
 #include "host/shell/log.h"
 #include "title/core/guest_text.h"
 #include "title/core/pack_reader.h"
@@ -133,6 +134,7 @@ void CheckDirectoryCount(uint32_t pack) {
   }
   if (what.empty() || !FirstTimeNamed("pack/" + p.name)) return;
   log::Print(log::kError, "files: the pack %s is damaged: %s", p.name.c_str(), what.c_str());
+  runtime::NoteDamagedFiles("the pack " + p.name + " is damaged");
 }
 
 }  // namespace
@@ -156,8 +158,9 @@ void NameDamagedItem(const char* family, const char* kind, uint32_t address, con
   const std::string item = held ? held->item : fallbackName.empty() ? "(without a name)" : fallbackName;
   const std::string pack = held ? held->pack : std::string();
   if (!FirstTimeNamed(std::string(kind) + "/" + pack + "/" + item)) return;
-  log::Print(log::kError, "%s: the %s %s%s%s %s: %s", family, kind, item.c_str(), pack.empty() ? "" : " of pack ",
-             pack.c_str(), verdict, what.c_str());
+  const std::string named = std::string("the ") + kind + " " + item + (pack.empty() ? "" : " of pack " + pack);
+  log::Print(log::kError, "%s: %s %s: %s", family, named.c_str(), verdict, what.c_str());
+  runtime::NoteDamagedFiles(named + " " + verdict);
 }
 
 PackItemKind KindOfItemName(uint32_t name) {

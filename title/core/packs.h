@@ -108,6 +108,9 @@ GUEST_LOCATE(kPackItemExtensions, 8, guest::CallArgument(0x52D4E, 0x1630B0, 9, g
 GUEST_LOCATE(kPackItemExtensions, 9, guest::CallArgument(0x52D4E, 0x1630B0, 10, guest::kTheDataArgument).Of(12).OrWalkedTable());
 GUEST_LOCATE(kPackItemExtensions, 10, guest::CallArgument(0x52D4E, 0x1630B0, 11, guest::kTheDataArgument).Of(12).OrWalkedTable());
 GUEST_LOCATE(kPackItemExtensions, 11, guest::CallArgument(0x52D4E, 0x1630B0, 12, guest::kTheDataArgument).Of(12).OrWalkedTable());
+GUEST_NEEDED(kPackItemExtensions, guest::kEveryElement,
+             "no pack item of that kind is told by its name and prepared (a font, a texture, a model, a sound, a "
+             "text table), and the start stops");
 GUEST_STAND_IN_TEXT(kAsyncPackTag, 8, 0x5C0, "pack");
 // Found in the image: what LoadPackAsync hands PackAlloc.
 GUEST_LOCATE(kAsyncPackTag, 0, guest::CallArgument(0x537B1, 0x52A61, 1, 1).Of(1));

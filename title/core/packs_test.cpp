@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/runtime/trap.h"
 #include "host/testing/guest_test.h"
 #include "title/core/test_routines.h"
 #include "title/core/pack_reader.h"
@@ -572,6 +573,7 @@ TEST_F(PacksTest, ADirectoryWhoseCountDoesNotFitThePackIsNamedOnce) {
                                               std::to_string(two.size()) + " bytes"},
       {"dmg_fewer.pak", withCount(three, 2), "its directory gives 2 items, but item c.k8 follows them"},
   };
+  runtime::ForgetDamagedFiles();
   for (const auto& k : cases) {
     AddFile(k.pack, k.file);
     // The title goes on with the count as it is, where it may stop itself.
@@ -593,7 +595,10 @@ TEST_F(PacksTest, ADirectoryWhoseCountDoesNotFitThePackIsNamedOnce) {
     for (const std::string& l : LogLines())
       found += l.ends_with(std::string("error: files: the pack ") + k.pack + " is damaged: " + k.says + "\n");
     EXPECT_EQ(found, 1) << k.pack;
+    // The first is what a later stop tells the player of.
+    EXPECT_EQ(runtime::DamagedFiles(), "the pack dmg_huge.pak is damaged") << k.pack;
   }
+  runtime::ForgetDamagedFiles();
   // A pack whose count fits says nothing.
   AddFile("sound.pak", three);
   EXPECT_NE(Load("sound.pak"), 0u);

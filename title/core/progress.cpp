@@ -1,3 +1,4 @@
+#include "title/core/missing_items.h"
 #include "title/core/progress.h"
 
 #include <algorithm>
@@ -240,7 +241,7 @@ void LoadLevelScripts(X86Context& c, uint32_t level) {
   if (memory::Load8(0x3161B8) == 0) RunSharedScriptEntry(c, kLevelEntryName1);
   if (pack != 0) {
     // A level pack without an object table has no objects to load.
-    if (const uint32_t entry = kFindPackDirectoryEntry(c, pack, kObjectTableName, 1))
+    if (const uint32_t entry = FindExpectedDirectoryEntry(c, "level", "object table", pack, kObjectTableName, 1))
       kRestoreObjectsFromBlock(c, memory::Load32(entry + 4), 1);
   }
   if (memory::Load8(0x3161B8) == 0) RunSharedScriptEntry(c, kLevelEntryName2);

@@ -1,6 +1,8 @@
 #include "title/core/progress.h"
 
 #include "host/testing/guest_test.h"
+#include "title/core/packs.h"
+#include "title/core/test_missing_items.h"
 #include "title/core/test_routines.h"
 
 namespace core {
@@ -308,11 +310,17 @@ TEST_F(ProgressTest, LoadingALevelRunsItsScriptsAndObjectTable) {
   EXPECT_EQ(LevelStartFlag.Get(), 0);
 
   order.clear();
-  found = 0;  // no object table: skipped
+  found = 0;  // no object table: skipped, and named with the loaded pack
+  memory::WriteGuestCString(kPackTable, "lv_town", 16);
+  PackTableEntry(0).data = pack;
+  PackCount = 1;
   memory::Store8(0x3161B8, 1);
   Call<guest::Cdecl, void(uint32_t)>(kLoadLevelAt, AllocString("town"));
   EXPECT_EQ(order, (std::vector<std::string>{"pack lv_town", "script from lv_town"}));
   EXPECT_EQ(memory::Load8(0x2C3010), 0);
+  EXPECT_EQ(core_testing::MissingItemLines(LogLines()),
+            std::vector<std::string>{"error: level: the pack lv_town holds no object table " +
+                                     memory::ReadGuestCString(kObjectTableName, 64) + "\n"});
 }
 
 }  // namespace

@@ -130,6 +130,7 @@ bool LookUpPortrait(X86Context& c, uint32_t target, uint32_t& portrait) {
       c, libs::kSnprintfAt, pack, kPortraitPackNameSize - 1, kPortraitPackFormat, memory::Load32(value),
       kPortraitPackSuffix);
   memory::Store8(pack + kPortraitPackNameSize - 1, 0);
+  // A pack without its own portrait takes the HUD pack's.
   portrait = core::kFindPackItem(c, pack, kPortraitItemName, 1);
   if (portrait == 0) {
     const uint32_t entry = core::FindExpectedDirectoryEntry(c, "damage", "picture", kHudPackDirectory, kPortraitItemName, 1);

@@ -97,7 +97,7 @@ uint32_t SpinningModelObject::Construct(X86Context& c, uint32_t self, float x, f
   o->base.vtable = kSpinningModelVtable;
   steps::AddLowStateBits(c, self, 0x24800200u);
   core::kEnterListState10(c, self);
-  o->model = core::kFindPackItem(c, modelPack, modelItem, 1);
+  o->model = core::FindExpectedModel(c, "effects", modelPack, modelItem);
   o->secondItem = core::FindExpectedPicture(c, "effects", secondPack, secondItem ? secondItem : modelItem);
   o->base.drawRadius = 48;
   return self;

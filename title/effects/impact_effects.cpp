@@ -108,7 +108,8 @@ void PlayImpactSound(X86Context& c, uint32_t sound, uint32_t position) {
   }
 }
 
-// One pass of the loader over the table: the first only counts, the second also records.
+// One pass of the loader over the table: the first only counts, the second also records. The
+// lookups test which bank holds a kind's sounds and how many there are, so a miss is no loss.
 void ImpactSoundPass(X86Context& c, bool record, uint32_t pack, uint32_t item) {
   for (int32_t k = 0; k < kImpactKindCount; ++k) {
     Ptr<ImpactKindRecord> r = KindRecordOf(k);

@@ -6,6 +6,7 @@
 #include "host/runtime/memory.h"
 #include "title/core/guest_text.h"
 #include "title/frontend/entries.h"
+#include "title/frontend/swf_command_prefix.h"
 #include "title/frontend/swf_stream.h"
 #include "title/frontend/swf_texts.h"
 #include "title/core/entries.h"
@@ -72,10 +73,17 @@ void SwfActionOps::SetLabel(X86Context& c, uint32_t self, uint32_t text) {
 GUEST_ROUTINE(kSwfActionSetLabelAt, SwfActionOps::SetLabel, guest::Thiscall);
 
 uint32_t SwfDecodeActions(X86Context& c, uint32_t movie) {
+  // Where a list ends, the host's reading of the texts pushed for a Trace ends with it.
   const uint8_t code = SwfReadAlignedByte(movie);
-  if (code == 0) return 0;
+  if (code == 0) {
+    NoteDecodedAction(0);
+    return 0;
+  }
   const uint32_t action = core::kAllocWithTagA(c, sizeof(SwfAction));
-  if (action == 0) return 0;
+  if (action == 0) {
+    NoteDecodedAction(0);
+    return 0;
+  }
   SwfActionOps::Construct(action);
   Action(action).code = code;
   SwfMovie& m = memory::Ref<SwfMovie>(movie);
@@ -123,6 +131,7 @@ uint32_t SwfDecodeActions(X86Context& c, uint32_t movie) {
     default: break;
   }
   memory::Ref<SwfMovie>(movie).position = end;
+  NoteDecodedAction(action);
   return action;
 }
 GUEST_ROUTINE(kSwfDecodeActionsAt, SwfDecodeActions, guest::Cdecl);

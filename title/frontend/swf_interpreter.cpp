@@ -11,6 +11,7 @@
 #include "host/runtime/memory.h"
 #include "title/frontend/entries.h"
 #include "title/frontend/front_end.h"
+#include "title/frontend/swf_command_prefix.h"
 #include "title/frontend/swf_actions.h"
 #include "title/frontend/swf_records.h"
 #include "title/frontend/swf_texts.h"
@@ -265,7 +266,10 @@ void Trace(X86Context& c, uint32_t current) {
   const uint32_t value = PopValue(c, frame, current);
   const std::string text = HostText(value);
   const std::string prefix = HostText(kSwfCommandPrefix).substr(0, 3);
-  if (text.size() > 3 && text.compare(0, 3, prefix) == 0) kInterpRunCommand(c, current, value + 4);
+  if (text.size() > 3 && text.compare(0, 3, prefix) == 0)
+    kInterpRunCommand(c, current, value + 4);
+  else
+    NoteTraceWithoutPrefix(value);
 }
 
 void RunOneByte(X86Context& c, uint32_t running, uint32_t& current, int32_t code) {

@@ -9,6 +9,7 @@
 #include "title/frontend/entries.h"
 #include "title/frontend/front_end.h"
 #include "title/frontend/swf_actions.h"
+#include "title/frontend/swf_command_prefix.h"
 #include "title/frontend/swf_records.h"
 #include "title/frontend/swf_testing.h"
 
@@ -309,6 +310,36 @@ TEST_F(SwfInterpreterTest, LongActionsLabelTargetUrlAndCall) {
 TEST_F(SwfInterpreterTest, TraceHandsCommandsToTheDispatcher) {
   Run({Push("FEC_SaveGame,12"), {0x26, ""}, Push("FEC"), {0x26, ""}, Push("XYZ_Other"), {0x26, ""}});
   EXPECT_EQ(commands, (std::vector<std::pair<uint32_t, std::string>>{{timeline, "SaveGame,12"}}));
+}
+
+// A trace that does not begin with the prefix while the prefix stands in, before any movie read
+// has pushed a text for a Trace, is named once: nothing in the movies could give the prefix. Once
+// a movie has traced texts (here one, which decides nothing), their own line has said it.
+TEST_F(SwfInterpreterTest, ATraceWhileThePrefixStandsInAndNoMovieTracedATextIsNamedOnce) {
+  const std::string none = "error: front end: a movie traces \"XYZ:Other\", and no movie read so far pushes a text "
+                           "for a Trace action: the command prefix stays \"FEC\"; without it, the menus' commands "
+                           "are dropped: a menu's entries start nothing";
+  const auto count = [&](const std::string& text) {
+    size_t n = 0;
+    for (const std::string& line : LogLines()) n += line.find(text) != std::string::npos;
+    return n;
+  };
+  Run({Push("FEC_SaveGame,12"), {0x26, ""}});
+  EXPECT_EQ(count("no movie read so far"), 0u) << "a command of the stand-in's is handed on";
+  Run({Push("XYZ:Other"), {0x26, ""}, Push("XYZ:Again"), {0x26, ""}});
+  EXPECT_EQ(count(none), 1u) << ::testing::PrintToString(LogLines());
+  EXPECT_EQ(count("no movie read so far"), 1u);
+  EXPECT_EQ(commands.size(), 1u);
+
+  // Next start: a movie's one traced text, then a trace of another.
+  guest::WriteUnlocatedData();
+  for (uint32_t action = Actions({Push("ABC:x"), {0x26, ""}}); action != 0; action = memory::Ref<SwfAction>(action).next)
+    NoteDecodedAction(action);
+  NoteDecodedAction(0);
+  TakeMovieTraces(AllocString("menu_f.swf"), true);
+  EXPECT_EQ(count("do not agree on a command prefix: 1 of the 1 begin with \"ABC\""), 1u);
+  Run({Push("XYZ:Other"), {0x26, ""}});
+  EXPECT_EQ(count("no movie read so far"), 1u);
 }
 
 TEST_F(SwfInterpreterTest, RandomNumberStepsTheSharedGeneratorOnce) {

@@ -7,9 +7,11 @@
 
 #include "host/runtime/fpu.h"
 #include "host/runtime/memory.h"
+#include "host/runtime/trap.h"
 #include "host/shell/log.h"
 #include "title/frontend/entries.h"
 #include "title/frontend/swf_characters.h"
+#include "title/frontend/swf_command_prefix.h"
 #include "title/frontend/swf_texts.h"
 #include "title/core/entries.h"
 #include "title/core/packs.h"
@@ -55,8 +57,10 @@ void NameRefusedMovie(uint32_t name, uint32_t image, const std::string& what) {
     std::lock_guard lock(named);
     if (!seen->insert(pack + "/" + item).second) return;
   }
-  log::Print(log::kError, "front end: the movie %s%s%s is refused: %s", item.empty() ? "(without a name)" : item.c_str(),
-             pack.empty() ? "" : " of pack ", pack.c_str(), what.c_str());
+  const std::string movie =
+      "the movie " + (item.empty() ? std::string("(without a name)") : item) + (pack.empty() ? "" : " of pack " + pack);
+  log::Print(log::kError, "front end: %s is refused: %s", movie.c_str(), what.c_str());
+  runtime::NoteDamagedFiles(movie + " is refused");
 }
 
 }  // namespace
@@ -348,6 +352,7 @@ uint8_t SwfMovieOps::Open(X86Context& c, uint32_t self, uint32_t name, uint32_t 
     Delete(c, self);
   }
   if (!refused.empty()) NameRefusedMovie(name, image, refused);
+  TakeMovieTraces(name, valid);
   return valid ? 1 : 0;
 }
 GUEST_ROUTINE(kSwfMovieOpenAt, SwfMovieOps::Open, guest::Thiscall);

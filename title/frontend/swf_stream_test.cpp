@@ -219,6 +219,7 @@ TEST_F(SwfStreamTest, ARefusedMovieIsNamedWithItsPackOnce) {
   core::PackTableEntry(1).data = packBuffer;
   core::PackTableEntry(1).keptSize = 0x400;
   core::PackCount = 2;
+  runtime::ForgetDamagedFiles();
   for (const auto& k : cases) {
     const bool pending = &k == &cases[0];
     const uint32_t at = packBuffer + 0x40;
@@ -237,6 +238,9 @@ TEST_F(SwfStreamTest, ARefusedMovieIsNamedWithItsPackOnce) {
     for (const std::string& l : LogLines()) found += l.ends_with(line) ? 1 : 0;
     EXPECT_EQ(found, 1) << line;
   }
+  // The first is what a later stop tells the player of.
+  EXPECT_EQ(runtime::DamagedFiles(), "the movie dmg_random.swf of pack fe_start is refused");
+  runtime::ForgetDamagedFiles();
   // A movie that opens is not named.
   const uint32_t name = AllocString("fine.swf");
   EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t)>(kSwfMovieOpenAt, NewMovie(), name, Image(SwfFile(records)))), 1);

@@ -345,7 +345,7 @@ uint32_t HeroCharacter::Construct(X86Context& c, uint32_t self, float x, float y
   }
   Hero(self).powerBeam = beam;
 
-  MemberACallWith(c, self, kMemberAFirstItemSlot, core::kFindPackItem(c, asset, firstName, 1));
+  MemberACallWith(c, self, kMemberAFirstItemSlot, core::FindExpectedModel(c, "hero", asset, firstName));
   MemberACallWith(c, self, kMemberASecondItemSlot, core::FindExpectedPicture(c, "hero", asset, secondName));
   Hero(self).modelResource = MemberACall(c, self, kMemberAResourceSlot);
   Hero(self).word1868 = MemberACall(c, self, kMemberAWord1868Slot);

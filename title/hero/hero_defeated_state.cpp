@@ -12,6 +12,7 @@
 #include "title/hero/player_slots.h"
 #include "title/math/entries.h"
 #include "title/core/entries.h"
+#include "title/core/missing_items.h"
 #include "title/animation/entries.h"
 #include "title/components/entries.h"
 #include "title/damage/entries.h"
@@ -74,7 +75,7 @@ void DefeatedState::Enter(X86Context& c, uint32_t self) {
   if (memory::Load8(kDefeatLevelFlags) & kDefeatBlownAway) {
     components::kAttachStateBitComponent(c, hero);
     const uint32_t pack = memory::Load32(memory::Load32(hero + kHeroAnimationTableField));
-    animation = core::kFindPackItem(c, pack, kDefeatBlownItem, 1);
+    animation = core::FindExpectedAnimation(c, "hero", pack, kDefeatBlownItem);
     if (animation != 0) {
       const int32_t a = int16_t(memory::Load16(hero + 514));
       const double k = kDefeatBlowSpeed();

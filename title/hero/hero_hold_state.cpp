@@ -11,6 +11,7 @@
 #include "title/hero/hero_state_common.h"
 #include "title/hero/player_slots.h"
 #include "title/core/entries.h"
+#include "title/core/missing_items.h"
 #include "title/animation/entries.h"
 #include "title/components/entries.h"
 
@@ -72,7 +73,7 @@ void HoldState::Enter(X86Context& c, uint32_t self) {
   uint32_t flag = 0;
   if (Hero(hero).hoverMode == 0 && index != 1) {
     const uint32_t pack = memory::Load32(memory::Load32(hero + kHeroAnimationTableField));
-    const uint32_t item = core::kFindPackItem(c, pack, kHoldChannelItem, 1);
+    const uint32_t item = core::FindExpectedAnimation(c, "hero", pack, kHoldChannelItem);
     if (item != 0) animation::kAnimationPlayerPushBlended(c, player, item, kStateBlend(), 0x3801);
     memory::StoreF32(hero + 352, 0.0f);
     memory::StoreF32(hero + 344, 0.0f);

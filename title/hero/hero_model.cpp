@@ -8,6 +8,7 @@
 #include "title/libs/entries.h"
 #include "title/math/entries.h"
 #include "title/core/entries.h"
+#include "title/core/missing_items.h"
 #include "title/hero/entries.h"
 
 namespace hero {
@@ -78,8 +79,8 @@ uint32_t CreateHeroModelInstance(X86Context& c, uint32_t asset, int32_t hero, ui
   const uint32_t secondName = frame.Alloc(32);
   crt::kSprintf(c, firstName, kModelFirstItemFormat, frames);
   crt::kSprintf(c, secondName, kModelSecondItemFormat, frames);
-  const uint32_t first = core::kFindPackItem(c, asset, firstName, 1);
-  const uint32_t second = core::kFindPackItem(c, asset, secondName, 1);
+  const uint32_t first = core::FindExpectedPackItem(c, "hero", "cloth model", asset, firstName);
+  const uint32_t second = core::FindExpectedPackItem(c, "hero", "cloth model", asset, secondName);
   if (first == 0 || second == 0) return 0;
 
   const ModelTiming t = TimingOf(c, hero, asset);

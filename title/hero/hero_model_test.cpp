@@ -5,6 +5,7 @@
 
 #include "host/runtime/memory.h"
 #include "host/testing/guest_test.h"
+#include "title/core/test_missing_items.h"
 
 namespace hero {
 namespace {
@@ -140,13 +141,19 @@ TEST_F(HeroModelTest, TimingByHero) {
   }
 }
 
+// A missing item gives no instance and is named once; both items are looked up all the same.
 TEST_F(HeroModelTest, MissingItemOrMemoryGivesNoInstance) {
   missing = "two16";
   EXPECT_EQ(Create(0), 0u);
   EXPECT_EQ(allocations, 0);
   missing = "one16";
   EXPECT_EQ(Create(0), 0u);
+  EXPECT_EQ(Create(0), 0u);
   EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(items, (std::vector<std::string>{"one16", "two16", "one16", "two16", "one16", "two16"}));
+  EXPECT_EQ(core_testing::MissingItemLines(LogLines()),
+            (std::vector<std::string>{"error: hero: the pack hero_a holds no cloth model two16\n",
+                                      "error: hero: the pack hero_a holds no cloth model one16\n"}));
   missing.clear();
   block = 0;
   created.self = 0xDEAD;

@@ -88,7 +88,7 @@ void LoadTable(X86Context& c, uint32_t pack, const NamedTexture* table, size_t c
   for (size_t i = 0; i < count; ++i) memory::Store32(table[i].global, HudTextureData(c, pack, table[i].name));
 }
 
-// The data of an entry that may be absent.
+// The data of an entry that may be absent (a power without a second icon): not named.
 uint32_t OptionalTexture(X86Context& c, uint32_t pack, uint32_t name) {
   const uint32_t entry = core::kFindPackDirectoryEntry(c, pack, name, 1);
   return entry != 0 ? memory::Load32(entry + 4) : 0;

@@ -2,12 +2,8 @@
 
 #include "title/hud/hud_services.h"
 #include "title/core/entries.h"
+#include "title/core/missing_items.h"
 #include "title/script/entries.h"
-
-#include <set>
-#include <string>
-
-#include "host/shell/log.h"
 
 namespace hud {
 
@@ -19,12 +15,8 @@ uint32_t KeyedText(X86Context& c, uint32_t key, int32_t limit) {
 }
 
 uint32_t HudTextureData(X86Context& c, uint32_t directory, uint32_t name) {
-  const uint32_t entry = core::kFindPackDirectoryEntry(c, directory, name, 1);
-  if (entry != 0) return memory::Load32(entry + 4);
-  static std::set<std::string> logged;
-  const std::string text = memory::ReadGuestCString(name, 64);
-  if (logged.insert(text).second) log::Print(log::kError, "hud: no texture \"%s\" in its pack; it is not drawn", text.c_str());
-  return 0;
+  const uint32_t entry = core::FindExpectedDirectoryEntry(c, "hud", "picture", directory, name, 1);
+  return entry != 0 ? memory::Load32(entry + 4) : 0;
 }
 
 }  // namespace hud

@@ -171,7 +171,7 @@ TEST_F(ObjectiveTrackerTest, ThePanelNameIsCutAndTheTexturesLoaded) {
   Call<Thiscall, void(uint32_t, uint32_t)>(0x4D09B, tracker, AllocString(std::string(270, 'p')));
   EXPECT_EQ(Narrow(tracker + 0x64C, 400), std::string(256, 'p'));
   EXPECT_EQ(d().panelTexture, 0u);
-  EXPECT_TRUE(LogContains("no texture \"" + std::string(64, 'p')));
+  EXPECT_TRUE(LogContains("error: hud: the pack hud_elements holds no picture " + std::string(64, 'p') + "\n"));
   Call<Thiscall, void(uint32_t, int32_t)>(0x4D08E, tracker, -9);
   EXPECT_EQ(d().counter, -9);
 }

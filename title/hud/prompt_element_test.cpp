@@ -300,6 +300,7 @@ TEST_F(PromptElementTest, BothFrameSetsAreLoadedFromTheirTables) {
     memory::Store32(entry + 4, e->second);
     return entry;
   });
+  LoadPackNamed(kPromptTestPack, "hud_prompts");
   const uint32_t loadedWord = memory::Load32(prompt + 0xBA8);
   Call<Thiscall, void(uint32_t)>(0x4D753, prompt);
   for (uint32_t i = 0; i < 9; ++i) {
@@ -313,7 +314,7 @@ TEST_F(PromptElementTest, BothFrameSetsAreLoadedFromTheirTables) {
   EXPECT_EQ(p().secondFrames.loaded, -1);
   EXPECT_EQ(p().selectionMode, -1);
   EXPECT_EQ(memory::Load32(prompt + 0xBA8), loadedWord);
-  EXPECT_TRUE(LogContains("no texture \"first4\""));
+  EXPECT_TRUE(LogContains("error: hud: the pack hud_prompts holds no picture first4\n"));
 }
 
 class PromptUpdateTest : public PromptElementTest {

@@ -1,6 +1,7 @@
 #include "title/hud/test_hud_fixture.h"
 
 #include "host/testing/guest_test.h"
+#include "title/core/packs.h"
 
 namespace hud::testing_hud {
 
@@ -124,6 +125,7 @@ void HudTest::FakeSharedScript() {
 
 void HudTest::FakeElementPack(uint32_t pack) {
   PlantU32(0x2C4AB4, pack);
+  LoadPackNamed(pack, "hud_elements");
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x532E7, [this, pack](uint32_t dir, uint32_t name, uint32_t exact) {
     EXPECT_EQ(dir, pack);
     EXPECT_EQ(exact, 1u);
@@ -134,6 +136,13 @@ void HudTest::FakeElementPack(uint32_t pack) {
     memory::Store32(entry + 4, t->second);
     return entry;
   });
+}
+
+void HudTest::LoadPackNamed(uint32_t directory, const char* name) {
+  const int32_t i = core::PackCount;
+  memory::WriteGuestCString(core::kPackTable + 44 * uint32_t(i), name, 16);
+  core::PackTableEntry(i).data = directory;
+  core::PackCount = i + 1;
 }
 
 void HudTest::FakeFramedBox(uint32_t frameSet) {

@@ -49,6 +49,9 @@ class HudTest : public testing_guest::GuestTest {
   // The element pack at `pack`: its directory finds the entries of packTextures and records the
   // names it is asked for in packLooked.
   void FakeElementPack(uint32_t pack);
+  // A pack of the title's pack table named `name` whose directory is at `directory` (the
+  // element pack is "hud_elements").
+  void LoadPackNamed(uint32_t directory, const char* name);
   // The framed box (its arguments into `framed`, the frame set checked against `frameSet`) and the
   // colour scaling (recorded in `calls`, answering 0x11223344).
   void FakeFramedBox(uint32_t frameSet);

@@ -188,7 +188,7 @@ uint32_t CheckpointConstruct(X86Context& c, uint32_t self, uint32_t name, float 
     guest::StackFrame frame(c);
     const uint32_t pack = CheckpointPackName(c, self, frame.Alloc(kCheckpointNameBufferSize));
     CheckpointGlowTexture = core::FindExpectedPicture(c, "checkpoints", pack, kCheckpointGlowTextureItem);
-    CheckpointGlowModel = core::kFindPackItem(c, pack, kCheckpointGlowModelItem, 1);
+    CheckpointGlowModel = core::FindExpectedModel(c, "checkpoints", pack, kCheckpointGlowModelItem);
   }
   const uint64_t mask = core::kGetStateMask(c, self);
   core::kSetStateMask(c, self, uint32_t(mask) | 0x20000400u, uint32_t(mask >> 32) | 0x20u);
@@ -205,7 +205,7 @@ GUEST_ROUTINE(0x1CB5D, CheckpointSaveState, guest::Thiscall);
 void CheckpointStartAnimation(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t name = CheckpointPackName(c, self, frame.Alloc(kCheckpointNameBufferSize));
-  const uint32_t item = core::kFindPackItem(c, name, kCheckpointReachedItem, 1);
+  const uint32_t item = core::FindExpectedAnimation(c, "checkpoints", name, kCheckpointReachedItem);
   animation::kAnimationPlayerPush(c, self + kCheckpointPlayer, item, 4, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f);
 }
 GUEST_ROUTINE(0x1CE74, CheckpointStartAnimation, guest::Thiscall);

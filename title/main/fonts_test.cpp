@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "host/runtime/trap.h"
 #include "host/testing/guest_test.h"
 #include "title/core/test_packs.h"
 #include "title/main/entries.h"
@@ -202,6 +203,7 @@ TEST_F(FontsTest, ADamagedFontIsNamedWithItsPackOnce) {
       {"dmg_pair.trc", [](Font&, std::vector<uint8_t>& b) { b[540 + 16 * 3 + 14] = 200; },
        "glyph 3's kerning pair 200 lies past its 704 bytes"},
   };
+  runtime::ForgetDamagedFiles();
   for (const auto& k : cases) {
     const std::vector<uint8_t> file = FontFile(k.damage);
     const uint32_t at = testing_packs::PlantPendingItem(*this, "fonts_pack", k.item, file);
@@ -222,6 +224,9 @@ TEST_F(FontsTest, ADamagedFontIsNamedWithItsPackOnce) {
               1)
         << k.item;
   }
+  // The first is what a later stop tells the player of.
+  EXPECT_EQ(runtime::DamagedFiles(), "the font dmg_cut.trc of pack fonts_pack is damaged");
+  runtime::ForgetDamagedFiles();
   // A sound font says nothing.
   const uint32_t at = testing_packs::PlantPendingItem(*this, "fonts_pack", "sound.trc", FontFile());
   Call<Cdecl, uint32_t(uint32_t)>(0x3D44A, at);

@@ -75,7 +75,9 @@ GUEST_LOCATE(kSessionMovieMarked, 0, guest::CallArgument(0x3E74D, 0x161EB0, 1, 1
 GUEST_STAND_IN_TEXT(kSessionMovieDefault, 10, 0x80110, "attract1");
 GUEST_TABLE_ONLY(kSessionMovieDefault, 0,
                  "StartGameSession hands it or kSessionMovieMarked to one strcpy by the session's kind, and which "
-                 "of the two its code takes first (or whether one conditional move chooses them) is its compiler's");
+                 "of the two its code takes first (or whether one conditional move chooses them) is its compiler's",
+                 "the front end's session asks for its background movie by the stand-in's name, and without a movie "
+                 "of that name on the disc none plays behind the menu");
 GUEST_STAND_IN_TEXT(kSessionStartDestination, 10, 0x80120, "frontend");
 GUEST_VALUE_RULE(kSessionStartDestination, guest::LengthWithin(0, 8, "a level name fits the 9-byte record of the requested level"));
 // Found in the image: what StartGameSession hands strcpy last (after a movie text for each kind,

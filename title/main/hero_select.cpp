@@ -415,8 +415,7 @@ void HeroSelectPlaceModel(X86Context& c, int32_t side, int32_t hero) {
     memory::MoveInGuest(name, asset, keep);
     uint32_t n = keep;
     for (uint8_t ch; n < 31 && (ch = memory::Load8(suffix + n - keep)) != 0; ++n) memory::Store8(name + n, ch);
-    const uint32_t entry = texture ? core::FindExpectedDirectoryEntry(c, "hero select", "picture", pack, name, 0)
-                                   : core::kFindPackDirectoryEntry(c, pack, name, 0);
+    const uint32_t entry = core::FindExpectedDirectoryEntry(c, "hero select", texture ? "picture" : "model", pack, name, 0);
     return entry != 0 ? memory::Load32(entry + 4) : 0u;
   };
   const uint32_t body = lookup(0x1B4B10, false);
@@ -424,7 +423,7 @@ void HeroSelectPlaceModel(X86Context& c, int32_t side, int32_t hero) {
   memory::Store32(kHeroSelectAnimations + 4 * slot, lookup(0x1B4B0C, true));
   const uint32_t player = kHeroSelectPlayers + 40 * slot;
   animation::kAnimationPlayerDetachFirst(c, player, -1);
-  const uint32_t idle = core::kFindPackDirectoryEntry(c, pack, 0x1B4B00, 0);
+  const uint32_t idle = core::FindExpectedDirectoryEntry(c, "hero select", "animation", pack, 0x1B4B00, 0);
   animation::kAnimationPlayerPushBlended(c, player, idle != 0 ? memory::Load32(idle + 4) : 0u, memory::LoadF32(0x1B4A24), 4097);
   memory::Store32(kHeroSelectFirstAttachments + 4 * slot, 0);
   memory::Store32(kHeroSelectSecondAttachments + 4 * slot, 0);
@@ -433,7 +432,7 @@ void HeroSelectPlaceModel(X86Context& c, int32_t side, int32_t hero) {
   memory::Store32(kHeroSelectBounds + 8 * slot, uint32_t(bounds));
   memory::Store32(kHeroSelectBounds + 8 * slot + 4, uint32_t(bounds >> 32));
   if (hero == 3 || hero == 6) {
-    memory::Store32(kHeroSelectFirstAttachments + 4 * slot, core::kFindPackItem(c, asset, hero == 3 ? 0x1B4AF4 : 0x1B4ADC, 1));
+    memory::Store32(kHeroSelectFirstAttachments + 4 * slot, core::FindExpectedModel(c, "hero select", asset, hero == 3 ? 0x1B4AF4 : 0x1B4ADC));
     memory::Store32(kHeroSelectSecondAttachments + 4 * slot,
                     core::FindExpectedPicture(c, "hero select", asset, hero == 3 ? 0x1B4AE8 : 0x1B4AD0));
   }

@@ -465,12 +465,12 @@ TEST_F(MemberBSlotsTest, TheStrikeRecordChangesNothing) {
   EXPECT_EQ(StandInLines("MemberBStrikeStandIn"), 1u);
 }
 
-// The component list's walks, the hit record or forwarded word (slot 8), the broadcast record
-// (slot 10) and the switch-off (slot 11) hand nothing on: the list, its components and the
-// record stay as they were.
+// The component list's hit record or forwarded word (slot 8), its hit walk (slot 9) and the
+// switch-off (slot 11) hand nothing on: the list, its components and the record stay as they
+// were.
 using ComponentListSlotsTest = testing_guest::StandInTest;
 
-TEST_F(ComponentListSlotsTest, TheHitRecordTheHitAndContactWalksAndTheSwitchOffHandNothingOn) {
+TEST_F(ComponentListSlotsTest, TheHitRecordTheHitWalkAndTheSwitchOffHandNothingOn) {
   PlantTable(kComponentListTable);
   const uint32_t list = Alloc(12), component = Alloc(32), record = Alloc(20);
   memory::Store32(list, kComponentListTable);
@@ -482,9 +482,7 @@ TEST_F(ComponentListSlotsTest, TheHitRecordTheHitAndContactWalksAndTheSwitchOffH
     uint32_t slot;
     uint32_t argument;
     const char* name;
-  } const cases[] = {{8, 0x2468ACE0, "ComponentListForwardStandIn"},
-                     {9, record, "ComponentListHitStandIn"},
-                     {10, record, "ComponentListContactStandIn"}};
+  } const cases[] = {{8, 0x2468ACE0, "ComponentListForwardStandIn"}, {9, record, "ComponentListHitStandIn"}};
   const uint32_t esp = c.esp;
   for (const Case& k : cases) {
     const uint32_t at = memory::Load32(kComponentListTable + 4 * k.slot);

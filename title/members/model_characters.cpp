@@ -9,6 +9,7 @@
 #include "title/members/member_calls.h"
 #include "title/math/entries.h"
 #include "title/core/entries.h"
+#include "title/core/missing_items.h"
 #include "title/main/entries.h"
 
 namespace members {
@@ -44,9 +45,9 @@ uint32_t ModelCharacterCreate(X86Context& c, uint32_t self, uint32_t pack) {
                                                              kModelCharacterFirstFormat, 16);
   guest::CallAt<Cdecl, int32_t(uint32_t, uint32_t, int32_t)>(c, libs::kSprintfAddress, name2,
                                                              kModelCharacterSecondFormat, 16);
-  const uint32_t item1 = core::kFindPackItem(c, pack, name1, 1);
+  const uint32_t item1 = core::FindExpectedPackItem(c, "members", "cloth model", pack, name1);
   if (item1 == 0) return 0;
-  const uint32_t item2 = core::kFindPackItem(c, pack, name2, 1);
+  const uint32_t item2 = core::FindExpectedPackItem(c, "members", "cloth model", pack, name2);
   if (item2 == 0) return 0;
   const uint32_t block = core::kAllocWithTagA(c, kModelCharacterInstanceSize);
   if (block == 0) return 0;

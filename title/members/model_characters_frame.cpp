@@ -9,6 +9,7 @@
 #include "host/runtime/fpu.h"
 #include "host/runtime/globals.h"
 #include "title/components/data_holder_components.h"
+#include "title/components/model_dissolve_components.h"
 #include "title/math/matrix.h"
 #include "title/math/vector.h"
 #include "title/members/character_parts.h"
@@ -237,10 +238,9 @@ void AttachedModelCharacter::UpdateFrame(X86Context& c, uint32_t self) {
   }
   memory::Ref<AttachedModelCharacter>(self).stillness = still;
 
-  // Standing still too long looks for a free spot near the first standing hero, attaches the
-  // disintegration component to the character and runs the component's slot 0: the no-argument
-  // method every component's class holds there for its list's draw walk, so the spot found is
-  // handed to nothing.
+  // Standing still too long looks for a free spot near the first standing hero (the hero's own
+  // place when none is found), attaches the disintegration component to the character and hands
+  // the spot to the component's slot 0.
   if (int32_t(still) > kModelFrameStillSteps) {
     for (int32_t k = 0; k < int32_t(state::PlayerCount); ++k) {
       const uint32_t hero = memory::Load32(state::kPlayerSlotBase + kModelFrameHeroWord + state::kPlayerSlotSize * uint32_t(k));
@@ -256,7 +256,9 @@ void AttachedModelCharacter::UpdateFrame(X86Context& c, uint32_t self) {
       const uint32_t component = MemberSlot<uint32_t(uint32_t, uint32_t)>(c, MemberOf(c, self, kObjComponents),
                                                                           kModelFrameListFind,
                                                                           components::kTypedComponentHType);
-      if (component != 0) MemberSlot<void(uint32_t)>(c, component, 0);
+      if (component != 0)
+        guest::CallAt<components::DisintegrateSpotConv, components::DisintegrateSpotSig>(
+            c, core::VirtualSlot(component, components::kDisintegrateSpotSlot), component, x.address);
       break;
     }
   }

@@ -303,7 +303,7 @@ class AttachedModelUpdateTest : public PoseAttachedModelTest {
         0x5AE4B, [this](uint32_t out, float x, float y, float z, int32_t spread, int32_t clear, uint32_t ok, uint32_t any) {
           Log("spot " + ModelFrameNumbers({x, y, z}) + " " + std::to_string(spread) + " " + std::to_string(clear) + " " +
               std::to_string(any));
-          memory::Ref<math::Vec3f>(out) = {1.0f, 2.0f, 3.0f};
+          memory::Ref<math::Vec3f>(out) = {x + 0.5f, y - 1.25f, z + 2.0f};
           memory::Store8(ok, spotFound);
           return out;
         });
@@ -313,13 +313,14 @@ class AttachedModelUpdateTest : public PoseAttachedModelTest {
       return true;
     });
     // The component the list finds is of the image's class, reached through its table: its slot 0
-    // is the no-argument method the component list's draw walk calls.
+    // takes a pointer to the spot, the caller removing it.
     dispatch::PlantVirtuals(0x1B6884);
     const uint32_t component = Filled(28, 0x3C);
     memory::Store32(component, 0x1B6884);
-    Fake<Thiscall, void(uint32_t)>(memory::Load32(0x1B6884), [this, component](uint32_t at) {
+    Fake<guest::ThisCdecl, void(uint32_t, uint32_t)>(memory::Load32(0x1B6884), [this, component](uint32_t at,
+                                                                                                uint32_t point) {
       EXPECT_EQ(at, component);
-      Log("call");
+      Log("call " + ModelFrameVec(point));
     });
     const uint32_t list = MakeOwner({});
     SetSlot(list, 2, Stub<Thiscall, uint32_t(uint32_t, uint32_t)>([component](uint32_t, uint32_t type) {
@@ -399,13 +400,14 @@ TEST_F(AttachedModelUpdateTest, LongStillnessCallsTheComponentToTheFirstStanding
     uint8_t found;
     std::vector<std::string> want;
   };
+  // The spot found (the query's answer), or the hero's own place when none was, is handed on.
   const std::vector<Case> cases = {
       {239, false, 0x10, false, 1, {}},
-      {240, false, 0x10, false, 1, {"spot 50 60 70 60 20 0", "attach 60 1", "call"}},
-      {240, false, 0x10, false, 0, {"spot 50 60 70 60 20 0", "attach 60 1", "call"}},
-      {240, true, 0x10, false, 1, {"spot 51 60 70 60 20 0", "attach 60 1", "call"}},
-      {240, false, 0x800010, false, 1, {"spot 51 60 70 60 20 0", "attach 60 1", "call"}},
-      {240, false, 0x10, true, 1, {"spot 51 60 70 60 20 0", "attach 60 1", "call"}},
+      {240, false, 0x10, false, 1, {"spot 50 60 70 60 20 0", "attach 60 1", "call 50.5 58.75 72"}},
+      {240, false, 0x10, false, 0, {"spot 50 60 70 60 20 0", "attach 60 1", "call 50 60 70"}},
+      {240, true, 0x10, false, 1, {"spot 51 60 70 60 20 0", "attach 60 1", "call 51.5 58.75 72"}},
+      {240, false, 0x800010, false, 0, {"spot 51 60 70 60 20 0", "attach 60 1", "call 51 60 70"}},
+      {240, false, 0x10, true, 1, {"spot 51 60 70 60 20 0", "attach 60 1", "call 51.5 58.75 72"}},
   };
   for (const Case& k : cases) {
     memory::Ref<AttachedModelCharacter>(self).stillness = k.before;

@@ -1,15 +1,17 @@
 // The component list's virtual table in the image: the slots its owners and the attach code
 // call, with their contracts. The reset an owner runs on its members (slot 0, without
-// arguments), adding, the search by type and the two walks the owners call every frame and every
-// step are the list's own routines: the draw walk (slot 6) calls each component's slot 0, and the
+// arguments), adding, the search by type and the walks are the list's own routines, which lie
+// in the code in the table's order: the draw walk (slot 6) calls each component's slot 0, the
 // step walk (slot 7, the step record) calls each component's slot 1 and answers whether any of
-// them did something. The walks with every hit and with every contact record (slots 9 and 10,
-// two of the list's three walks that hand a word to a component slot, which the code does not
-// pair with them), the hit record the objects' hit handlers pass on (slot 8, where an effect
-// object also forwards a word to what it owns), the call a challenge object makes when it is
-// switched off (slot 11, no arguments), and the factor's setter and getter, live at places of the
-// image nothing names, and stand in: the hit walk, the contact walk, the hit record and the
-// switch-off hand nothing on, the factor is the list's own word.
+// them did something, and after them lie the three walks that hand a word on to each
+// component's slot 2, 4 and 3, one contract for the three slots after the step walk: the
+// contact walk (slot 10, the contact record and the record the member resets broadcast) is the
+// last of them and hands its record to each component's slot 3. The hit record the objects' hit
+// handlers pass on (slot 8, where an effect object also forwards a word to what it owns) and the
+// walk with every hit (slot 9), of which nothing tells what receives their records, the call a
+// challenge object makes when it is switched off (slot 11, no arguments), and the factor's setter
+// and getter, live at places of the image nothing names, and stand in: the hit record, the hit
+// walk and the switch-off hand nothing on, the factor is the list's own word.
 #include "host/runtime/bind.h"
 #include "host/runtime/memory.h"
 #include "host/runtime/stand_in.h"
@@ -23,7 +25,7 @@ constexpr uint32_t kListResetSlot = 0, kListAddSlot = 1, kListFindSlot = 2, kLis
                    kListForwardSlot = 8, kListHitSlot = 9, kListContactSlot = 10, kListSwitchOffSlot = 11,
                    kListSetFactorSlot = 12, kListFactorSlot = 13;
 constexpr uint32_t kListResetAt = 0x10529B, kListAddAt = 0x1052A9, kListFindByTypeAt = 0x10538A,
-                   kListForEachSlot0At = 0x10545C, kListAnySlot1At = 0x105494;
+                   kListForEachSlot0At = 0x10545C, kListAnySlot1At = 0x105494, kListForEachSlot3At = 0x10555A;
 
 GUEST_IMAGE_VTABLE(
     kOwnedObjectListVtable, "ComponentList",
@@ -39,8 +41,8 @@ GUEST_IMAGE_VTABLE(
     guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t word)>(kListForwardSlot,
                                                                     "ComponentList slot 8 (hit record)"),
     guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t hit)>(kListHitSlot, "ComponentList slot 9 (hit walk)"),
-    guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t contact)>(kListContactSlot,
-                                                                        "ComponentList slot 10 (contact walk)"),
+    guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t contact)>(
+        kListContactSlot, "OwnedObjectList::ForEachSlot3", kListForEachSlot3At),
     guest::Slot<guest::Thiscall, void(uint32_t self)>(kListSwitchOffSlot, "ComponentList slot 11 (switched off)"),
     guest::Slot<guest::Thiscall, void(uint32_t self, float factor)>(kListSetFactorSlot,
                                                                    "ComponentList slot 12 (set factor)"),
@@ -48,7 +50,6 @@ GUEST_IMAGE_VTABLE(
 
 void ComponentListForwardStandIn(uint32_t, uint32_t) {}
 void ComponentListHitStandIn(uint32_t, uint32_t) {}
-void ComponentListContactStandIn(uint32_t, uint32_t) {}
 void ComponentListSwitchOffStandIn(uint32_t) {}
 void ComponentListSetFactorStandIn(uint32_t self, float factor) { memory::Ref<OwnedObjectList>(self).factor = factor; }
 double ComponentListFactorStandIn(uint32_t self) { return memory::Ref<OwnedObjectList>(self).factor; }
@@ -57,7 +58,6 @@ double ComponentListFactorStandIn(uint32_t self) { return memory::Ref<OwnedObjec
 
 GUEST_STAND_IN_VIRTUAL(kListTable, kListForwardSlot, ComponentListForwardStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kListTable, kListHitSlot, ComponentListHitStandIn, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kListTable, kListContactSlot, ComponentListContactStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kListTable, kListSwitchOffSlot, ComponentListSwitchOffStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kListTable, kListSetFactorSlot, ComponentListSetFactorStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kListTable, kListFactorSlot, ComponentListFactorStandIn, guest::Thiscall);

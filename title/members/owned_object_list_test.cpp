@@ -171,16 +171,23 @@ TEST_F(OwnedObjectListTest, SlotZeroOfEveryComponent) {
 
 // Through the list's table as a disc lays it out: the draw walk (slot 6) runs slot 0 of every
 // component, the step walk (slot 7) slot 1 with the step record, answering whether any did
-// something.
-TEST_F(OwnedObjectListTest, TheTablesDrawAndStepWalksAreTheListsOwn) {
+// something, and the contact walk (slot 10) slot 3 with the record it is handed.
+TEST_F(OwnedObjectListTest, TheTablesDrawStepAndContactWalksAreTheListsOwn) {
   testing_guest::PlantDeclaredEntries(kOwnedObjectListVtable);
   std::vector<std::string> ran;
+  using members_testing::Hex;
+  const auto word = [this, &ran](const char* what) {
+    return Stub<Thiscall, void(uint32_t, uint32_t)>([&ran, what](uint32_t self, uint32_t record) {
+      ran.push_back(std::string(what) + " " + Hex(self) + " " + Hex(record));
+    });
+  };
   const uint32_t t = MakeVtable(
-      {Stub<Thiscall, void(uint32_t)>([&ran](uint32_t self) { ran.push_back("draw " + members_testing::Hex(self)); }),
+      {Stub<Thiscall, void(uint32_t)>([&ran](uint32_t self) { ran.push_back("draw " + Hex(self)); }),
        Stub<Thiscall, uint8_t(uint32_t, uint32_t)>([&ran](uint32_t self, uint32_t record) {
-         ran.push_back("step " + members_testing::Hex(self) + " " + members_testing::Hex(record));
+         ran.push_back("step " + Hex(self) + " " + Hex(record));
          return uint8_t(memory::Load32(self + 20) == 9 ? 1 : 0);
-       })});
+       }),
+       word("slot 2"), word("slot 3"), word("slot 4")});
   const uint32_t a = Component(0x1D0001), b = Component(0x1D0002);
   Add(a), Add(b);
   memory::Store32(a, t), memory::Store32(b, t);
@@ -190,10 +197,11 @@ TEST_F(OwnedObjectListTest, TheTablesDrawAndStepWalksAreTheListsOwn) {
   EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(slot(7), list, 0x5E0u)), 1);
   memory::Store32(b + 20, 0);
   EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(slot(7), list, 0x5E4u)), 0);
-  using members_testing::Hex;
+  Call<Thiscall, void(uint32_t, uint32_t)>(slot(10), list, 0x7C3A0u);
   EXPECT_EQ(ran, (std::vector<std::string>{"draw " + Hex(b), "draw " + Hex(a), "step " + Hex(b) + " 5E0",
                                            "step " + Hex(a) + " 5E0", "step " + Hex(b) + " 5E4",
-                                           "step " + Hex(a) + " 5E4"}));
+                                           "step " + Hex(a) + " 5E4", "slot 3 " + Hex(b) + " 7C3A0",
+                                           "slot 3 " + Hex(a) + " 7C3A0"}));
   EXPECT_EQ(c.esp, kStackTop);
 }
 

@@ -290,6 +290,16 @@ GUEST_LOCATE(kVertexProgramImages, 0, guest::PushedAddress(0x141D5D, 9));
 GUEST_UNLOCATED_DATA(kEmptyVertexProgram, 11, 0xF6640, 4);
 inline constexpr int32_t kVertexProgramImageOrder[12] = {9, 2, 8, 5, 6, 4, 0, 7, 3, 10, 11, 12};
 
+// The device's programs and tables the picture cannot do without: the start names each one that
+// stands in.
+GUEST_NEEDED(kVertexProgramImages, 0,
+             "every vertex program is empty: the models, the level's meshes and the movies' shapes are not drawn");
+GUEST_NEEDED(kPixelShaderDefinitions, 0,
+             "every pixel shader is the stand-in's empty definition: nothing is drawn as the game draws it");
+GUEST_NEEDED(kRegisterMethodTable, 0, "render states 0 to 91 are written to the wrong registers of the device");
+GUEST_NEEDED(kRenderStateDirtyMasks, 0, "render states 92 to 135 are not sent to the device");
+GUEST_NEEDED(kTextureStageDirtyMasks, 0, "texture-stage states 12 to 21 are not sent to the device");
+
 // The draw-command queue: the current chain record, the eight layer heads and the count,
 // then 1024 records of which the first eight are the layer sentinels.
 struct DrawCommandRecord {

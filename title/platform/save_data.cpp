@@ -10,6 +10,7 @@
 #include "host/runtime/memory.h"
 #include "host/shell/log.h"
 #include "title/core/game_object.h"
+#include "title/core/missing_items.h"
 #include "title/core/model_drawing.h"
 #include "title/platform/entries.h"
 #include "title/platform/save_device.h"
@@ -147,7 +148,7 @@ void LoadSaveData(X86Context& c, uint8_t skipLevel) {
     const uint32_t loaded = core::kLoadPackByName(c, pack);
     core::kScriptManagerLoad(c, core::kScriptManagerInstance(c), kSavedLevelScriptName, loaded);
     for (uint32_t entry : {kSavedLevelEntryA, kSavedLevelEntryB})
-      if (core::kFindPackItem(c, pack, entry, 1) != 0) RunSharedEntry(c, entry);
+      if (core::FindExpectedPackItem(c, "saves", "script entry", pack, entry) != 0) RunSharedEntry(c, entry);
   }
   SavedGameValueA = int32_t(int8_t(memory::Load8(block + 11)));
   SavedGameValueB = int32_t(int8_t(memory::Load8(block + 12)));

@@ -162,8 +162,8 @@ uint32_t ArcImpactComponent::Construct(X86Context& c, uint32_t self, uint32_t he
 
   const uint32_t pack = ArcPack(hero);
   a.modelSecond = core::FindExpectedPicture(c, "powers", pack, kArcModelSecondName);
-  a.model = core::kFindPackItem(c, pack, kArcModelName, 1);
-  a.markModel = core::kFindPackItem(c, pack, kArcMarkName, 1);
+  a.model = core::FindExpectedModel(c, "powers", pack, kArcModelName);
+  a.markModel = core::FindExpectedModel(c, "powers", pack, kArcMarkName);
   a.markModelSecond = core::FindExpectedPicture(c, "powers", pack, kArcMarkSecondName);
 
   a.scale = kStatTableGetNamed13(c, stats, level);

@@ -93,7 +93,7 @@ void AttachedEffect::Attach(X86Context& c, uint32_t self, uint32_t owner, uint32
   Effect(self).spread = spread;
   Effect(self).scale = kEffectOne();
   math::kObjectHandleSet(c, self + uint32_t(offsetof(AttachedEffect, owner)), owner);
-  Effect(self).model = core::kFindPackItem(c, pack, model, 1);
+  Effect(self).model = core::FindExpectedModel(c, "powers", pack, model);
   Effect(self).animation = core::FindExpectedPicture(c, "powers", pack, animation);
   UpdateSize(c, self);
 }

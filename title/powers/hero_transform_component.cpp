@@ -250,7 +250,7 @@ uint32_t HeroTransformComponent::Construct(X86Context& c, uint32_t self, uint32_
   script::kPlaySound(c, core::FindExpectedSample(c, "powers", TransformPack(hero), kTransformStartSound), hero, 1.0f);
   const uint32_t cue = memory::Load32(hero + kTransformHeroCue);
   if (cue) kSetColour(c, cue, kTransformStartCue);
-  const uint32_t item = core::kFindPackItem(c, TransformPack(hero), kTransformStartAnimation, 1);
+  const uint32_t item = core::FindExpectedAnimation(c, "powers", TransformPack(hero), kTransformStartAnimation);
   if (item && memory::Load8(hero + kTransformHeroVariant) == 0)
     animation::kAnimationPlayerPushBlended(c, hero + kTransformHeroPlayer, item, kTransformBlend(), kTransformStartAnimationFlags);
   TransformSetListValue(c, hero, listValue);
@@ -348,12 +348,14 @@ uint8_t HeroTransformComponent::ApplyForm(X86Context& c, uint32_t self, uint32_t
   TransformTint(c, self, kTransformOpaque | colour);
   const uint32_t nameA = frame.Alloc(kHeroTransformFormNameSize);
   TransformFormat(c, nameA, kTransformModelAFormat, name);
-  TransformSetSlot(c, TransformPart(c, self), kTransformSetModelASlot, core::kFindPackItem(c, pack, nameA, 1));
+  TransformSetSlot(c, TransformPart(c, self), kTransformSetModelASlot, core::FindExpectedModel(c, "powers", pack, nameA));
   Transform(self).savedValueB = float(TransformFloatSlot(c, hero, kTransformGetBSlot));
   Transform(self).savedValueA = float(TransformFloatSlot(c, hero, kTransformGetASlot));
   Transform(self).waitingForFloor = 1;
   TransformSetFloatSlot(c, hero, kTransformScaleSlot, 1.0f);
   TransformTint(c, self, kTransformOpaque | colour);
+  // The hero's whole list of names is looked up in the form's pack, which holds the ones the
+  // form has: a name it lacks gives a null item as the form would have it.
   const uint32_t record = memory::Load32(hero + kTransformHeroRecord);
   for (int32_t j = 1; j <= kTransformRecordItems; ++j) {
     const uint32_t itemName = memory::Load32(kTransformItemNames + 4 * uint32_t(j));

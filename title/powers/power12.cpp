@@ -148,7 +148,7 @@ uint32_t Power12Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   const uint32_t pack = PowerOwnerPack(owner);
   const int32_t effective = mainloop::kEffectivePowerLevel(c, level);
   const uint32_t name = memory::Load32(kP12AnimationNames + 4 * uint32_t(effective));
-  const uint32_t item = core::kFindPackItem(c, pack, name, 1);
+  const uint32_t item = core::FindExpectedAnimation(c, "powers", pack, name);
   P12(self).animation = item;
   animation::kAnimationPlayerPushBlended(c, owner + kPowerHeroAnimPlayer, item, kP12Blend(), 0x806);
   P12(self).endTick = uint32_t(state::GameTick) + uint32_t(fpu::Truncate(animation::kAnimationLength(c, item)));
@@ -161,7 +161,7 @@ uint32_t Power12Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   AttachTrails(c, self);
   const Vec3f at = P12PositionOf(c, owner);
   audio::kPlaySoundAtAt6C759(c, core::FindExpectedSample(c, "powers", pack, kP12StartSound), at.x, at.y, at.z, 1.0f);
-  P12(self).handModel = core::kFindPackItem(c, pack, kP12HandModel, 1);
+  P12(self).handModel = core::FindExpectedModel(c, "powers", pack, kP12HandModel);
   P12(self).handSecond = core::FindExpectedPicture(c, "powers", pack, kP12HandSecond);
   return self;
 }

@@ -123,7 +123,7 @@ void Power14Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     P14(self).marker = 0;
     const int32_t h = int32_t(PowerCallSlot(c, owner, 3));
     const double ch = math::kCosAngle16(c, h), sh = math::kSinAngle16(c, h);
-    const uint32_t x = core::kFindPackItem(c, PowerOwnerPack(owner), kP14ItemX, 1);
+    const uint32_t x = core::FindExpectedModel(c, "powers", PowerOwnerPack(owner), kP14ItemX);
     const uint32_t y = core::FindExpectedPicture(c, "powers", PowerOwnerPack(owner), kP14ItemY);
     const int64_t n = int64_t(std::trunc(double(kStatTableGetNamed05(c, PowerInstanceStats(self), level))));
     for (int64_t i = 0; i < n; ++i) {

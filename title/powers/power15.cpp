@@ -75,7 +75,7 @@ constexpr uint32_t kP15HeadingSlot = 3, kP15RenderPartSlot = 38, kP15ModelSlot =
 Power15Instance& P15(uint32_t self) { return memory::Ref<Power15Instance>(self); }
 uint32_t P15FindAnimation(X86Context& c, uint32_t hero) {
   const uint32_t name = memory::Load32(memory::Load8(hero + kPowerHeroVariant) ? kP15AltAnimationName : kP15AnimationName);
-  return core::kFindPackItem(c, PowerOwnerPack(hero), name, 1);
+  return core::FindExpectedAnimation(c, "powers", PowerOwnerPack(hero), name);
 }
 Vec3f P15Strike(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
@@ -119,7 +119,7 @@ uint32_t Power15Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   P15(self).model = 0;
   P15(self).base.vtable = kPower15InstanceVtable;
-  P15(self).model = core::kFindPackItem(c, PowerOwnerPack(owner), kP15ModelName, 1);
+  P15(self).model = core::FindExpectedModel(c, "powers", PowerOwnerPack(owner), kP15ModelName);
   P15(self).base.kind = 3;
   P15(self).animation = P15FindAnimation(c, owner);
   animation::kAnimationPlayerPlay(c, owner + kPowerHeroAnimPlayer, P15(self).animation, kP15BlendIn(), kP15FirstMarker(), 0x802);

@@ -178,7 +178,7 @@ uint32_t Power24Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   P24(self).base.vtable = kPower24InstanceVtable;
   const uint32_t name = memory::Load32(memory::Load8(hero + kHeroVariant) != 0 ? kP24AnimationAlt : kP24Animation);
-  const uint32_t clip = core::kFindPackItem(c, PowerOwnerPack(hero), name, 1);
+  const uint32_t clip = core::FindExpectedAnimation(c, "powers", PowerOwnerPack(hero), name);
   int32_t length = 0;  // a missing animation is not pushed and has no length
   if (clip != 0) {
     animation::kAnimationPlayerPushBlended(c, hero + kP24AnimationPlayer, clip, kP24Blend(), kP24AnimationFlags);

@@ -87,7 +87,7 @@ uint32_t Power27Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P27(self).base.kind = 3;
 
   const uint32_t name = memory::Load32(memory::Load8(hero + kHeroVariant) != 0 ? kP27AnimationAlt : kP27Animation);
-  const uint32_t clip = core::kFindPackItem(c, PowerOwnerPack(hero), name, 1);
+  const uint32_t clip = core::FindExpectedAnimation(c, "powers", PowerOwnerPack(hero), name);
   int32_t length = 0;  // a missing animation is not played and has no length
   if (clip != 0) {
     animation::kAnimationPlayerPlay(c, hero + kP27AnimationPlayer, clip, kP27Blend(), kP27Blend(), kP27AnimationFlags);

@@ -210,7 +210,7 @@ uint32_t Power28ProjectileConstruct(X86Context& c, uint32_t self, float px, floa
   memory::Ref<float>(self + 12) = size;
   kP28SetIndexedWord8(c, self, size);
   const uint32_t pack = PowerOwnerPack(owner);
-  memory::Store32(self + kPower28ProjectileModel, core::kFindPackItem(c, pack, kP28ModelName, 1));
+  memory::Store32(self + kPower28ProjectileModel, core::FindExpectedModel(c, "powers", pack, kP28ModelName));
   memory::Store32(self + kPower28ProjectileModel + 4, core::FindExpectedPicture(c, "powers", pack, kP28ModelSecondName));
   const Vec3f velocity = PowerScaled(c, {dx, dy, dz}, double(float(Power28ProjectileSpeed)));
   memory::Ref<Vec3f>(self + kPower28ProjectileVelocity) = velocity;
@@ -386,7 +386,7 @@ void Power28ProjectileOnContact(X86Context& c, uint32_t self, uint32_t, uint32_t
       at = PowerAddScaled(c, p, memory::Ref<Vec3f>(u), spread);
     }
     const int32_t phase = core::kNextRandom(c, self) % 30;
-    const uint32_t item = core::kFindPackItem(c, kP28SpritePack, kP28SpriteItem, 1);
+    const uint32_t item = core::FindExpectedPicture(c, "powers", kP28SpritePack, kP28SpriteItem);
     components::kAttachSpriteComponent(c, t, item, at.x, at.y, at.z, phase, 1.0f, kP28Steer(), kP28SlowestReturn(), 0.0f, 0x7FFF,
                      0x20C8C8C8, 0x10FFFFFF);
   }

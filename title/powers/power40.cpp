@@ -60,7 +60,7 @@ constexpr int32_t kP40CompositeEffect = 16;
 Power40Instance& P40(uint32_t self) { return memory::Ref<Power40Instance>(self); }
 bool P40Finished(uint32_t hero) { return (memory::Load8(hero + kP40AnimationFlags) & kP40AnimationFinished) != 0; }
 uint32_t P40Animation(X86Context& c, uint32_t hero, uint32_t name, uint32_t alt) {
-  return core::kFindPackItem(c, PowerOwnerPack(hero), memory::Load8(hero + kHeroVariant) != 0 ? alt : name, 1);
+  return core::FindExpectedAnimation(c, "powers", PowerOwnerPack(hero), memory::Load8(hero + kHeroVariant) != 0 ? alt : name);
 }
 uint32_t P40Model(X86Context& c, uint32_t object) {
   const uint32_t part = PowerCallSlot(c, object, kP40RenderPartSlot);

@@ -160,7 +160,7 @@ uint32_t Power41Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
 
   const uint8_t variant = memory::Load8(hero + kHeroVariant);
   const uint32_t clip =
-      core::kFindPackItem(c, PowerOwnerPack(hero), memory::Load32(variant != 0 ? kP41AnimationAlt : kP41Animation), 1);
+      core::FindExpectedAnimation(c, "powers", PowerOwnerPack(hero), memory::Load32(variant != 0 ? kP41AnimationAlt : kP41Animation));
   int32_t length = 0;  // a missing animation is not pushed and has no length
   if (clip != 0) {
     animation::kAnimationPlayerPushBlended(c, hero + kP41AnimationPlayer, clip, kP41Blend(), kP41AnimationFlags);

@@ -205,7 +205,7 @@ uint32_t Power46Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P46(self).animation = 0;
   P46(self).model = 0;
 
-  P46(self).model = core::kFindPackItem(c, PowerOwnerPack(hero), kP46ModelName, 1);
+  P46(self).model = core::FindExpectedModel(c, "powers", PowerOwnerPack(hero), kP46ModelName);
   if (Power46SecondItem == 0) Power46SecondItem = core::FindExpectedPicture(c, "powers", PowerOwnerPack(hero), kP46SecondItemName);
 
   const uint32_t block = core::kOperatorNew(c, kP46EffectSize);

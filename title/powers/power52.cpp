@@ -175,7 +175,7 @@ uint32_t Power52Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
       fpu::Truncate(double(kStatTableGetNamed05(c, PowerInstanceStats(self), PowerInstanceLevel(c, self))));
   P52(self).imageCount = std::clamp(n, 0, kMostImages);
 
-  P52(self).model = core::kFindPackItem(c, kP52ModelPack, kP52ModelName, 1);
+  P52(self).model = core::FindExpectedModel(c, "powers", kP52ModelPack, kP52ModelName);
   P52(self).modelSecond = core::FindExpectedPicture(c, "powers", kP52ModelPack, kP52ModelSecondName);
   if (PowerInstanceLevel(c, self) > 4) InitSprites(c, self);
   P52PlayHeroSound(c, hero, kP52StartSound);

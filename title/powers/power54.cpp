@@ -213,7 +213,7 @@ void Power54Instance::UpdateLaunch(X86Context& c, uint32_t self) {
   const int32_t h = int32_t(PowerCallSlot(c, hero, kP54HeadingSlot));
   *facing = {float(math::kCosAngle16(c, h)), float(math::kSinAngle16(c, h)), 0.0f};
   const uint32_t pack = PowerOwnerPack(hero);
-  const uint32_t itemA = core::kFindPackItem(c, pack, kP54ItemA, 1);
+  const uint32_t itemA = core::FindExpectedModel(c, "powers", pack, kP54ItemA);
   const uint32_t itemB = core::FindExpectedPicture(c, "powers", pack, kP54ItemB);
   const uint32_t block = core::kOperatorNew(c, kP54ProjectileSize);
   // Without storage there is nothing to throw: the power ends.

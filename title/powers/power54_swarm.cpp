@@ -329,12 +329,12 @@ uint32_t Power54SwarmConstruct(X86Context& c, uint32_t self, float x, float y, f
   memory::Store32(self + kSwarmChainLength, 2);
   const uint32_t memberA = self + kSwarmMemberA;
   guest::CallAt<guest::Thiscall, void(uint32_t, uint32_t)>(c, PowerObjectSlot(memberA, kSwarmMemberAModelSlot), memberA,
-                                                           core::kFindPackItem(c, kSwarmPack, kSwarmModelA, 1));
+                                                           core::FindExpectedModel(c, "powers", kSwarmPack, kSwarmModelA));
   guest::CallAt<guest::Thiscall, void(uint32_t, uint32_t)>(c, PowerObjectSlot(memberA, kSwarmMemberASecondSlot),
                                                            memberA, core::FindExpectedPicture(c, "powers", kSwarmPack, kSwarmModelB));
   for (uint32_t k = 0; k < kSwarmTrackCount; ++k) {
     const uint32_t track = self + kSwarmTracks + kSwarmTrackSize * k;
-    const uint32_t item = core::kFindPackItem(c, kSwarmPack, kSwarmTrackItem, 1);
+    const uint32_t item = core::FindExpectedAnimation(c, "powers", kSwarmPack, kSwarmTrackItem);
     animation::kAnimationPlayerClear(c, track);
     memory::StoreF32(track + 16, kSwarmOne());
     memory::StoreF32(track + 24, kSwarmOne());

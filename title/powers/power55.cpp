@@ -90,7 +90,7 @@ void FanBeams(X86Context& c, uint32_t fan) {
 
 uint32_t FanPowerPack(uint32_t hero) { return memory::Load32(memory::Load32(hero + kFanHeroPack)); }
 uint32_t FanPowerItem(X86Context& c, uint32_t hero, uint32_t nameWord) {
-  return core::kFindPackItem(c, FanPowerPack(hero), memory::Load32(nameWord), 1);
+  return core::FindExpectedAnimation(c, "powers", FanPowerPack(hero), memory::Load32(nameWord));
 }
 
 uint32_t FanPowerName(uint32_t self, FanPowerNamePair names) {

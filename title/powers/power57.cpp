@@ -148,7 +148,7 @@ uint32_t Power57Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   p.phaseTick = state::GameTick + length;
   p.marker = P57Mark(c, self, kP57MarkerTime());
   p.fan.scale = kP57RowScaleValue();
-  p.model = core::kFindPackItem(c, P57Pack(self), kPower57MarkerModel, 1);
+  p.model = core::FindExpectedModel(c, "powers", P57Pack(self), kPower57MarkerModel);
   p.texture = core::FindExpectedPicture(c, "powers", P57Pack(self), kPower57MarkerTexture);
   p.position = memory::Ref<Vec3f>(PowerCallSlot(c, hero, kP57PositionSlot));
   guest::StackFrame frame(c);
@@ -336,7 +336,7 @@ void Power57Instance::UpdateFiring(X86Context& c, uint32_t self) {
     } else {
       p.flags |= kPower57FanShown;
       if (Power57VolleyCounter(p.flags) == kP57NewModelsAt) {
-        p.fan.model = core::kFindPackItem(c, P57Pack(self), kPower57StrongModelA, 1);
+        p.fan.model = core::FindExpectedModel(c, "powers", P57Pack(self), kPower57StrongModelA);
         p.fan.animation = core::FindExpectedPicture(c, "powers", P57Pack(self), kPower57StrongModelB);
       }
       p.marker = P57Mark(c, self, kP57FanMarkerTime());

@@ -125,7 +125,7 @@ uint32_t Power70Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   const int32_t length = kPlayOwnerAnimationByName(c, owner, 0, kPower70CastAnimation, 1, kPower70Blend(), 0x806,
                                                 P70Field(self, offsetof(Power70Instance, animation)));
   P70(self).endTick = state::GameTick + length;
-  P70(self).hookModel = core::kFindPackItem(c, P70Pack(owner), kPower70HookModel, 1);
+  P70(self).hookModel = core::FindExpectedModel(c, "powers", P70Pack(owner), kPower70HookModel);
   P70(self).hookModelSecond = core::FindExpectedPicture(c, "powers", P70Pack(owner), kPower70HookModelSecond);
   return self;
 }

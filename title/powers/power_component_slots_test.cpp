@@ -1,4 +1,4 @@
-// The power components' tables: the list's draw and third walks change nothing of the
+// The power components' tables: the list's draw, third and contact walks change nothing of the
 // component and the sibling test accepts; each table's stand-ins log on their own.
 #include <gtest/gtest.h>
 
@@ -32,12 +32,13 @@ TEST_F(PowerComponentSlotsTest, TheWalksDoNothingAndTheSiblingTestAccepts) {
     const uint32_t esp = c.esp;
     Call<Thiscall, void(uint32_t)>(memory::Load32(table), component);
     Call<Thiscall, void(uint32_t, uint32_t)>(memory::Load32(table + 8), component, 0x00ABCD00);
+    Call<Thiscall, void(uint32_t, uint32_t)>(memory::Load32(table + 12), component, 0x00ABCD04);
     EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(memory::Load32(table + 20), component, other)), 1u);
     EXPECT_EQ(c.esp, esp);
     for (uint32_t i = 0; i < 96; ++i) ASSERT_EQ(memory::Load8(component + i), before[i]) << i;
   }
   for (const char* name : {"PowerComponentDrawWalkStandIn", "PowerComponentThirdWalkStandIn",
-                           "PowerComponentAcceptsStandIn"}) {
+                           "PowerComponentContactWalkStandIn", "PowerComponentAcceptsStandIn"}) {
     size_t lines = 0;
     for (const std::string& l : LogLines())
       if (l.find(std::string("title: ") + name + "<") != std::string::npos) ++lines;

@@ -70,13 +70,13 @@ uint32_t PowerObject::Construct(X86Context& c, uint32_t self, uint32_t position,
   PowerObj(self).keepAlive = -1;
   PowerObj(self).animationName = animation;
 
-  const uint32_t modelItem = core::kFindPackItem(c, pack, model, 1);
+  const uint32_t modelItem = core::FindExpectedModel(c, "powers", pack, model);
   PowerObjSetItem(c, render, kPowerObjSetModelSlot, modelItem);
   const uint32_t second = core::FindExpectedPicture(c, "powers", altPack != 0 ? altPack : pack, altItem);
   PowerObjSetItem(c, render, kPowerObjSetSecondSlot, second);
   mainloop::kSetFloatParam(c, self, parameter);
 
-  const uint32_t clip = core::kFindPackItem(c, pack, animation, 1);
+  const uint32_t clip = core::FindExpectedAnimation(c, "powers", pack, animation);
   animation::kAnimationPlayerClear(c, player);
   PowerObject& o = PowerObj(self);
   o.animationItem = clip;

@@ -11,6 +11,7 @@
 #include "title/powers/shared_power_routines.h"
 #include "title/math/entries.h"
 #include "title/core/entries.h"
+#include "title/core/missing_items.h"
 #include "title/animation/entries.h"
 #include "title/components/entries.h"
 #include "title/world/entries.h"
@@ -76,7 +77,7 @@ int32_t PlayOwnerAnimationByName(X86Context& c, uint32_t owner, uint32_t altName
   const uint32_t chosen = memory::Load8(owner + kHeroVariant) != 0 ? altName : name;
   if (chosen == 0) return -1;
   const uint32_t pack = memory::Load32(memory::Load32(owner + kSharedResourceRecord));
-  const uint32_t clip = core::kFindPackItem(c, pack, chosen, 1);
+  const uint32_t clip = core::FindExpectedAnimation(c, "powers", pack, chosen);
   if (clip != 0) {
     if (mode == 0)
       animation::kAnimationPlayerPlay(c, owner + kSharedAnimationPlayer, clip, blend, blend, flags);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "title/core/test_missing_items.h"
 #include "title/powers/test_powers.h"
 
 namespace powers {
@@ -111,6 +112,9 @@ TEST_F(SharedPowerRoutinesTest, OwnerAnimationByName) {
   EXPECT_EQ(Play(alt, AllocString("missing"), 0, out), -1);
   EXPECT_EQ(memory::Load32(out), 0u);
   EXPECT_EQ(calls, std::vector<std::string>{"find missing"});
+  // The animation the pack lacks is named; the null choice asked for none.
+  EXPECT_EQ(core_testing::MissingItemLines(LogLines()),
+            std::vector<std::string>{"error: powers: the pack heropack holds no animation missing\n"});
 }
 
 TEST_F(SharedPowerRoutinesTest, NearestTargetIsTheFirstCollectedAndTurnsTheOwner) {

@@ -7,6 +7,7 @@
 #include "title/scene/floor_patches.h"
 #include "title/scene/level_geometry.h"
 #include "title/core/entries.h"
+#include "title/core/missing_items.h"
 #include "title/animation/entries.h"
 #include "title/session/entries.h"
 
@@ -41,12 +42,14 @@ void LookUpItems(X86Context& c, uint32_t info) {
     i.flags |= kModelNameCut;
   }
   memory::WriteGuestCString(name, text, kLevelNameBytes);
-  auto find = [&](uint32_t format) {
-    return FormatLevelName(item, kLevelNameBytes, format, {name}) ? core::kFindPackItem(c, pack, item, 1) : 0u;
+  // A still model has no animation: only a missing model or texture is named.
+  auto find = [&](uint32_t format, const char* kind) {
+    if (!FormatLevelName(item, kLevelNameBytes, format, {name})) return 0u;
+    return kind != nullptr ? core::FindExpectedPackItem(c, "scene", kind, pack, item) : core::kFindPackItem(c, pack, item, 1);
   };
-  i.model = find(kModelItemFormat);
-  i.second = find(kSecondItemFormat);
-  i.animation = find(kAnimationItemFormat);
+  i.model = find(kModelItemFormat, "model");
+  i.second = find(kSecondItemFormat, "picture");
+  i.animation = find(kAnimationItemFormat, nullptr);
 }
 
 // Meshes with the same animation share one player; a free player met first is started on it.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/testing/guest_test.h"
+#include "title/core/test_missing_items.h"
 #include "title/scene/level_geometry.h"
 #include "title/scene/test_level_builder.h"
 
@@ -129,6 +130,11 @@ TEST_F(PlacedModelsTest, FirstDrawLooksUpTheItemsByTheNameUpToItsUnderscore) {
   Draw(rock);
   EXPECT_EQ(log[0], "find hills.pak rock.mdl 1");
   EXPECT_EQ(c.esp, kStackTop);
+  // A still model has no animation and says nothing of it; the missing model and its texture are
+  // named once however often they are looked up again.
+  EXPECT_EQ(core_testing::MissingItemLines(LogLines()),
+            (std::vector<std::string>{"error: scene: the pack hills.pak holds no model rock.mdl\n",
+                                      "error: scene: the pack hills.pak holds no picture rock.skn\n"}));
 }
 
 TEST_F(PlacedModelsTest, PlacementMatrixFromRotationMirrorOrAxisBits) {

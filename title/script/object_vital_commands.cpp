@@ -11,6 +11,7 @@
 #include "title/script/object_command_support.h"
 #include "title/script/object_vital_commands.h"
 #include "title/core/entries.h"
+#include "title/core/missing_items.h"
 #include "title/animation/entries.h"
 
 namespace script {
@@ -128,7 +129,7 @@ int32_t CmdPlayObjectAnimation(X86Context& c, uint32_t module, uint32_t args) {
   const uint32_t object = core::kFindObjectByName(c, name);
   if (!object) return 0;
   const uint32_t pack = core::kFindProperty(c, object, kObjectAnimationPackKey, 0);
-  const uint32_t item = core::kFindPackItem(c, pack, itemName, 1);
+  const uint32_t item = core::FindExpectedAnimation(c, "script", pack, itemName);
   const uint32_t player = object + kAnimationPlayerOffset;
   const int32_t mode = ObjectArg(args, 3);
   if (mode == kPlayLastFrame) {

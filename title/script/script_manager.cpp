@@ -11,6 +11,7 @@
 #include "title/libs/entries.h"
 #include "title/math/entries.h"
 #include "title/core/entries.h"
+#include "title/core/missing_items.h"
 
 namespace script {
 
@@ -316,7 +317,7 @@ uint32_t ScriptManagerLoad(X86Context& c, uint32_t self, uint32_t name, uint32_t
     if (a != b) log::Print(log::kInfo, "script: %s shares its slot with %s (equal name hash)", text.c_str(), held.c_str());
     return SlotAt(self, i);
   }
-  uint32_t item = core::kFindPackItem(c, pack, name, 1);
+  uint32_t item = core::FindExpectedPackItem(c, "script", "script", pack, name);
   if (item) {
     const uint32_t size = PackItemSize(c, pack, name, item);
     const int32_t stp = memory::Ref<ScriptImageHeader>(item).stp;

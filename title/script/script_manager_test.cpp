@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/testing/guest_test.h"
+#include "title/core/test_missing_items.h"
 #include "title/script/float_commands.h"
 #include "title/script/script_image_test_support.h"
 
@@ -124,6 +125,9 @@ TEST_F(ScriptManagerTest, NamesAreKeyedByTheirCaseFoldedHash) {
   EXPECT_EQ(missing, slot + sizeof(ScriptSlot));
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(Virtual(missing, kSlotIsRunnable), missing)) & 0xFF, 0u);
   EXPECT_EQ(RunEntry(missing, 0), 0);
+  // It is named, with the pack it was asked of.
+  EXPECT_EQ(core_testing::MissingItemLines(LogLines()),
+            std::vector<std::string>{"error: script: the pack level holds no script missing\n"});
 }
 
 TEST_F(ScriptManagerTest, ImportsBindFloatCommandsThenTheCommandTableThenTheBuiltInTable) {

@@ -119,7 +119,8 @@ void StartMusic(X86Context& c) {
   script::kQueueMusicNullEntry(c, 2);
 }
 
-// The sound text of the level pack, cut to the buffer: at most 5,119 bytes and the zero.
+// The sound text of the level pack, cut to the buffer: at most 5,119 bytes and the zero. A level
+// pack without one gives the sound tables their defaults.
 bool LoadSoundText(X86Context& c, uint32_t name, uint32_t packName) {
   if (!FormatIntoGuest(packName, kLevelNameBuffer, kLoadLevelPackFormat, {name})) return false;
   const uint32_t pack = core::kLoadPackByName(c, packName);

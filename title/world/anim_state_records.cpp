@@ -5,6 +5,7 @@
 #include "host/runtime/bind.h"
 #include "host/runtime/fpu.h"
 #include "title/core/lighting.h"
+#include "title/core/missing_items.h"
 #include "title/core/object_system.h"
 #include "title/libs/entries.h"
 #include "title/script/entries.h"
@@ -98,7 +99,7 @@ uint32_t AnimStateRecord::PlayAnimation(X86Context& c, uint32_t self, uint32_t o
       Anim(self).current = 0;
       return 0;
   }
-  const uint32_t entry = core::kFindPackDirectoryEntry(c, directory, name, 0);
+  const uint32_t entry = core::FindExpectedDirectoryEntry(c, "objects", "animation", directory, name, 0);
   if (entry == 0 || memory::Load32(entry + 4) == 0) {
     Anim(self).current = 0;
     return 1;

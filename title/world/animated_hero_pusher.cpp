@@ -93,7 +93,7 @@ uint32_t AnimatedHeroPusher::Construct(X86Context& c, uint32_t self, uint32_t na
   o.loopItem = 0;
   o.enabled = 1;
   core::kEnterListState10(c, self);
-  const uint32_t item = core::kFindPackItem(c, kPusherPack, kPusherRunning, 1);
+  const uint32_t item = core::FindExpectedAnimation(c, "objects", kPusherPack, kPusherRunning);
   animation::kAnimationPlayerPushBlended(c, PusherPlayer(c, self), item, kPusherBlend(), 3);
   core::kLoadPackByName(c, kPusherPack);
   const uint64_t mask = core::kGetStateMask(c, self);
@@ -111,11 +111,11 @@ GUEST_ROUTINE(0xFDB96, AnimatedHeroPusher::OnTouch, Thiscall);
 void AnimatedHeroPusher::SetEnabled(X86Context& c, uint32_t self, uint32_t flag) {
   if (flag != 0) {
     Pusher(self).enabled = 1;
-    animation::kAnimationPlayerPushBlended(c, PusherPlayer(c, self), core::kFindPackItem(c, kPusherPack, kPusherRunning, 1), kPusherBlend(),
+    animation::kAnimationPlayerPushBlended(c, PusherPlayer(c, self), core::FindExpectedAnimation(c, "objects", kPusherPack, kPusherRunning), kPusherBlend(),
                        3);
     return;
   }
-  animation::kAnimationPlayerPlayFromCurrent(c, PusherPlayer(c, self), core::kFindPackItem(c, kPusherPack, kPusherStopping, 1), 6);
+  animation::kAnimationPlayerPlayFromCurrent(c, PusherPlayer(c, self), core::FindExpectedAnimation(c, "objects", kPusherPack, kPusherStopping), 6);
   AnimatedHeroPusher& o = Pusher(self);
   o.enabled = 0;
   script::kStopSound(c, o.loopHandle);

@@ -105,7 +105,7 @@ uint32_t AnimatedObject::Construct(X86Context& c, uint32_t self, uint32_t pack, 
   // Draw reads the second-pass flag, which this construction does not choose: it stays off.
   a.drawSecondPass = 0;
   const uint32_t part = AnimatedRenderPart(self);
-  AnimatedSlot<void(uint32_t, uint32_t)>(c, part, kAnimatedPartSetModel, core::kFindPackItem(c, pack, modelItem, 1));
+  AnimatedSlot<void(uint32_t, uint32_t)>(c, part, kAnimatedPartSetModel, core::FindExpectedModel(c, "objects", pack, modelItem));
   AnimatedSlot<void(uint32_t, uint32_t)>(c, part, kAnimatedPartSetSecond, core::FindExpectedPicture(c, "objects", pack, secondItem));
   core::kSetExtentsFromModel(c, self, AnimatedSlot<uint32_t(uint32_t)>(c, part, kAnimatedPartModel));
   StorePackName(self, memory::ReadGuestCString(pack, 4096));
@@ -183,7 +183,7 @@ void AnimatedObject::PlayAnimation(X86Context& c, uint32_t self, uint32_t animat
   a.playFlags = uint16_t(flags);
   a.factor1 = kAnimatedObjectOne();
   a.factor2 = kAnimatedObjectOne();
-  const uint32_t item = core::kFindPackItem(c, self + offsetof(AnimatedObject, packName), animation, 1);
+  const uint32_t item = core::FindExpectedAnimation(c, "objects", self + offsetof(AnimatedObject, packName), animation);
   Animated(self).item = item;
   Animated(self).time = 0.0f;
   Animated(self).trackCount = 1;

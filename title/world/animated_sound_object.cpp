@@ -43,7 +43,7 @@ uint32_t AnimatedSoundObject::Construct(X86Context& c, uint32_t self, uint32_t n
   kAnimatedPartHolderConstruct(c, self + offsetof(AnimatedSoundObject, holder), self);
   SoundObj(self).soundItem = 0;
   core::kEnterListState10(c, self);
-  const uint32_t item = core::kFindPackItem(c, kSoundObjPack, kSoundObjAnimation, 1);
+  const uint32_t item = core::FindExpectedAnimation(c, "objects", kSoundObjPack, kSoundObjAnimation);
   const uint32_t part = WorldMember(c, self + offsetof(AnimatedSoundObject, holder), kSoundObjHolderPart);
   const uint32_t player = WorldMember(c, part, kSoundObjPartPlayer);
   animation::kAnimationPlayerPushBlended(c, player, item, kSoundObjBlend(), kSoundObjPlayFlags);

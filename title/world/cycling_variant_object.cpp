@@ -10,6 +10,7 @@
 #include "title/world/world_calls.h"
 #include "title/math/entries.h"
 #include "title/core/entries.h"
+#include "title/core/missing_items.h"
 #include "title/animation/entries.h"
 #include "title/main/entries.h"
 #include "title/components/entries.h"
@@ -66,7 +67,7 @@ uint32_t CyclingVariantObject::Construct(X86Context& c, uint32_t self, uint32_t 
     kReadDefinitionBehaviour(c, self, name);
     kReadDefinitionValuePair(c, self, name);
   }
-  const uint32_t item = core::kFindPackItem(c, kVariantPack, kVariantAnimation, 1);
+  const uint32_t item = core::FindExpectedAnimation(c, "objects", kVariantPack, kVariantAnimation);
   const uint32_t player = WorldMember(c, VariantPart(c, self), kVariantPartPlayer);
   animation::kAnimationPlayerPushBlended(c, player, item, kVariantBlend(), 3);
   WorldSlot<void(uint32_t, uint32_t)>(c, VariantRender(self), kVariantSetBits, 1);

@@ -266,12 +266,10 @@ uint32_t DebrisPiece::Construct(X86Context& c, uint32_t self, float sx, float sy
   }
   core::kSetIndexedShort4(c, self, (heading - 0x4000) & 0xFFFF);
   core::kEnterListState10(c, self);
-  // The model, the texture it is drawn with and six sounds; a texture or a sound the pack does
-  // not hold is named.
+  // The model, the texture it is drawn with and six sounds; one the pack does not hold is named.
   for (int i = 0; i < 8; ++i)
-    Piece(self).items[i] = i == 0 ? core::kFindPackItem(c, kDebrisPack, kPieceItems[i], 1)
-                                  : core::FindExpectedPackItem(c, "objects", i == 1 ? "picture" : "sample", kDebrisPack,
-                                                               kPieceItems[i]);
+    Piece(self).items[i] = core::FindExpectedPackItem(c, "objects", i == 0 ? "model" : i == 1 ? "picture" : "sample",
+                                                      kDebrisPack, kPieceItems[i]);
   return self;
 }
 GUEST_ROUTINE(0xFBC1C, DebrisPiece::Construct, Thiscall);
@@ -489,7 +487,7 @@ uint32_t DebrisFragment::Construct(X86Context& c, uint32_t self, uint32_t parent
   const uint32_t r5 = DebrisDraw16(c);
   Fragment(self).variant = int32_t(1u << (r5 & 3));
   core::kEnterListState10(c, self);
-  Fragment(self).model = core::kFindPackItem(c, kDebrisPack, kPieceItems[0], 1);
+  Fragment(self).model = core::FindExpectedModel(c, "objects", kDebrisPack, kPieceItems[0]);
   Fragment(self).secondModel = core::FindExpectedPicture(c, "objects", kDebrisPack, kPieceItems[1]);
   Fragment(self).sound = sound;
   return self;

@@ -53,7 +53,7 @@ uint32_t FlashingOverlayObject::Construct(X86Context& c, uint32_t self, uint32_t
   Overlay(self).counter = 0;
   memory::Store32(self, kFlashingOverlayVtable);
   mainloop::kMemberAConstruct(c, OverlayPart(self));
-  const uint32_t model = core::kFindPackItem(c, kOverlayPack, kOverlayModel, 1);
+  const uint32_t model = core::FindExpectedModel(c, "objects", kOverlayPack, kOverlayModel);
   WorldSlot<void(uint32_t, uint32_t)>(c, OverlayPart(self), kPartSetModel, model);
   const uint32_t second = core::FindExpectedPicture(c, "objects", kOverlayPack, kOverlaySecond);
   WorldSlot<void(uint32_t, uint32_t)>(c, OverlayPart(self), kPartSetSecondItem, second);

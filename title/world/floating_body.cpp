@@ -106,8 +106,8 @@ double FloatComponentValue(X86Context& c, uint32_t self) {
 }
 
 // The float model named by a definition cell: its text in lower case with the suffix, looked
-// up in the float pack. A name longer than the buffer is refused and gives no model. A texture
-// (the item a model is drawn with) the pack does not hold is named.
+// up in the float pack. A name longer than the buffer is refused and gives no model. A model or
+// texture (the item a model is drawn with) the pack does not hold is named.
 uint32_t FloatModelOf(X86Context& c, uint32_t name, uint32_t column, uint32_t suffix, bool texture) {
   if (!WorldHasCell(c, kFloatModelTable, name, column)) return 0;
   const uint32_t text = mainloop::kFindByKeys(c, kFloatModelTable, name, column);
@@ -121,7 +121,7 @@ uint32_t FloatModelOf(X86Context& c, uint32_t name, uint32_t column, uint32_t su
   guest::StackFrame frame(c);
   const uint32_t buffer = frame.Alloc(kFloatNameCapacity);
   memory::WriteGuestCString(buffer, item, kFloatNameCapacity);
-  return texture ? core::FindExpectedPicture(c, "objects", kFloatPack, buffer) : core::kFindPackItem(c, kFloatPack, buffer, 1);
+  return core::FindExpectedPackItem(c, "objects", texture ? "picture" : "model", kFloatPack, buffer);
 }
 
 // t = acos(cosine) x scale - offset.
@@ -481,7 +481,7 @@ void FloatingBody::TakeHit(X86Context& c, uint32_t self, uint32_t record) {
   const float floor = float(WorldSlot<double(uint32_t)>(c, WorldMember(c, self, kSlotRenderPart), kPartFloorHeight));
   mainloop::kAddRingAtAngle(c, at.x, at.y, floor, int16_t(core::kNextRandom(c, self)), kFloatRingRadius(), 15, 0, 0);
   for (int32_t i = 0; i < int32_t(kFloatPoints); ++i) ReleaseFloat(c, self, i, 1);
-  const uint32_t a = core::kFindPackItem(c, kFloatPack, kFloatDebrisItemA, 1);
+  const uint32_t a = core::FindExpectedModel(c, "objects", kFloatPack, kFloatDebrisItemA);
   const uint32_t b = core::FindExpectedPicture(c, "objects", kFloatPack, kFloatDebrisItemB);
   for (int32_t j = 0; j < 64 && core::kModelHasVariant(c, a, j); ++j) {
     const uint32_t piece = core::kOperatorNew(c, kFloatPieceSize);

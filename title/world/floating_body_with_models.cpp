@@ -66,7 +66,7 @@ uint32_t FloatingBodyWithModels::Construct(X86Context& c, uint32_t self, uint32_
   for (uint32_t k = 0; k < 3; ++k) {
     const uint32_t part = ModelsExtraPart(self, k);
     WorldSlot<void(uint32_t, uint32_t)>(c, part, kPartSetModel,
-                                        core::kFindPackItem(c, kModelsPack, kModelsItems[k][0], 1));
+                                        core::FindExpectedModel(c, "objects", kModelsPack, kModelsItems[k][0]));
     WorldSlot<void(uint32_t, uint32_t)>(c, part, kPartSetSecondItem,
                                         core::FindExpectedPicture(c, "objects", kModelsPack, kModelsItems[k][1]));
   }

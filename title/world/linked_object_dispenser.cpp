@@ -12,6 +12,7 @@
 #include "title/world/world_calls.h"
 #include "title/math/entries.h"
 #include "title/core/entries.h"
+#include "title/core/missing_items.h"
 #include "title/animation/entries.h"
 #include "title/main/entries.h"
 #include "title/world/entries.h"
@@ -89,8 +90,8 @@ void LinkedObjectDispenser::Release(X86Context& c, uint32_t part) {
   if (head == 0) return;
   if (Dispenser(o).opened == 0) {
     Dispenser(o).opened = 1;
-    const uint32_t a = core::kFindPackItem(c, kDispenserPack, kDispenserOpenA, 1);
-    const uint32_t b = core::kFindPackItem(c, kDispenserPack, kDispenserOpenB, 1);
+    const uint32_t a = core::FindExpectedAnimation(c, "objects", kDispenserPack, kDispenserOpenA);
+    const uint32_t b = core::FindExpectedAnimation(c, "objects", kDispenserPack, kDispenserOpenB);
     animation::kAnimationPlayerPushBlended(c, DispenserPlayer(c, o), a, kDispenserBlend(), 0x802);
     animation::kAnimationPlayerPlayFromCurrent(c, DispenserPlayer(c, o), b, 0x806);
   }

@@ -143,7 +143,7 @@ void ReadDefinitionProperties(X86Context& c, uint32_t object, uint32_t name) {
       LowerCaseInPlace(c, itemName1);
       LowerCaseInPlace(c, itemName2);
       LowerCaseInPlace(c, packName);
-      const uint32_t model = core::kFindPackItem(c, packName, itemName1, 1);
+      const uint32_t model = core::FindExpectedModel(c, "objects", packName, itemName1);
       WorldSlot<void(uint32_t, uint32_t)>(c, WorldMember(c, object, kSlotRenderPart), kPartSetModel, model);
       const uint32_t second = core::FindExpectedPicture(c, "objects", packName, itemName2);
       WorldSlot<void(uint32_t, uint32_t)>(c, WorldMember(c, object, kSlotRenderPart), kPartSetSecondItem, second);

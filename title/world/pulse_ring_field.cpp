@@ -104,7 +104,7 @@ uint32_t PulseRingField::Construct(X86Context& c, uint32_t self, uint32_t name, 
   o.radius = float(fpu::Round(c, core::kFindPropertyFloatIn(c, properties, kPulseRadiusKey, 0) *
                                      double(kPulseRadiusScale())));
   o.factor = float(core::kFindPropertyFloatIn(c, properties, kPulseFactorKey, 0));
-  const uint32_t model = core::kFindPackItem(c, kPulseModelPack, kPulseModelItem, 1);
+  const uint32_t model = core::FindExpectedModel(c, "objects", kPulseModelPack, kPulseModelItem);
   const uint32_t second = core::FindExpectedPicture(c, "objects", kPulseModelPack, kPulseSecondItem);
   o.soundHandle = -1;
   o.soundItem = core::FindExpectedSample(c, "objects", kPulseSoundPack, kPulseSoundItem);

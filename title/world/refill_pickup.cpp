@@ -118,7 +118,7 @@ uint32_t RefillPickup::Construct(X86Context& c, uint32_t self, uint32_t name, fl
   const uint32_t objectName = p.pickup.base.name;
   const bool packFits = RefillName(c, pack, kRefillPackFormat, objectName, kRefillPackColumn);
   p.secondModel = packFits && RefillName(c, item, kRefillFirstFormat, objectName, kRefillFirstColumn)
-                      ? core::kFindPackItem(c, pack, item, 1)
+                      ? core::FindExpectedModel(c, "objects", pack, item)
                       : 0;
   p.secondWord = packFits && RefillName(c, item, kRefillSecondFormat, objectName, kRefillSecondColumn)
                      ? core::FindExpectedPicture(c, "objects", pack, item)

@@ -44,15 +44,15 @@ ItemNames MakeItemNames(X86Context& c, guest::StackFrame& frame, uint32_t module
 }
 
 // Sets a render-part item (slot `slot`) from (object, pack text, item text); a missing item
-// changes nothing.
+// changes nothing, and is named.
 uint32_t SetPartItem(X86Context& c, uint32_t module, uint32_t block, ItemNameBuilder makeItem, uint32_t slot) {
   guest::StackFrame frame(c);
   const ItemNames n = MakeItemNames(c, frame, module, CommandArg(block, 2), CommandArg(block, 3), makeItem);
   const uint32_t object = CommandArg(block, 1);
   if (object == 0) return 0;
-  // The second item is the texture the model is drawn with: one the pack does not hold is named.
-  const uint32_t item = slot == kPartSetSecondItem ? core::FindExpectedPicture(c, "objects", n.pack, n.item)
-                                                   : core::kFindPackItem(c, n.pack, n.item, 1);
+  // The second item is the texture the model is drawn with.
+  const uint32_t item =
+      core::FindExpectedPackItem(c, "objects", slot == kPartSetSecondItem ? "picture" : "model", n.pack, n.item);
   if (item != 0) WorldSlot<void(uint32_t, uint32_t)>(c, RenderPartOf(c, object), slot, item);
   return 0;
 }
@@ -124,8 +124,8 @@ uint32_t ScriptCmdPlayAnimation(X86Context& c, uint32_t module, uint32_t block) 
       MakeItemNames(c, frame, module, CommandArg(block, 2), CommandArg(block, 3), MakeAnimationItemName);
   const uint32_t object = CommandArg(block, 1);
   if (object == 0) return 0;
-  if (core::kFindPackItem(c, n.pack, n.item, 1) == 0) return 0;
-  const uint32_t item = core::kFindPackItem(c, n.pack, n.item, 1);
+  if (core::FindExpectedAnimation(c, "objects", n.pack, n.item) == 0) return 0;
+  const uint32_t item = core::FindExpectedAnimation(c, "objects", n.pack, n.item);
   WorldSlot<void(uint32_t, uint32_t, int16_t)>(c, ModeOf(c, object), 12, item, int16_t(CommandArg(block, 4)));
   return 0;
 }
@@ -137,7 +137,7 @@ uint32_t ScriptCmdPlayAnimationAlt(X86Context& c, uint32_t module, uint32_t bloc
       MakeItemNames(c, frame, module, CommandArg(block, 2), CommandArg(block, 3), MakeAnimationItemName);
   const uint32_t object = CommandArg(block, 1);
   if (object == 0) return 0;
-  const uint32_t item = core::kFindPackItem(c, n.pack, n.item, 1);
+  const uint32_t item = core::FindExpectedAnimation(c, "objects", n.pack, n.item);
   if (item == 0) return 0;
   WorldSlot<void(uint32_t, uint32_t, int16_t)>(c, ModeOf(c, object), 13, item, int16_t(CommandArg(block, 4)));
   return 0;
@@ -175,7 +175,7 @@ uint32_t ScriptCmdSetAnimationMarker(X86Context& c, uint32_t module, uint32_t bl
       MakeItemNames(c, frame, module, CommandArg(block, 1), CommandArg(block, 2), MakeAnimationItemName);
   const uint32_t marker = CommandArg(block, 3);
   if (marker >= kPartCmdMarkers) return 0;
-  const uint32_t item = core::kFindPackItem(c, n.pack, n.item, 1);
+  const uint32_t item = core::FindExpectedAnimation(c, "objects", n.pack, n.item);
   if (item == 0) return 0;
   const uint32_t entry = item + kPartCmdMarkerStart + kPartCmdMarkerSize * marker;
   memory::StoreF32(entry, float(fpu::Round(c, double(int32_t(CommandArg(block, 5))) * kPartCmdTimeStep())));

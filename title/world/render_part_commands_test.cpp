@@ -1,3 +1,4 @@
+#include "title/core/test_missing_items.h"
 #include "title/world/object_commands.h"
 #include "title/world/object_handles.h"
 #include "title/world/test_commands.h"
@@ -90,6 +91,10 @@ TEST_F(RenderPartCommandsTest, ItemsAreSetOnlyWhenFound) {
   Command(0xD1B01, object, AllocString("crate"), AllocString("other"));
   EXPECT_EQ(PartOf(object).model, 0x77u);
   EXPECT_EQ(PartOf(object).secondItem, 0x6200u);
+  // The items the pack does not hold are named, each with its kind.
+  EXPECT_EQ(core_testing::MissingItemLines(LogLines()),
+            (std::vector<std::string>{"error: objects: the pack crate.pak holds no model other.mdl\n",
+                                      "error: objects: the pack crate.pak holds no picture other.sec\n"}));
 }
 
 TEST_F(RenderPartCommandsTest, ShadowZeroSwitchesItOffAndAnythingElseOn) {
@@ -119,6 +124,9 @@ TEST_F(RenderPartCommandsTest, AnimationsGoToTheModeObject) {
   Command(0xD1CDA, object, AllocString("hero"), AllocString("walk"), 9);
   Command(0xD1C0D, 0, AllocString("hero"), AllocString("run"), 9);
   EXPECT_EQ(Count("mode."), 0);
+  // The walk the pack does not hold is named once.
+  EXPECT_EQ(core_testing::MissingItemLines(LogLines()),
+            std::vector<std::string>{"error: objects: the pack hero.pak holds no animation walk.anm\n"});
 }
 
 TEST_F(RenderPartCommandsTest, PoseWeightWithinPercentOnly) {
