@@ -15,6 +15,7 @@
 #include "host/testing/guest_test.h"
 #include "title/audio/samples.h"
 #include "title/core/models.h"
+#include "title/math/vector.h"
 #include "title/scene/level_geometry.h"
 #include "title/scene/test_textures.h"
 #include "title/script/script_image_test_support.h"
@@ -522,23 +523,32 @@ class DiscSceneTest : public DiscLevelTest {
           memory::CopyToGuest(buffer, directory.data() + offset, n);
         });
   }
+  // The scenes the tests load: a floor at height 3 over (-64, -64)..(63, 63), a mesh of half
+  // extent 40, its texture the cell item 5151, streamed in cells of 500 units.
+  static disc::LevelScene Scene() {
+    disc::LevelScene scene;
+    scene.floorHeight = 3;
+    scene.floorHalf = 64.0f;
+    scene.meshHalf = 40.0f;
+    scene.textureItem = 5151;
+    scene.cellEdge = 500.0f;
+    return scene;
+  }
+  // Prepares the scene's level item, its directory holding the cell; answers where it lies.
+  uint32_t LoadScene(const disc::LevelScene& scene, const std::vector<uint8_t>& cell) {
+    directory = disc::ItemDirectoryFile({{scene.textureItem, cell}});
+    const std::vector<uint8_t> item = disc::SceneLevelItem(scene);
+    const uint32_t level = Alloc(uint32_t(item.size()), 128);
+    PlantBytes(level, item);
+    EXPECT_EQ(PrepareItem(*this, level, uint32_t(item.size()), "scene.wld"), 4 * 16 + 4 * 2)
+        << "as many bytes as the four vertices and the four indices take";
+    return level;
+  }
   std::vector<uint8_t> directory;
 };
 
 TEST_F(DiscSceneTest, TheSceneLevelsFloorMeshAndItemsAreAsTheLevelReadsThem) {
-  disc::LevelScene scene;
-  scene.floorHeight = 3;
-  scene.floorHalf = 64.0f;
-  scene.meshHalf = 40.0f;
-  scene.textureItem = 5151;
-  scene.cellEdge = 500.0f;
-  const std::vector<uint8_t> cell(3000, 0x5C);
-  directory = disc::ItemDirectoryFile({{5151, cell}});
-  const std::vector<uint8_t> item = disc::SceneLevelItem(scene);
-  const uint32_t level = Alloc(uint32_t(item.size()), 128);
-  PlantBytes(level, item);
-  EXPECT_EQ(PrepareItem(*this, level, uint32_t(item.size()), "scene.wld"), 4 * 16 + 4 * 2)
-      << "as many bytes as the four vertices and the four indices take";
+  const uint32_t level = LoadScene(Scene(), std::vector<uint8_t>(3000, 0x5C));
 
   // The floor: at its height from (-64, -64) to (63, 63), nowhere past it.
   for (auto [x, y] : {std::pair{-64.0f, -64.0f}, {63.0f, 63.0f}, {0.0f, 0.0f}, {-30.5f, 12.0f}})
@@ -558,7 +568,7 @@ TEST_F(DiscSceneTest, TheSceneLevelsFloorMeshAndItemsAreAsTheLevelReadsThem) {
   EXPECT_EQ(r.minZ, 3.0f);
   EXPECT_EQ(r.maxZ, 3.0f);
   EXPECT_EQ(r.x, 0);
-  EXPECT_EQ(r.z, 6) << "the floor's height in fixed units";
+  EXPECT_EQ(r.z, int32_t(3 / disc::kFloorSamplesPerUnit)) << "the floor's height in fixed units";
   EXPECT_EQ(r.itemId, 5151);
   EXPECT_EQ(r.word32, 64u) << "the cell's first record";
   EXPECT_EQ(r.texCos, 16384);
@@ -574,7 +584,8 @@ TEST_F(DiscSceneTest, TheSceneLevelsFloorMeshAndItemsAreAsTheLevelReadsThem) {
   EXPECT_EQ(b.indexCount, 4);
   // Far left, far right, near left, near right: positions in fixed units, an upward normal,
   // the texture's corners.
-  const int16_t corners[4][4] = {{-80, 80, 0, 0}, {80, 80, 32767, 0}, {-80, -80, 0, 32767}, {80, -80, 32767, 32767}};
+  const int16_t e = int16_t(40 / disc::kFloorSamplesPerUnit);  // the mesh's half extent in fixed units
+  const int16_t corners[4][4] = {{int16_t(-e), e, 0, 0}, {e, e, 32767, 0}, {int16_t(-e), int16_t(-e), 0, 32767}, {e, int16_t(-e), 32767, 32767}};
   const uint32_t v = memory::Load32(vertexBuffers[0] + 4);
   for (uint32_t k = 0; k < 4; ++k) {
     const uint32_t at = v + disc::kLevelVertexBytes * k;
@@ -599,6 +610,42 @@ TEST_F(DiscSceneTest, TheSceneLevelsFloorMeshAndItemsAreAsTheLevelReadsThem) {
   ASSERT_EQ(directory.size(), 2048u + 4096u) << "the item read in whole sectors";
   EXPECT_EQ(directory[2048], 0x5C);
   EXPECT_EQ(directory[2048 + 2999], 0x5C);
+}
+
+// A scene with a wall round its mesh: the floor's samples past the mesh's edge (every four units
+// from the patch's corner, here from 44 on) stand the wall's height above the floor, where the
+// floor finds them; a sphere swept at the wall stops where its side meets the first of them, the
+// normal pointing back.
+TEST_F(DiscSceneTest, TheWallRoundTheMeshStopsASweep) {
+  disc::LevelScene scene = Scene();
+  scene.wallHeight = 10;
+  const uint32_t level = LoadScene(scene, std::vector<uint8_t>(100, 0));
+  struct Case {
+    float x, y;
+    double height;
+  };
+  for (const Case& k : {Case{0.0f, 0.0f, 3.0}, {40.5f, -39.0f, 3.0}, {-40.0f, 40.0f, 3.0}, {44.0f, 0.0f, 13.0},
+                        {-3.0f, -44.5f, 13.0}, {63.0f, 63.0f, 13.0}, {-64.0f, -64.0f, 13.0}})
+    EXPECT_EQ(HeightAtPoint(level, k.x, k.y), k.height) << k.x << "," << k.y;
+
+  PlantF32(0x1B3D70, 1.0f);
+  PlantF32(0x1B4994, 2.0f);  // the least step height
+  PlantF32(0x1B4790, 0.125f);
+  const uint32_t normal = Alloc(12);
+  memory::Ref<math::Vec3f>(normal) = {9.0f, 9.0f, 9.0f};
+  // From (0, 0) at the floor, 60 units along +x: the sample at (44, 0) stops a sphere of radius 4
+  // at x = 40, two thirds of the way.
+  const double free = Call<Cdecl, double(uint32_t, float, float, float, float, float, float, float, uint32_t, uint32_t,
+                                         uint32_t)>(0x79795, level, 0.0f, 0.0f, 3.0f, 60.0f, 0.0f, 0.0f, 4.0f, 0u, normal,
+                                                    0u);
+  EXPECT_NEAR(free, 2.0 / 3.0, 1e-6);
+  EXPECT_FLOAT_EQ(memory::LoadF32(normal), -1.0f);
+  EXPECT_FLOAT_EQ(memory::LoadF32(normal + 4), 0.0f);
+  EXPECT_FLOAT_EQ(memory::LoadF32(normal + 8), 0.0f);
+  // Along the floor inside the wall nothing stops it.
+  EXPECT_EQ((Call<Cdecl, double(uint32_t, float, float, float, float, float, float, float, uint32_t, uint32_t, uint32_t)>(
+                0x79795, level, -30.0f, -30.0f, 3.0f, 0.0f, 60.0f, 0.0f, 4.0f, 0u, 0u, 0u)),
+            1.0);
 }
 
 TEST_F(DiscLevelTest, TheEmptyLevelHasNoFloor) {

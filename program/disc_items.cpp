@@ -1,6 +1,7 @@
 #include "program/disc_items.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -44,11 +45,29 @@ std::vector<uint8_t> PictureItem(const Picture& p) {
 }
 
 std::vector<uint8_t> ModelItem(const std::vector<uint8_t>& vertices, const std::vector<uint16_t>& indices,
-                               bool firstBone) {
+                               bool firstBone, const std::vector<SectionPoint>& section) {
   constexpr size_t kSlots1 = 92, kSlots2 = 156, kStarts = 240, kParts = 1;
-  constexpr size_t kBounds = kStarts + 8 * (kParts + 1), kVertexBlock = (kBounds + 16 * kParts + 15) & ~size_t(15);
+  constexpr size_t kBounds = kStarts + 8 * (kParts + 1), kSection = (kBounds + 16 * kParts + 15) & ~size_t(15);
+  constexpr size_t kSectionHeader = 12, kPointBytes = 10, kRunList = 5;  // a count, one run of four bytes
+  const size_t runs = (kSection + kSectionHeader + kPointBytes * section.size() + 15) & ~size_t(15);
+  const size_t kVertexBlock = section.empty() ? kSection : (runs + kRunList + 15) & ~size_t(15);
   const uint32_t count = uint32_t(indices.size());
   std::vector<uint8_t> b(kVertexBlock, 0);
+  if (!section.empty()) {
+    Put<uint16_t>(b, 226, uint16_t(kSection / 16));  // offsets in 16-byte units
+    Put<uint16_t>(b, 48, uint16_t(runs / 16));
+    Put<int32_t>(b, kSection + 0, int32_t(section.size()));  // the first pass's points, the second's none
+    for (size_t k = 0; k < section.size(); ++k) {
+      const size_t at = kSection + kSectionHeader + kPointBytes * k;
+      Put<int16_t>(b, at + 0, section[k].x);
+      Put<int16_t>(b, at + 2, section[k].y);
+      Put<int16_t>(b, at + 4, section[k].z);
+      Put<int16_t>(b, at + 6, section[k].size);
+    }
+    b[runs] = 1;         // one run
+    b[runs + 1] = 0xFF;  // of no slot, from the first point
+    Put<int16_t>(b, runs + 3, 0);
+  }
   Put<int8_t>(b, 74, int8_t(kParts));
   for (size_t i = 0; i < 64; ++i) b[kSlots1 + i] = b[kSlots2 + i] = 0xFF;
   if (firstBone) b[kSlots1] = 0;
@@ -290,7 +309,8 @@ std::vector<uint8_t> SceneLevelItem(const LevelScene& s) {
   Put<uint32_t>(b, block + 8, indices);
   Put<int32_t>(b, block + 12, 4);
 
-  // The floor: one unrotated patch over the square, flat at its height.
+  // The floor: one unrotated patch over the square, flat at its height but for the wall round
+  // the mesh's square (samples four world units apart, the first at the patch's corner).
   Put<int16_t>(b, patch + 0, int16_t(-floorEdge));
   Put<int16_t>(b, patch + 2, int16_t(-floorEdge));
   Put<int16_t>(b, patch + 4, int16_t(floorEdge - 1));
@@ -302,6 +322,14 @@ std::vector<uint8_t> SceneLevelItem(const LevelScene& s) {
   Put<int16_t>(b, patch + 32, int16_t(kFloorRotationUnit));
   Put<int32_t>(b, field + 72, samples);
   Put<int32_t>(b, field + 76, samples);
+  if (s.wallHeight != 0) {
+    Put<int16_t>(b, field + 82, s.wallHeight);  // the highest sample
+    auto outside = [&](int32_t k) { return std::fabs(-s.floorHalf + float(k) * fixed) > s.meshHalf; };
+    for (int32_t row = 0; row < samples; ++row)
+      for (int32_t column = 0; column < samples; ++column)
+        if (outside(row) || outside(column))
+          Put<int16_t>(b, field + 84 + 2 * uint32_t(row * samples + column), int16_t(s.wallHeight * 16));
+  }
 
   // The strip of four corners.
   Put<uint32_t>(b, vertices, 4 * kLevelVertexBytes);

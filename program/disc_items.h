@@ -20,12 +20,20 @@ std::vector<uint8_t> PictureItem(const Picture& p);
 // A picture of w x h texels in four quadrants of the four given colours.
 Picture QuadrantPicture(int16_t w, int16_t h, const std::array<uint32_t, 4>& colours);
 
+// A point of a model's section, in the model's units, and its size: what the model shadows lay
+// into their texture.
+struct SectionPoint {
+  int16_t x, y, z, size;
+};
 // A model record of one part drawn as one indexed triangle strip: the header, the two
 // index-start lists and the part's bounds, then the vertex block (its byte size, then the
 // vertices) and the 16-bit indices, which the loader moves into GPU buffers. Without a bone every
-// matrix slot is unused; with one, the first pass's slot 0 takes bone 0's matrix.
+// matrix slot is unused; with one, the first pass's slot 0 takes bone 0's matrix. With section
+// points, the model has a section (its header, the first pass's points, none of the second's)
+// and the first pass's run list, one run of them all that no matrix slot's bit selects, both
+// before the vertex block, in the part the loader keeps.
 std::vector<uint8_t> ModelItem(const std::vector<uint8_t>& vertices, const std::vector<uint16_t>& indices,
-                               bool firstBone = false);
+                               bool firstBone = false, const std::vector<SectionPoint>& section = {});
 // A model's vertex: a position (three 16-bit values), a normal (three normalised 16-bit values),
 // a texture coordinate (two normalised 16-bit values) and a colour (four floats), 32 bytes.
 inline constexpr uint32_t kModelVertexBytes = 32;
@@ -81,9 +89,10 @@ namespace disc {
 std::vector<uint8_t> EmptyLevelItem();
 
 // The scales a floor is read with, which the image holds: world units per floor cell, height
-// samples per world unit, and the fixed point of a patch's rotation.
+// samples per world unit (a sample every four units, the spacing the level's sweeps place their
+// contacts at), and the fixed point of a patch's rotation.
 inline constexpr float kFloorCellUnits = 64.0f;
-inline constexpr float kFloorSamplesPerUnit = 0.5f;
+inline constexpr float kFloorSamplesPerUnit = 0.25f;
 inline constexpr float kFloorRotationUnit = 16384.0f;
 
 // A level's scene: a floor square centred on the world's origin over the 2 x 2 floor cells
@@ -96,6 +105,9 @@ struct LevelScene {
   float meshHalf = 0;                 // the mesh covers (-meshHalf, -meshHalf)..(meshHalf, meshHalf)
   int16_t textureItem = 0;            // the cell id whose item holds the mesh's texture
   float cellEdge = 0;                 // the streaming cells' edge in world units
+  // The floor's samples outside the mesh's square stand this many world units above the floor:
+  // a wall round the square, which the level's sweeps stop a mover at. 0: the floor is flat.
+  int16_t wallHeight = 0;
 };
 std::vector<uint8_t> SceneLevelItem(const LevelScene& s);
 

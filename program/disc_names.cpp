@@ -269,7 +269,7 @@ DiscNames DrawNames(NameDraw& draw) {
   n.shadowPack = pack();
   n.shadowModelItem = item(kModel);
   n.shadowTextureItem = item(kTexture);
-  n.shadowPassItem = draw.Name(4, 12);
+  n.shadowPassItem = item(kTexture);  // a texture the shadow pass prepares with its kind
 
   // Commands: upper-case prefixes; a letter-routed name starts with an upper-case letter of its
   // routine's range and goes on in lower case, so it never begins with a prefix (nor with the

@@ -171,6 +171,37 @@ std::vector<uint32_t> LevelProgram() {
   return Words(steps);
 }
 
+// The model shadows' two programs. Program 4 lays the section points into the shadow texture:
+// the point through the light matrix (registers -95..-92, title numbering), whose rows carry the
+// point turned by the model's heading into the texture's texels and into the light entry's band,
+// stands where it lands, in the texture's pixels; its colour is the pass's grey (input 2, which
+// the pass gives every point). Program 5 lays each band on the floor: the quad's corner through
+// the rows of its register (-95, the scene's view carried to the shadow's place) to the screen,
+// nearer than anything (the floor it lies on would hide half of it), its texture coordinate and
+// the grey as they come.
+constexpr uint32_t kLightRows = 1, kQuadRows = 1;  // registers -95..-92 of the title's numbering
+constexpr uint32_t kGreyIn = 2;
+
+std::vector<uint32_t> ShadowPointProgram() {
+  std::vector<VpInstruction> steps = Transformed(-1, kLightRows);
+  steps.resize(4);  // the point through the rows, in R1
+  steps.push_back(Temp(Out(kMov, kPosition, kAll), &VpInstruction::a, 1));
+  steps.push_back(Final(FromInput(Out(kMov, kDiffuse, kAll), kGreyIn)));
+  return Words(steps);
+}
+
+std::vector<uint32_t> ShadowQuadProgram() {
+  std::vector<VpInstruction> steps = Transformed(-1, kQuadRows);
+  VpInstruction nearest = Out(kMov, kPosition, kZ);  // the display constant's z, 0
+  nearest.constant = kHalfDisplay;
+  nearest.a.select = kConstant;
+  nearest.a.swizzle = {2, 2, 2, 2};
+  steps[6] = nearest;
+  steps.push_back(FromInput(Out(kMov, kTexture0, kXY), 1));
+  steps.push_back(Final(FromInput(Out(kMov, kDiffuse, kAll), kGreyIn)));
+  return Words(steps);
+}
+
 // Program 0, the models: the vertex through its first bone slot's matrix (registers -86..-83,
 // the bone's pose carried through the model's world, view and projection); the texture
 // coordinate as it comes; the vertex colour.
@@ -384,12 +415,14 @@ void PlaceCompiled(SyntheticDisc& d, const char* file, int level, OwnValues& own
 }
 
 // The twelve vertex programs back to back (the models', 0, the screen's images, 2, the level's
-// meshes, 3, and the movies' shapes, 11 and 12, have instructions; the rest are empty), in the
-// block's order.
+// meshes, 3, the model shadows', 4 and 5, and the movies' shapes, 11 and 12, have instructions;
+// the rest are empty), in the block's order.
 std::vector<uint8_t> VertexProgramImages() {
   std::map<int32_t, std::vector<uint32_t>> programs = {{0, ModelProgram()},
                                                        {2, ScreenProgram()},
                                                        {3, LevelProgram()},
+                                                       {4, ShadowPointProgram()},
+                                                       {5, ShadowQuadProgram()},
                                                        {11, ShapeProgram(true)},
                                                        {12, ShapeProgram(false)}};
   std::vector<uint8_t> block;
@@ -403,13 +436,13 @@ std::vector<uint8_t> VertexProgramImages() {
   return block;
 }
 
-// The fourteen pixel-shader definitions: definition 12 is pixel shader 11's, the shapes' (the
-// table's entry k names definition 1, 2, 5, 6, 7, 4, 8, 0, 9, 10, 11, 12, 13, 3): untextured; the
-// rest sample their texture.
+// The fourteen pixel-shader definitions: definition 12 is pixel shader 11's, the shapes', and
+// definition 5 pixel shader 2's, the model shadows' points (the table's entry k names definition
+// 1, 2, 5, 6, 7, 4, 8, 0, 9, 10, 11, 12, 13, 3): untextured; the rest sample their texture.
 std::vector<uint8_t> PixelShaderDefinitions() {
   std::vector<uint8_t> definitions;
   for (int i = 0; i < 14; ++i) {
-    const std::vector<uint8_t> one = PixelShaderDefinition(i != 12);
+    const std::vector<uint8_t> one = PixelShaderDefinition(i != 12 && i != 5);
     definitions.insert(definitions.end(), one.begin(), one.end());
   }
   return definitions;

@@ -1,6 +1,8 @@
 // The level a new game starts on, item by item.
 #include "program/hero_level_disc.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -19,7 +21,6 @@ const uint32_t kHeroColour = 0xFFF040F0;
 namespace {
 
 constexpr int32_t kFloorHeight = 0;
-constexpr float kFloorHalf = 64.0f;
 // The streaming cells' edge, long enough that the view around the origin always wants the cell
 // that holds the level's texture, the cell around the origin (column 50, row 50).
 constexpr float kLevelCellEdge = 1000.0f;
@@ -63,6 +64,46 @@ void WriteLevelDrawing(SyntheticDisc& d) {
   image.F32(0x1BA3AC, 64.0f);
   image.F32(0x1BA3B4, 1000.0f);
 }
+
+// What the follow camera reads of the image as it follows the hero: the share of the way from its
+// look point to the hero's place that one step takes across and up, and the most a step moves
+// across (the hero runs a few units a frame, so the camera keeps up). The focus frames the heroes
+// between their nearest and farthest depths, which start from a value beyond every depth the
+// view draws and from the title's value below every other (the one that also means "no support"
+// to a mover and "no floor" to the ground probes).
+constexpr float kFollowLookShare = 0.25f, kFollowStepLimit = 8.0f;
+constexpr float kBeyondEveryDepth = 10000.0f, kBelowEverything = -100000.0f;
+
+void WriteFollowView(SyntheticDisc& d) {
+  ImageBuilder& image = d.image;
+  image.F32(0x1B4A80, kFollowLookShare);
+  image.F32(0x1B4A84, kFollowLookShare);  // up, while a zoom blend runs
+  image.F32(0x1B4A88, kFollowLookShare);  // up
+  image.F32(0x1B49D4, -kFollowStepLimit);
+  image.F32(0x1B49D8, kFollowStepLimit);
+  image.F32(0x1B47A4, kBeyondEveryDepth);
+  image.F32(0x1B4A40, kBelowEverything);
+}
+
+// What holds the hero on the floor besides the wall round the square: its radius, which the image
+// holds (also the least step height of the level's sweeps, less than the wall's height), with
+// which the sweeps stop the hero where its circle meets the wall.
+void WriteHeroFloor(SyntheticDisc& d) { d.image.F32(0x1B4994, kHeroRadius); }
+
+// The hero's shadow: its model's section, a disc of points a unit apart on the floor round the
+// model's origin, which the model shadows lay into their texture, and the height above the floor
+// below which the hero's drawing lays its shadow (the image's).
+std::vector<SectionPoint> HeroShadowPoints() {
+  std::vector<SectionPoint> points;
+  const int16_t r = int16_t(kHeroShadowRadius);
+  for (int16_t y = int16_t(-r); y <= r; ++y)
+    for (int16_t x = int16_t(-r); x <= r; ++x)
+      if (x * x + y * y <= r * r) points.push_back({x, y, 0, 1});
+  return points;
+}
+constexpr float kShadowHeightLimit = 64.0f;
+
+void WriteHeroShadow(SyntheticDisc& d) { d.image.F32(0x1B3E44, kShadowHeightLimit); }
 
 // The model's half width and half length (world units).
 constexpr int16_t kHeroHalfWidth = 6, kHeroHalfLength = 12, kHeroLift = kHeroModelLift;
@@ -134,7 +175,7 @@ void WriteHeroPacks(SyntheticDisc& d) {
                                           {kHeroHalfWidth, kHeroHalfLength, kHeroLift, 1.0f, 0.0f, kWhite},
                                           {0, int16_t(-kHeroHalfLength), kHeroLift, 0.5f, 1.0f, kWhite}};
   PackBuilder& hero = d.packs[asset];
-  hero.Add(stem + d.names.Extension(kModel), ModelItem(ModelVertices(arrow), {0, 1, 2}, true));
+  hero.Add(stem + d.names.Extension(kModel), ModelItem(ModelVertices(arrow), {0, 1, 2}, true, HeroShadowPoints()));
   hero.Add(stem + d.names.Extension(kTexture),
            PictureItem(QuadrantPicture(8, 8, {kHeroColour, kHeroColour, kHeroColour, kHeroColour})));
 }
@@ -176,6 +217,18 @@ void WriteHeroAnimationTables(SyntheticDisc& d) {
 }
 
 }  // namespace
+
+double DistanceToTheWall(double x, double y) {
+  const double spacing = 1.0 / kFloorSamplesPerUnit;
+  const int samples = int(2 * kLevelFloorHalf / spacing) + 1;
+  auto at = [&](int k) { return -kLevelFloorHalf + k * spacing; };
+  double nearest = 1e30;
+  for (int row = 0; row < samples; ++row)
+    for (int column = 0; column < samples; ++column)
+      if (std::fabs(at(row)) > kLevelMeshHalf || std::fabs(at(column)) > kLevelMeshHalf)
+        nearest = std::min(nearest, std::hypot(at(column) - x, at(row) - y));
+  return nearest;
+}
 
 std::string NewGameCommand(const DiscNames& names) { return names.commandPrefix + ":" + names.setupPlayers() + ",0,0"; }
 
@@ -257,16 +310,20 @@ void WriteHeroLevel(SyntheticDisc& d) {
   // The scene: a flat floor around the origin and the textured square lying on it, whose
   // texture is the level's one streamed cell, read through its item directory.
   const LevelScene scene{.floorHeight = kFloorHeight,
-                         .floorHalf = kFloorHalf,
+                         .floorHalf = kLevelFloorHalf,
                          .meshHalf = kLevelMeshHalf,
                          .textureItem = kLevelTextureCell,
-                         .cellEdge = kLevelCellEdge};
+                         .cellEdge = kLevelCellEdge,
+                         .wallHeight = kLevelWallHeight};
   WriteLevel(d, d.names.gameLevel, d.names.gameScene, SceneLevelItem(scene),
              ItemDirectoryFile({{kLevelTextureCell, CompressedTextureCell(LevelTexture())}}));
   image.F32(0x1BBD58, 1.0f / kFloorCellUnits);
   image.F32(0x1B4A0C, kFloorSamplesPerUnit);
   image.F32(0x1B99C0, 1.0f / kFloorRotationUnit);
   WriteLevelDrawing(d);
+  WriteFollowView(d);
+  WriteHeroFloor(d);
+  WriteHeroShadow(d);
   WriteLoadingDisplay(d);
   WriteHeroPacks(d);
   WriteHeroAnimationTables(d);

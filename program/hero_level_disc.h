@@ -23,10 +23,22 @@ std::vector<uint8_t> EmptyItemDirectory();
 // right, near left and near right as the view from the hero's start sees them, far being +y).
 inline constexpr float kLevelMeshHalf = 48.0f;
 extern const std::array<uint32_t, 4> kLevelTextureColours;
+// The level's floor: a square patch of this half extent around the origin, its samples every
+// 1 / kFloorSamplesPerUnit units from its corner, those past the mesh standing this high (world
+// units): a wall round the square. The hero's radius, with which the level's sweeps stop it
+// there.
+inline constexpr float kLevelFloorHalf = 64.0f;
+inline constexpr int16_t kLevelWallHeight = 16;
+inline constexpr float kHeroRadius = 4.0f;
+// The radius of the hero's shadow on the floor round its place (world units).
+inline constexpr float kHeroShadowRadius = 14.0f;
 // Hero 0's colour, the one colour of its model's texture, and how far above the hero's place its
 // model (a flat arrow over that place) lies.
 extern const uint32_t kHeroColour;
 inline constexpr int16_t kHeroModelLift = 2;
+
+// How far a point of the floor is from the nearest sample of the wall round the square.
+double DistanceToTheWall(double x, double y);
 
 // Writes the new game's level and the hero's packs into the disc.
 void WriteHeroLevel(SyntheticDisc& d);

@@ -20,9 +20,9 @@
 namespace new_game {
 
 // Fields of the hero: its heading, its position, the game tick of its last animation update, its
-// running speed and its current state.
+// running speed, its current state, and the velocity of its last step (x, y).
 inline constexpr uint32_t kHeroHeading = 4, kHeroPosition = 56, kHeroAnimationTick = 928, kHeroSpeed = 892,
-                          kHeroState = 1872;
+                          kHeroState = 1872, kHeroStepVelocity = 992;
 // The view object's word, and its yaw (16 bits), which the hero's steering measures from.
 inline constexpr uint32_t kViewObject = 0x2C2FA4, kViewYaw = 100;
 // Player 0's port (a byte), and its pad record, whose floats +24 and +28 are the left stick's x

@@ -2,7 +2,8 @@
 // The frames the title draws, as the graphics layer hands them to its back end: a back end that
 // draws nothing and keeps, for the last frame presented, each draw's primitive, counts, vertex
 // program, first texture with its palette, pixel-shader definition, vertex constants and its
-// vertices. The native whole-program test and the benchmark run the program on it.
+// vertices, and the surface it draws into. The native whole-program test and the benchmark run
+// the program on it.
 
 #include <array>
 #include <cstdint>
@@ -27,6 +28,7 @@ struct Draw {
   std::array<std::array<float, 4>, gpu::kVertexConstantCount> constants{};
   std::vector<uint8_t> vertices;    // stream 0
   uint32_t stride = 0;
+  uint32_t target = 0;              // guest header of the colour surface drawn into
 };
 
 // What the back end kept, shared with the test that reads it while the render thread writes.
@@ -52,8 +54,9 @@ class Recorder : public gpu::NullBackend {
  public:
   explicit Recorder(std::shared_ptr<Frames> frames) : frames_(std::move(frames)) {}
 
-  void Draw(const gpu::TargetArgs&, const gpu::DrawArgs& args) override {
+  void Draw(const gpu::TargetArgs& target, const gpu::DrawArgs& args) override {
     recorded::Draw d;
+    d.target = target.color;
     d.primitive = args.primitive;
     d.vertexCount = args.vertex_count;
     d.indexCount = uint32_t(args.indices.size());

@@ -47,6 +47,11 @@
 #include "program/sound_disc.h"
 #include "title/audio/samples.h"
 #include "title/audio/voices.h"
+#include "title/camera/view_state.h"
+#include "title/core/game_object.h"
+#include "title/core/lighting.h"
+#include "title/core/model_drawing.h"
+#include "title/core/models.h"
 #include "title/core/packs.h"
 #include "title/core/progress.h"
 #include "title/script/text_database.h"
@@ -58,6 +63,7 @@
 #include "title/hero/player_slots.h"
 #include "title/main/game_session.h"
 #include "title/main/loading.h"
+#include "title/math/vector.h"
 #include "title/platform/entries.h"
 #include "title/platform/save_device.h"
 #include "title/members/member_a.h"
@@ -543,6 +549,8 @@ using new_game::kHeroHeading, new_game::kHeroPosition, new_game::kHeroState, new
 // The hero's render part, and the registers the level's and the models' programs read their rows
 // from (register 0 of the title's numbering is 96 of the device's).
 constexpr uint32_t kHeroRenderPart = 616, kLevelOriginRegister = 96, kFirstBoneRegister = 10;
+// The shadow pass's light matrix and the composite quad's rows (-95..-92), and its scale (-91).
+constexpr uint32_t kShadowRowsRegister = 1;
 
 struct HeroPoint {
   float x, y, z;
@@ -587,6 +595,41 @@ int16_t VertexShort(const recorded::Draw& d, uint32_t vertex, uint32_t at) {
   int16_t v;
   std::memcpy(&v, d.vertices.data() + d.stride * vertex + at, 2);
   return v;
+}
+
+// The hero's model as drawn, corner by corner: each of its vertices through the bone slot's rows
+// lies in front of the eye, on the display, where the view's matrix puts that vertex as the hero's
+// drawing places the model (turned by the heading and a quarter turn, scaled by the hero's
+// scale, at its place); together they span the arrow, not a point.
+void ExpectTheArrowWhereTheViewPutsIt(const recorded::Draw& h, uint32_t hero,
+                                      const std::array<std::array<float, 4>, 4>& viewRows, double hw, double hh) {
+  using view_projection::Project;
+  const auto rows = ConstantRows(h, kFirstBoneRegister);
+  const HeroPoint at = HeroAt(hero);
+  const double turn = (int32_t(memory::Load16(hero + kHeroHeading)) + 0x4000) * (2 * 3.14159265358979323846 / 65536);
+  const double k = memory::Ref<core::GameObject>(hero).scaleDefault, cs = std::cos(turn), sn = std::sin(turn);
+  const uint32_t corners = uint32_t(h.vertices.size() / h.stride);
+  ASSERT_EQ(corners, 3u) << "the arrow's three corners";
+  std::vector<view_projection::ScreenPoint> drawn;
+  for (uint32_t v = 0; v < corners; ++v) {
+    SCOPED_TRACE(v);
+    const double x = VertexShort(h, v, 0), y = VertexShort(h, v, 2), z = VertexShort(h, v, 4);
+    const view_projection::ScreenPoint p = Project(rows, x, y, z, hw, hh);
+    EXPECT_GT(p.w, 0.0) << "in front of the eye";
+    EXPECT_GT(p.x, 0.0);
+    EXPECT_LT(p.x, 2 * hw);
+    EXPECT_GT(p.y, 0.0);
+    EXPECT_LT(p.y, 2 * hh);
+    const view_projection::ScreenPoint q =
+        Project(viewRows, at.x + k * (cs * x - sn * y), at.y + k * (sn * x + cs * y), at.z + k * z, hw, hh);
+    EXPECT_NEAR(p.x, q.x, 2.0);
+    EXPECT_NEAR(p.y, q.y, 2.0);
+    drawn.push_back(p);
+  }
+  double span = 0;
+  for (const auto& a : drawn)
+    for (const auto& b : drawn) span = std::max(span, std::hypot(a.x - b.x, a.y - b.y));
+  EXPECT_GT(span, 20.0) << "the arrow's extent in pixels";
 }
 
 // A frame the title presents in gameplay draws the level's mesh with vertex program 3 and the
@@ -665,11 +708,212 @@ void ExpectTheLevelAndTheHeroDrawn(Program& program, uint32_t hero) {
   EXPECT_GT(place.x, std::min(corner[0].x, corner[2].x));
   EXPECT_LT(place.x, std::max(corner[1].x, corner[3].x));
   // The same place by the view's own matrix: the model stands at the hero's position.
-  const view_projection::ScreenPoint byView =
-      Project(view_projection::Rows(&memory::Ref<float>(scene::kViewProjMatrix)), HeroAt(hero).x, HeroAt(hero).y,
-              HeroAt(hero).z, hw, hh);
+  const auto viewRows = view_projection::Rows(&memory::Ref<float>(scene::kViewProjMatrix));
+  const view_projection::ScreenPoint byView = Project(viewRows, HeroAt(hero).x, HeroAt(hero).y, HeroAt(hero).z, hw, hh);
+  EXPECT_GT(place.w, 0.0) << "in front of the eye";
   EXPECT_NEAR(place.x, byView.x, 2.0);
   EXPECT_NEAR(place.y, byView.y, 2.0);
+  ExpectTheArrowWhereTheViewPutsIt(h, hero, viewRows, hw, hh);
+}
+
+// What the follow camera keeps, read from the view's record and the scene's words: its look
+// point, distance, heading and pitch, the blended height it lifts the focus by, the eye it placed
+// and its viewing direction (the view matrix's third column), with the hero's place. The title's
+// thread moves them every step (the look point first, the eye a little later), so they are read
+// again, a few milliseconds apart, until three reads agree.
+struct FollowView {
+  math::Vec3f look, eye, ahead;
+  float distance, lift;
+  int16_t yaw, pitch;
+  HeroPoint hero;
+};
+FollowView ReadFollowViewOnce(uint32_t hero) {
+  const camera::ViewState& v = memory::Ref<camera::ViewState>(memory::Load32(new_game::kViewObject));
+  const uint32_t m = core::kSceneViewMatrix;
+  return {v.look,
+          memory::Ref<math::Vec3f>(core::kCameraPosition),
+          {memory::LoadF32(m + 8), memory::LoadF32(m + 20), memory::LoadF32(m + 32)},
+          v.distance,
+          v.blendedHeight,
+          v.yaw,
+          v.pitch,
+          HeroAt(hero)};
+}
+FollowView ReadFollowView(uint32_t hero) {
+  FollowView a = ReadFollowViewOnce(hero);
+  for (int tries = 0, same = 0; tries < 1000 && same < 2; ++tries) {
+    std::this_thread::sleep_for(3ms);
+    const FollowView b = ReadFollowViewOnce(hero);
+    same = std::memcmp(&a, &b, sizeof a) == 0 ? same + 1 : 0;
+    a = b;
+  }
+  return a;
+}
+
+// The eye stands behind the look point at the view's distance along the viewing direction.
+void ExpectTheEyeBehindTheLookPoint(const FollowView& v) {
+  EXPECT_NEAR(v.eye.x, v.look.x - v.ahead.x * v.distance, 0.01);
+  EXPECT_NEAR(v.eye.y, v.look.y - v.ahead.y * v.distance, 0.01);
+  EXPECT_NEAR(v.eye.z, v.look.z - v.ahead.z * v.distance, 0.01);
+  EXPECT_GT(v.distance, 0.0f);
+}
+
+// The look point has come to rest on the focus, the hero's place lifted by the blended height.
+void ExpectTheLookPointOnTheHero(const FollowView& v) {
+  EXPECT_NEAR(v.look.x, v.hero.x, 0.5);
+  EXPECT_NEAR(v.look.y, v.hero.y, 0.5);
+  EXPECT_NEAR(v.look.z, v.hero.z + v.lift, 0.5);
+}
+
+// Where the last frame drawn after `after` presented frames shows the hero's place: the model's
+// origin through its bone slot's rows, with the display's half size its program reads.
+std::optional<view_projection::ScreenPoint> DrawnHeroPlace(Program& program, uint32_t after, double* hw, double* hh) {
+  std::optional<std::vector<recorded::Draw>> frame;
+  if (!WaitFor([&] { return (frame = program.frames->LastAfter(after)).has_value(); }, 10s)) return std::nullopt;
+  const recorded::Draw* model = DrawWith(*frame, VertexProgramWords(0));
+  if (!model) return std::nullopt;
+  *hw = model->constants[0][0], *hh = model->constants[0][1];
+  return view_projection::Project(ConstantRows(*model, kFirstBoneRegister), 0, 0, 0, *hw, *hh);
+}
+
+// Held right for two seconds, the hero runs across the square and the follow camera goes with
+// it: its look point moves a share of the way to the hero each step, so that it trails the
+// running hero by a few of its steps and comes to rest on it once the hero stops; its eye stays
+// behind the look point at the view's distance; it keeps its heading and pitch (the right stick
+// is left alone). Every frame drawn on the way shows the hero in front of the eye and on the
+// display, and once the view has caught up, in the display's middle. The wall round the square
+// holds the hero: the sweep of each step stops it where its circle meets the wall's first samples,
+// so that it stands there, on the floor and in its default state, while the stick stays held,
+// and never comes nearer to a wall sample than its radius.
+void ExpectTheViewToFollowTheHero(Program& program, uint32_t hero) {
+  new_game::WaitFrames(30);  // the hero stops where the last push left it, and the view catches up
+  const FollowView before = ReadFollowView(hero);
+  ExpectTheLookPointOnTheHero(before);
+  ExpectTheEyeBehindTheLookPoint(before);
+
+  program.Hold(input::SdlAxis::LeftX, 32767);
+  HeroPoint late{};
+  for (int step = 0; step < 12; ++step) {  // 120 frames
+    SCOPED_TRACE(step);
+    EXPECT_GT(disc::DistanceToTheWall(HeroAt(hero).x, HeroAt(hero).y), disc::kHeroRadius - 0.25) << HeroAt(hero).x << "," << HeroAt(hero).y;
+    if (step == 9) late = HeroAt(hero);
+    double hw = 0, hh = 0;
+    const std::optional<view_projection::ScreenPoint> p = DrawnHeroPlace(program, program.frames->Presented() + 9, &hw, &hh);
+    ASSERT_TRUE(p) << "the hero is drawn";
+    EXPECT_GT(p->w, 0.0) << "in front of the eye";
+    EXPECT_GT(p->x, 0.0);
+    EXPECT_LT(p->x, 2 * hw);
+    EXPECT_GT(p->y, 0.0);
+    EXPECT_LT(p->y, 2 * hh);
+  }
+  const FollowView pushed = ReadFollowView(hero);
+  const double ran = pushed.hero.x - before.hero.x;
+  EXPECT_GT(ran, 1.5 * disc::kLevelMeshHalf) << "the hero ran across the square";
+  const double touch = disc::DistanceToTheWall(pushed.hero.x, pushed.hero.y);
+  EXPECT_GT(touch, disc::kHeroRadius - 0.25) << "against the wall, not in it";
+  EXPECT_LT(touch, disc::kHeroRadius + 1.0) << "at " << pushed.hero.x << "," << pushed.hero.y;
+  EXPECT_NEAR(pushed.hero.x, late.x, 1.0) << "it stands there";
+  EXPECT_EQ(pushed.hero.z, 0.0f) << "on the floor";
+  EXPECT_EQ(int32_t(memory::Load32(hero + kHeroState)), 0);
+  EXPECT_NEAR(pushed.eye.x - before.eye.x, ran, 16.0) << "the view moved with it";
+  EXPECT_NEAR(pushed.eye.y - before.eye.y, pushed.hero.y - before.hero.y, 16.0);
+  EXPECT_NEAR(pushed.look.x, pushed.hero.x, 16.0) << "a few of its steps behind";
+  ExpectTheEyeBehindTheLookPoint(pushed);
+  EXPECT_EQ(pushed.yaw, before.yaw);
+  EXPECT_EQ(pushed.pitch, before.pitch);
+
+  program.Hold(input::SdlAxis::LeftX, 0);
+  new_game::WaitFrames(40);
+  const FollowView rested = ReadFollowView(hero);
+  ExpectTheLookPointOnTheHero(rested);
+  ExpectTheEyeBehindTheLookPoint(rested);
+  double hw = 0, hh = 0;
+  const std::optional<view_projection::ScreenPoint> p = DrawnHeroPlace(program, program.frames->Presented() + 1, &hw, &hh);
+  ASSERT_TRUE(p);
+  EXPECT_NEAR(p->x, hw, hw / 50) << "the view looks at the hero";
+  EXPECT_NEAR(p->y, hh, hh / 50);
+}
+
+// The hero standing on the floor, its drawing lays its shadow before its model: the model
+// shadows draw its section's points into the shadow texture through the light matrix the shadow
+// pass builds for the one light entry with strength (the fourth), and lay that entry's band of the
+// texture on the floor round the hero's place, subtracted from the frame. The points carry the
+// bone slot's rows the pass uploads, the product of the bone's matrix and the model's combined
+// matrix, as the model's own draw has them while nothing moves.
+void ExpectTheHerosShadowDrawn(Program& program, uint32_t hero) {
+  std::optional<std::vector<recorded::Draw>> frame;
+  const uint32_t seen = program.frames->Presented();
+  ASSERT_TRUE(WaitFor([&] { return (frame = program.frames->LastAfter(seen + 1)).has_value(); }, 10s));
+  const recorded::Draw* points = DrawWith(*frame, VertexProgramWords(4));
+  const recorded::Draw* quad = DrawWith(*frame, VertexProgramWords(5));
+  const recorded::Draw* model = DrawWith(*frame, VertexProgramWords(0));
+  const recorded::Draw* level = DrawWith(*frame, VertexProgramWords(3));
+  ASSERT_NE(points, nullptr) << "the shadow's points are drawn";
+  ASSERT_NE(quad, nullptr) << "the shadow is laid on the floor";
+  ASSERT_NE(model, nullptr);
+  ASSERT_NE(level, nullptr);
+  EXPECT_LT(points, quad);
+  EXPECT_LT(quad, model) << "the shadow before the model";
+  EXPECT_LT(level, quad) << "over the floor";
+
+  // The points: the section's, into the shadow texture's surface.
+  const uint32_t record = memory::Ref<members::MemberA>(hero + kHeroRenderPart).model;
+  const core::ModelSection& section = memory::Ref<core::ModelSection>(core::SectionHeader(record));
+  EXPECT_EQ(points->primitive, 1u) << "points";
+  EXPECT_EQ(points->vertexCount, uint32_t(section.part1 + section.part2));
+  EXPECT_EQ(points->stride, 10u);
+  EXPECT_EQ(points->target, core::ShadowSurface.Get());
+  ASSERT_EQ(points->vertices.size(), 10 * size_t(section.part1));
+  EXPECT_EQ(std::memcmp(points->vertices.data(), &memory::Ref<uint8_t>(core::SectionPointAddress(record, 0)),
+                        points->vertices.size()),
+            0);
+  // The light matrix (registers -95..-92): the model's rows turned by the hero's heading and a
+  // quarter turn and scaled by its scale, their three axes scaled by the shadow's inverse scale and
+  // the axis factor; the fourth entry's band in its last row.
+  const double turn = (int32_t(memory::Load16(hero + kHeroHeading)) + 0x4000) * (2 * 3.14159265358979323846 / 65536);
+  const double k = memory::Ref<core::GameObject>(hero).scaleDefault;
+  const double axes = double(core::ShadowScaleInverse.Get()) * core::kShadowAxisScale();
+  const double rows[4][4] = {{std::cos(turn) * k * axes, std::sin(turn) * k * axes, 0, 0},
+                             {-std::sin(turn) * k * axes, std::cos(turn) * k * axes, 0, 0},
+                             {0, 0, 0, 0},
+                             {core::kShadowBandBase() + 3 * core::kShadowBandStep(), core::kShadowBandBase(),
+                              core::kShadowBandDepth(), 1.0}};
+  for (int r : {0, 1, 3})
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(points->constants[kShadowRowsRegister + r][c], rows[r][c], 1e-4) << r << c;
+  for (int c : {2, 3}) EXPECT_EQ(points->constants[kShadowRowsRegister + 2][c], 0.0f);
+  EXPECT_FLOAT_EQ(points->constants[kShadowRowsRegister + 4][0], 1.0f / core::ShadowScale.Get() * core::kShadowProjection());
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      EXPECT_NEAR(points->constants[kFirstBoneRegister + r][c], model->constants[kFirstBoneRegister + r][c],
+                  1e-3 * (1 + std::fabs(model->constants[kFirstBoneRegister + r][c])))
+          << "bone rows " << r << c;
+
+  // The quad: the shadow texture's fourth band over a square of the shadow's size round the hero's
+  // place on the floor, through the frame's target with the composite's shader.
+  EXPECT_EQ(quad->primitive, 8u) << "a quad";
+  ASSERT_EQ(quad->vertexCount, 4u);
+  EXPECT_EQ(quad->texture, core::ShadowTexture.Get());
+  EXPECT_EQ(quad->target, level->target);
+  EXPECT_EQ(quad->pixelShader, PixelShaderDefinition(core::kShadowCompositeShaderMode()));
+  const double hw = model->constants[0][0], hh = model->constants[0][1];
+  const double size = core::ShadowSize.Get();
+  const auto viewRows = view_projection::Rows(&memory::Ref<float>(scene::kViewProjMatrix));
+  const HeroPoint at = HeroAt(hero);
+  const double corners[4][4] = {{0.75, 0, -size, -size}, {1, 0, size, -size}, {1, 1, size, size}, {0.75, 1, -size, size}};
+  for (uint32_t v = 0; v < 4; ++v) {
+    SCOPED_TRACE(v);
+    float a[4][4];  // the immediate vertex's registers 0..3
+    std::memcpy(a, quad->vertices.data() + quad->stride * v, sizeof a);
+    EXPECT_FLOAT_EQ(a[1][0], float(corners[v][0]));
+    EXPECT_FLOAT_EQ(a[1][1], float(corners[v][1]));
+    EXPECT_FLOAT_EQ(a[0][0], float(corners[v][2]));
+    EXPECT_FLOAT_EQ(a[0][1], float(corners[v][3]));
+    EXPECT_FLOAT_EQ(a[0][2], 0.0f) << "the floor's height";
+    const view_projection::ScreenPoint p = view_projection::Project(ConstantRows(*quad, kShadowRowsRegister), a[0][0], a[0][1], a[0][2], hw, hh);
+    const view_projection::ScreenPoint q = view_projection::Project(viewRows, at.x + a[0][0], at.y + a[0][1], at.z + a[0][2], hw, hh);
+    EXPECT_NEAR(p.x, q.x, 2.0);
+    EXPECT_NEAR(p.y, q.y, 2.0);
+  }
 }
 
 // ---- The sound
@@ -866,11 +1110,12 @@ void TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves(const std::filesystem::pa
   // The frame draws the level's mesh and the hero where the view puts them.
   ExpectTheLevelAndTheHeroDrawn(program, hero);
 
-  // The left stick steers: held left, the hero turns to the heading the stick points to and
-  // runs that way, -x; held right, it turns back and runs +x. Its running speed rises, and
-  // running is the default state's.
-  for (const auto& [stick, way] : {std::pair{int16_t(-32768), -1.0f}, std::pair{int16_t(32767), 1.0f}}) {
+  // The left stick steers: held right, the hero turns to the heading the stick points to and
+  // runs that way, +x; held left, it turns back and runs -x (each time as far as the wall round the
+  // square lets it). Its running speed rises, and running is the default state's.
+  for (const auto& [stick, way] : {std::pair{int16_t(32767), 1.0f}, std::pair{int16_t(-32768), -1.0f}}) {
     SCOPED_TRACE(way < 0 ? "stick left" : "stick right");
+    const HeroPoint start = HeroAt(hero);
     program.Hold(input::SdlAxis::LeftX, stick);
     // The heading the stick points to, from the stick as the title reads it.
     const int32_t yaw = int16_t(memory::Load16(memory::Load32(new_game::kViewObject) + new_game::kViewYaw));
@@ -880,15 +1125,19 @@ void TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves(const std::filesystem::pa
         new_game::StickHeading(memory::LoadF32(pad + new_game::kPadStickX), memory::LoadF32(pad + new_game::kPadStickY), yaw);
     EXPECT_TRUE(WaitFor([&] { return std::abs(new_game::HeadingDifference(memory::Load16(hero + kHeroHeading), target)) < 8; }, 10s))
         << "heading " << int16_t(memory::Load16(hero + kHeroHeading)) << ", the stick's " << int16_t(target);
-    const HeroPoint from = HeroAt(hero);
     new_game::WaitFrames(10);
     const HeroPoint to = HeroAt(hero);
-    EXPECT_GT((to.x - from.x) * way, 2.0f) << "from " << from.x << " to " << to.x;
-    EXPECT_LT(std::fabs(to.y - from.y), std::fabs(to.x - from.x) * 0.1f) << "along x";
+    EXPECT_GT((to.x - start.x) * way, 2.0f) << "from " << start.x << " to " << to.x;
+    const float vx = memory::LoadF32(hero + new_game::kHeroStepVelocity);
+    const float vy = memory::LoadF32(hero + new_game::kHeroStepVelocity + 4);
+    EXPECT_GT(vx * way, 0.0f) << "its step runs that way";
+    EXPECT_LT(std::fabs(vy), std::fabs(vx) * 0.1f) << "along x";
     EXPECT_GT(memory::LoadF32(hero + kHeroSpeed), 0.0f);
     EXPECT_EQ(int32_t(memory::Load32(hero + kHeroState)), 0);
     program.Hold(input::SdlAxis::LeftX, 0);
   }
+  ExpectTheViewToFollowTheHero(program, hero);
+  ExpectTheHerosShadowDrawn(program, hero);
   // The d-pad chooses the partner's follow mode, and the selection sound plays.
   ExpectTheSelectionSoundPlayed(program, d);
   EXPECT_EQ(program.Log().find("guest trap"), std::string::npos) << program.Log();

@@ -4,11 +4,13 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -29,6 +31,7 @@
 #include "program/view_projection.h"
 #include "title/audio/samples.h"
 #include "title/audio/voices.h"
+#include "title/core/model_drawing.h"
 #include "title/main/game_session.h"
 #include "title/platform/entries.h"
 #include "title/scene/view_transforms.h"
@@ -109,61 +112,153 @@ class SyntheticDiscProgram : public testing::Test {
   std::optional<std::string> PeekText(uint32_t address) { return program_run::PeekText(folder, address, process); }
   static constexpr uint32_t kUnread = 0xFFFFFFFF;
 
-  // A frame the program captures shows the level's mesh and the hero where the view puts them
-  // (the view's matrix and the display's half size by the title's own numbers): each quadrant's
-  // colour of the mesh's texture at its middle, the hero's colour at its place. A pixel matches
-  // when each of its channels lies within kColourTolerance of the colour's.
-  void ExpectTheLevelAndTheHeroInTheFrame(uint32_t hero) {
+  // A frame the program captured, with the view's matrix and the display's half size by the
+  // title's own numbers at the time: the pixel where the view puts a point of the world.
+  struct SeenFrame {
+    std::array<std::array<float, 4>, 4> rows{};
+    double hw = 0, hh = 0;
+    Image image;
+    std::filesystem::path file;
+    // None when the point is behind the eye or off the frame.
+    std::optional<uint32_t> At(double x, double y, double z) const {
+      const view_projection::ScreenPoint p = view_projection::Project(rows, x, y, z, hw, hh);
+      const double px = p.x / (2 * hw) * image.width, py = p.y / (2 * hh) * image.height;
+      if (!(p.w > 0 && px >= 0 && py >= 0 && px < image.width && py < image.height)) return std::nullopt;
+      return image.At(uint32_t(px), uint32_t(py));
+    }
+  };
+  void Capture(SeenFrame* seen) {
     std::vector<uint32_t> at;
     for (uint32_t k = 0; k < 16; ++k) at.push_back(scene::kViewProjMatrix + 4 * k);
     const uint32_t info = platform::TheDisplayInfo.kAddress;
     for (uint32_t field : {4u, 8u, 20u, 24u}) at.push_back(info + field);  // width, height, their factors
     at.push_back(platform::kDisplayConstant.kAddress);
-    for (uint32_t k = 0; k < 3; ++k) at.push_back(hero + new_game::kHeroPosition + 4 * k);
     const auto words = PeekWords(at);
     ASSERT_TRUE(words) << Log();
     float m[16];
     for (uint32_t k = 0; k < 16; ++k) m[k] = AsFloat((*words)[k]);
     const float scale = AsFloat((*words)[20]);
-    const double hw = float(float(int32_t((*words)[16]) * int32_t((*words)[18])) * scale);
-    const double hh = float(float(int32_t((*words)[17]) * int32_t((*words)[19])) * scale);
-    ASSERT_GT(hw, 0.0);
-    ASSERT_GT(hh, 0.0);
-    const float hx = AsFloat((*words)[21]), hy = AsFloat((*words)[22]), hz = AsFloat((*words)[23]);
-
+    seen->rows = view_projection::Rows(m);
+    seen->hw = float(float(int32_t((*words)[16]) * int32_t((*words)[18])) * scale);
+    seen->hh = float(float(int32_t((*words)[17]) * int32_t((*words)[19])) * scale);
+    ASSERT_GT(seen->hw, 0.0);
+    ASSERT_GT(seen->hh, 0.0);
     const size_t taken = Captures().size();
     ASSERT_TRUE(Send("CAPTURE")) << Log();
     ASSERT_TRUE(WaitFor([&] { return Captures().size() > taken; }, 60s)) << Log();
-    const Image frame = ReadCapture(Captures().back());
-    ASSERT_GT(frame.width, 0u) << Captures().back();
-    const auto rows = view_projection::Rows(m);
-    auto pixel = [&](double x, double y, double z, uint32_t* out) {
-      const view_projection::ScreenPoint p = view_projection::Project(rows, x, y, z, hw, hh);
-      const double px = p.x / (2 * hw) * frame.width, py = p.y / (2 * hh) * frame.height;
-      if (!(p.w > 0 && px >= 0 && py >= 0 && px < frame.width && py < frame.height)) return false;
-      *out = frame.At(uint32_t(px), uint32_t(py));
-      return true;
-    };
-    auto matches = [](uint32_t a, uint32_t b) {
-      for (int channel : {0, 1, 2})
-        if (std::abs(int((a >> (8 * channel)) & 0xFF) - int((b >> (8 * channel)) & 0xFF)) > kColourTolerance) return false;
-      return true;
-    };
+    seen->file = Captures().back();
+    seen->image = ReadCapture(seen->file);
+    ASSERT_GT(seen->image.width, 0u) << seen->file;
+  }
+  // A pixel matches a colour when each of its channels lies within kColourTolerance of the colour's.
+  static bool Matches(uint32_t a, uint32_t b) {
+    for (int channel : {0, 1, 2})
+      if (std::abs(int((a >> (8 * channel)) & 0xFF) - int((b >> (8 * channel)) & 0xFF)) > kColourTolerance) return false;
+    return true;
+  }
+  // The hero's place, read through the peeks.
+  std::optional<std::array<float, 3>> HeroPlace(uint32_t hero) {
+    const auto words =
+        PeekWords({hero + new_game::kHeroPosition, hero + new_game::kHeroPosition + 4, hero + new_game::kHeroPosition + 8});
+    if (!words) return std::nullopt;
+    return std::array<float, 3>{AsFloat((*words)[0]), AsFloat((*words)[1]), AsFloat((*words)[2])};
+  }
+
+  // A frame the program captures shows the level's mesh and the hero where the view puts them:
+  // each quadrant's colour of the mesh's texture at its middle, the hero's colour at its place.
+  void ExpectTheLevelAndTheHeroInTheFrame(uint32_t hero) {
+    const std::optional<std::array<float, 3>> at = HeroPlace(hero);
+    ASSERT_TRUE(at) << Log();
+    SeenFrame frame;
+    Capture(&frame);
+    if (HasFatalFailure()) return;
     // The quadrants' middles: far left, far right, near left, near right (far is +y).
     const double q = disc::kLevelMeshHalf / 2;
     const double middles[4][2] = {{-q, q}, {q, q}, {-q, -q}, {q, -q}};
     for (uint32_t k = 0; k < 4; ++k) {
-      uint32_t seen = 0;
-      ASSERT_TRUE(pixel(middles[k][0], middles[k][1], 0.0, &seen)) << "quadrant " << k << " is off the frame";
-      EXPECT_TRUE(matches(seen, disc::kLevelTextureColours[k]))
-          << "quadrant " << k << ": " << std::hex << seen << ", the texel's " << disc::kLevelTextureColours[k] << " in "
-          << Captures().back();
+      const std::optional<uint32_t> seen = frame.At(middles[k][0], middles[k][1], 0.0);
+      ASSERT_TRUE(seen) << "quadrant " << k << " is off the frame";
+      EXPECT_TRUE(Matches(*seen, disc::kLevelTextureColours[k]))
+          << "quadrant " << k << ": " << std::hex << *seen << ", the texel's " << disc::kLevelTextureColours[k] << " in "
+          << frame.file;
     }
     // The hero's model lies a little above its place, which its arrow covers.
-    uint32_t seen = 0;
-    ASSERT_TRUE(pixel(hx, hy, hz + disc::kHeroModelLift, &seen)) << "the hero is off the frame";
-    EXPECT_TRUE(matches(seen, disc::kHeroColour)) << std::hex << seen << ", the hero's " << disc::kHeroColour << " in "
-                                               << Captures().back();
+    const std::optional<uint32_t> seen = frame.At((*at)[0], (*at)[1], (*at)[2] + disc::kHeroModelLift);
+    ASSERT_TRUE(seen) << "the hero is off the frame";
+    EXPECT_TRUE(Matches(*seen, disc::kHeroColour)) << std::hex << *seen << ", the hero's " << disc::kHeroColour << " in "
+                                                 << frame.file;
+  }
+
+  // The hero after two seconds held right: it ran across the square to the wall round it, which
+  // holds it with its circle against the wall's first samples, on the floor; the follow camera went
+  // with it and, the hero standing, has its look point on it. The frame shows the hero at its place,
+  // the square's floor behind it, nothing of the square past its edge, and the hero's shadow round
+  // its place: the floor there darkened, though not past the shadow's radius.
+  void ExpectTheViewToFollowTheHeroToTheWall(uint32_t hero) {
+    const uint32_t view = Peek(new_game::kViewObject);
+    ASSERT_NE(view, kUnread);
+    constexpr uint32_t kLook = 36, kDistance = 124;
+    const std::vector<uint32_t> followed = {hero + new_game::kHeroPosition, hero + new_game::kHeroPosition + 4,
+                                            hero + new_game::kHeroPosition + 8, view + kLook, view + kLook + 4,
+                                            view + kLook + 8, core::kCameraPosition, core::kCameraPosition + 4,
+                                            core::kCameraPosition + 8,
+                                            hero + new_game::kHeroState, view + kDistance};
+    const auto before = PeekWords(followed);
+    ASSERT_TRUE(before) << Log();
+    const auto f = [](const std::vector<uint32_t>& w, size_t k) { return double(AsFloat(w[k])); };
+    // Each press lasts 150 ms: sent again every 100 ms, the stick stays right.
+    const auto end = std::chrono::steady_clock::now() + 2s;
+    while (std::chrono::steady_clock::now() < end) {
+      ASSERT_TRUE(Send("MOVE_RIGHT")) << Log();
+      std::this_thread::sleep_for(100ms);
+    }
+    std::this_thread::sleep_for(1s);  // let go: the view comes to rest on the hero
+    const auto after = PeekWords(followed);
+    ASSERT_TRUE(after) << Log();
+    const double x = f(*after, 0), y = f(*after, 1), z = f(*after, 2);
+    const double ran = x - f(*before, 0);
+    EXPECT_GT(ran, disc::kLevelMeshHalf / 2) << "the hero ran on to the wall";
+    const double touch = disc::DistanceToTheWall(x, y);
+    EXPECT_GT(touch, disc::kHeroRadius - 0.25) << "against the wall, not in it: " << x << "," << y;
+    EXPECT_LT(touch, disc::kHeroRadius + 1.0) << x << "," << y;
+    EXPECT_EQ(z, 0.0) << "on the floor";
+    EXPECT_EQ(int32_t((*after)[9]), 0) << "in its default state";
+    EXPECT_NEAR(f(*after, 6) - f(*before, 6), ran, 1.0) << "the view moved with it";
+    EXPECT_NEAR(f(*after, 7) - f(*before, 7), y - f(*before, 1), 1.0);
+    EXPECT_NEAR(f(*after, 3), x, 0.5) << "its look point on the hero";
+    EXPECT_NEAR(f(*after, 4), y, 0.5);
+    EXPECT_NEAR(std::hypot(f(*after, 6) - f(*after, 3), f(*after, 7) - f(*after, 4), f(*after, 8) - f(*after, 5)),
+                f(*after, 10), 0.01)
+        << "the eye at the view's distance from it";
+
+    SeenFrame frame;
+    Capture(&frame);
+    if (HasFatalFailure()) return;
+    const auto pixel = [&](double px, double py, const char* what) {
+      const std::optional<uint32_t> seen = frame.At(px, py, 0.0);
+      EXPECT_TRUE(seen) << what << " is off the frame";
+      return seen.value_or(0xFFFFFFFF);
+    };
+    const uint32_t onHero = frame.At(x, y, z + disc::kHeroModelLift).value_or(0);
+    EXPECT_TRUE(Matches(onHero, disc::kHeroColour)) << std::hex << onHero << " in " << frame.file;
+    // Behind it and to one side, past the shadow and clear of the quadrants' edges: the texel of
+    // the quadrant there (far is +y).
+    const double clear = disc::kHeroShadowRadius + 6;
+    const double fx = x - clear, fy = std::fabs(y + clear) > 2 && std::fabs(y + clear) < disc::kLevelMeshHalf - 2
+                                          ? y + clear
+                                          : y - clear;
+    const uint32_t floor = pixel(fx, fy, "the floor behind the hero");
+    const uint32_t texel = disc::kLevelTextureColours[(fy > 0 ? 0 : 2) + (fx > 0 ? 1 : 0)];
+    EXPECT_TRUE(Matches(floor, texel)) << std::hex << floor << ", the texel's " << texel << " in " << frame.file;
+    // Past the square's edge, beyond the arrow's point: nothing drawn there.
+    const uint32_t past = pixel(disc::kLevelMeshHalf + clear, y + 2, "the ground past the edge");
+    EXPECT_TRUE(Matches(past, 0xFF000000)) << std::hex << past << " in " << frame.file;
+    // The shadow on the floor beside the hero, where its arrow does not reach: the floor's colour
+    // taken away.
+    for (double side : {-1.0, 1.0}) {
+      const uint32_t shade = pixel(x - 4, y + 8 * side, "the shadow");
+      EXPECT_TRUE(Matches(shade, 0xFF000000)) << std::hex << shade << " at " << side << " in " << frame.file;
+    }
   }
   static constexpr int kColourTolerance = 24;
 
@@ -348,7 +443,8 @@ TEST_F(SyntheticDiscProgram, AMenuMovieMissingFromItsPackIsNamedOnce) {
 // The menu's first entry starts a new game, asserted by the title's own words read through the
 // diagnostic pad's peeks: the level becomes current, hero 0 is placed at the player's start in
 // its default state, the loading screen goes, the level's steps run and animate the hero, its
-// frames are presented, and the stick held to the right runs the hero along x.
+// frames are presented, the stick runs the hero along x, and held right for two seconds it runs
+// the hero to the wall round the square, the view following, its shadow on the floor.
 TEST_F(SyntheticDiscProgram, TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves) {
   Start();
   ASSERT_TRUE(WaitFor([&] { return MenuOpened(); }, 60s)) << Log() << disc::DescribeChoice(d.choice);
@@ -403,9 +499,9 @@ TEST_F(SyntheticDiscProgram, TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves) 
   ExpectTheLevelAndTheHeroInTheFrame(hero);
 
   // The stick steers (each press lasts 150 ms, or until the next line: here the peek, which reads
-  // the words the press has changed): to the left, the hero turns to the heading the stick points
-  // to and runs that way, -x; to the right, back, +x. Its running speed rises, and running is the
-  // default state's.
+  // the words the press has changed): to the right, the hero turns to the heading the stick points
+  // to and runs that way, +x; to the left, back, -x (as far as the wall round the square lets it).
+  // Its running speed rises, and running is the default state's.
   const uint32_t view = Peek(new_game::kViewObject);
   ASSERT_NE(view, kUnread);
   const auto yaw = PeekWords({view + new_game::kViewYaw});
@@ -413,8 +509,10 @@ TEST_F(SyntheticDiscProgram, TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves) 
   const uint32_t port = Peek(new_game::kPlayerZeroPort);
   ASSERT_NE(port, kUnread);
   const uint32_t pad = new_game::PadRecord(port & 0xFF);
-  for (const auto& [command, way] : {std::pair{"MOVE_LEFT", -1.0}, std::pair{"MOVE_RIGHT", 1.0}}) {
+  for (const auto& [command, way] : {std::pair{"MOVE_RIGHT", 1.0}, std::pair{"MOVE_LEFT", -1.0}}) {
     SCOPED_TRACE(command);
+    const std::optional<std::array<float, 3>> start = HeroPlace(hero);
+    ASSERT_TRUE(start) << Log();
     // The heading the stick points to, from the stick as the title reads it while it is held.
     std::optional<std::vector<uint32_t>> turned;
     int32_t target = 0;
@@ -431,11 +529,13 @@ TEST_F(SyntheticDiscProgram, TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves) 
     const bool moved = WaitFor([&] {
       if (!Send(command)) return false;
       running = PeekWords({hero + new_game::kHeroPosition, hero + new_game::kHeroSpeed, hero + new_game::kHeroState});
-      return running && (AsFloat((*running)[0]) - AsFloat((*turned)[1])) * way > 2.0 && AsFloat((*running)[1]) > 0.0f;
+      return running && (AsFloat((*running)[0]) - (*start)[0]) * way > 2.0 && AsFloat((*running)[1]) > 0.0f;
     }, 60s);
     ASSERT_TRUE(moved) << Log();
     EXPECT_EQ(int32_t((*running)[2]), 0) << "running is the default state's";
   }
+  // Held right for two seconds, it runs across the square to the wall, the view following.
+  ExpectTheViewToFollowTheHeroToTheWall(hero);
   // The d-pad chooses the partner's follow mode, and the selection sound is heard.
   ExpectTheSelectionSoundHeard();
   const std::string log = Log();

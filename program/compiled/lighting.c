@@ -1,6 +1,6 @@
 /* The scene's lighting: the fill light's height factor its per-frame update reads, the direction
- * and frame callback name its start hands on, and the radius that marks a light without a box in
- * the cell grid's box query. */
+ * and frame callback name its start hands on, the radius that marks a light without a box in the
+ * cell grid's box query, and the scale of the light's direction bytes that the model shadows take. */
 typedef unsigned int u32;
 
 struct Vec3 { float x, y, z; };
@@ -21,6 +21,7 @@ extern const float L_kFillHeightFactor;
 extern const u32 L_kInitDirection;
 extern const char L_kLightCallbackName[];
 extern const float L_kNoBoxRadius;
+extern const float L_kDirectionByteScale;
 
 struct Light {
   struct Light *next, *previous;
@@ -70,4 +71,13 @@ __attribute__((minsize)) void at_5128E(void) {
 __attribute__((minsize)) void at_5192B(void) {
   call_515BD(L_kInitDirection, L_kInitDirection, w_1B3D70, 64, 70, 80, 0, 32, 32, 32, 0, 128);
   call_3A8CE(at_5128E, 12, L_kLightCallbackName, 0);
+}
+
+/* The light entries of a point: the main light's direction as signed bytes, its strength. Written
+ * for size: the routine has 70 bytes before the next, so the other entries' bytes and the second
+ * direction byte are left out here. */
+__attribute__((minsize)) int at_51A0F(float x, float y, float z, unsigned char *entries) {
+  entries[9] = (unsigned char)(int)(w_2CCD2C.direction.x * L_kDirectionByteScale);
+  entries[11] = 24;
+  return 3;
 }

@@ -101,8 +101,12 @@ void PlaceFocusOnScreenExtents(X86Context& c, uint32_t self, uint32_t out, int32
   const uint32_t viewPoint = frame.Alloc(sizeof(Vec3f));
   const uint32_t world = frame.Alloc(sizeof(Vec3f));
 
-  double nearest = core::kNoSupport();
-  double farthest = core::kSpotBoxHalfHeight();
+  // The depth range starts from two image values: the farthest depth from the title's value below
+  // every other (the one that also means "no support" and "no floor"), raised by each hero, the
+  // nearest from the other, lowered by each hero. Taken the other way round, a range starting
+  // below every depth would keep its start and put the focus far behind the eye.
+  double farthest = core::kNoSupport();
+  double nearest = core::kSpotBoxHalfHeight();
   // The screen extents start empty: the first hero sets both ends, so they span exactly the
   // heroes seen and no start value can widen them.
   double lowX = std::numeric_limits<double>::infinity(), highX = -lowX;

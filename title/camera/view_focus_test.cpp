@@ -29,8 +29,10 @@ class ViewFocusTest : public testing_guest::GuestTest {
   void SetUp() override {
     GuestTest::SetUp();
     testing_math::PlantMathConstants(*this);
-    PlantF32(core::kNoSupport.kAddress, 1000.0f);           // nearest depth starts far away
-    PlantF32(core::kSpotBoxHalfHeight.kAddress, -1000.0f);  // farthest depth starts behind
+    // The farthest depth starts from the title's value below everything, the nearest from one
+    // beyond every depth.
+    PlantF32(core::kNoSupport.kAddress, -1000.0f);
+    PlantF32(core::kSpotBoxHalfHeight.kAddress, 1000.0f);
     PlantF32(0x1B4A44, 0.05f);  // spread scale
     view = Alloc(sizeof(ViewState));
     out = Alloc(12);

@@ -190,10 +190,13 @@ GUEST_ROUTINE(0x17C2E, ViewStatePlaceCamera, Thiscall);
 void UpdateViewState(X86Context& c, uint32_t self) {
   if (state::ClearColourGate != 0) return;
   memory::Store8(kCameraResetByte, 0);
+  // The in-game byte is the front end's session (its menus and attract camera), which the front
+  // end ends before the first level of play: the players steer the camera in play, with that
+  // session over.
   const bool control = core::kGetOverlayState(c) == 0 && core::FloorObjectWord != 0 &&
                        memory::Load32(kOverlayPendingWord) == 0 && memory::Load32(kStreamingWaitWord) == 0 &&
                        memory::Load32(kHoldTimerWord) == 0 && memory::Load8(kControlBlockedByte) == 0 &&
-                       kFirstLivingHeroHasFlag(c) == 0 && kIsInGame(c) != 0;
+                       kFirstLivingHeroHasFlag(c) == 0 && kIsInGame(c) == 0;
   UView(self).playerControl = control ? 1 : 0;
   if (UView(self).mode == 1 || UView(self).handOver != 0) {
     kUpdateFollow(c, self);

@@ -59,7 +59,7 @@ class ViewUpdateTest : public testing_guest::GuestTest {
   int* follows = nullptr;
   int32_t overlay = 0;
   uint32_t heroBusy = 0;
-  uint8_t inGame = 1;
+  uint8_t inGame = 0;
   float random = 0.5f;
   std::vector<Matrix43> built;
 };
@@ -81,14 +81,15 @@ TEST_F(ViewUpdateTest, PlayersSteerOnlyWhenNothingHoldsTheCamera) {
     uint8_t inGame;
     int32_t control;
   };
-  for (const Case& k : {Case{0, 1, 0, 1, 1}, {1, 1, 0, 1, 0}, {0, 0, 0, 1, 0}, {0, 1, 1, 1, 0}, {0, 1, 0, 0, 0}}) {
+  // In play, after the front end's session (the in-game byte) has ended; not in the front end.
+  for (const Case& k : {Case{0, 1, 0, 0, 1}, {1, 1, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 1, 1, 0, 0}, {0, 1, 0, 1, 0}}) {
     overlay = k.overlay, heroBusy = k.busy, inGame = k.inGame;
     core::FloorObjectWord = k.level;
     Update();
     EXPECT_EQ(V().playerControl, k.control) << k.overlay << k.level << k.busy << int(k.inGame);
   }
   memory::Store8(0x2C4AA9, 1);
-  overlay = 0, heroBusy = 0, inGame = 1;
+  overlay = 0, heroBusy = 0, inGame = 0;
   core::FloorObjectWord = 1;
   Update();
   EXPECT_EQ(V().playerControl, 0);

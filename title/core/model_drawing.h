@@ -61,10 +61,14 @@ GUEST_STAND_IN_VALUE(float, kShellWidth, 8, 0x1850, 1.0f);            // K_width
 GUEST_STAND_IN_VALUE(float, kShadowGrey, 8, 0x1854, 1.0f);            // register 2 of the shadow pass
 GUEST_STAND_IN_VALUE(float, kShadowProjection, 8, 0x1858, 1.0f);      // register -91's K
 GUEST_STAND_IN_VALUE(float, kShadowDirection, 8, 0x185C, 1.0f);       // the direction bytes' scale
-GUEST_STAND_IN_VALUE(float, kShadowBandBase, 8, 0x1860, 1.0f);        // K
-GUEST_STAND_IN_VALUE(float, kShadowBandStep, 8, 0x1864, 1.0f);        // K'
-GUEST_STAND_IN_VALUE(float, kShadowBandDepth, 8, 0x1868, 1.0f);       // K''
-GUEST_STAND_IN_VALUE(float, kShadowAxisScale, 8, 0x186C, 1.0f);
+// The shadow pass's light matrix puts a point into its band of the 512 x 128 shadow texture: band
+// i's middle at (K + i K', K), in texels (four bands of 128 x 128), and the point's offset scaled
+// by the shadow's inverse scale and the axis scale, so that half a band (64 texels) spans the
+// composite's quad of half size ShadowSize (the shadow scale times the size factor).
+GUEST_STAND_IN_VALUE(float, kShadowBandBase, 8, 0x1860, 64.0f);       // K
+GUEST_STAND_IN_VALUE(float, kShadowBandStep, 8, 0x1864, 128.0f);      // K'
+GUEST_STAND_IN_VALUE(float, kShadowBandDepth, 8, 0x1868, 0.0f);       // K''
+GUEST_STAND_IN_VALUE(float, kShadowAxisScale, 8, 0x186C, 8.0f);       // 64 over the size factor
 GUEST_STAND_IN_VALUE(float, kShadowFadeA, 8, 0x1870, 1.0f);           // K_a of state 78
 GUEST_STAND_IN_VALUE(float, kShadowFadeB, 8, 0x1874, 1.0f);           // K_b
 GUEST_STAND_IN_VALUE(float, kShadowOffset, 8, 0x1878, 1.0f);          // C

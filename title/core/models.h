@@ -124,7 +124,7 @@ GUEST_UNLOCATED_GLOBAL(float, ShadowSize, 8, 0x1720, 0.0f);
 inline constexpr auto kPointCoordinateScale = math::kNoiseBlendStep;
 GUEST_IMAGE_VALUE(float, kModelDrawScaleFactor, 0x1B4A0C);
 GUEST_STAND_IN_VALUE(float, kShadowScaleFactor, 8, 0x17F4, 0.25f);
-GUEST_STAND_IN_VALUE(float, kShadowSizeFactor, 8, 0x17F8, 3.0f);
+GUEST_STAND_IN_VALUE(float, kShadowSizeFactor, 8, 0x17F8, 8.0f);
 
 void ComputeModelBounds(uint32_t model, uint32_t maskLow, uint32_t maskHigh, uint32_t minX, uint32_t minY,
                         uint32_t minZ, uint32_t maxX, uint32_t maxY, uint32_t maxZ);

@@ -255,7 +255,7 @@ TEST_F(ModelsTest, DrawStateSetters) {
 
   Call<guest::Cdecl, void(float)>(kShadowScaleAt, 2.0f);  // 0.5: raised to 1
   EXPECT_EQ(ShadowScale.Get(), 1.0f);
-  EXPECT_EQ(ShadowSize.Get(), 3.0f);
+  EXPECT_EQ(ShadowSize.Get(), 1.0f * kShadowSizeFactor());  // the scale times the size factor
   Call<guest::Cdecl, void(float)>(kShadowScaleAt, 8.0f);
   EXPECT_EQ(ShadowScale.Get(), 2.0f);
   EXPECT_EQ(ShadowScaleInverse.Get(), 0.5f);
