@@ -549,9 +549,9 @@ TEST_F(D3D12BackendTest, RandomPixelShadersMatchTheReference) {
   EXPECT_GT(compared, 0u);
 }
 
-// A rejected text logs its error and text once; every frame then counts the rejected
-// shaders while there are any.
-TEST_F(D3D12BackendTest, EveryFrameCountsTheRejectedShaders) {
+// A rejected text logs its error and text once; the frame after a new refusal counts the rejected
+// shaders, and frames without one say nothing more.
+TEST_F(D3D12BackendTest, TheFrameAfterARefusalCountsTheRejectedShaders) {
   D3D12Backend b({});
   ASSERT_TRUE(b.Init(64, 32));
   ScopedBytecode none({});  // every text is refused
@@ -574,7 +574,12 @@ TEST_F(D3D12BackendTest, EveryFrameCountsTheRejectedShaders) {
   EXPECT_EQ(countLines("{ return 1; }"), 1u);
   b.Present(p);
   b.Present(p);
-  EXPECT_EQ(countLines("d3d12: 2 shaders rejected by the compiler"), 2u);
+  EXPECT_EQ(countLines("d3d12: 2 shaders rejected by the compiler"), 1u);
+  EXPECT_TRUE(CompileShaderCached("float4 main() : SV_Target { return 2; }\n", "main", "ps_5_0")->empty());
+  b.Present(p);
+  b.Present(p);
+  EXPECT_EQ(countLines("d3d12: 3 shaders rejected by the compiler"), 1u);
+  EXPECT_EQ(countLines("rejected by the compiler"), 2u);
 }
 
 TEST(CompileShaderCachedTest, AFailureIsLoggedAndCachedEmpty) {

@@ -285,6 +285,7 @@ struct D3D12Backend::Impl {
   std::vector<Com<ID3D12Resource>> deferred[kFrames];
   std::unordered_map<uint32_t, uint32_t> reports;
   uint64_t frame_number = 0;
+  size_t rejected_said = 0;  // the count of refused shaders the log last gave
   std::unique_ptr<FrameCapture> capture;
   uint32_t capture_draws = 0;
   PerfStats perf;
@@ -941,9 +942,14 @@ void D3D12Backend::Impl::PresentImpl(const PresentArgs& args) {
   Open();
   Target* t = TargetFor(args.header);
   ++frame_number;
-  if (size_t rejected = RejectedShaderCount())
-    log::Print(log::kError, "d3d12: %zu shaders rejected by the compiler; the draws that use them are skipped",
-               rejected);
+  // Said at the frame after each new refusal, not on every frame: a shader the compiler refuses
+  // stays refused, and a line a frame would bury the log.
+  if (size_t rejected = RejectedShaderCount(); rejected != rejected_said) {
+    rejected_said = rejected;
+    if (rejected)
+      log::Print(log::kError, "d3d12: %zu shaders rejected by the compiler; the draws that use them are skipped",
+                 rejected);
+  }
   ++perf.frames;
   if (capture) {
     // Every colour target as the frame left it, then the image presented.
