@@ -10,7 +10,7 @@ int call_13FCF9(void);                            /* GetDisplayWidth */
 void *call_5588D(u32 size);                       /* AllocWithTagA */
 void *call_53968(const char *pack, const char *item, u32 word); /* FindPackItem */
 void *call_532E7(void *dir, const char *name, u32 word);        /* FindPackDirectoryEntry */
-int call_5BB9F(u32 sound, u32 emitter, float volume);           /* PlaySound */
+int call_6C5E6(u32 sound, u32 emitter, float volume);           /* PlaySound */
 void call_52D28(void);                            /* SetPackFlag */
 void call_52D30(void);                            /* ClearPackFlag */
 void *call_1C90F(void);                           /* TextDatabase::Instance */
@@ -68,7 +68,7 @@ void at_148B31(void) {
 
 static void PlayOpenSound(void) {
   u32 *entry = (u32 *)call_532E7(v_soundDirectory, L_kFrontEndOpenSoundName, 1);
-  if (entry) call_5BB9F(entry[1], 0, 1.0f);
+  if (entry) call_6C5E6(entry[1], 0, 1.0f);
 }
 
 void at_148C2C(u8 kind) {

@@ -8,7 +8,7 @@ u32 call_53940(const char *name);                                    /* LoadPack
 void *call_698E2(void);                                              /* ScriptManager::Instance */
 u32 __thiscall call_697A1(void *self, const char *name, const char *pack); /* ScriptManager::Load */
 u32 *call_532E7(void *dir, const char *name, u32 word);              /* FindPackDirectoryEntry */
-int call_6C5E6(u32 block, u32 useFilter);                            /* RestoreObjectsFromBlock */
+int call_5BB9F(u32 block, u32 useFilter);                            /* RestoreObjectsFromBlock */
 
 struct Script { void (__thiscall **vtable)(struct Script *, const char *); };
 struct Script *x_SharedScript(void);
@@ -36,7 +36,7 @@ void at_54F98(const char *level) {
   if (!w_3161B8) RunEntry(L_kLevelEntryName1);
   if (loaded) {
     u32 *entry = call_532E7((void *)loaded, L_kObjectTableName, 1);
-    if (entry) call_6C5E6(entry[1], 1);
+    if (entry) call_5BB9F(entry[1], 1);
   }
   if (!w_3161B8) RunEntry(L_kLevelEntryName2);
 }
