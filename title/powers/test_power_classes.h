@@ -40,6 +40,13 @@ class PowerClassFixture : public PowerObjectsFixture {
           b.descriptor = descriptor;
           b.kind = 1;
           b.returnState = 2;
+          // What the base's construction sets besides: the link, the one, the start tick, the
+          // end word, and (through its first energy drain) the last charge at this tick.
+          b.link = 0;
+          b.one = 1.0f;
+          b.startTick = state::GameTick;
+          b.endTick = 0;
+          b.lastCharge = state::GameTick;
           memory::Store32(self, instanceTable);
           return self;
         });
