@@ -62,6 +62,9 @@ class Power16Test : public PowerClassFixture {
         });
     Fake<Thiscall, uint32_t(uint32_t)>(0x2BEB9, [this](uint32_t r) {
       groupEvents.push_back({0, r});
+      // The record's construction: no group taken yet (created byte and handle 0), the
+      // transform cleared; the direction it then sets is not read here.
+      memory::FillGuest(r, 0, 56);
       return r;
     });
     Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x22DEB, [this](uint32_t r, uint32_t p, uint32_t d) {

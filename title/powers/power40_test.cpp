@@ -59,6 +59,9 @@ class Power40Test : public PowerClassFixture {
     });
     Fake<Thiscall, uint32_t(uint32_t)>(0x2BEB9, [this](uint32_t r) {
       groupRefs.push_back(r);
+      // The record's construction: no group taken yet (created byte and handle 0), the
+      // transform cleared; the direction it then sets is not read here.
+      memory::FillGuest(r, 0, 56);
       return r;
     });
     Fake<Thiscall, void(uint32_t)>(0x9B618, [this](uint32_t r) {

@@ -342,7 +342,10 @@ TEST_F(Power41Test, WithoutATargetTheMarkersBytesSoundsAndRampStillRun) {
   EXPECT_TRUE(segments.empty());
   EXPECT_TRUE(rumbles.empty());
   EXPECT_EQ(memory::Load8(hero + 980), 1);
-  EXPECT_EQ(P(p).cue.high, 5);
+  // Without a target the cue's range words keep what the allocation held (a negative word);
+  // the ramp still raises them, and the cue's levels take a low below 0 as 0.
+  constexpr int32_t kFillWord = int32_t(kFillByte * 0x01010101u);
+  EXPECT_EQ(std::vector<int32_t>({P(p).cue.low, P(p).cue.high}), std::vector<int32_t>({0, kFillWord + 5}));
   dueMarker = 0x10003;
   Update(p);
   EXPECT_EQ(memory::Load8(hero + 985), 0);

@@ -49,7 +49,7 @@ class Power46Test : public PowerClassFixture {
     PlantU32(0x1E45D8, 0x5B1);
     PlantU32(kPower46InstanceVtable + 4, PowerTestEntry(50));
     Power46SecondItem = 0;
-    PowerSeedState = 0x12345678;  // steps to well above the chance
+    PowerSeedState = 0x12345678;  // steps (past the construction's) to well above the chance
     memory::Store32(hero + power_testing::kObjHeading, 0x2345);
     // The hero's render part records its slot 8 modes.
     const uint32_t part = Alloc(16);
@@ -270,7 +270,8 @@ TEST_F(Power46Test, MarkersSwitchThePartSwirlStrikeAndSwitchBackThenWaitForTheEn
   Update(p);
   EXPECT_TRUE(emits.empty());
   EXPECT_TRUE(thrown.empty());
-  EXPECT_EQ(PowerSeedState, 0x12345678u * 1664525u + 1013904223u);
+  // One step seeded the instance's own generator at its construction, one is the chance's roll.
+  EXPECT_EQ(PowerSeedState, (0x12345678u * 1664525u + 1013904223u) * 1664525u + 1013904223u);
   ASSERT_EQ(casts, 1);
   EXPECT_EQ(castArgs, (std::vector<float>{10.0f, 20.0f, 30.0f, float(0x2345), 10.0f, -7.0f, 0.0f, 8.0f, 0.0f, 0.0f,
                                           0.0f, 0.0f, 0.0f}));

@@ -118,7 +118,10 @@ TEST_F(Power47Test, TheStartPhaseWaitsForItsAnimationThenBeginsTheHold) {
     EXPECT_EQ(held, (std::vector<int32_t>{77}));
     if (level == 3) {
       EXPECT_TRUE(trailPairs.empty());
-      EXPECT_EQ(P(p).trails[0] | P(p).trails[1] | P(p).trails[2], 0u);
+      // Below level 4 the trail slots are not written: they keep what the allocation held.
+      constexpr uint32_t kFillWord = kFillByte * 0x01010101u;
+      EXPECT_EQ((std::vector<uint32_t>{P(p).trails[0], P(p).trails[1], P(p).trails[2]}),
+                (std::vector<uint32_t>{kFillWord, kFillWord, kFillWord}));
     } else {
       ASSERT_EQ(trailPairs.size(), 3u);
       for (const auto& t : trailPairs)

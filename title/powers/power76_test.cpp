@@ -676,7 +676,7 @@ TEST_F(Power76Test, AReleaseIsOnlySeenFromTheSixtyFirstBeamStep) {
   lists[hero + kObjList].push_back(channel);
   state::GameTick = 3000;
   Steps(59);
-  EXPECT_EQ(P().base.lastChargeTick, 0);
+  EXPECT_EQ(P().base.lastChargeTick, 2000);  // still the base's first charge at the construction
   Steps(1);
   EXPECT_EQ(P().base.lastChargeTick, 3059);
   EXPECT_TRUE(sustained.empty());

@@ -288,6 +288,12 @@ TEST_F(Power78Test, HitsAreTestedEverySixTicksStruckEverySixtyAndGivenATimedComp
 TEST_F(Power78Test, TheComponentWaitsUntilMoreThanThirtyTicksAfterTheOpening) {
   animationLength = 27;  // the opening at 2022, so 2052 is a test tick 30 after it
   Create();
+  // A seed whose next state's high half leaves 0 modulo the level 3 + 2: the strike at 2040
+  // spawns no effects.
+  uint32_t seed = 1;
+  for (; ((seed * 1664525u + 1013904223u) >> 16) % 5 != 0; ++seed) {
+  }
+  P().base.random = seed;
   inCone = {Object(40.0f)};
   RunTo(2058);
   ASSERT_EQ(statuses.size(), 1u);

@@ -110,6 +110,9 @@ class Power47Fixture : public power_testing::PowerClassFixture {
     Fake<guest::Stdcall, void(uint32_t, uint32_t, int32_t, uint32_t)>(
         0x1480A, [this](uint32_t first, uint32_t size, int32_t count, uint32_t fn) {
           iterators.push_back({first, size, uint32_t(count), fn});
+          // The iterator runs the constructor on each element, first to last.
+          for (int32_t k = 0; k < count; ++k)
+            Call<Thiscall, uint32_t(uint32_t)>(fn, first + uint32_t(k) * size);
         });
     Fake<guest::Stdcall, void(uint32_t, uint32_t, int32_t, uint32_t)>(
         libs::kVectorDestructorIteratorAt, [this](uint32_t first, uint32_t size, int32_t count, uint32_t fn) {

@@ -8,6 +8,7 @@
 #include <deque>
 #include <vector>
 
+#include "title/powers/power_base.h"
 #include "title/powers/power_classes.h"
 #include "title/powers/test_power_objects.h"
 #include "title/state/frame.h"
@@ -40,6 +41,16 @@ class PowerClassFixture : public PowerObjectsFixture {
           b.descriptor = descriptor;
           b.kind = 1;
           b.returnState = 2;
+          // What the base's construction sets besides: the link, the instance's generator seeded
+          // from the power generator, the one, the start tick, the end word, and (through its
+          // first energy drain) the last charge at this tick.
+          b.link = 0;
+          PowerSeedState = PowerSeedState * 1664525u + 1013904223u;
+          b.random = PowerSeedState >> 16;
+          b.one = 1.0f;
+          b.startTick = state::GameTick;
+          b.endTick = 0;
+          b.lastCharge = state::GameTick;
           memory::Store32(self, instanceTable);
           return self;
         });

@@ -64,11 +64,11 @@ class PowerObjectsFixture : public testing_guest::GuestTest {
     Fake<Cdecl, uint32_t()>(0x4617F, [this] { return overlay; });
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       allocated.push_back(size);
-      return failAllocations ? 0u : Alloc(size);
+      return failAllocations ? 0u : AllocFilled(size);
     });
     Fake<Cdecl, uint32_t(uint32_t)>(0x5588D, [this](uint32_t size) {
       allocated.push_back(size);
-      return failAllocations ? 0u : Alloc(size);
+      return failAllocations ? 0u : AllocFilled(size);
     });
     Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t at) { freed.push_back(at); });
     Fake<Cdecl, void(uint32_t)>(0x558B5, [this](uint32_t at) { freed.push_back(at); });
