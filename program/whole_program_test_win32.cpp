@@ -203,17 +203,40 @@ class SyntheticDiscProgram : public testing::Test {
                                             view + kLook + 8, core::kCameraPosition, core::kCameraPosition + 4,
                                             core::kCameraPosition + 8,
                                             hero + new_game::kHeroState, view + kDistance};
-    const auto before = PeekWords(followed);
+    // The view eases by frames, and a loaded machine draws fewer of them a second: the words once
+    // two reads a quarter of a second apart agree (or after 15 s).
+    const auto atRest = [&] {
+      std::optional<std::vector<uint32_t>> words = PeekWords(followed);
+      for (const auto limit = std::chrono::steady_clock::now() + 15s; words && std::chrono::steady_clock::now() < limit;) {
+        std::this_thread::sleep_for(250ms);
+        const auto again = PeekWords(followed);
+        if (!again) break;
+        const bool still = *again == *words;
+        words = again;
+        if (still) break;
+      }
+      return words;
+    };
+    const auto before = atRest();  // the view come to rest on the hero after the earlier pushes
     ASSERT_TRUE(before) << Log();
     const auto f = [](const std::vector<uint32_t>& w, size_t k) { return double(AsFloat(w[k])); };
-    // Each press lasts 150 ms: sent again every 100 ms, the stick stays right.
-    const auto end = std::chrono::steady_clock::now() + 2s;
-    while (std::chrono::steady_clock::now() < end) {
+    // Each press lasts 150 ms: sent again every 100 ms, the stick stays right, for two seconds and,
+    // on a machine too loaded to run the hero to the wall in them, on while it still moves.
+    const auto start = std::chrono::steady_clock::now();
+    auto check = start;
+    double last = f(*before, 0);
+    while (std::chrono::steady_clock::now() < start + 12s) {
       ASSERT_TRUE(Send("MOVE_RIGHT")) << Log();
       std::this_thread::sleep_for(100ms);
+      if (std::chrono::steady_clock::now() < std::max(start + 2s, check + 500ms)) continue;
+      check = std::chrono::steady_clock::now();
+      const auto now = PeekWords({hero + new_game::kHeroPosition});
+      ASSERT_TRUE(now) << Log();
+      const double x = double(AsFloat((*now)[0]));
+      if (x <= last + 0.01) break;
+      last = x;
     }
-    std::this_thread::sleep_for(1s);  // let go: the view comes to rest on the hero
-    const auto after = PeekWords(followed);
+    const auto after = atRest();  // let go: the view comes to rest on the hero
     ASSERT_TRUE(after) << Log();
     const double x = f(*after, 0), y = f(*after, 1), z = f(*after, 2);
     const double ran = x - f(*before, 0);
@@ -223,7 +246,11 @@ class SyntheticDiscProgram : public testing::Test {
     EXPECT_LT(touch, disc::kHeroRadius + 1.0) << x << "," << y;
     EXPECT_EQ(z, 0.0) << "on the floor";
     EXPECT_EQ(int32_t((*after)[9]), 0) << "in its default state";
-    EXPECT_NEAR(f(*after, 6) - f(*before, 6), ran, 1.0) << "the view moved with it";
+    EXPECT_NEAR(f(*after, 6) - f(*before, 6), ran, 1.0)
+        << "the view moved with it; the eye from the look point before " << f(*before, 6) - f(*before, 3) << ","
+        << f(*before, 7) - f(*before, 4) << "," << f(*before, 8) - f(*before, 5) << " at distance " << f(*before, 10)
+        << ", after " << f(*after, 6) - f(*after, 3) << "," << f(*after, 7) - f(*after, 4) << ","
+        << f(*after, 8) - f(*after, 5) << " at distance " << f(*after, 10);
     EXPECT_NEAR(f(*after, 7) - f(*before, 7), y - f(*before, 1), 1.0);
     EXPECT_NEAR(f(*after, 3), x, 0.5) << "its look point on the hero";
     EXPECT_NEAR(f(*after, 4), y, 0.5);
