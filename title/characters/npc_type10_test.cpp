@@ -1087,7 +1087,10 @@ TEST_F(NpcType10AttackTest, TheRecoveryRequestsItsNextState15TicksBeforeTheEnd) 
 TEST_F(NpcType10AttackTest, TheHomeStepMovesNarrowAndMarksTheCreatureAtHome) {
   const uint32_t dead = npc + offsetof(NpcType10, deadState);
   double radius = 0;
-  SetSlot(npc, 5, Stub<Thiscall, double(uint32_t)>([&](uint32_t) { return radius; }));
+  SetSlot(npc, 5, Stub<Thiscall, double(uint32_t)>([&](uint32_t self) {
+    EXPECT_EQ(self, npc);
+    return radius;
+  }));
   struct Case {
     int32_t variant;
     float homeX, homeY;

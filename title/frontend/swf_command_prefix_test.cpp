@@ -77,11 +77,6 @@ std::vector<uint8_t> TraceSprite(uint16_t id, const std::vector<uint8_t>& action
 
 class SwfCommandPrefixTest : public swf_testing::SwfTest {
  protected:
-  void SetUp() override {
-    SwfTest::SetUp();
-    Fake<Thiscall, void(uint32_t)>(kSwfInstanceClearAt, [](uint32_t) {});
-    Fake<Thiscall, void(uint32_t)>(kSwfInstanceDestructAt, [](uint32_t) {});
-  }
   // Opens a movie of those records (a frame's worth), by its item name.
   uint8_t OpenMovie(const std::string& name, const std::vector<uint8_t>& records, int64_t length = -1) {
     const uint32_t movie = Alloc(sizeof(SwfMovie));

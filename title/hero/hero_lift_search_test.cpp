@@ -39,10 +39,20 @@ class HeroLiftSearchTest : public HeroStateFixture {
     Fake<Thiscall, uint8_t(uint32_t)>(FixtureSlot(909), [](uint32_t p) { return memory::Load8(p + 8); });
     heroHolder = Alloc(8);
     PlantU32(heroHolder, holderVtable);
-    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(36), [this](uint32_t) { return heroHolder; });
+    // Slots 3, 5 and 36 are the hero's alone.
+    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(36), [this](uint32_t self) {
+      EXPECT_EQ(self, hero);
+      return heroHolder;
+    });
     // The heading in the low 16 bits; the rest of the result register is not the heading's.
-    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(3), [](uint32_t) { return 0x7B5E2345u; });
-    Fake<Thiscall, double(uint32_t)>(FixtureSlot(5), [](uint32_t) { return 1.0; });
+    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(3), [this](uint32_t self) {
+      EXPECT_EQ(self, hero);
+      return 0x7B5E2345u;
+    });
+    Fake<Thiscall, double(uint32_t)>(FixtureSlot(5), [this](uint32_t self) {
+      EXPECT_EQ(self, hero);
+      return 1.0;
+    });
     Fake<Cdecl, bool(int32_t)>(kIsPlayerSlotAiDrivenAt, [this](int32_t i) { return i == aiSlot; });
     Fake<Cdecl, void(uint32_t)>(0x590FF, [this](uint32_t m) {
       Log("exclude " + Hex(memory::Load32(m)) + " " + Hex(memory::Load32(m + 4)));
@@ -230,8 +240,13 @@ TEST_F(HeroLiftSearchTest, ABoxTakesItsSolvedContactWithinTheSlack) {
       });
   uint8_t solved = 1;
   Fake<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x39D1C, [&](uint32_t probe, uint32_t r, uint32_t, uint32_t normal, uint32_t point) {
+      0x39D1C, [&](uint32_t probe, uint32_t r, uint32_t t, uint32_t normal, uint32_t point) {
         EXPECT_EQ(r, rect);
+        // Three output words of the caller's own, none of them another's.
+        EXPECT_NE(t, 0u);
+        EXPECT_NE(t, normal);
+        EXPECT_NE(t, point);
+        EXPECT_NE(normal, point);
         Log("solve " + F(memory::LoadF32(probe)) + " " + F(memory::LoadF32(probe + 4)) + " " +
             F(memory::LoadF32(probe + 8)) + " " + F(memory::LoadF32(probe + 12)));
         memory::StoreF32(point, 14.5f), memory::StoreF32(point + 4, -5.25f);
@@ -272,7 +287,10 @@ TEST_F(HeroLiftSearchTest, ReachableOnlyWhenTheTrialMoveGetsThere) {
   // higher, radius 1: the spot S is its contact moved by the hero's radius along the normal, at
   // the contact's height, about 2.8 from the hero.
   constexpr double r = 1.25;
-  Fake<Thiscall, double(uint32_t)>(FixtureSlot(5), [](uint32_t) { return r; });
+  Fake<Thiscall, double(uint32_t)>(FixtureSlot(5), [this](uint32_t self) {
+    EXPECT_EQ(self, hero);
+    return r;
+  });
   const math::Vec3f at{15.0f, -3.0f, 10.5f};
   hits = {Object(at.x, at.y, at.z, 1, "g")};
   const auto [a, b] = SphereContact(at, 1);

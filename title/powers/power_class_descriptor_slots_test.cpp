@@ -130,13 +130,22 @@ TEST_F(PowerClassDescriptorSlotsTest, AFailedAllocationCreatesNothing) {
   const uint32_t componentQuery = dispatch::TitleEntry(26, 0xF10), listOf = dispatch::TitleEntry(26, 0xF11);
   const uint32_t list = Alloc(16);
   memory::Store32(list, MakeVtable({0, 0, componentQuery}));
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(componentQuery, [](uint32_t, uint32_t) { return 0u; });
-  Fake<Thiscall, uint32_t(uint32_t)>(listOf, [list](uint32_t) { return list; });
+  std::vector<uint32_t> queried;  // the component types asked of the hero's list
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(componentQuery, [&queried, list](uint32_t self, uint32_t type) {
+    EXPECT_EQ(self, list);
+    queried.push_back(type);
+    return 0u;
+  });
+  uint32_t hero = 0;
+  Fake<Thiscall, uint32_t(uint32_t)>(listOf, [&hero, list](uint32_t self) {
+    EXPECT_EQ(self, hero);
+    return list;
+  });
   std::vector<uint32_t> heroSlots(44, 0);
   heroSlots[41] = listOf;
   const uint32_t heroTable = Alloc(4 * 44);
   for (uint32_t k = 0; k < heroSlots.size(); ++k) memory::Store32(heroTable + 4 * k, heroSlots[k]);
-  const uint32_t hero = AllocFilled(2048, 0);
+  hero = AllocFilled(2048, 0);
   memory::Store32(hero, heroTable);
   Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [hero](uint32_t o) {
     EXPECT_EQ(o, hero);
@@ -155,6 +164,7 @@ TEST_F(PowerClassDescriptorSlotsTest, AFailedAllocationCreatesNothing) {
     dispatch::PlantVirtuals(k.table);
     memory::Store32(descriptor, k.table);
     asked.clear();
+    queried.clear();
     const uint32_t esp = c.esp;
     EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, int32_t)>(memory::Load32(k.table + 16),
                                                                                        descriptor, 2, hero, position,
@@ -163,6 +173,7 @@ TEST_F(PowerClassDescriptorSlotsTest, AFailedAllocationCreatesNothing) {
     EXPECT_EQ(c.esp, esp);
     ASSERT_EQ(asked.size(), 1u);
     if (k.size != 0) EXPECT_EQ(asked[0], k.size);
+    for (uint32_t type : queried) EXPECT_NE(type, 0u);
   }
 }
 
