@@ -11,6 +11,9 @@
 # - vkd3d's HLSL compiler (from the Wine source package), natively, for the tests:
 #   $deps/vkd3d-shader/{include,lib/libvkd3d-shader.a}; and for MinGW-w64, for the Windows
 #   tests' shader compiler under Wine: $deps/vkd3d-shader-mingw/{include,lib/libvkd3d-shader.a}
+# - Zydis and Zycore, the x86 decoder that the locators of the game's data read the image's
+#   code with, as static libraries for MinGW-w64: $deps/zydis-mingw/{include,lib} (natively
+#   the build uses Debian 12's libzydis-dev)
 # - lavapipe, Mesa's software Vulkan driver, from the backports of Debian 12 (Mesa 25; Debian
 #   12's own lacks descriptor indexing, which Wine's Direct3D 12 needs for every texture), for
 #   the Windows tests: $deps/lavapipe/lvp_icd.json names its library
@@ -302,6 +305,40 @@ build_vkd3d_shader_mingw() {
   build_vkd3d_shader_with "$deps/vkd3d-shader-mingw" x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-ar
 }
 
+# Zydis with Zycore, its support library, each built by its own CMake project as a static
+# library for MinGW-w64 and installed into one folder, Zydis against the Zycore there. The
+# decoder alone: no formatter's tools, examples, tests or documents.
+build_zydis_mingw() {
+  local out="$deps/zydis-mingw"
+  [ -f "$out/lib/libZydis.a" ] && [ -f "$out/lib/libZycore.a" ] && [ -f "$out/include/Zydis/Zydis.h" ] && return 0
+  local zycore zydis
+  zycore=$(fetch_source zycore-c)
+  zydis=$(fetch_source zydis)
+  [ -n "$zycore" ] && [ -f "$zycore/CMakeLists.txt" ] || { echo "setup: no Zycore sources in $deps/src/zycore-c" >&2; return 1; }
+  [ -n "$zydis" ] && [ -f "$zydis/CMakeLists.txt" ] || { echo "setup: no Zydis sources in $deps/src/zydis" >&2; return 1; }
+  echo "setup: building Zydis ($(basename "$zydis"), $(basename "$zycore")) for MinGW-w64"
+  local work="$out.build" toolchain
+  # (Zydis names Zycore's library by its bare name, not the target Zycore's package makes:
+  # Zycore's headers are handed to its compiler directly.)
+  toolchain="$(cd "$(dirname "$0")/.." && pwd)/cmake/toolchain-mingw.cmake"
+  rm -rf "$work" "$out"
+  mkdir -p "$work"
+  local common=(-G Ninja -Wno-dev -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
+                -DCMAKE_INSTALL_PREFIX="$out" -DCMAKE_PREFIX_PATH="$out")
+  { cmake -S "$zycore" -B "$work/zycore" "${common[@]}" -DZYCORE_BUILD_SHARED_LIB=OFF \
+      -DZYCORE_BUILD_EXAMPLES=OFF -DZYCORE_BUILD_TESTS=OFF &&
+    cmake --build "$work/zycore" -j "$(nproc)" && cmake --install "$work/zycore" &&
+    cmake -S "$zydis" -B "$work/zydis" "${common[@]}" -DZYAN_SYSTEM_ZYCORE=ON -DZycore_DIR="$out/lib/cmake/zycore" \
+      -DCMAKE_C_FLAGS="-I$out/include" -DZYDIS_BUILD_SHARED_LIB=OFF -DZYDIS_BUILD_EXAMPLES=OFF \
+      -DZYDIS_BUILD_TOOLS=OFF -DZYDIS_BUILD_MAN=OFF -DZYDIS_BUILD_DOXYGEN=OFF -DZYDIS_BUILD_TESTS=OFF &&
+    cmake --build "$work/zydis" -j "$(nproc)" && cmake --install "$work/zydis"; } >"$work.log" 2>&1 ||
+    { tail -n 30 "$work.log" >&2; echo "setup: building Zydis for MinGW-w64 failed" >&2; return 1; }
+  [ -f "$out/lib/libZydis.a" ] && [ -f "$out/lib/libZycore.a" ] ||
+    { echo "setup: the Zydis build left no static libraries in $out/lib" >&2; return 1; }
+  echo "$(basename "$zydis") $(basename "$zycore")" >"$out/VERSION"
+  rm -rf "$work" "$work.log"
+}
+
 # Lavapipe from the backports suite, fetched with an apt configuration of our own (its own
 # source list, package lists and cache under $deps/lavapipe/apt) so that the machine's
 # packages and apt state stay as they are, unpacked into $deps/lavapipe/root. Its ICD file
@@ -354,4 +391,5 @@ install_mingw_winrt_headers
 build_sdl3
 build_vkd3d_shader
 build_vkd3d_shader_mingw
+build_zydis_mingw
 fetch_lavapipe

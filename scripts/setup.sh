@@ -15,6 +15,8 @@ packages=(
   # glslang's libraries for the shader tests; its CMake files also name its validator.
   glslang-dev glslang-tools clang-14 lld-14 libclang-rt-14-dev dpkg-dev
   bison flex
+  # The x86 decoder that the locators of the game's data read the image's code with.
+  libzydis-dev libzycore-dev
 )
 
 as_root=()
@@ -61,6 +63,8 @@ files=(
   /usr/include/toml++/toml.h:libtomlplusplus-dev
   /usr/include/glslang/Public/ShaderLang.h:glslang-dev
   /usr/x86_64-w64-mingw32/include/d3d12.h:mingw-w64-x86-64-dev
+  /usr/include/Zydis/Zydis.h:libzydis-dev
+  /usr/include/Zycore/Zycore.h:libzycore-dev
 )
 absent=()
 for n in "${needs[@]}"; do
@@ -78,6 +82,9 @@ lavapipe="$deps/lavapipe/lvp_icd.json"
 vkd3d_mingw="$deps/vkd3d-shader-mingw/lib/libvkd3d-shader.a"
 [ -f "$vkd3d_mingw" ] ||
   absent+=("$vkd3d_mingw (the program's shader compiler: vkd3d-shader of the wine source package, built for MinGW-w64)")
+zydis_mingw="$deps/zydis-mingw/lib/libZydis.a"
+[ -f "$zydis_mingw" ] && [ -f "$deps/zydis-mingw/lib/libZycore.a" ] ||
+  absent+=("$zydis_mingw (the x86 decoder of the Windows build: Zydis and Zycore of their source packages, built for MinGW-w64)")
 has_utf8_locale || absent+=("the C.UTF-8 locale (package libc-bin)")
 if [ ${#absent[@]} -gt 0 ]; then
   echo "setup: missing after set-up: $(IFS=,; echo "${absent[*]}" | sed 's/,/, /g')" >&2
