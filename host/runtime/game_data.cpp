@@ -3,6 +3,8 @@
 // Lock order: the values' state (State), then the values that stand in for want of their
 // locators (Unfounds).
 
+#include <Zydis/Mnemonic.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -23,6 +25,7 @@
 #include "host/runtime/contracts.h"
 #include "host/runtime/dispatch.h"
 #include "host/runtime/memory.h"
+#include "host/runtime/register_flow.h"
 #include "host/runtime/x86_decoder.h"
 #include "host/shell/log.h"
 
@@ -374,6 +377,26 @@ Checked ValueAt(const ImageLayout& image, const DataDeclaration& d, const Locato
   return c;
 }
 
+// A number the code hands on as an immediate: its 32 bits as the value's (a float's bits, or a
+// whole number), for a value of 4 bytes.
+Checked ImmediateValue(const DataDeclaration& d, const Locator* locator, uint32_t bits) {
+  Checked c;
+  if (d.type == ValueType::kText || d.size != 4) {
+    c.why = d.type == ValueType::kText ? Why("the code hands on the number 0x%X, not a text's address", bits)
+                                       : Why("the code hands on the number 0x%X, one word for a value of %u bytes", bits, d.size);
+    return c;
+  }
+  c.bytes.resize(4);
+  std::memcpy(c.bytes.data(), &bits, 4);
+  if (d.type != ValueType::kFloat && d.type != ValueType::kSigned && d.type != ValueType::kUnsigned) {
+    c.why = Why("the code hands on the number 0x%X for a record", bits);
+    return c;
+  }
+  CheckRange(d, locator, c);
+  if (!c.why.empty()) c.why += " (handed on as a number of the code's own)";
+  return c;
+}
+
 // How an image address is written in the table, for an entry that gave a whole number where an
 // address is taken.
 std::string AddressHint(const GameDataEntry& e) {
@@ -427,7 +450,7 @@ const Locator* LocatorFor(const DataDeclaration& d, uint32_t element) {
 
 // The references of a kind in a routine's code, in code order, that lie in the image's data.
 std::optional<uint32_t> ReferenceOf(const x86::Instruction& in, Reference kind) {
-  const uint16_t o = in.opcode;
+  const uint32_t o = in.opcode;
   const bool memory = in.hasModrm && !in.RegisterOperand();
   switch (kind) {
     case Reference::kPushedAddress:
@@ -466,97 +489,83 @@ std::optional<uint32_t> ReferenceOf(const x86::Instruction& in, Reference kind) 
   return std::nullopt;
 }
 
-// A word at [esp + disp] of an instruction whose memory operand is relative to esp alone.
-bool EspRelative(const x86::Instruction& in) {
-  constexpr int kEsp = 4;
-  return in.hasModrm && !in.RegisterOperand() && in.hasSib && (in.sib & 7) == kEsp && ((in.sib >> 3) & 7) == 4;
-}
-
-// The use of an x87 arithmetic step by its ModRM reg field (D8 and DC: add, mul, com, comp, sub,
-// subr, div, divr).
-uint8_t ArithmeticUse(uint8_t reg) {
-  switch (reg) {
-    case 0: return kAdded;
-    case 1: return kMultiplied;
-    case 2: case 3: return kCompared;
-    case 4: case 5: return kSubtracted;
-    default: return kDivided;
+// The use an arithmetic step, a compare or a conditional move makes of what it reads (Use bits),
+// by its mnemonic (the x87 unit's and the scalar SSE's); 0 for any other instruction.
+uint8_t StepUse(const x86::Instruction& in) {
+  if (in.conditionalMove) return kCompared;  // a choice made by a compare's outcome
+  switch (in.mnemonic) {
+    case ZYDIS_MNEMONIC_FADD: case ZYDIS_MNEMONIC_FADDP: case ZYDIS_MNEMONIC_FIADD: case ZYDIS_MNEMONIC_ADDSS:
+      return kAdded;
+    case ZYDIS_MNEMONIC_FSUB: case ZYDIS_MNEMONIC_FSUBP: case ZYDIS_MNEMONIC_FSUBR: case ZYDIS_MNEMONIC_FSUBRP:
+    case ZYDIS_MNEMONIC_FISUB: case ZYDIS_MNEMONIC_FISUBR: case ZYDIS_MNEMONIC_SUBSS:
+      return kSubtracted;
+    case ZYDIS_MNEMONIC_FMUL: case ZYDIS_MNEMONIC_FMULP: case ZYDIS_MNEMONIC_FIMUL: case ZYDIS_MNEMONIC_MULSS:
+      return kMultiplied;
+    case ZYDIS_MNEMONIC_FDIV: case ZYDIS_MNEMONIC_FDIVP: case ZYDIS_MNEMONIC_FDIVR: case ZYDIS_MNEMONIC_FDIVRP:
+    case ZYDIS_MNEMONIC_FIDIV: case ZYDIS_MNEMONIC_FIDIVR: case ZYDIS_MNEMONIC_DIVSS:
+      return kDivided;
+    case ZYDIS_MNEMONIC_FCOM: case ZYDIS_MNEMONIC_FCOMP: case ZYDIS_MNEMONIC_FCOMPP: case ZYDIS_MNEMONIC_FUCOM:
+    case ZYDIS_MNEMONIC_FUCOMP: case ZYDIS_MNEMONIC_FUCOMPP: case ZYDIS_MNEMONIC_FCOMI: case ZYDIS_MNEMONIC_FCOMIP:
+    case ZYDIS_MNEMONIC_FUCOMI: case ZYDIS_MNEMONIC_FUCOMIP: case ZYDIS_MNEMONIC_FICOM: case ZYDIS_MNEMONIC_FICOMP:
+    case ZYDIS_MNEMONIC_FTST: case ZYDIS_MNEMONIC_COMISS: case ZYDIS_MNEMONIC_UCOMISS:
+      return kCompared;
+    default: return 0;
   }
 }
 
-// Whether an instruction names general register r: in its ModRM byte (as the register operand, or
-// as the base or index of its memory operand), in its opcode (push, pop, inc, dec, xchg, mov r,
-// imm), or as an operand it takes without naming it (eax of the accumulator forms, edx beside
-// it, ecx of a count).
-bool NamesRegister(const x86::Instruction& in, uint8_t r) {
-  const uint16_t o = in.opcode;
-  // The opcodes whose ModRM reg field extends the opcode rather than naming a register.
-  const bool extended = (o >= 0x80 && o <= 0x83) || o == 0x8F || o == 0xC0 || o == 0xC1 || o == 0xC6 || o == 0xC7 ||
-                        (o >= 0xD0 && o <= 0xDF) || o == 0xF6 || o == 0xF7 || o == 0xFE || o == 0xFF ||
-                        o == 0x0FBA || (o >= 0x0F90 && o <= 0x0F9F);
-  if (in.hasModrm) {
-    if (in.Reg() == r && !extended) return true;
-    if (in.RegisterOperand() ? in.Rm() == r : in.hasSib ? (in.sib & 7) == r || ((in.sib >> 3) & 7) == r : in.Rm() == r)
-      if (!in.HasAbsoluteOperand()) return true;
-  }
-  if (o < 0x100 && (o & 7) == r &&
-      ((o >= 0x40 && o <= 0x5F) || (o >= 0x90 && o <= 0x97) || (o >= 0xB8 && o <= 0xBF)))
-    return true;
-  const bool multiplies = (o == 0xF6 || o == 0xF7) && in.Reg() >= 4;
-  switch (r) {
-    case 0:
-      return multiplies || (o < 0x40 && (o & 7) >= 4 && (o & 7) <= 5) || o == 0x98 || o == 0x99 ||
-             (o >= 0xA0 && o <= 0xA3) || (o >= 0xA8 && o <= 0xAF) || (o >= 0xE4 && o <= 0xE7) ||
-             (o >= 0xEC && o <= 0xEF) || (o >= 0x90 && o <= 0x97) || o == 0x0FA2;
-    case 1: return o == 0xD2 || o == 0xD3 || in.repeat != 0 || o == 0x0FA5 || o == 0x0FAD;
-    case 2: return multiplies || o == 0x99 || (o >= 0xEC && o <= 0xEF);
-    default: return false;
-  }
-}
+// A store of a stack word: where a call takes its arguments (and a local the code may load
+// again), as opposed to a record's or a variable's word.
+bool OntoTheStack(const x86::Operand& m, const x86::Machine& at) { return at.StackSlot(m).has_value(); }
 
 // What the code does with the value the instruction at code[i] reads (Use bits), or 0 when that
 // is none of those, or cannot be told. The value is followed through the straight run of code
 // after the read (up to a branch, a return or a gap; the calls in it are stepped over): in the
-// register a word was moved into, up to the first instruction that names it; on the x87 stack,
-// through its copies and exchanges and the stack's own words it is saved in and loaded back from,
-// up to the first step that takes it in arithmetic or a compare. The result holds that step's use,
+// register a word was moved into, up to the first instruction that reads or writes it (a call
+// writes eax, ecx and edx and keeps the others); on the x87 stack, through its copies and
+// exchanges and the stack's own words it is saved in and loaded back from, up to the first step
+// that takes it in arithmetic, a compare or a conditional move. The result holds that step's use,
 // and the stores of the value as it is made before it: into a record or a variable (kStored), or
 // onto the stack where nothing loads it back, as a call's argument (kHanded).
-uint8_t UseOf(const std::vector<x86::Instruction>& code, size_t i) {
+uint8_t UseOf(const std::vector<x86::Instruction>& code, size_t i, const x86::CalleeOf& callee) {
   const x86::Instruction& read = code[i];
-  const uint16_t o = read.opcode;
-  const bool memory = read.hasModrm && !read.RegisterOperand();
-  if ((o == 0xD8 || o == 0xDC || o == 0xDA || o == 0xDE) && memory) return ArithmeticUse(read.Reg());
-  if (o == 0xFF && read.Reg() == 6 && memory) return kHanded;  // push dword [m]
-  if (read.repeat == 0xF3 && memory) {
-    switch (o) {
-      case 0x0F58: return kAdded;
-      case 0x0F59: return kMultiplied;
-      case 0x0F5C: return kSubtracted;
-      case 0x0F5E: return kDivided;
-      default: break;
-    }
-  }
-  if (read.repeat == 0 && memory && (o == 0x0F2E || o == 0x0F2F)) return kCompared;
+  const x86::Operand* memory = read.Memory();
+  if (!memory || !memory->IsMemory()) return 0;
+  if (const uint8_t use = StepUse(read)) return use;
+  if (read.mnemonic == ZYDIS_MNEMONIC_PUSH) return kHanded;
   constexpr size_t kFollowed = 64;
   // The instruction after code[j] in the same straight run (a call's return included).
   auto follows = [&](size_t j) {
     return j + 1 < code.size() && code[j + 1].address == code[j].address + code[j].length &&
            (code[j].flow == x86::Flow::kNext || code[j].flow == x86::Flow::kCall);
   };
-  if ((o == 0x8B && memory) || o == 0xA1) {
-    // A word moved into a register: the first instruction that names the register.
-    const uint8_t r = o == 0xA1 ? 0 : read.Reg();
+  // The stack pointer and the frame, followed from the read on.
+  x86::Machine machine;
+  const x86::Operand* to = read.Shown(0);
+  if (read.mnemonic == ZYDIS_MNEMONIC_MOV && to && to->kind == x86::Operand::Kind::kGeneral && to->bits == 32) {
+    // A word moved into a register: the first instruction that reads or writes the register.
+    const uint8_t r = to->reg;
     for (size_t j = i, steps = 0; follows(j) && steps < kFollowed; ++steps) {
       const x86::Instruction& in = code[++j];
-      if (in.flow == x86::Flow::kCall) return 0;
-      if (in.opcode == 0x50 + r) return kHanded;
-      if (in.opcode == 0x89 && in.Reg() == r && !in.RegisterOperand()) return EspRelative(in) ? kHanded : kStored;
-      if (NamesRegister(in, r)) return 0;
+      if (in.flow == x86::Flow::kCall) {
+        if (r == x86::kEax || r == x86::kEcx || r == x86::kEdx) return 0;
+        machine.Step(code, j, callee);
+        continue;
+      }
+      const x86::Operand* a = in.Shown(0);
+      const x86::Operand* b = in.Shown(1);
+      auto isOurs = [&](const x86::Operand* o) {
+        return o && o->kind == x86::Operand::Kind::kGeneral && o->reg == r && o->bits == 32;
+      };
+      if (in.mnemonic == ZYDIS_MNEMONIC_PUSH && isOurs(a)) return kHanded;
+      if (in.mnemonic == ZYDIS_MNEMONIC_MOV && a && a->IsMemory() && a->bits == 32 && isOurs(b) &&
+          !(a->base == r || a->index == r))
+        return OntoTheStack(*a, machine) ? kHanded : kStored;
+      if (in.Reads(r) || in.Writes(r)) return in.conditionalMove ? kCompared : 0;
+      machine.Step(code, j, callee);
     }
     return 0;
   }
-  if (!((o == 0xD9 || o == 0xDD) && read.Reg() == 0 && memory)) return 0;
+  if (read.mnemonic != ZYDIS_MNEMONIC_FLD || !memory->floating) return 0;
   // A float loaded onto the x87 stack: which of its registers hold it (fld st(i) copies it), and
   // whether fchs has turned it round (so that adding it subtracts the value read).
   bool ours[8] = {true, false, false, false, false, false, false, false};
@@ -576,161 +585,115 @@ uint8_t UseOf(const std::vector<x86::Instruction>& code, size_t i) {
     }
     ours[7] = negated[7] = false;
   };
-  // The stack's words (by their offset from the stack pointer at the read) that hold the value,
-  // each with whether the code has loaded it back since.
+  // The stack's words (by their offset from the entry's stack pointer, as the machine keeps it)
+  // that hold the value, each with whether the code has loaded it back since.
   std::map<int32_t, bool> saved;
-  int32_t esp = 0;
-  bool espKnown = true;
   uint8_t stored = 0;
   // A word the value was saved in and never loaded back from, once written over or left when the
   // run ends, was a call's argument.
   auto forget = [&](int32_t at) {
-    auto it = saved.find(at);
-    if (it == saved.end()) return;
-    if (!it->second) stored |= kHanded;
-    saved.erase(it);
+    for (auto it = saved.lower_bound(at - 3); it != saved.end() && it->first < at + 4;) {
+      if (!it->second) stored |= kHanded;
+      it = saved.erase(it);
+    }
+  };
+  auto forgetAll = [&] {
+    while (!saved.empty()) forget(saved.begin()->first);
   };
   auto result = [&](uint8_t use) -> uint8_t { return stored | use; };
-  // The use of an arithmetic step with the value in register a (or b), negated or not.
-  auto taken = [&](uint8_t reg, int a, int b) -> uint8_t {
-    const uint8_t use = ArithmeticUse(reg);
-    const bool turned = ours[a] ? negated[a] : negated[b];
-    if (turned && use == kAdded) return result(kSubtracted);
-    if (turned && use == kSubtracted) return result(kAdded);
-    return result(use);
-  };
-  auto slot = [&](const x86::Instruction& in) -> std::optional<int32_t> {
-    if (!espKnown || !EspRelative(in)) return std::nullopt;
-    return esp + in.displacement;
-  };
   for (size_t j = i, steps = 0; follows(j) && steps < kFollowed; ++steps) {
     const x86::Instruction& in = code[++j];
-    const uint16_t op = in.opcode;
     if (in.flow == x86::Flow::kCall) {
       // The callee takes the x87 stack empty and may leave its answer there.
       std::fill(std::begin(ours), std::end(ours), false);
       std::fill(std::begin(negated), std::end(negated), false);
-    } else if (op < 0xD8 || op > 0xDF) {
-      // Not the x87 unit's: follow the stack pointer, and forget the stack's words written over.
-      constexpr int kEsp = 4;
-      if ((op >= 0x50 && op <= 0x57) || op == 0x68 || op == 0x6A || (op == 0xFF && in.Reg() == 6)) {
-        esp -= 4;
-        forget(esp);
-      } else if (op >= 0x58 && op <= 0x5F) {
-        esp += 4;
-      } else if ((op == 0x83 || op == 0x81) && in.RegisterOperand() && in.Rm() == kEsp &&
-                 (in.Reg() == 0 || in.Reg() == 5)) {
-        esp += in.Reg() == 0 ? int32_t(in.immediate) : -int32_t(in.immediate);
-      } else if (in.hasModrm && in.RegisterOperand() && in.Rm() == kEsp && in.Reg() != kEsp &&
-                 op != 0x89 && op != 0x85 && op != 0x39 && op != 0x3B) {
-        espKnown = false;  // the stack pointer moved by an amount not followed
-        while (!saved.empty()) forget(saved.begin()->first);
-      } else if ((op == 0x89 || op == 0x8B) && in.hasModrm && ((op == 0x8B && in.Reg() == kEsp) ||
-                                                             (op == 0x89 && in.RegisterOperand() && in.Rm() == kEsp))) {
-        espKnown = false;
-        while (!saved.empty()) forget(saved.begin()->first);
-      } else if (const auto at = slot(in); at && (op == 0x89 || op == 0xC7 || op == 0x88 || op == 0xC6)) {
-        forget(*at);
-      }
-    } else if (!in.RegisterOperand()) {
-      const uint8_t reg = in.Reg();
-      const std::optional<int32_t> at = slot(in);
-      const bool ourWord = at && saved.count(*at);
-      if (op == 0xD8 || op == 0xDC || op == 0xDA || op == 0xDE) {  // st(0) with a number in memory
-        if (ours[0]) return taken(reg, 0, 0);
-        if (ourWord && (op == 0xD8 || op == 0xDC)) {
-          saved[*at] = true;
-          return result(ArithmeticUse(reg));
+      machine.Step(code, j, callee);
+      if (!machine.followed) forgetAll();
+    } else if (!in.x87) {
+      // Not the x87 unit's: the stack's words it writes are written over, those it pushes too.
+      for (int k = 0; k < in.operandCount; ++k)
+        if (in.operands[k].IsMemory() && in.operands[k].Writes() && in.operands[k].shown)
+          if (const std::optional<int32_t> at = machine.StackSlot(in.operands[k])) forget(*at);
+      const int32_t before = machine.esp;
+      machine.Step(code, j, callee);
+      if (!machine.followed) forgetAll();
+      for (int32_t at = machine.esp; machine.followed && at < before; at += 4) forget(at);
+    } else {
+      const x86::Operand* m = in.Memory();
+      const std::optional<int32_t> at = m && m->IsMemory() ? machine.StackSlot(*m) : std::nullopt;
+      const bool ourWord = at && saved.count(*at) && m->floating;
+      int mine = -1;  // an x87 register the step reads (or, a conditional move, writes) that holds the value
+      for (int k = 0; k < 8 && mine < 0; ++k)
+        if (ours[k] && ((in.x87Read >> k & 1) || (in.conditionalMove && (in.x87Written >> k & 1)))) mine = k;
+      const x86::Operand* a = in.Shown(0);
+      const bool onRegister = a && a->kind == x86::Operand::Kind::kX87;
+      if (const uint8_t use = StepUse(in)) {
+        if (mine >= 0) {
+          // Added while turned round, it is subtracted; subtracted so, added.
+          if (negated[mine] && use == kAdded) return result(kSubtracted);
+          if (negated[mine] && use == kSubtracted) return result(kAdded);
+          return result(use);
         }
-        if (reg == 3) pop();
-        else if (reg != 2) ours[0] = negated[0] = false;
-      } else if (reg == 0 || (reg == 5 && (op == 0xDB || op == 0xDF)) || (reg == 4 && op == 0xDF)) {
-        // A load: the value again when it comes back from a word it was saved in.
-        const bool back = ourWord && (op == 0xD9 || op == 0xDD);
-        if (back) saved[*at] = true;
-        push(back, false);
-      } else if (reg == 2 || reg == 3 || (reg == 1 && op != 0xD9) || (reg == 7 && (op == 0xDB || op == 0xDF)) ||
-                 (reg == 6 && op == 0xDF)) {
-        // A store: of the value as it is (fst, fstp), or of something else over a word that held it.
-        const bool asItIs = ours[0] && !negated[0] && (op == 0xD9 || op == 0xDD) && (reg == 2 || reg == 3);
+        if (ourWord) {
+          saved[*at] = true;
+          return result(use);
+        }
+      } else if (in.mnemonic == ZYDIS_MNEMONIC_FLD) {
+        if (onRegister) {
+          push(ours[a->reg], negated[a->reg]);  // fld st(i)
+        } else {
+          // The value again when it comes back from a word it was saved in.
+          if (ourWord) saved[*at] = true;
+          push(ourWord, false);
+        }
+        machine.Step(code, j, callee);
+        continue;
+      } else if (in.mnemonic == ZYDIS_MNEMONIC_FXCH && onRegister) {
+        std::swap(ours[0], ours[a->reg]);
+        std::swap(negated[0], negated[a->reg]);
+        continue;
+      } else if ((in.mnemonic == ZYDIS_MNEMONIC_FST || in.mnemonic == ZYDIS_MNEMONIC_FSTP) && onRegister) {
+        ours[a->reg] = ours[0];
+        negated[a->reg] = negated[0];
+        if (in.mnemonic == ZYDIS_MNEMONIC_FSTP) pop();
+        continue;
+      } else if ((in.mnemonic == ZYDIS_MNEMONIC_FST || in.mnemonic == ZYDIS_MNEMONIC_FSTP) && m) {
+        // A store of the value as it is, or of something else over a word that held it.
+        const bool asItIs = ours[0] && !negated[0] && m->floating && m->bits <= 64;
         if (at) forget(*at);
         if (asItIs && at) saved[*at] = false;
-        else if (asItIs && !EspRelative(in)) stored |= kStored;
-        if (reg != 2) pop();
+        else if (asItIs) stored |= kStored;
+        if (in.mnemonic == ZYDIS_MNEMONIC_FSTP) pop();
+        continue;
+      } else if (in.mnemonic == ZYDIS_MNEMONIC_FIST || in.mnemonic == ZYDIS_MNEMONIC_FISTP ||
+                 in.mnemonic == ZYDIS_MNEMONIC_FISTTP || in.mnemonic == ZYDIS_MNEMONIC_FBSTP) {
+        // Stored as a whole number: not the value as it is, over a word that may have held it.
+        if (at) forget(*at);
+        if (in.x87Pops) pop();
+        continue;
+      } else if (in.mnemonic == ZYDIS_MNEMONIC_FFREE && onRegister) {
+        ours[a->reg] = negated[a->reg] = false;
+        continue;
+      } else if (in.mnemonic == ZYDIS_MNEMONIC_FCHS) {
+        negated[0] = !negated[0];
+        continue;
+      } else if (mine >= 0 && in.mnemonic != ZYDIS_MNEMONIC_FABS && in.mnemonic != ZYDIS_MNEMONIC_FXAM) {
+        return result(0);  // taken in a step of another kind (a conversion, a root, a sine)
       }
-      // control words and environments leave the stack as it was
-    } else {
-      const uint8_t reg = in.Reg(), st = in.Rm();
-      const bool involved = ours[0] || ours[st];
-      switch (op) {
-        case 0xD8:  // st(0) = st(0) op st(i)
-          if (involved) return taken(reg, 0, st);
-          if (reg == 3) pop();
-          else if (reg != 2) ours[0] = negated[0] = false;
-          break;
-        case 0xDC:  // st(i) = st(i) op st(0), and with DE the pop after it
-        case 0xDE:
-          if (involved || (op == 0xDE && in.modrm == 0xD9 && ours[1])) return taken(reg, st, 0);
-          if (reg != 2 && reg != 3) ours[st] = negated[st] = false;
-          if (op == 0xDE) {
-            pop();
-            if (in.modrm == 0xD9) pop();  // fcompp
-          }
-          break;
-        case 0xD9:
-          if (reg == 0) {
-            push(ours[st], negated[st]);  // fld st(i)
-          } else if (reg == 1) {
-            std::swap(ours[0], ours[st]);  // fxch
-            std::swap(negated[0], negated[st]);
-          } else if (in.modrm == 0xE4) {
-            if (ours[0]) return result(kCompared);  // ftst
-          } else if (in.modrm >= 0xE8 && in.modrm <= 0xEE) {
-            push(false, false);  // fld1, fldz and the other constants
-          } else if (in.modrm == 0xE0) {
-            negated[0] = !negated[0];  // fchs
-          } else if (in.modrm != 0xE1 && in.modrm != 0xE5 && in.modrm != 0xD0) {
-            return result(0);  // the transcendental steps and the stack's own moves (fabs, fxam, fnop go on)
-          }
-          break;
-        case 0xDD:
-          if (reg == 0) {
-            ours[st] = negated[st] = false;  // ffree
-          } else if (reg == 2 || reg == 3) {  // fst, fstp st(i)
-            ours[st] = ours[0];
-            negated[st] = negated[0];
-            if (reg == 3) pop();
-          } else if (reg == 4 || reg == 5) {  // fucom, fucomp
-            if (involved) return result(kCompared);
-            if (reg == 5) pop();
-          } else {
-            return result(0);
-          }
-          break;
-        case 0xDA:
-          if (in.modrm == 0xE9) {  // fucompp
-            if (ours[0] || ours[1]) return result(kCompared);
-            pop();
-            pop();
-          } else if (involved) {
-            return result(0);  // fcmov
-          }
-          break;
-        default:  // DB, DF
-          if (reg == 5 || reg == 6) {  // fucomi, fcomi and their popping forms
-            if (involved) return result(kCompared);
-            if (op == 0xDF) pop();
-          } else if (op == 0xDB && reg <= 3) {
-            if (involved) return result(0);  // fcmov
-          } else if (!(op == 0xDF && in.modrm == 0xE0)) {  // fnstsw ax changes nothing
-            return result(0);
-          }
-          break;
-      }
+      // Any other step: what it pushes is new, what it writes is changed, then what it pops is
+      // gone; the stack's words it writes are written over.
+      if (at && in.WritesMemory()) forget(*at);
+      for (int k = 0; k < in.x87Pushes; ++k) push(false, false);
+      for (int k = 0; k < 8; ++k)
+        if ((in.x87Written >> k & 1) && in.mnemonic != ZYDIS_MNEMONIC_FABS && in.mnemonic != ZYDIS_MNEMONIC_FXAM &&
+            in.mnemonic != ZYDIS_MNEMONIC_FTST)
+          ours[k] = negated[k] = false;
+      for (int k = 0; k < in.x87Pops && k < 8; ++k) pop();
+      machine.Step(code, j, callee);
     }
     if (std::none_of(std::begin(ours), std::end(ours), [](bool b) { return b; }) && saved.empty()) break;
   }
-  while (!saved.empty()) forget(saved.begin()->first);
+  forgetAll();
   return result(0);
 }
 
@@ -738,193 +701,9 @@ struct Found {
   uint32_t address = 0;
   std::string why;  // empty when found
   uint32_t reached = 0;  // the routine the locator read, or the last it got to; 0 if none
-};
-
-// The arguments a direct call finds on the stack, followed from the instructions before it in
-// code order: the words the code puts on the stack, by their offset from the stack pointer at
-// the routine's entry, whether pushed (an immediate, or a register an immediate was moved
-// into) or stored relative to the stack pointer into a frame the code reserved, as a compiler
-// does for the floats it hands on (x87 loads and stores, a value kept in a local and loaded
-// again). A call's argument n is the word n above the stack pointer at the call. Anything else
-// that moves the stack pointer leaves the arguments unknown; any other instruction may change
-// every register.
-struct CallArguments {
-  // What a word holds (an immediate, or what a register held) and, for a word read from an
-  // absolute address, that address; for one read from a table of words through an index register
-  // ([table + index * 4], a loop's), the table.
-  struct Word {
-    std::optional<uint32_t> value, from, table;
-  };
-  struct Slot {
-    Word word;
-    bool sinceCall = true;  // written since the last call: one of the next call's arguments
-  };
-  std::map<int32_t, Slot> slots;  // by offset from the entry stack pointer
-  int32_t esp = 0;
-  std::optional<uint32_t> registers[8];
-  std::optional<uint32_t> readFrom[8];  // the absolute address a register was moved from
-  std::optional<uint32_t> tableOf[8];   // the table a register was moved from through an index
-  // Where each register of the x87 stack was loaded from, a float of the image: ST(i) is
-  // x87[(x87Top + i) & 7]. A compiler loads several arguments before it stores them, and swaps
-  // them (fxch) into the order it stores them in.
-  std::optional<uint32_t> x87[8];
-  uint32_t x87Top = 0;
-  std::optional<uint32_t>& St(uint32_t i) { return x87[(x87Top + i) & 7]; }
-  void X87Push(std::optional<uint32_t> from) {
-    x87Top = (x87Top + 7) & 7;
-    St(0) = from;
-  }
-  void X87Pop() {
-    St(0).reset();
-    x87Top = (x87Top + 1) & 7;
-  }
-  void X87Forget() {
-    for (auto& r : x87) r.reset();
-  }
-  bool followed = true;
-
-  // After a call: eax, ecx and edx are the callee's; ebx, esi, edi and ebp keep what they held;
-  // the words written for it are its arguments no more.
-  void AfterCall() {
-    for (int r : {0, 1, 2}) {
-      registers[r].reset();
-      readFrom[r].reset();
-      tableOf[r].reset();
-    }
-    X87Forget();
-    for (auto& [at, slot] : slots) slot.sinceCall = false;
-  }
-  void Forget() {
-    for (auto& r : registers) r.reset();
-    for (auto& r : readFrom) r.reset();
-    for (auto& r : tableOf) r.reset();
-  }
-  // A table of 4-byte words read through an index register.
-  static std::optional<uint32_t> WordTable(const x86::Instruction& in) {
-    if (in.HasTableOperand() && (in.sib >> 6) == 2) return in.OperandAddress();
-    return std::nullopt;
-  }
-  // The arguments of a call now, first first: the words from the stack pointer up that were
-  // written since the last call (with `sinceCall`; else every word there).
-  std::vector<Word> Arguments(bool sinceCall) const {
-    std::vector<Word> out;
-    for (int32_t at = esp;; at += 4) {
-      auto it = slots.find(at);
-      if (it == slots.end() || (sinceCall && !it->second.sinceCall)) break;
-      out.push_back(it->second.word);
-    }
-    return out;
-  }
-  void Put(int32_t at, Word w) { slots[at] = {w, true}; }
-  void Drop(int32_t at) {
-    for (int32_t k = at - 3; k <= at + 3; ++k) slots.erase(k);
-  }
-  void Step(const x86::Instruction& in) {
-    const uint16_t o = in.opcode;
-    constexpr int kEsp = 4;
-    const bool writesEsp = in.hasModrm && in.RegisterOperand() && in.Rm() == kEsp;
-    const bool espMemory = EspRelative(in);
-    const int32_t at = esp + in.displacement;
-    if (in.operandSize16 && (o == 0x68 || (o >= 0x50 && o <= 0x5F))) {
-      followed = false;
-    } else if (o == 0x68 || o == 0x6A) {
-      esp -= 4;
-      Put(esp, {in.immediate, std::nullopt, std::nullopt});
-    } else if (o >= 0x50 && o <= 0x57) {
-      const Word w{registers[o - 0x50], readFrom[o - 0x50], tableOf[o - 0x50]};
-      esp -= 4;
-      Put(esp, w);
-    } else if (o == 0xFF && in.Reg() == 6 && !in.operandSize16) {
-      Word w;
-      if (in.HasAbsoluteOperand()) {
-        w.from = in.OperandAddress();
-      } else if (espMemory) {
-        auto it = slots.find(at);
-        if (it != slots.end()) w = it->second.word;
-      } else {
-        w.table = WordTable(in);
-      }
-      esp -= 4;
-      Put(esp, w);
-    } else if (o >= 0x58 && o <= 0x5F) {
-      slots.erase(esp);
-      esp += 4;
-      registers[o - 0x58].reset();
-      readFrom[o - 0x58].reset();
-      tableOf[o - 0x58].reset();
-    } else if (o >= 0xB8 && o <= 0xBF && !in.operandSize16) {
-      registers[o - 0xB8] = in.immediate;
-      readFrom[o - 0xB8].reset();
-      tableOf[o - 0xB8].reset();
-    } else if ((o == 0x8B || o == 0xA1) && !in.operandSize16 && in.HasAbsoluteOperand()) {
-      const int r = o == 0xA1 ? 0 : in.Reg();
-      registers[r].reset();
-      readFrom[r] = in.OperandAddress();
-      tableOf[r].reset();
-    } else if (o == 0x8B && !in.operandSize16 && WordTable(in)) {
-      Forget();  // the index register's value is not followed; neither is any other's
-      tableOf[in.Reg()] = WordTable(in);
-    } else if (o == 0x8B && !in.operandSize16 && espMemory && in.Reg() != kEsp) {
-      auto it = slots.find(at);
-      registers[in.Reg()] = it != slots.end() ? it->second.word.value : std::nullopt;
-      readFrom[in.Reg()] = it != slots.end() ? it->second.word.from : std::nullopt;
-      tableOf[in.Reg()] = it != slots.end() ? it->second.word.table : std::nullopt;
-    } else if (o == 0xC7 && in.Reg() == 0 && !in.operandSize16 && espMemory) {
-      Drop(at);
-      Put(at, {in.immediate, std::nullopt, std::nullopt});
-    } else if (o == 0x89 && !in.operandSize16 && espMemory) {
-      const Word w{registers[in.Reg()], readFrom[in.Reg()], tableOf[in.Reg()]};
-      Drop(at);
-      Put(at, w);
-    } else if (o == 0xD9 && in.Reg() == 0 && !in.RegisterOperand()) {
-      // fld dword: from the image, or from a word of the frame that holds one.
-      std::optional<uint32_t> from;
-      if (in.HasAbsoluteOperand()) {
-        from = in.OperandAddress();
-      } else if (espMemory) {
-        auto it = slots.find(at);
-        if (it != slots.end()) from = it->second.word.from;
-      }
-      X87Push(from);
-    } else if (o == 0xD9 && (in.Reg() == 2 || in.Reg() == 3) && !in.RegisterOperand()) {
-      // fst / fstp dword: into the frame the float keeps where it came from.
-      if (espMemory) {
-        Drop(at);
-        Put(at, {std::nullopt, St(0), std::nullopt});
-      }
-      if (in.Reg() == 3) X87Pop();
-    } else if (o == 0xD9 && in.RegisterOperand() && in.Reg() == 0) {
-      X87Push(St(in.Rm()));  // fld st(i)
-    } else if (o == 0xD9 && in.RegisterOperand() && in.Reg() == 1) {
-      std::swap(St(0), St(in.Rm()));  // fxch st(i)
-    } else if (o == 0xDD && in.RegisterOperand() && (in.Reg() == 2 || in.Reg() == 3)) {
-      // fst / fstp st(i)
-      St(in.Rm()) = St(0);
-      if (in.Reg() == 3) X87Pop();
-    } else if ((o == 0x83 || o == 0x81) && writesEsp && (in.Reg() == 0 || in.Reg() == 5)) {
-      // add esp, n drops what earlier calls left; sub esp, n makes room the code then fills.
-      if (in.immediate % 4 != 0) followed = false;
-      if (in.Reg() == 0) {
-        esp += int32_t(in.immediate);
-        slots.erase(slots.begin(), slots.lower_bound(esp));
-      } else {
-        esp -= int32_t(in.immediate);
-      }
-    } else if ((o == 0x83 || o == 0x81) && writesEsp && in.Reg() == 4) {
-      // and esp, -n realigns the frame by an amount the code does not know: what it wrote before
-      // lies at offsets it no longer names, and the arguments it writes next are counted afresh.
-      slots.clear();
-    } else if ((o >= 0x38 && o <= 0x3D) || o == 0x84 || o == 0x85 || o == 0xA8 || o == 0xA9 ||
-               ((o == 0xF6 || o == 0xF7) && in.Reg() == 0) || o == 0x90 || in.flow == x86::Flow::kConditional ||
-               in.flow == x86::Flow::kJump) {
-      // compares, tests and branches change no register
-    } else {
-      Forget();
-      if (o >= 0xD8 && o <= 0xDF) X87Forget();
-      if (espMemory) Drop(at);
-      if (writesEsp || o == 0x60 || o == 0x61 || o == 0x9C || o == 0x9D || o == 0xC8 || o == 0xC9) followed = false;
-    }
-  }
+  // A number the code holds itself rather than reads (an immediate handed to a call): the value,
+  // with the address of the instruction that holds it.
+  std::optional<uint32_t> immediate;
 };
 
 // The known entries of the C runtime and the platform libraries, whose calls a locator's count
@@ -955,24 +734,6 @@ std::string CalleeText(uint32_t callee) {
   return callee == kAnyTitleRoutine ? std::string("a routine of the title") : Why("%08X", callee);
 }
 
-// The straight runs of a walk's code: a run ends after a branch, a jump, a return or a stop, and
-// before an instruction some branch goes to or one that does not follow the last in address order.
-std::vector<uint32_t> StraightRuns(const x86::Walk& walk) {
-  std::set<uint32_t> targets;
-  for (const x86::Instruction& in : walk.instructions)
-    if (in.flow == x86::Flow::kConditional || in.flow == x86::Flow::kJump) targets.insert(in.target);
-  std::vector<uint32_t> runs(walk.instructions.size(), 0);
-  uint32_t run = 0;
-  for (size_t i = 1; i < walk.instructions.size(); ++i) {
-    const x86::Instruction& before = walk.instructions[i - 1];
-    const x86::Instruction& in = walk.instructions[i];
-    const bool ends = before.flow != x86::Flow::kNext && before.flow != x86::Flow::kCall;
-    if (ends || targets.count(in.address) || before.address + before.length != in.address) ++run;
-    runs[i] = run;
-  }
-  return runs;
-}
-
 // A call of the callee as one path reaches it. A compiler that merges the tails of two branches
 // (the same call with a different argument) leaves one call that paths jump to: each path counts
 // as a call of its own, in the order of the instruction that leaves it for the shared call (its
@@ -987,44 +748,69 @@ struct CallInstance {
   size_t Place() const { return jumped ? predecessor : call; }
 };
 
-// The arguments as a path leaves them: the code in address order up to the call, or, for a path
-// that jumps to the call, up to its jump and then the call's run up to the call.
-CallArguments ArgumentsAlong(const std::vector<x86::Instruction>& code, const std::vector<uint32_t>& runs,
-                             const CallInstance& path) {
-  CallArguments args;
-  auto step = [&](size_t i) {
-    if (code[i].flow != x86::Flow::kCall)
-      args.Step(code[i]);
-    else
-      args.AfterCall();
-  };
-  if (!path.jumped) {
-    for (size_t i = 0; i < path.call; ++i) step(i);
-    return args;
-  }
-  for (size_t i = 0; i <= path.predecessor; ++i) step(i);
-  size_t start = path.call;
-  while (start > 0 && runs[start - 1] == runs[path.call]) --start;
-  for (size_t i = start; i < path.call; ++i) step(i);
-  return args;
+// A routine's code as the locators read it: its walk, the machine along its paths, and what
+// its calls' callees do with the stack.
+struct RoutineCode {
+  const x86::Walk& walk;
+  const x86::RoutineFlow& flow;
+  const x86::CalleeOf& callee;
+};
+
+// The machine at a call as one path reaches it: for a call that its paths reach alike, what they
+// all agree on; for one of the paths of a call they reach with arguments of their own, the
+// machine as the path leaves for the call's run (at its jump, or at the instruction that runs
+// into the run), then the run up to the call.
+x86::Machine ArgumentsAlong(const RoutineCode& c, const CallInstance& path) {
+  const std::vector<x86::Instruction>& code = c.walk.instructions;
+  if (!path.split) return c.flow.Before(c.walk, path.call, c.callee);
+  const size_t start = c.flow.runStart[c.flow.runs[path.call]];
+  x86::Machine m;
+  if (path.jumped) m = c.flow.After(c.walk, path.predecessor, c.callee);
+  else if (start > 0) m = c.flow.After(c.walk, start - 1, c.callee);
+  for (size_t i = start; i < path.call; ++i) m.Step(code, i, c.callee);
+  return m;
 }
 
-bool SameArguments(const CallArguments& a, const CallArguments& b) {
-  const std::vector<CallArguments::Word> x = a.Arguments(true), y = b.Arguments(true);
-  if (x.size() != y.size() || a.followed != b.followed) return false;
-  for (size_t i = 0; i < x.size(); ++i)
-    if (x[i].value != y[i].value || x[i].from != y[i].from || x[i].table != y[i].table) return false;
-  return true;
+// The number a push or a store of a register into a call's argument word hands on, when the
+// register holds one the code wrote (an address moved into it first, by a compiler that stores
+// its calls' arguments, or kept in it across calls).
+std::optional<uint32_t> ArgumentImmediate(const x86::RoutineFlow& flow, const RoutineCode& c, size_t i) {
+  const x86::Instruction& in = c.walk.instructions[i];
+  const x86::Operand* source = in.mnemonic == ZYDIS_MNEMONIC_PUSH ? in.Shown(0)
+                               : in.mnemonic == ZYDIS_MNEMONIC_MOV ? in.Shown(1)
+                                                                    : nullptr;
+  if (!source || source->kind != x86::Operand::Kind::kGeneral || source->bits != 32) return std::nullopt;
+  return flow.Before(c.walk, i, c.callee).registers[source->reg].value;
+}
+
+// The words of a call's arguments, first first: those written since the call before, as many as
+// the callee takes when that is known.
+std::vector<x86::Word> ArgumentWords(const RoutineCode& c, const x86::Machine& m, size_t call) {
+  std::vector<x86::Word> out;
+  for (const x86::StackWord* w : m.Arguments(true, c.callee(c.walk.instructions[call]).arguments))
+    out.push_back(w->word);
+  return out;
+}
+
+// Whether two paths reach a call with arguments of their own: an argument that both hand on as a
+// word they know (an immediate, an image word, a table's entry) and that differs. (A loop's first
+// round and a later one, one with a count it set and one with a count it changed, do not.)
+bool OwnArguments(const RoutineCode& c, size_t call, const x86::Machine& a, const x86::Machine& b) {
+  const std::vector<x86::Word> x = ArgumentWords(c, a, call), y = ArgumentWords(c, b, call);
+  auto known = [](const x86::Word& w) { return w.value || w.from || w.table; };
+  for (size_t i = 0; i < x.size() && i < y.size(); ++i)
+    if (known(x[i]) && known(y[i]) && x[i] != y[i]) return true;
+  return false;
 }
 
 // The entry of the table a loop's one call of the callee reads its argument from, for a locator
 // whose calls would otherwise be counted one by one (OrWalkedTable).
-Found WalkedTableEntry(const ImageLayout& image, const Locator& l, uint32_t routine, const CallArguments& args,
-                       const std::string& callee) {
+Found WalkedTableEntry(const ImageLayout& image, const Locator& l, uint32_t routine, const RoutineCode& c,
+                       const x86::Machine& args, size_t call, const std::string& callee) {
   Found f;
   std::optional<uint32_t> table;
   size_t tables = 0;
-  const std::vector<CallArguments::Word> words = args.Arguments(true);
+  const std::vector<x86::Word> words = ArgumentWords(c, args, call);
   for (size_t i = 0; i < words.size(); ++i)
     if ((l.argument == kTheDataArgument || i == l.argument) && words[i].table && InReadOnlyData(image, *words[i].table)) {
       ++tables;
@@ -1065,7 +851,7 @@ Found WalkedTableEntry(const ImageLayout& image, const Locator& l, uint32_t rout
 // its address, or its number as an immediate operand.
 template <class IsCallOf>
 bool IsAnchor(const x86::Instruction& in, const Locator& l, const IsCallOf& isCallOf) {
-  const uint16_t o = in.opcode;
+  const uint32_t o = in.opcode;
   switch (l.anchorKind) {
     case kStoreAnchor:
       return (o == 0x88 || o == 0x89 || o == 0xC6 || o == 0xC7 || o == 0xA2 || o == 0xA3) && in.HasAbsoluteOperand() &&
@@ -1085,16 +871,16 @@ std::string AnchorText(const Locator& l) {
   }
 }
 
-Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t routine, const x86::Walk& walk,
+Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t routine, const RoutineCode& c,
                        const LibraryEntries& library) {
   Found f;
-  const std::vector<x86::Instruction>& code = walk.instructions;
+  const std::vector<x86::Instruction>& code = c.walk.instructions;
   // A call of the callee, or with kAnyTitleRoutine of any routine but the libraries' known entries.
   auto isCallOf = [&](const x86::Instruction& in, uint32_t callee) {
     return in.opcode == 0xE8 && (callee == kAnyTitleRoutine ? !library.count(in.target) : in.target == callee);
   };
   const std::string callee = CalleeText(l.callee);
-  const std::vector<uint32_t> runs = StraightRuns(walk);
+  const std::vector<uint32_t>& runs = c.flow.runs;
   // Each call of the callee, once for each path that reaches it with arguments of its own.
   std::vector<CallInstance> instances;
   for (size_t i = 0; i < code.size(); ++i) {
@@ -1115,15 +901,15 @@ Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t rout
         paths.push_back({i, j, true});
     std::sort(paths.begin(), paths.end(),
               [](const CallInstance& a, const CallInstance& b) { return a.predecessor < b.predecessor; });
+    for (CallInstance& p : paths) p.split = true;
     bool differ = false;
-    if (paths.size() > 1) {
-      const CallArguments first = ArgumentsAlong(code, runs, paths[0]);
-      for (size_t k = 1; k < paths.size() && !differ; ++k) differ = !SameArguments(first, ArgumentsAlong(code, runs, paths[k]));
-    }
-    if (differ) {
-      for (CallInstance& p : paths) p.split = true;
+    std::vector<x86::Machine> along;
+    for (const CallInstance& p : paths) along.push_back(ArgumentsAlong(c, p));
+    for (size_t k = 0; k < along.size() && !differ; ++k)
+      for (size_t m = k + 1; m < along.size() && !differ; ++m) differ = OwnArguments(c, i, along[k], along[m]);
+    if (differ)
       instances.insert(instances.end(), paths.begin(), paths.end());
-    } else
+    else
       instances.push_back({i, start, false});
   }
   std::stable_sort(instances.begin(), instances.end(), [](const CallInstance& a, const CallInstance& b) {
@@ -1131,7 +917,7 @@ Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t rout
   });
   // The same steps as a loop over a table: one call, which the loop makes with each entry.
   if (l.walkedTable && instances.size() == 1 && l.total != 1)
-    return WalkedTableEntry(image, l, routine, ArgumentsAlong(code, runs, instances[0]), callee);
+    return WalkedTableEntry(image, l, routine, c, ArgumentsAlong(c, instances[0]), instances[0].call, callee);
   if (l.total && instances.size() != l.total) {
     f.why = Why("routine %08X calls %s %zu times, not %u", routine, callee.c_str(), instances.size(), l.total);
     return f;
@@ -1143,26 +929,28 @@ Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t rout
     for (size_t i = 0; i < code.size(); ++i)
       if (IsAnchor(code[i], l, isCallOf)) anchored.insert(runs[i]);
   // A path of a shared call is beside the anchor in the run it leaves for the call from, too.
-  auto beside = [&](const CallInstance& c) {
-    if (anchored.count(runs[c.call])) return true;
-    if (!c.split || (!c.jumped && c.predecessor == 0)) return false;
-    return anchored.count(runs[c.jumped ? c.predecessor : c.predecessor - 1]) > 0;
+  auto beside = [&](const CallInstance& p) {
+    if (anchored.count(runs[p.call])) return true;
+    if (!p.split || (!p.jumped && p.predecessor == 0)) return false;
+    return anchored.count(runs[p.jumped ? p.predecessor : p.predecessor - 1]) > 0;
   };
-  for (const CallInstance& c : instances)
-    if (!l.anchor || beside(c) == l.withAnchor) counted.push_back(c);
+  for (const CallInstance& p : instances)
+    if (!l.anchor || beside(p) == l.withAnchor) counted.push_back(p);
   const char* which = l.fromLast ? "from the last " : "";
   if (l.nth == 0 || l.nth > counted.size()) {
     f.why = Why("routine %08X calls %s %zu times%s; this locator wants call %u%s", routine, callee.c_str(), counted.size(),
                 l.anchor ? (" " + AnchorText(l)).c_str() : "", l.nth, l.fromLast ? " from the last" : "");
     return f;
   }
-  const CallArguments args = ArgumentsAlong(code, runs, l.fromLast ? counted[counted.size() - l.nth] : counted[l.nth - 1]);
+  const CallInstance& chosen = l.fromLast ? counted[counted.size() - l.nth] : counted[l.nth - 1];
+  const x86::Machine args = ArgumentsAlong(c, chosen);
+  const std::vector<x86::Word> words = ArgumentWords(c, args, chosen.call);
   if (!args.followed) {
     f.why = Why("the arguments of call %u %sof %s in routine %08X cannot be followed", l.nth, which, callee.c_str(),
                 routine);
   } else if (l.argument == kTheDataArgument) {
     size_t found = 0;
-    for (const CallArguments::Word& p : args.Arguments(true)) {
+    for (const x86::Word& p : words) {
       const std::optional<uint32_t>& v = l.kind == Reference::kCallArgumentWord ? p.from : p.value;
       if (v && InReadOnlyData(image, *v)) {
         ++found;
@@ -1172,11 +960,14 @@ Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t rout
     if (found != 1)
       f.why = Why("call %u %sof %s in routine %08X has %zu arguments in the image's read-only data, not 1", l.nth, which,
                   callee.c_str(), routine, found);
-  } else if (const std::vector<CallArguments::Word> words = args.Arguments(true); words.size() <= l.argument) {
+  } else if (words.size() <= l.argument) {
     f.why = Why("call %u %sof %s in routine %08X pushes %zu arguments, not %u", l.nth, which, callee.c_str(), routine,
                 words.size(), l.argument + 1);
-  } else if (const CallArguments::Word& p = words[l.argument];
-             l.kind == Reference::kCallArgumentWord ? (!p.from || !InImageData(image, *p.from))
+  } else if (const x86::Word& p = words[l.argument]; l.kind == Reference::kCallArgumentWord && !p.from && p.value) {
+    // A number handed as an immediate (a float's bits pushed or stored as they are): the value is
+    // the code's own.
+    f.immediate = *p.value;
+  } else if (l.kind == Reference::kCallArgumentWord ? (!p.from || !InImageData(image, *p.from))
                                                     : (!p.value || !InReadOnlyData(image, *p.value))) {
     if (l.kind == Reference::kCallArgumentWord)
       f.why = Why("argument %u of call %u %sof %s in routine %08X is not read from the image's data", l.argument, l.nth,
@@ -1192,14 +983,44 @@ Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t rout
 
 using WalkCache = std::map<uint32_t, x86::Walk>;
 
-// What the locators read with: the image, the walks made so far (several values are often
-// read by one routine) and the libraries' entries.
+// The contracts of the routines the program binds, by entry: what a call of one does with the
+// stack (the arguments a routine that removes its own takes, and how many bytes it removes).
+using Contracts = std::map<uint32_t, contracts::Contract>;
+Contracts BoundContracts() {
+  Contracts out;
+  for (const contracts::Binding& b : contracts::Bindings())
+    if (b.address && !b.contract.raw) out.emplace(b.address, b.contract);
+  return out;
+}
+
+// What the locators read with: the image, the walks made so far and the machine along their
+// paths (several values are often read by one routine), the libraries' entries and the bound
+// routines' contracts.
 struct Reading {
+  explicit Reading(const ImageLayout& layout)
+      : image(layout), library(KnownLibraryEntries()), contracts(BoundContracts()) {
+    // A call of a bound routine that removes its own arguments takes as many as it removes; one of
+    // another bound routine leaves them to its caller.
+    callee = [this](const x86::Instruction& call) -> x86::Callee {
+      if (call.flow != x86::Flow::kCall || call.opcode != 0xE8) return {};
+      auto it = contracts.find(call.target);
+      if (it == contracts.end()) return {};
+      if (!it->second.calleePops) return {true, 0, 0};
+      return {true, it->second.stackBytes, it->second.stackBytes / 4};
+    };
+  }
+  Reading(const Reading&) = delete;
+  Reading& operator=(const Reading&) = delete;
+
   const ImageLayout& image;
   WalkCache walks;
   LibraryEntries library;
-  // Where the values found so far lie in the image, by the storage of their element (OtherThan).
+  // Where the values found so far lie in the image, by the storage of their element (OtherThan);
+  // 0 for one the code holds as an immediate.
   std::map<uint32_t, uint32_t> foundAt;
+  Contracts contracts;
+  std::map<uint32_t, x86::RoutineFlow> flows;
+  x86::CalleeOf callee;
 };
 
 // The name of the declaration whose storage begins at `address`, for the lines about OtherThan.
@@ -1214,7 +1035,19 @@ x86::WalkLimits LimitsOf(const ImageLayout& image) {
   limits.codeBegin = image.codeBegin;
   limits.codeEnd = image.codeEnd;
   limits.otherRoutineAt = [](uint32_t a) { return dispatch::FindFunction(a) != nullptr; };
+  // A jump table lies among the image's constants: its read-only data, or its code.
+  limits.constantAt = [&image](uint32_t a) {
+    const ImageSection* s = SectionAt(image, a);
+    return s && !s->writable;
+  };
   return limits;
+}
+
+// The machine along the paths of a routine whose walk is read.
+const x86::RoutineFlow& FlowOf(Reading& r, uint32_t routine, const x86::Walk& walk) {
+  auto cached = r.flows.find(routine);
+  if (cached == r.flows.end()) cached = r.flows.emplace(routine, x86::FollowRoutine(walk, r.callee)).first;
+  return cached->second;
 }
 
 // The walk of a routine's code, or why it cannot be read.
@@ -1259,7 +1092,8 @@ std::vector<TitleCall> TitleCallsAt(const Reading& r, uint32_t routine, const x8
 
 // The first call of the title's code on the path a routine takes when the call at walk index
 // `call` answers 0: eax tested (test eax, eax; or eax, eax; cmp eax, 0) after at most a release
-// of the call's arguments, then a jump on zero (taken) or not zero (not taken), and from there the
+// of the call's arguments, then a jump on zero (taken) or not zero (not taken), with only
+// instructions that set no flags (nor, before the test, eax) between; and from there the
 // code in order, through jumps, up to a call; a branch, a return or a way out of the walk first
 // leaves it undecided.
 std::optional<size_t> CallWhenZero(const x86::Walk& walk, size_t call, const std::vector<TitleCall>& calls,
@@ -1275,13 +1109,22 @@ std::optional<size_t> CallWhenZero(const x86::Walk& walk, size_t call, const std
     if (it == code.end() || it->address != address) return std::nullopt;
     return size_t(it - code.begin());
   };
-  std::optional<size_t> i = next(call);
-  if (i && (code[*i].opcode == 0x83 || code[*i].opcode == 0x81) && code[*i].modrm == 0xC4) i = next(*i);
+  // The instructions a compiler schedules between that leave the flags as they are (and, before
+  // the test, the answer in eax).
+  auto past = [&](std::optional<size_t> k, bool keepingEax) {
+    for (int n = 0; k && n < 4 && code[*k].flow == x86::Flow::kNext && !code[*k].writesFlags &&
+                    !(keepingEax && code[*k].Writes(x86::kEax));
+         ++n)
+      k = next(*k);
+    return k;
+  };
+  std::optional<size_t> i = past(next(call), true);
+  if (i && (code[*i].opcode == 0x83 || code[*i].opcode == 0x81) && code[*i].modrm == 0xC4) i = past(next(*i), true);
   const bool tested = i && (((code[*i].opcode == 0x85 || code[*i].opcode == 0x09 || code[*i].opcode == 0x0B) &&
                              code[*i].modrm == 0xC0) ||
                             (code[*i].opcode == 0x83 && code[*i].modrm == 0xF8 && code[*i].immediate == 0));
-  std::optional<size_t> branch = tested ? next(*i) : std::nullopt;
-  const uint16_t op = branch ? code[*branch].opcode : 0;
+  std::optional<size_t> branch = tested ? past(next(*i), false) : std::nullopt;
+  const uint32_t op = branch ? code[*branch].opcode : 0;
   const bool onZero = op == 0x74 || op == 0x0F84, onNotZero = op == 0x75 || op == 0x0F85;
   if (!onZero && !onNotZero) {
     *why = Why("the answer of the call at %08X is not tested for 0 right after it", code[call].address);
@@ -1401,7 +1244,7 @@ Found FindReference(Reading& r, const Locator& l) {
   if (!found) return f;
   const x86::Walk& walk = *found;
   if (l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord) {
-    Found argument = FindCallArgument(image, l, routine, walk, r.library);
+    Found argument = FindCallArgument(image, l, routine, RoutineCode{walk, FlowOf(r, routine, walk), r.callee}, r.library);
     argument.reached = routine;
     return argument;
   }
@@ -1413,21 +1256,31 @@ Found FindReference(Reading& r, const Locator& l) {
                   DeclarationNameAt(l.otherThan).c_str());
       return f;
     }
-    neighbour = it->second;
+    if (it->second) neighbour = it->second;  // not when it was found as a number of the code's own
   }
+  // An address stored into the stack's words that a call then takes as its argument is pushed
+  // there, not stored: a compiler that reserves its calls' argument words stores what another pushes.
+  const x86::RoutineFlow* flow =
+      l.kind == Reference::kPushedAddress || l.kind == Reference::kStoredAddress ? &FlowOf(r, routine, walk) : nullptr;
   std::vector<uint32_t> references;
   for (size_t i = 0; i < walk.instructions.size(); ++i) {
     const x86::Instruction& in = walk.instructions[i];
     std::optional<uint32_t> target = ReferenceOf(in, l.kind);
+    if (flow && flow->argumentStore[i]) {
+      if (const std::optional<uint32_t> stored = ReferenceOf(in, Reference::kStoredAddress))
+        target = l.kind == Reference::kPushedAddress ? stored : std::nullopt;
+      else if (l.kind == Reference::kPushedAddress && !target)
+        target = ArgumentImmediate(*flow, RoutineCode{walk, *flow, r.callee}, i);
+    }
     std::optional<uint8_t> use;
     // A compiler copies a float word through the x87 unit: a load of it that the code stores as it
     // is, into a record or a variable or onto the stack as a call's argument, is a read of the word.
     if (!target && l.kind == Reference::kWordRead && in.opcode == 0xD9 && in.Reg() == 0 && in.HasAbsoluteOperand()) {
-      use = UseOf(walk.instructions, i);
+      use = UseOf(walk.instructions, i, r.callee);
       if (*use & (kStored | kHanded)) target = in.OperandAddress();
     }
     if (!target || !InReadOnlyData(image, *target) || target == neighbour) continue;
-    if (l.uses && !((use ? *use : UseOf(walk.instructions, i)) & l.uses)) continue;
+    if (l.uses && !((use ? *use : UseOf(walk.instructions, i, r.callee)) & l.uses)) continue;
     references.push_back(*target);
   }
   const uint32_t count = uint32_t(references.size());
@@ -1975,7 +1828,7 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
   for (const DataDeclaration& d : DataDeclarations()) starts.push_back(d.address);
   std::sort(starts.begin(), starts.end());
 
-  Reading reading{image, {}, KnownLibraryEntries(), {}};
+  Reading reading(image);
   // The table first: an entry wins over a locator.
   std::set<std::pair<ValueSlot*, uint32_t>> fromTable;
   // The entries taken, by element: where each stands and the value it gave.
@@ -2066,7 +1919,9 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
       continue;
     const Found f = FindReference(reading, l.locator);
     Checked c;
-    if (f.why.empty())
+    if (f.why.empty() && f.immediate)
+      c = ImmediateValue(d, &l.locator, *f.immediate);
+    else if (f.why.empty())
       // A word a call's argument is read from may be a variable's first value; every other
       // number a locator finds is a constant.
       c = d.type == ValueType::kText
@@ -2097,10 +1952,14 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
     }
     Store(d, l.element, c.bytes);
     slot->sources[l.element] = ElementSource::kLocated;
-    reading.foundAt[d.address + l.element * ElementSize(d)] = f.address;
+    reading.foundAt[d.address + l.element * ElementSize(d)] = f.immediate ? 0 : f.address;
     sourceOf[{slot, l.element}] = Why("found by its locator in routine %08X", f.reached);
-    NoteGameData("%s read from the image at %08X: %s", ElementName(d, l.element).c_str(), f.address,
-                 c.shown.c_str());
+    if (f.immediate)
+      NoteGameData("%s read from the code of routine %08X, which hands it on as a number of its own: %s",
+                   ElementName(d, l.element).c_str(), f.reached, c.shown.c_str());
+    else
+      NoteGameData("%s read from the image at %08X: %s", ElementName(d, l.element).c_str(), f.address,
+                   c.shown.c_str());
   }
 
   GameDataCount n;

@@ -51,9 +51,11 @@ namespace guest {
 // only the references of its kind whose address lies in the image's read-only data, where the
 // image keeps its constants (not in its code, nor among the title's variables).
 enum class Reference : uint8_t {
-  kPushedAddress,  // push imm32
+  // push imm32, or an address a call takes as its argument stored into its argument word (mov
+  // [esp + n], imm32) or pushed or stored there from a register that holds it
+  kPushedAddress,
   kMovedAddress,   // mov r32, imm32
-  kStoredAddress,  // mov r/m32, imm32 (an address stored into a local or a record)
+  kStoredAddress,  // mov r/m32, imm32 (an address stored into a local or a record, not a call's argument)
   kFloatRead,      // an x87 instruction reading a float at an absolute address (fld, fmul, fcomp, ...)
   kDoubleRead,     // an x87 instruction reading a double at an absolute address
   kSseFloatRead,   // a scalar SSE instruction reading a float at an absolute address (movss, mulss, ...)
@@ -70,13 +72,15 @@ enum class Reference : uint8_t {
   kCallArgument,
   // The same argument when the code puts it there from an absolute address (push dword [abs32],
   // a register moved from one, a float loaded from one and stored, at once or by way of a local):
-  // the value is the word there.
+  // the value is the word there; or a number the code hands on as an immediate (a float's bits
+  // pushed or stored as they are), which is the value itself.
   kCallArgumentWord,
 };
 const char* ReferenceName(Reference kind);
 
 // What the code does with a value it has just read: the first step that takes it, on the x87
-// stack (through its loads, copies and exchanges) or from the register a word was moved into.
+// stack (through its loads, copies and exchanges) or from the register a word was moved into
+// (which a call of the title keeps when it is ebx, esi, edi or ebp).
 // A locator's For(uses) counts only the references whose value is taken so, to tell a value from
 // a neighbour that the routine reads in the same way but uses otherwise (an offset added beside
 // a factor multiplied), however a compiler orders the two.
@@ -85,7 +89,7 @@ enum Use : uint8_t {
   kSubtracted = 1 << 1,  // fsub either way round, and the SSE subtraction
   kMultiplied = 1 << 2,  // fmul, and the SSE multiplication
   kDivided = 1 << 3,     // fdiv either way round, and the SSE division
-  kCompared = 1 << 4,    // fcom, fucom, fcomi, ftst, and the SSE compares
+  kCompared = 1 << 4,    // fcom, fucom, fcomi, ftst, the SSE compares, and a conditional move (fcmov, cmov)
   kStored = 1 << 5,      // stored as it is into a record or a variable (not onto the stack)
   kHanded = 1 << 6,      // stored or pushed onto the stack, where a call takes it as an argument
 };

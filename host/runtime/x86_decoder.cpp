@@ -1,273 +1,320 @@
 #include "host/runtime/x86_decoder.h"
 
+#include <Zydis/Zydis.h>
+
 #include <algorithm>
-#include <map>
+#include <iterator>
+#include <new>
+#include <set>
 
 #include "host/runtime/memory.h"
 
 namespace x86 {
 namespace {
 
-// Immediate operand forms.
-enum Imm : uint8_t {
-  kNone,
-  kByte,      // 8 bits
-  kWord16,    // 16 bits
-  kFull,      // 32 bits, 16 with the operand-size prefix
-  kEnter,     // 16 + 8 bits
-  kFarPointer,  // 32 + 16 bits, 16 + 16 with the operand-size prefix
-  kOffset,    // an address: 32 bits, 16 with the address-size prefix
-  kGroup3,    // F6/F7: an immediate only for /0 and /1 (test)
-};
+const ZydisDecoder& Decoder() {
+  static const ZydisDecoder decoder = [] {
+    ZydisDecoder d;
+    ZydisDecoderInit(&d, ZYDIS_MACHINE_MODE_LEGACY_32, ZYDIS_STACK_WIDTH_32);
+    return d;
+  }();
+  return decoder;
+}
 
-struct Form {
-  bool known;
-  bool modrm;
-  Imm imm;
-};
-
-// The one-byte map of 32-bit code (prefixes and the 0x0F escape are handled before it).
-Form OneByteForm(uint8_t op) {
-  if (op < 0x40) {
-    switch (op & 7) {
-      case 0: case 1: case 2: case 3: return {true, true, kNone};
-      case 4: return {true, false, kByte};
-      case 5: return {true, false, kFull};
-      default: return {true, false, kNone};  // push/pop of a segment, daa, das, aaa, aas
+// The 32-bit general register that holds a general register of any width, or kNoRegister.
+uint8_t GeneralRegister(ZydisRegister r) {
+  switch (ZydisRegisterGetClass(r)) {
+    case ZYDIS_REGCLASS_GPR8:
+    case ZYDIS_REGCLASS_GPR16:
+    case ZYDIS_REGCLASS_GPR32: {
+      const ZydisRegister whole = ZydisRegisterGetLargestEnclosing(ZYDIS_MACHINE_MODE_LEGACY_32, r);
+      const ZyanI8 id = ZydisRegisterGetId(whole);
+      return id >= 0 && id < 8 ? uint8_t(id) : uint8_t(kNoRegister);
     }
-  }
-  if (op < 0x62) return {true, false, kNone};  // inc, dec, push, pop, pusha, popa
-  switch (op) {
-    case 0x62: case 0x63: return {true, true, kNone};
-    case 0x68: return {true, false, kFull};
-    case 0x69: return {true, true, kFull};
-    case 0x6A: return {true, false, kByte};
-    case 0x6B: return {true, true, kByte};
-    case 0x6C: case 0x6D: case 0x6E: case 0x6F: return {true, false, kNone};
-    default: break;
-  }
-  if (op >= 0x70 && op <= 0x7F) return {true, false, kByte};
-  switch (op) {
-    case 0x80: case 0x82: case 0x83: return {true, true, kByte};
-    case 0x81: return {true, true, kFull};
-    default: break;
-  }
-  if (op >= 0x84 && op <= 0x8F) return {true, true, kNone};
-  if (op >= 0x90 && op <= 0x99) return {true, false, kNone};
-  if (op == 0x9A) return {true, false, kFarPointer};
-  if (op >= 0x9B && op <= 0x9F) return {true, false, kNone};
-  if (op >= 0xA0 && op <= 0xA3) return {true, false, kOffset};
-  if (op >= 0xA4 && op <= 0xA7) return {true, false, kNone};
-  if (op == 0xA8) return {true, false, kByte};
-  if (op == 0xA9) return {true, false, kFull};
-  if (op >= 0xAA && op <= 0xAF) return {true, false, kNone};
-  if (op >= 0xB0 && op <= 0xB7) return {true, false, kByte};
-  if (op >= 0xB8 && op <= 0xBF) return {true, false, kFull};
-  switch (op) {
-    case 0xC0: case 0xC1: return {true, true, kByte};
-    case 0xC2: case 0xCA: return {true, false, kWord16};
-    case 0xC3: case 0xCB: case 0xC9: case 0xCC: case 0xCE: case 0xCF: return {true, false, kNone};
-    case 0xC4: case 0xC5: return {true, true, kNone};
-    case 0xC6: return {true, true, kByte};
-    case 0xC7: return {true, true, kFull};
-    case 0xC8: return {true, false, kEnter};
-    case 0xCD: return {true, false, kByte};
-    case 0xD0: case 0xD1: case 0xD2: case 0xD3: return {true, true, kNone};
-    case 0xD4: case 0xD5: return {true, false, kByte};
-    case 0xD6: case 0xD7: return {true, false, kNone};
-    default: break;
-  }
-  if (op >= 0xD8 && op <= 0xDF) return {true, true, kNone};  // x87
-  if (op >= 0xE0 && op <= 0xE7) return {true, false, kByte};  // loop, jcxz, in, out
-  switch (op) {
-    case 0xE8: case 0xE9: return {true, false, kFull};
-    case 0xEA: return {true, false, kFarPointer};
-    case 0xEB: return {true, false, kByte};
-    case 0xEC: case 0xED: case 0xEE: case 0xEF: return {true, false, kNone};
-    case 0xF1: case 0xF4: case 0xF5: return {true, false, kNone};
-    case 0xF6: case 0xF7: return {true, true, kGroup3};
-    case 0xF8: case 0xF9: case 0xFA: case 0xFB: case 0xFC: case 0xFD: return {true, false, kNone};
-    case 0xFE: case 0xFF: return {true, true, kNone};
-    default: return {false, false, kNone};
+    default: return kNoRegister;
   }
 }
 
-// The two-byte map (0x0F xx) as far as code of the title's time uses it: system, SSE, MMX,
-// conditional moves and sets, bit and string-of-bits operations. The three-byte maps are not.
-Form TwoByteForm(uint8_t op) {
-  switch (op) {
-    case 0x00: case 0x01: case 0x02: case 0x03: case 0x0D: return {true, true, kNone};
-    case 0x06: case 0x08: case 0x09: case 0x0B: case 0x0E: return {true, false, kNone};
-    case 0x0F: return {true, true, kByte};  // 3DNow!: the suffix byte
-    default: break;
-  }
-  if (op >= 0x10 && op <= 0x17) return {true, true, kNone};
-  if (op >= 0x18 && op <= 0x1F) return {true, true, kNone};
-  if (op >= 0x20 && op <= 0x23) return {true, true, kNone};
-  if (op >= 0x28 && op <= 0x2F) return {true, true, kNone};
-  if (op >= 0x30 && op <= 0x35) return {true, false, kNone};
-  if (op >= 0x40 && op <= 0x4F) return {true, true, kNone};
-  if (op >= 0x50 && op <= 0x6F) return {true, true, kNone};
-  if (op >= 0x70 && op <= 0x73) return {true, true, kByte};
-  if (op >= 0x74 && op <= 0x76) return {true, true, kNone};
-  if (op == 0x77) return {true, false, kNone};
-  if (op >= 0x7E && op <= 0x7F) return {true, true, kNone};
-  if (op >= 0x80 && op <= 0x8F) return {true, false, kFull};  // jcc rel32
-  if (op >= 0x90 && op <= 0x9F) return {true, true, kNone};
-  switch (op) {
-    case 0xA0: case 0xA1: case 0xA2: case 0xA8: case 0xA9: case 0xAA: return {true, false, kNone};
-    case 0xA3: case 0xA5: case 0xAB: case 0xAD: case 0xAE: case 0xAF: return {true, true, kNone};
-    case 0xA4: case 0xAC: case 0xBA: return {true, true, kByte};
-    default: break;
-  }
-  if (op >= 0xB0 && op <= 0xB9) return {true, true, kNone};
-  if (op >= 0xBB && op <= 0xC1) return {true, true, kNone};
-  switch (op) {
-    case 0xC2: case 0xC4: case 0xC5: case 0xC6: return {true, true, kByte};
-    case 0xC3: case 0xC7: return {true, true, kNone};
-    default: break;
-  }
-  if (op >= 0xC8 && op <= 0xCF) return {true, false, kNone};  // bswap
-  if (op >= 0xD0 && op <= 0xFE) return {true, true, kNone};
-  return {false, false, kNone};
+bool FloatElement(ZydisElementType t) {
+  return t == ZYDIS_ELEMENT_TYPE_FLOAT16 || t == ZYDIS_ELEMENT_TYPE_FLOAT32 || t == ZYDIS_ELEMENT_TYPE_FLOAT64 ||
+         t == ZYDIS_ELEMENT_TYPE_FLOAT80;
 }
 
-bool IsPrefix(uint8_t b) {
-  switch (b) {
-    case 0xF0: case 0xF2: case 0xF3: case 0x2E: case 0x36: case 0x3E: case 0x26: case 0x64: case 0x65:
-    case 0x66: case 0x67: return true;
-    default: return false;
+uint8_t AccessOf(ZydisOperandActions a) {
+  uint8_t out = 0;
+  if (a & ZYDIS_OPERAND_ACTION_READ) out |= kRead;
+  if (a & ZYDIS_OPERAND_ACTION_WRITE) out |= kWrite;
+  if (a & ZYDIS_OPERAND_ACTION_CONDREAD) out |= kConditionalRead;
+  if (a & ZYDIS_OPERAND_ACTION_CONDWRITE) out |= kConditionalWrite;
+  return out;
+}
+
+// How many registers an x87 instruction adds to its stack and takes off it: the decoder names
+// the registers each reads and writes, not the stack's top moving. (A state restored or the unit
+// reset leaves nothing of the stack before: eight taken off.)
+void X87StackMoves(ZydisMnemonic m, uint8_t* pushes, uint8_t* pops) {
+  *pushes = *pops = 0;
+  switch (m) {
+    case ZYDIS_MNEMONIC_FLD: case ZYDIS_MNEMONIC_FILD: case ZYDIS_MNEMONIC_FBLD: case ZYDIS_MNEMONIC_FLD1:
+    case ZYDIS_MNEMONIC_FLDZ: case ZYDIS_MNEMONIC_FLDPI: case ZYDIS_MNEMONIC_FLDL2E: case ZYDIS_MNEMONIC_FLDL2T:
+    case ZYDIS_MNEMONIC_FLDLG2: case ZYDIS_MNEMONIC_FLDLN2: case ZYDIS_MNEMONIC_FPTAN: case ZYDIS_MNEMONIC_FSINCOS:
+    case ZYDIS_MNEMONIC_FXTRACT: case ZYDIS_MNEMONIC_FDECSTP:
+      *pushes = 1;
+      break;
+    case ZYDIS_MNEMONIC_FSTP: case ZYDIS_MNEMONIC_FISTP: case ZYDIS_MNEMONIC_FISTTP: case ZYDIS_MNEMONIC_FBSTP:
+    case ZYDIS_MNEMONIC_FSTPNCE: case ZYDIS_MNEMONIC_FADDP: case ZYDIS_MNEMONIC_FSUBP: case ZYDIS_MNEMONIC_FSUBRP:
+    case ZYDIS_MNEMONIC_FMULP: case ZYDIS_MNEMONIC_FDIVP: case ZYDIS_MNEMONIC_FDIVRP: case ZYDIS_MNEMONIC_FCOMP:
+    case ZYDIS_MNEMONIC_FICOMP: case ZYDIS_MNEMONIC_FUCOMP: case ZYDIS_MNEMONIC_FCOMIP: case ZYDIS_MNEMONIC_FUCOMIP:
+    case ZYDIS_MNEMONIC_FFREEP: case ZYDIS_MNEMONIC_FYL2X: case ZYDIS_MNEMONIC_FYL2XP1: case ZYDIS_MNEMONIC_FPATAN:
+    case ZYDIS_MNEMONIC_FINCSTP:
+      *pops = 1;
+      break;
+    case ZYDIS_MNEMONIC_FCOMPP: case ZYDIS_MNEMONIC_FUCOMPP: *pops = 2; break;
+    case ZYDIS_MNEMONIC_FNINIT: case ZYDIS_MNEMONIC_FNSAVE: case ZYDIS_MNEMONIC_FRSTOR: case ZYDIS_MNEMONIC_FXRSTOR:
+    case ZYDIS_MNEMONIC_FLDENV: case ZYDIS_MNEMONIC_FEMMS: case ZYDIS_MNEMONIC_EMMS:
+      *pops = 8;
+      break;
+    default: break;
   }
 }
 
-uint32_t ReadLittle(const uint8_t* p, int size) {
-  uint32_t v = 0;
-  for (int i = 0; i < size; ++i) v |= uint32_t(p[i]) << (8 * i);
-  return v;
+Flow FlowOf(const ZydisDecodedInstruction& zi, const Instruction& in, bool relative) {
+  switch (zi.mnemonic) {
+    case ZYDIS_MNEMONIC_INT3: case ZYDIS_MNEMONIC_HLT: case ZYDIS_MNEMONIC_UD0: case ZYDIS_MNEMONIC_UD1:
+    case ZYDIS_MNEMONIC_UD2:
+      return Flow::kStop;
+    case ZYDIS_MNEMONIC_IRET: case ZYDIS_MNEMONIC_IRETD: return Flow::kReturn;
+    default: break;
+  }
+  switch (zi.meta.category) {
+    case ZYDIS_CATEGORY_CALL: return Flow::kCall;
+    case ZYDIS_CATEGORY_COND_BR: return Flow::kConditional;
+    case ZYDIS_CATEGORY_RET: return Flow::kReturn;
+    case ZYDIS_CATEGORY_UNCOND_BR:
+      if (relative) return Flow::kJump;
+      // A far jump to a pointer written in it leaves the title's code.
+      return in.opcode == 0xEA ? Flow::kStop : Flow::kIndirectJump;
+    default: return Flow::kNext;
+  }
 }
 
 }  // namespace
 
 bool Instruction::HasAbsoluteOperand() const {
-  if (opcode >= 0xA0 && opcode <= 0xA3) return !addressSize16;
-  if (!hasModrm || addressSize16) return false;
-  if (Mod() == 0 && Rm() == 5) return true;
-  // [disp32] written through a SIB byte with neither base nor index.
-  return hasSib && Mod() == 0 && (sib & 7) == 5 && ((sib >> 3) & 7) == 4;
+  const Operand* m = Memory();
+  return m && !addressSize16 && m->Absolute();
 }
 
 bool Instruction::HasTableOperand() const {
-  return hasModrm && !addressSize16 && hasSib && Mod() == 0 && (sib & 7) == 5 && ((sib >> 3) & 7) != 4;
+  const Operand* m = Memory();
+  return m && !addressSize16 && m->base == kNoRegister && m->index != kNoRegister;
+}
+
+const Operand* Instruction::Memory() const {
+  for (int k = 0; k < operandCount; ++k)
+    if (operands[k].shown && (operands[k].kind == Operand::Kind::kMemory || operands[k].kind == Operand::Kind::kAddress))
+      return &operands[k];
+  return nullptr;
+}
+
+const Operand* Instruction::Shown(int n) const {
+  for (int k = 0; k < operandCount; ++k)
+    if (operands[k].shown && n-- == 0) return &operands[k];
+  return nullptr;
+}
+
+bool Instruction::WritesMemory() const {
+  for (int k = 0; k < operandCount; ++k)
+    if (operands[k].kind == Operand::Kind::kMemory && operands[k].Writes()) return true;
+  return false;
 }
 
 bool Decode(const uint8_t* bytes, size_t available, uint32_t address, Instruction* out) {
-  Instruction in;
+  ZydisDecodedInstruction zi;
+  ZydisDecodedOperand zo[ZYDIS_MAX_OPERAND_COUNT];
+  const size_t length = std::min<size_t>(available, kMaxInstructionLength);
+  if (!ZYAN_SUCCESS(ZydisDecoderDecodeFull(&Decoder(), bytes, length, &zi, zo))) return false;
+
+  // Made in place: the instruction is large, and decoded for every one a walk reads.
+  Instruction& in = *::new (out) Instruction();
   in.address = address;
-  const size_t limit = std::min<size_t>(available, kMaxInstructionLength);
-  size_t at = 0;
-  while (at < limit && IsPrefix(bytes[at])) {
-    const uint8_t b = bytes[at++];
-    if (b == 0x66) in.operandSize16 = true;
-    else if (b == 0x67) in.addressSize16 = true;
-    else if (b == 0xF2 || b == 0xF3) in.repeat = b;
-    else if (b != 0xF0) in.segment = b;
+  in.length = zi.length;
+  in.mnemonic = uint16_t(zi.mnemonic);
+  in.prefixCount = zi.raw.prefix_count;
+  in.operandSize16 = (zi.attributes & ZYDIS_ATTRIB_HAS_OPERANDSIZE) != 0;
+  in.addressSize16 = (zi.attributes & ZYDIS_ATTRIB_HAS_ADDRESSSIZE) != 0;
+  for (int k = 0; k < zi.raw.prefix_count; ++k) {
+    const uint8_t b = zi.raw.prefixes[k].value;
+    if (b == 0xF2 || b == 0xF3) in.repeat = b;
+    else if (b == 0x2E || b == 0x36 || b == 0x3E || b == 0x26 || b == 0x64 || b == 0x65) in.segment = b;
   }
-  in.prefixCount = uint8_t(at);
-  if (at >= limit) return false;
-  Form form;
-  uint8_t op = bytes[at++];
-  if (op == 0x0F) {
-    if (at >= limit) return false;
-    const uint8_t second = bytes[at++];
-    in.opcode = uint16_t(0x0F00 | second);
-    form = TwoByteForm(second);
-  } else {
-    in.opcode = op;
-    form = OneByteForm(op);
+  switch (zi.opcode_map) {
+    case ZYDIS_OPCODE_MAP_DEFAULT: in.opcode = zi.opcode; break;
+    case ZYDIS_OPCODE_MAP_0F: in.opcode = 0x0F00u | zi.opcode; break;
+    case ZYDIS_OPCODE_MAP_0F38: in.opcode = 0x0F3800u | zi.opcode; break;
+    case ZYDIS_OPCODE_MAP_0F3A: in.opcode = 0x0F3A00u | zi.opcode; break;
+    case ZYDIS_OPCODE_MAP_0F0F: in.opcode = 0x0F0F; break;  // 3DNow!: its suffix byte names the operation
+    default: in.opcode = 0xFF0000u | zi.opcode; break;      // maps only a VEX, EVEX or XOP prefix reaches
   }
-  if (!form.known) return false;
+  in.hasModrm = (zi.attributes & ZYDIS_ATTRIB_HAS_MODRM) != 0;
+  if (in.hasModrm) in.modrm = uint8_t(zi.raw.modrm.mod << 6 | (zi.raw.modrm.reg & 7) << 3 | (zi.raw.modrm.rm & 7));
+  in.hasSib = (zi.attributes & ZYDIS_ATTRIB_HAS_SIB) != 0;
+  if (in.hasSib) in.sib = uint8_t(zi.raw.sib.scale << 6 | (zi.raw.sib.index & 7) << 3 | (zi.raw.sib.base & 7));
+  in.displacementSize = uint8_t(zi.raw.disp.size / 8);
+  in.displacement = int32_t(uint32_t(uint64_t(zi.raw.disp.value)));
+  in.immediateSize = uint8_t(zi.raw.imm[0].size / 8);
+  in.immediate = uint32_t(zi.raw.imm[0].value.u);
+  in.x87 = zi.meta.isa_ext == ZYDIS_ISA_EXT_X87;
+  in.conditionalMove = zi.meta.category == ZYDIS_CATEGORY_CMOV || zi.meta.category == ZYDIS_CATEGORY_FCMOV;
+  in.writesFlags = zi.cpu_flags && (zi.cpu_flags->modified | zi.cpu_flags->set_0 | zi.cpu_flags->set_1 |
+                                    zi.cpu_flags->undefined) != 0;
 
-  if (form.modrm) {
-    if (at >= limit) return false;
-    in.hasModrm = true;
-    in.modrm = bytes[at++];
-    const uint8_t mod = in.Mod(), rm = in.Rm();
-    if (mod != 3) {
-      if (in.addressSize16) {
-        if (mod == 1) in.displacementSize = 1;
-        else if (mod == 2 || (mod == 0 && rm == 6)) in.displacementSize = 2;
-      } else {
-        if (rm == 4) {
-          if (at >= limit) return false;
-          in.hasSib = true;
-          in.sib = bytes[at++];
-          if (mod == 0 && (in.sib & 7) == 5) in.displacementSize = 4;
+  bool relative = false;
+  in.operandCount = uint8_t(std::min<int>(zi.operand_count, kMaxOperands));
+  for (int k = 0; k < in.operandCount; ++k) {
+    const ZydisDecodedOperand& z = zo[k];
+    Operand& o = in.operands[k];
+    o.access = AccessOf(z.actions);
+    o.shown = z.visibility != ZYDIS_OPERAND_VISIBILITY_HIDDEN;
+    o.bits = z.size;
+    o.floating = FloatElement(z.element_type);
+    switch (z.type) {
+      case ZYDIS_OPERAND_TYPE_REGISTER:
+        if (const uint8_t r = GeneralRegister(z.reg.value); r != kNoRegister) {
+          o.kind = Operand::Kind::kGeneral;
+          o.reg = r;
+          if (o.Reads()) in.generalRead |= uint8_t(1u << r);
+          if (o.Writes()) in.generalWritten |= uint8_t(1u << r);
+        } else if (ZydisRegisterGetClass(z.reg.value) == ZYDIS_REGCLASS_X87) {
+          o.kind = Operand::Kind::kX87;
+          o.reg = uint8_t(ZydisRegisterGetId(z.reg.value));
+          if (o.Reads()) in.x87Read |= uint8_t(1u << o.reg);
+          if (o.Writes()) in.x87Written |= uint8_t(1u << o.reg);
+        } else {
+          o.kind = Operand::Kind::kOtherRegister;
         }
-        if (mod == 1) in.displacementSize = 1;
-        else if (mod == 2 || (mod == 0 && rm == 5)) in.displacementSize = 4;
-      }
+        break;
+      case ZYDIS_OPERAND_TYPE_MEMORY:
+        o.kind = z.mem.type == ZYDIS_MEMOP_TYPE_MEM || z.mem.type == ZYDIS_MEMOP_TYPE_VSIB ? Operand::Kind::kMemory
+                                                                                        : Operand::Kind::kAddress;
+        o.base = GeneralRegister(z.mem.base);
+        o.index = GeneralRegister(z.mem.index);
+        o.scale = z.mem.scale;
+        o.displacement = z.mem.disp.has_displacement ? int32_t(uint32_t(uint64_t(z.mem.disp.value))) : 0;
+        o.segmentOverride = o.shown && in.segment != 0;
+        for (uint8_t r : {o.base, o.index})
+          if (r != kNoRegister) in.generalRead |= uint8_t(1u << r);
+        break;
+      case ZYDIS_OPERAND_TYPE_IMMEDIATE:
+        o.kind = Operand::Kind::kImmediate;
+        o.immediate = uint32_t(z.imm.value.u);
+        relative = relative || z.imm.is_relative;
+        if (z.imm.is_relative) in.target = address + zi.length + uint32_t(z.imm.value.u);
+        break;
+      case ZYDIS_OPERAND_TYPE_POINTER: o.kind = Operand::Kind::kFarPointer; break;
+      default: break;
     }
-    if (at + in.displacementSize > limit) return false;
-    const uint32_t raw = ReadLittle(bytes + at, in.displacementSize);
-    in.displacement = in.displacementSize == 1   ? int32_t(int8_t(raw))
-                      : in.displacementSize == 2 ? int32_t(int16_t(raw))
-                                                 : int32_t(raw);
-    at += in.displacementSize;
   }
+  if (in.x87) X87StackMoves(zi.mnemonic, &in.x87Pushes, &in.x87Pops);
+  in.flow = FlowOf(zi, in, relative);
+  // A relative branch of a 16-bit operand size cuts eip to 16 bits.
+  return !(relative && zi.operand_width == 16);
+}
 
-  int immSize = 0;
-  switch (form.imm) {
-    case kNone: break;
-    case kByte: immSize = 1; break;
-    case kWord16: immSize = 2; break;
-    case kFull: immSize = in.operandSize16 ? 2 : 4; break;
-    case kEnter: immSize = 3; break;
-    case kFarPointer: immSize = in.operandSize16 ? 4 : 6; break;
-    case kOffset: immSize = in.addressSize16 ? 2 : 4; break;
-    case kGroup3: immSize = in.Reg() <= 1 ? (in.opcode == 0xF6 ? 1 : (in.operandSize16 ? 2 : 4)) : 0; break;
-  }
-  // Relative branches: their operand is a displacement whatever the operand-size prefix says
-  // (a 16-bit one would wrap eip, which no code of the title does).
-  if ((in.opcode == 0xE8 || in.opcode == 0xE9 || (in.opcode >= 0x0F80 && in.opcode <= 0x0F8F)) && in.operandSize16)
+namespace {
+
+// The instructions a walk has decoded, in the order decoded, and their indices by address.
+struct Decoded {
+  std::vector<Instruction> instructions;
+  std::map<uint32_t, uint32_t> at;
+};
+
+// The instruction that falls through into the one at `address` on some path, among those decoded.
+const Instruction* FallingInto(const Decoded& seen, uint32_t address) {
+  auto it = seen.at.lower_bound(address);
+  if (it == seen.at.begin()) return nullptr;
+  --it;
+  const Instruction& before = seen.instructions[it->second];
+  if (before.address + before.length != address) return nullptr;
+  return before.flow == Flow::kNext || before.flow == Flow::kConditional ? &before : nullptr;
+}
+
+// A jump table: its address, the index register it is read through, and the number of its
+// entries when the code before the jump bounds the index.
+struct JumpTable {
+  uint32_t address = 0;
+  uint8_t index = kNoRegister;
+  uint32_t entries = 0;  // 0: not bounded
+};
+
+bool TableRead(const Operand* m, JumpTable* t) {
+  if (!m || m->kind != Operand::Kind::kMemory || m->base != kNoRegister || m->index == kNoRegister || m->scale != 4 ||
+      m->segmentOverride)
     return false;
-  if (at + immSize > limit) return false;
-  if (form.imm == kOffset) {
-    // The moffs forms keep their address as the displacement, as [disp32] operands do.
-    in.displacementSize = uint8_t(immSize);
-    in.displacement = int32_t(ReadLittle(bytes + at, immSize));
-  } else if (immSize) {
-    in.immediateSize = uint8_t(form.imm == kEnter ? 2 : (form.imm == kFarPointer ? immSize - 2 : immSize));
-    const uint32_t raw = ReadLittle(bytes + at, in.immediateSize);
-    in.immediate = in.immediateSize == 1 ? uint32_t(int32_t(int8_t(raw))) : raw;
-  }
-  at += immSize;
-  in.length = uint8_t(at);
-
-  const uint32_t next = address + uint32_t(at);
-  const uint16_t o = in.opcode;
-  if (o == 0xE8) {
-    in.flow = Flow::kCall;
-    in.target = next + in.immediate;
-  } else if (o == 0xE9 || o == 0xEB) {
-    in.flow = Flow::kJump;
-    in.target = next + in.immediate;
-  } else if ((o >= 0x70 && o <= 0x7F) || (o >= 0xE0 && o <= 0xE3) || (o >= 0x0F80 && o <= 0x0F8F)) {
-    in.flow = Flow::kConditional;
-    in.target = next + in.immediate;
-  } else if (o == 0xC3 || o == 0xC2 || o == 0xCB || o == 0xCA || o == 0xCF) {
-    in.flow = Flow::kReturn;
-  } else if (o == 0xFF && (in.Reg() == 4 || in.Reg() == 5)) {
-    in.flow = Flow::kIndirectJump;
-  } else if (o == 0xFF && (in.Reg() == 2 || in.Reg() == 3)) {
-    in.flow = Flow::kCall;
-  } else if (o == 0xCC || o == 0xF4 || o == 0x0F0B || o == 0xEA) {
-    in.flow = Flow::kStop;
-  } else if ((o == 0xFE && in.Reg() > 1) || (o == 0xFF && in.Reg() == 7)) {
-    return false;  // no such instruction
-  }
-  *out = in;
+  t->address = uint32_t(m->displacement);
+  t->index = m->index;
   return true;
 }
+
+// The jump table an indirect jump goes through (jmp [table + index * 4], or jmp reg after
+// mov reg, [table + index * 4] in the code that falls into it), with the bound the code before
+// it puts on the index: cmp index, n followed by ja (n + 1 entries) or jae (n), or and index, m
+// (m + 1 entries, for a mask of low bits).
+bool JumpTableOf(const Decoded& seen, const Instruction& jump, JumpTable* t) {
+  constexpr int kLookBack = 12;
+  const Instruction* in = &jump;
+  int steps = 0;
+  if (!TableRead(jump.Memory(), t)) {
+    const Operand* target = jump.Shown(0);
+    if (!target || target->kind != Operand::Kind::kGeneral || target->bits != 32) return false;
+    const uint8_t r = target->reg;
+    for (;;) {
+      in = FallingInto(seen, in->address);
+      if (!in || ++steps > kLookBack) return false;
+      if (!in->Writes(r)) continue;
+      const Operand* to = in->Shown(0);
+      if (in->mnemonic != ZYDIS_MNEMONIC_MOV || !to || to->kind != Operand::Kind::kGeneral || to->reg != r ||
+          !TableRead(in->Memory(), t))
+        return false;
+      break;
+    }
+  }
+  // The bound: the jump above (or above or equal) that leaves the path before it, after the
+  // compare of the index that sets its flags; the index written between them leaves it unbounded.
+  bool aboveEqual = false, branch = false;
+  for (const Instruction* b = in; (b = FallingInto(seen, b->address)) && ++steps <= kLookBack;) {
+    if (!branch) {
+      if (b->mnemonic == ZYDIS_MNEMONIC_JNBE || b->mnemonic == ZYDIS_MNEMONIC_JNB) {
+        branch = true;
+        aboveEqual = b->mnemonic == ZYDIS_MNEMONIC_JNB;
+        continue;
+      }
+      if (b->mnemonic == ZYDIS_MNEMONIC_AND) {
+        const Operand* a = b->Shown(0);
+        const Operand* mask = b->Shown(1);
+        if (a && mask && a->kind == Operand::Kind::kGeneral && a->reg == t->index && a->bits == 32 &&
+            mask->kind == Operand::Kind::kImmediate && mask->immediate < kMaxCases && (mask->immediate & (mask->immediate + 1)) == 0)
+          t->entries = mask->immediate + 1;
+        return true;
+      }
+      if (b->Writes(t->index) || b->flow != Flow::kNext) return true;
+      continue;
+    }
+    if (b->mnemonic == ZYDIS_MNEMONIC_CMP) {
+      const Operand* a = b->Shown(0);
+      const Operand* n = b->Shown(1);
+      if (a && n && a->kind == Operand::Kind::kGeneral && a->reg == t->index && a->bits == 32 &&
+          n->kind == Operand::Kind::kImmediate && n->immediate < kMaxCases)
+        t->entries = aboveEqual ? n->immediate : n->immediate + 1;
+      return true;
+    }
+    // Anything else that sets the flags between the compare and the jump leaves it unbounded.
+    if (b->Writes(t->index) || b->flow != Flow::kNext || b->mnemonic != ZYDIS_MNEMONIC_MOV) return true;
+  }
+  return true;
+}
+
+}  // namespace
 
 Walk WalkRoutine(uint32_t entry, const WalkLimits& limits) {
   Walk w;
@@ -276,14 +323,19 @@ Walk WalkRoutine(uint32_t entry, const WalkLimits& limits) {
     return inCode(a) && a - entry < limits.span && !(a != entry && limits.otherRoutineAt && limits.otherRoutineAt(a));
   };
   if (!inCode(entry)) return w;
-  std::map<uint32_t, Instruction> seen;
+  Decoded seen;
+  seen.instructions.reserve(256);
   std::vector<uint32_t> pending{entry};
   bool failed = false;
+  auto fail = [&](uint32_t at) {
+    if (!failed) w.failedAt = at;
+    failed = true;
+  };
   while (!pending.empty()) {
     uint32_t at = pending.back();
     pending.pop_back();
-    while (!seen.count(at)) {
-      if (seen.size() >= limits.maxInstructions) {
+    while (!seen.at.count(at)) {
+      if (seen.instructions.size() >= limits.maxInstructions) {
         w.tooLong = true;
         failed = true;
         pending.clear();
@@ -291,16 +343,36 @@ Walk WalkRoutine(uint32_t entry, const WalkLimits& limits) {
       }
       uint8_t bytes[kMaxInstructionLength] = {};
       const size_t available = std::min<size_t>(kMaxInstructionLength, limits.codeEnd - at);
-      Instruction in;
+      Instruction& in = seen.instructions.emplace_back();
       if (!memory::CopyFromGuest(bytes, at, available) || !Decode(bytes, available, at, &in)) {
-        if (!failed) w.failedAt = at;
-        failed = true;
+        seen.instructions.pop_back();
+        fail(at);
         break;
       }
-      seen.emplace(at, in);
+      seen.at.emplace(at, uint32_t(seen.instructions.size() - 1));
       if (in.flow == Flow::kConditional || in.flow == Flow::kJump) {
         // A jump out of the routine (a tail call) is not followed.
-        if (inRoutine(in.target) && !seen.count(in.target)) pending.push_back(in.target);
+        if (inRoutine(in.target) && !seen.at.count(in.target)) pending.push_back(in.target);
+      }
+      JumpTable table;
+      if (in.flow == Flow::kIndirectJump && limits.constantAt && JumpTableOf(seen, in, &table)) {
+        std::vector<uint32_t> cases;
+        const uint32_t most = table.entries ? table.entries : kMaxCases;
+        for (uint32_t k = 0; k < most; ++k) {
+          const uint32_t slot = table.address + 4 * k;
+          uint32_t target = 0;
+          if (slot < table.address || !limits.constantAt(slot) || !limits.constantAt(slot + 3) ||
+              !memory::CopyFromGuest(&target, slot, 4) || !inRoutine(target)) {
+            // A table whose bound the code gives holds no entry outside the routine: what it holds
+            // is not known, nor where the routine's code goes.
+            if (table.entries) fail(at);
+            break;
+          }
+          if (std::find(cases.begin(), cases.end(), target) == cases.end()) cases.push_back(target);
+        }
+        for (auto c = cases.rbegin(); c != cases.rend(); ++c)
+          if (!seen.at.count(*c)) pending.push_back(*c);
+        if (!cases.empty()) w.cases[at] = std::move(cases);
       }
       if (in.flow == Flow::kJump || in.flow == Flow::kReturn || in.flow == Flow::kIndirectJump ||
           in.flow == Flow::kStop)
@@ -310,8 +382,14 @@ Walk WalkRoutine(uint32_t entry, const WalkLimits& limits) {
       at = next;
     }
   }
-  w.instructions.reserve(seen.size());
-  for (auto& [address, in] : seen) w.instructions.push_back(in);
+  w.instructions.reserve(seen.instructions.size());
+  for (const auto& [address, index] : seen.at) {
+    // Two paths that read the same bytes as different instructions: the code is not what a walk
+    // can read (a table entry that was no case, bytes of data between instructions).
+    if (!w.instructions.empty() && w.instructions.back().address + w.instructions.back().length > address)
+      fail(address);
+    w.instructions.push_back(seen.instructions[index]);
+  }
   w.complete = !failed;
   return w;
 }

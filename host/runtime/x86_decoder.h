@@ -1,16 +1,19 @@
 #pragma once
 // A decoder of the guest's 32-bit x86 instructions, for reading the player's image: the
 // lengths and fields of one instruction (prefixes, opcode, ModRM, SIB, displacement,
-// immediate) and where control goes after it, and a walk over one routine's code.
+// immediate), where control goes after it, and what it reads and writes (its registers, the
+// x87 stack, memory), and a walk over one routine's code.
 //
 // Used where the program takes values from the image's code rather than from its own tables:
-// the effect templates' initialisers and the locators of the title's data (game_data.h).
-// The image comes from the player, so every read is bounded and an instruction the decoder
-// does not know ends the reading instead of guessing its length.
+// the effect templates' initialisers and the locators of the title's data (game_data.h). The
+// instructions are decoded by Zydis, which knows every instruction of the processor and what
+// each touches; the image comes from the player, so every read is bounded, and bytes that are
+// no instruction end the reading instead of guessing a length.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace x86 {
@@ -23,10 +26,50 @@ enum class Flow : uint8_t {
   kCall,          // a call; the next instruction runs after it
   kConditional,   // to target or the next instruction
   kJump,          // to target only
-  kIndirectJump,  // to an address held in a register or memory: the walk cannot follow it
+  kIndirectJump,  // to an address held in a register or memory (a walk follows a jump table's cases)
   kReturn,        // leaves the routine
-  kStop,          // int3, hlt, ud2, a far jump: nothing follows
+  kStop,          // int3, hlt, ud0, ud2, a far jump: nothing follows
 };
+
+// The general registers, by their number in the encoding.
+enum Register : uint8_t { kEax, kEcx, kEdx, kEbx, kEsp, kEbp, kEsi, kEdi, kNoRegister = 0xFF };
+
+// How an instruction touches an operand (bits).
+enum Access : uint8_t { kRead = 1, kWrite = 2, kConditionalRead = 4, kConditionalWrite = 8 };
+
+struct Operand {
+  enum class Kind : uint8_t {
+    kNone,
+    kGeneral,        // a general register (or a part of it): `reg` is the 32-bit register holding it
+    kX87,            // ST(i): `reg` is i
+    kOtherRegister,  // a segment, SSE, MMX, flags, control or system register
+    kMemory,         // a memory operand the instruction reads or writes
+    kAddress,        // a memory operand's address only (lea)
+    kImmediate,
+    kFarPointer,
+  };
+  Kind kind = Kind::kNone;
+  uint8_t access = 0;    // Access bits
+  bool shown = false;    // written in the instruction (not implied by it, as a push's stack word is)
+  uint16_t bits = 0;     // the operand's size
+  uint8_t reg = kNoRegister;
+  // kMemory, kAddress: base + index * scale + displacement, with general registers.
+  uint8_t base = kNoRegister, index = kNoRegister, scale = 0;
+  bool segmentOverride = false;  // fs:, gs: and the others written out
+  bool floating = false;         // the operand is a float (x87 or SSE), not an integer
+  union {
+    int32_t displacement = 0;  // kMemory, kAddress
+    uint32_t immediate;        // kImmediate: sign-extended where the instruction extends it
+  };
+
+  bool Reads() const { return access & (kRead | kConditionalRead); }
+  bool Writes() const { return access & (kWrite | kConditionalWrite); }
+  bool IsMemory() const { return kind == Kind::kMemory; }
+  // [disp32] with neither base nor index register.
+  bool Absolute() const { return (kind == Kind::kMemory || kind == Kind::kAddress) && base == kNoRegister && index == kNoRegister; }
+};
+
+inline constexpr int kMaxOperands = 10;
 
 struct Instruction {
   uint32_t address = 0;
@@ -36,8 +79,9 @@ struct Instruction {
   bool addressSize16 = false;  // 0x67
   uint8_t repeat = 0;          // 0xF2 or 0xF3, or 0
   uint8_t segment = 0;         // a segment prefix byte, or 0
-  // The opcode: one byte, or 0x0F00 | second byte for the two-byte map.
-  uint16_t opcode = 0;
+  // The opcode: one byte; 0x0F00 | second byte for the two-byte map; 0x0F3800 | third byte and
+  // 0x0F3A00 | third byte for the three-byte maps.
+  uint32_t opcode = 0;
   bool hasModrm = false;
   uint8_t modrm = 0;
   bool hasSib = false;
@@ -45,9 +89,26 @@ struct Instruction {
   uint8_t displacementSize = 0;
   int32_t displacement = 0;
   uint8_t immediateSize = 0;  // enter: the 16-bit size only
-  uint32_t immediate = 0;     // sign-extended from 8 bits where the instruction extends it
+  uint32_t immediate = 0;     // sign-extended where the instruction extends it
   Flow flow = Flow::kNext;
   uint32_t target = 0;  // kCall, kConditional, kJump with a relative target
+
+  uint16_t mnemonic = 0;  // the decoder's ZydisMnemonic (<Zydis/Mnemonic.h> names them); 0: none
+  bool x87 = false;  // an instruction of the x87 unit (its conditional moves included)
+  bool conditionalMove = false;  // cmov, fcmov
+  bool writesFlags = false;      // sets, clears or leaves undefined any of eflags' status flags
+  // Every operand, those the instruction implies included (a push's stack pointer and stack
+  // word, the accumulator of a division, the x87 registers of fcompp).
+  uint8_t operandCount = 0;
+  Operand operands[kMaxOperands];
+  // Summaries of the operands: the general registers read and written (bit r for register r,
+  // a part of it included; a memory operand's base and index count as read), the x87 registers
+  // read and written (bit i for ST(i), numbered as before the instruction, and as after it for
+  // what a load pushes), and how many registers the x87 stack gains (a load) and loses (a
+  // store and pop, fcompp's two).
+  uint8_t generalRead = 0, generalWritten = 0;
+  uint8_t x87Read = 0, x87Written = 0;
+  uint8_t x87Pushes = 0, x87Pops = 0;
 
   uint8_t Mod() const { return modrm >> 6; }
   uint8_t Reg() const { return (modrm >> 3) & 7; }
@@ -61,15 +122,29 @@ struct Instruction {
   uint32_t OperandAddress() const { return uint32_t(displacement); }
   // True when the ModRM byte names a register rather than memory.
   bool RegisterOperand() const { return hasModrm && Mod() == 3; }
+
+  bool Reads(uint8_t r) const { return r < 8 && (generalRead >> r & 1); }
+  bool Writes(uint8_t r) const { return r < 8 && (generalWritten >> r & 1); }
+  // The memory operand written in the instruction (its ModRM or moffs operand), or null.
+  const Operand* Memory() const;
+  // The operand written in the instruction at position n (0: the first), or null.
+  const Operand* Shown(int n) const;
+  // The instruction writes memory (its own operand, or the stack word of a push or call).
+  bool WritesMemory() const;
 };
 
 // Decodes the instruction at the start of bytes (available of them), which lies at guest
-// address `address`. False for an instruction it does not know or one that runs past
-// available; *out is then undefined.
+// address `address`. False for bytes that are no instruction, one that runs past available, or
+// a relative branch with a 16-bit operand size (it would cut eip to 16 bits, which no code of
+// the title does); *out is then undefined.
 bool Decode(const uint8_t* bytes, size_t available, uint32_t address, Instruction* out);
 
 // A walk over a routine's code: from its entry, following jumps and conditional jumps inside
 // the routine and the instruction after each call, up to each return, indirect jump or stop.
+// An indirect jump through a table of the image's constants ([table + index * 4], or a
+// register loaded from one) whose entries lie inside the routine (a switch's cases) goes on at
+// each of them: as many as the bounds check before the jump admits (cmp index, n, then a jump
+// above it), else up to the first entry outside the routine.
 struct WalkLimits {
   uint32_t codeBegin = 0, codeEnd = 0;  // the title's code; nothing outside is read
   uint32_t span = 0x10000;              // targets further than this past the entry are not followed
@@ -77,12 +152,19 @@ struct WalkLimits {
   // True for an address where another routine starts (a tail call goes there, and a path that
   // runs into it has left the routine).
   std::function<bool(uint32_t address)> otherRoutineAt;
+  // True for an address of the image's constants (its read-only data or its code), where a jump
+  // table may lie; without it no table is read.
+  std::function<bool(uint32_t address)> constantAt;
 };
+inline constexpr uint32_t kMaxCases = 1024;  // entries of one jump table a walk follows at most
 struct Walk {
   std::vector<Instruction> instructions;  // in address order, each once
   bool complete = false;                  // every path ended in a return, jump out or stop
   bool tooLong = false;                   // it stopped at maxInstructions
-  uint32_t failedAt = 0;                  // where a path met bytes the decoder does not know
+  uint32_t failedAt = 0;                  // where a path met bytes that are no instruction
+  // The cases of each indirect jump that went through a jump table, by the jump's address: the
+  // table's entries in its order, each once.
+  std::map<uint32_t, std::vector<uint32_t>> cases;
 };
 Walk WalkRoutine(uint32_t entry, const WalkLimits& limits);
 

@@ -116,15 +116,16 @@ TEST(X86Decoder, TablesAtFixedAddressesAreToldFromOtherOperands) {
   EXPECT_FALSE(in.HasTableOperand());
 }
 
-TEST(X86Decoder, RefusesWhatItDoesNotKnow) {
+TEST(X86Decoder, RefusesBytesThatAreNoInstruction) {
   const std::vector<std::vector<uint8_t>> refused = {
-      {0x0F, 0x38, 0x00, 0xC0},  // a three-byte map
       {0xFE, 0xF8},              // inc/dec group: no /7
       {0xFF, 0xFF},              // no /7 either
       {0xF0},                    // a prefix with nothing after it
-      {0x0F, 0xFF, 0xC0},        // a hole of the two-byte map
+      {0xF0, 0x90},              // lock on an instruction that takes none
+      {0x0F, 0x04},              // a hole of the two-byte map
       std::vector<uint8_t>(15, 0x66),  // prefixes only
       {0x66, 0xE8, 0x00, 0x00},  // a 16-bit relative call
+      {0x66, 0xEB, 0x00},        // and jump
   };
   for (const auto& bytes : refused) {
     Instruction in;
@@ -132,14 +133,83 @@ TEST(X86Decoder, RefusesWhatItDoesNotKnow) {
   }
 }
 
+// What each instruction reads and writes, as the decoder's operands give it: registers it names,
+// those it implies (a division's eax and edx, a string move's counters) and those of its memory
+// operand's address; a part of a register is the register.
+TEST(X86Decoder, WhatAnInstructionReadsAndWritesComesFromAllItsOperands) {
+  constexpr uint8_t eax = 1, ecx = 2, edx = 4, ebx = 8, esp = 16, esi = 64, edi = 128;
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    uint8_t read, written;
+    bool writesMemory, conditionalMove;
+  };
+  const Case cases[] = {
+      {"push eax", {0x50}, eax | esp, esp, true, false},
+      {"mov [ebx+8], ecx", {0x89, 0x4B, 0x08}, ebx | ecx, 0, true, false},
+      {"mov ah, [abs32]", {0x8A, 0x25, 0x44, 0x33, 0x22, 0x11}, 0, eax, false, false},
+      {"div ecx", {0xF7, 0xF1}, eax | ecx | edx, eax | edx, false, false},
+      {"rep movsd", {0xF3, 0xA5}, ecx | esi | edi, ecx | esi | edi, true, false},
+      {"cmovz eax, ecx", {0x0F, 0x44, 0xC1}, ecx, eax, false, true},
+      {"lea ecx, [esp+eax*2+16]", {0x8D, 0x4C, 0x44, 0x10}, esp | eax, ecx, false, false},
+      {"cdq", {0x99}, eax, edx, false, false},
+      {"call [ebx+4]", {0xFF, 0x53, 0x04}, ebx | esp, esp, true, false},
+      {"fnstsw ax", {0xDF, 0xE0}, 0, eax, false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Instruction in;
+    ASSERT_TRUE(x86::Decode(k.bytes.data(), k.bytes.size(), 0x20000, &in));
+    EXPECT_EQ(in.length, k.bytes.size());
+    EXPECT_EQ(in.generalRead, k.read);
+    EXPECT_EQ(in.generalWritten, k.written);
+    EXPECT_EQ(in.WritesMemory(), k.writesMemory);
+    EXPECT_EQ(in.conditionalMove, k.conditionalMove);
+  }
+}
+
+// The x87 registers each step reads and writes, numbered as before it (as after it for what a
+// load pushes), and how far the stack's top moves, which the decoder does not say by itself.
+TEST(X86Decoder, TheX87StacksRegistersAndMovesAreToldForEachStep) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    uint8_t read, written, pushes, pops;
+    bool conditionalMove;
+  };
+  const Case cases[] = {
+      {"fld dword [abs32]", {0xD9, 0x05, 0x44, 0x33, 0x22, 0x11}, 0, 1, 1, 0, false},
+      {"fld st(2)", {0xD9, 0xC2}, 4, 1, 1, 0, false},
+      {"fstp dword [esp+4]", {0xD9, 0x5C, 0x24, 0x04}, 1, 0, 0, 1, false},
+      {"fmulp st(1), st", {0xDE, 0xC9}, 3, 2, 0, 1, false},
+      {"fcompp", {0xDE, 0xD9}, 3, 0, 0, 2, false},
+      {"fucomip st, st(2)", {0xDF, 0xEA}, 5, 0, 0, 1, false},
+      {"fxch st(3)", {0xD9, 0xCB}, 9, 9, 0, 0, false},
+      {"fcmovu st, st(2)", {0xDA, 0xDA}, 4, 1, 0, 0, true},
+      {"fild dword [esp+16]", {0xDB, 0x44, 0x24, 0x10}, 0, 1, 1, 0, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Instruction in;
+    ASSERT_TRUE(x86::Decode(k.bytes.data(), k.bytes.size(), 0x20000, &in));
+    EXPECT_TRUE(in.x87);
+    EXPECT_EQ(in.x87Read, k.read);
+    EXPECT_EQ(in.x87Written, k.written);
+    EXPECT_EQ(in.x87Pushes, k.pushes);
+    EXPECT_EQ(in.x87Pops, k.pops);
+    EXPECT_EQ(in.conditionalMove, k.conditionalMove);
+  }
+}
+
 class X86WalkTest : public testing_guest::GuestTest {
  protected:
-  static constexpr uint32_t kCode = 0x04000000;
+  static constexpr uint32_t kCode = 0x04000000, kConstants = 0x04100000;
   x86::WalkLimits Limits() {
     x86::WalkLimits l;
     l.codeBegin = kCode;
     l.codeEnd = kCode + 0x10000;
     l.otherRoutineAt = [this](uint32_t a) { return a == other; };
+    l.constantAt = [](uint32_t a) { return (a >= kCode && a < kCode + 0x10000) || (a >= kConstants && a < kConstants + 0x10000); };
     return l;
   }
   std::vector<uint32_t> Addresses(const x86::Walk& w) {
@@ -177,13 +247,96 @@ TEST_F(X86WalkTest, StopsAtTheNextRoutineAndDoesNotFollowATailJump) {
   EXPECT_THAT(Addresses(w), ::testing::ElementsAre(0x18u, 0x1Au, 0x1Cu, 0x1Eu));
 }
 
-TEST_F(X86WalkTest, AnUnknownInstructionOnAPathLeavesTheWalkIncomplete) {
-  PlantBytes(kCode, {0x75, 0x01, 0xC3, 0x0F, 0x38, 0x00, 0xC0});
+TEST_F(X86WalkTest, BytesThatAreNoInstructionOnAPathLeaveTheWalkIncomplete) {
+  PlantBytes(kCode, {0x75, 0x01, 0xC3, 0xFF, 0xFF});
   const x86::Walk w = x86::WalkRoutine(kCode, Limits());
   EXPECT_FALSE(w.complete);
   EXPECT_EQ(w.failedAt, kCode + 3);
   // Nothing outside the title's code is read.
   EXPECT_TRUE(x86::WalkRoutine(kCode - 1, Limits()).instructions.empty());
+}
+
+
+// A switch's jump table: its cases are walked, each once, as many as the bound the code puts on
+// the index before the jump (cmp index, n with ja; and index, mask), whatever order the table
+// holds them in; an entry past the bound is not a case.
+TEST_F(X86WalkTest, AJumpTablesCasesAreWalkedUpToTheBoundBeforeTheJump) {
+  // +0 cmp eax, 3   +3 ja +0x15   +5 jmp [table + eax * 4]
+  // +C push 1; ret   +F push 2; ret   +12 push 3; ret   +15 ret (the default)   +16 push 4; ret
+  // The table's fourth entry is its first again; a fifth, past the bound, would be +16.
+  const uint32_t entry = kCode + 0x100, table = kConstants;
+  PlantBytes(entry, {0x83, 0xF8, 0x03, 0x77, 0x10, 0xFF, 0x24, 0x85, 0x00, 0x00, 0x10, 0x04, 0x6A, 0x01, 0xC3,
+                     0x6A, 0x02, 0xC3, 0x6A, 0x03, 0xC3, 0xC3, 0x6A, 0x04, 0xC3});
+  const uint32_t entries[] = {0xC, 0x12, 0xF, 0xC, 0x16};
+  for (uint32_t k = 0; k < 5; ++k) PlantU32(table + 4 * k, entry + entries[k]);
+  x86::Walk w = x86::WalkRoutine(entry, Limits());
+  EXPECT_TRUE(w.complete);
+  EXPECT_THAT(Addresses(w), ::testing::ElementsAre(0x100u, 0x103u, 0x105u, 0x10Cu, 0x10Eu, 0x10Fu, 0x111u, 0x112u,
+                                                   0x114u, 0x115u));
+  EXPECT_THAT(w.cases, ::testing::ElementsAre(::testing::Pair(
+                           entry + 5, ::testing::ElementsAre(entry + 0xC, entry + 0x12, entry + 0xF))));
+
+  // +0 and eax, 1   +3 mov edx, [table + eax * 4]   +A jmp edx   +C push 5; ret   +F push 6; ret
+  // +12 push 7; ret (a third entry, past the mask's two)
+  const uint32_t masked = kCode + 0x200, maskedTable = kConstants + 0x40;
+  PlantBytes(masked, {0x83, 0xE0, 0x01, 0x8B, 0x14, 0x85, 0x40, 0x00, 0x10, 0x04, 0xFF, 0xE2, 0x6A, 0x05, 0xC3,
+                      0x6A, 0x06, 0xC3, 0x6A, 0x07, 0xC3});
+  const uint32_t maskedEntries[] = {0xF, 0xC, 0x12};
+  for (uint32_t k = 0; k < 3; ++k) PlantU32(maskedTable + 4 * k, masked + maskedEntries[k]);
+  w = x86::WalkRoutine(masked, Limits());
+  EXPECT_TRUE(w.complete);
+  EXPECT_THAT(Addresses(w), ::testing::ElementsAre(0x200u, 0x203u, 0x20Au, 0x20Cu, 0x20Eu, 0x20Fu, 0x211u));
+  EXPECT_THAT(w.cases, ::testing::ElementsAre(::testing::Pair(masked + 0xA, ::testing::ElementsAre(masked + 0xF,
+                                                                                                 masked + 0xC))));
+}
+
+// With no bound before the jump, the table ends at its first entry outside the routine; a table
+// outside the image's constants is not read.
+TEST_F(X86WalkTest, AnUnboundedTableEndsAtItsFirstEntryOutsideTheRoutine) {
+  // +0 jmp [table + eax * 4]   +7 push 8; ret   +A push 9; ret
+  const uint32_t entry = kCode + 0x300, table = kConstants + 0x80;
+  PlantBytes(entry, {0xFF, 0x24, 0x85, 0x80, 0x00, 0x10, 0x04, 0x6A, 0x08, 0xC3, 0x6A, 0x09, 0xC3});
+  PlantU32(table, entry + 7);
+  PlantU32(table + 4, entry + 0xA);
+  PlantU32(table + 8, 0x05000000);
+  PlantU32(table + 12, entry + 0xA);
+  x86::Walk w = x86::WalkRoutine(entry, Limits());
+  EXPECT_TRUE(w.complete);
+  EXPECT_THAT(Addresses(w), ::testing::ElementsAre(0x300u, 0x307u, 0x309u, 0x30Au, 0x30Cu));
+  EXPECT_THAT(w.cases, ::testing::ElementsAre(::testing::Pair(entry, ::testing::ElementsAre(entry + 7, entry + 0xA))));
+  // The same jump through a table in the writable data.
+  const uint32_t variable = kCode + 0x380;
+  PlantBytes(variable, {0xFF, 0x24, 0x85, 0x00, 0x00, 0x20, 0x04, 0x6A, 0x08, 0xC3});
+  PlantU32(0x04200000, variable + 7);
+  w = x86::WalkRoutine(variable, Limits());
+  EXPECT_TRUE(w.complete);
+  EXPECT_THAT(Addresses(w), ::testing::ElementsAre(0x380u));
+  EXPECT_TRUE(w.cases.empty());
+}
+
+// A table whose bound the code gives but that holds an entry outside the routine, or one that
+// sends the walk into the middle of an instruction, is not what it seems: the walk is incomplete.
+TEST_F(X86WalkTest, ATableThatCannotBeASwitchsLeavesTheWalkIncomplete) {
+  // +0 cmp eax, 1   +3 ja +0xF   +5 jmp [table + eax * 4]   +C push 1; ret   +F ret
+  const uint32_t bounded = kCode + 0x400, table = kConstants + 0xC0;
+  PlantBytes(bounded, {0x83, 0xF8, 0x01, 0x77, 0x0A, 0xFF, 0x24, 0x85, 0xC0, 0x00, 0x10, 0x04, 0x6A, 0x01, 0xC3,
+                       0xC3});
+  PlantU32(table, bounded + 0xC);
+  PlantU32(table + 4, 0x05000000);
+  x86::Walk w = x86::WalkRoutine(bounded, Limits());
+  EXPECT_FALSE(w.complete);
+  EXPECT_FALSE(w.tooLong);
+  EXPECT_EQ(w.failedAt, bounded + 5);
+  // +0 jmp [table + eax * 4]   +7 push imm32; ret; ret, the second entry inside the push.
+  const uint32_t inside = kCode + 0x500, insideTable = kConstants + 0x100;
+  PlantBytes(inside, {0xFF, 0x24, 0x85, 0x00, 0x01, 0x10, 0x04, 0x68, 0x01, 0x02, 0x03, 0x04, 0xC3, 0xC3});
+  PlantU32(insideTable, inside + 7);
+  PlantU32(insideTable + 4, inside + 8);
+  PlantU32(insideTable + 8, 0x05000000);
+  w = x86::WalkRoutine(inside, Limits());
+  EXPECT_FALSE(w.complete);
+  EXPECT_FALSE(w.tooLong);
+  EXPECT_EQ(w.failedAt, inside + 8);
 }
 
 }  // namespace x86_decoder_test

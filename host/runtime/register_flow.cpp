@@ -1,0 +1,437 @@
+#include "host/runtime/register_flow.h"
+
+#include <Zydis/Mnemonic.h>
+
+#include <algorithm>
+#include <iterator>
+#include <set>
+
+namespace x86 {
+namespace {
+
+bool General32(const Operand* o) { return o && o->kind == Operand::Kind::kGeneral && o->bits == 32; }
+bool Memory32(const Operand* o) { return o && o->kind == Operand::Kind::kMemory && o->bits == 32; }
+
+// How far an instruction moves the stack pointer when it moves it by a known amount.
+std::optional<int32_t> StackPointerMove(const Instruction& in) {
+  const Operand* a = in.Shown(0);
+  const Operand* b = in.Shown(1);
+  const bool onEsp = a && a->kind == Operand::Kind::kGeneral && a->reg == kEsp && a->bits == 32;
+  switch (in.mnemonic) {
+    case ZYDIS_MNEMONIC_PUSH: return in.operandSize16 ? -2 : -4;
+    case ZYDIS_MNEMONIC_POP: return in.operandSize16 ? 2 : 4;
+    case ZYDIS_MNEMONIC_PUSHFD: return -4;
+    case ZYDIS_MNEMONIC_POPFD: return 4;
+    case ZYDIS_MNEMONIC_PUSHAD: return -32;
+    case ZYDIS_MNEMONIC_POPAD: return 32;
+    case ZYDIS_MNEMONIC_ADD:
+    case ZYDIS_MNEMONIC_SUB:
+      if (onEsp && b && b->kind == Operand::Kind::kImmediate)
+        return in.mnemonic == ZYDIS_MNEMONIC_ADD ? int32_t(b->immediate) : -int32_t(b->immediate);
+      return std::nullopt;
+    case ZYDIS_MNEMONIC_LEA:
+      if (onEsp && b && b->base == kEsp && b->index == kNoRegister) return b->displacement;
+      return std::nullopt;
+    default: return std::nullopt;
+  }
+}
+
+std::vector<uint32_t> Union(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  std::vector<uint32_t> out;
+  std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
+  return out;
+}
+
+}  // namespace
+
+std::optional<int32_t> Machine::StackSlot(const Operand& m) const {
+  if ((m.kind != Operand::Kind::kMemory && m.kind != Operand::Kind::kAddress) || m.segmentOverride ||
+      m.index != kNoRegister)
+    return std::nullopt;
+  if (m.base == kEsp && followed) return esp + m.displacement;
+  if (m.base == kEbp && frame) return *frame + m.displacement;
+  return std::nullopt;
+}
+
+void Machine::Put(int32_t at, const Word& w, uint32_t writer) {
+  Drop(at, 4);
+  stack[at] = StackWord{w, true, {writer}};
+}
+
+void Machine::Drop(int32_t at, uint32_t bytes) {
+  for (auto it = stack.lower_bound(at - 3); it != stack.end() && it->first < at + int32_t(bytes);) it = stack.erase(it);
+}
+
+void Machine::DropFrom(int32_t at) { stack.erase(stack.lower_bound(at - 3), stack.end()); }
+
+Word Machine::Source(const Operand& o) const {
+  switch (o.kind) {
+    case Operand::Kind::kImmediate: return Word{o.immediate, std::nullopt, std::nullopt};
+    case Operand::Kind::kGeneral: return o.bits == 32 && o.reg != kEsp ? registers[o.reg] : Word{};
+    case Operand::Kind::kMemory: {
+      if (o.bits != 32 || o.segmentOverride) return Word{};
+      if (o.Absolute()) return Word{std::nullopt, uint32_t(o.displacement), std::nullopt};
+      if (o.base == kNoRegister && o.index != kNoRegister && o.scale == 4)
+        return Word{std::nullopt, std::nullopt, uint32_t(o.displacement)};
+      if (const std::optional<int32_t> at = StackSlot(o)) {
+        auto it = stack.find(*at);
+        if (it != stack.end()) return it->second.word;
+      }
+      return Word{};
+    }
+    default: return Word{};
+  }
+}
+
+void Machine::AfterCall(const Callee& callee) {
+  // A callee the program does not know is taken to leave its arguments to its caller: where it
+  // removes them itself, the stack pointer here lies below the machine's own by as many bytes,
+  // which a path that meets one without that call shows (Meet).
+  const uint32_t pops = callee.known ? callee.pops : 0;
+  // eax, ecx and edx are the callee's; ebx, esi, edi and ebp keep what they held. The callee takes
+  // the x87 stack empty and may leave its answer there.
+  for (int r : {kEax, kEcx, kEdx}) registers[r] = Word{};
+  for (auto& r : st) r.reset();
+  for (auto& [at, word] : stack) word.sinceCall = false;
+  if (addressTaken) DropFrom(*addressTaken);
+  if (followed && pops) {
+    esp += int32_t(pops);
+    stack.erase(stack.begin(), stack.lower_bound(esp));
+  }
+}
+
+void Machine::Step(const std::vector<Instruction>& code, size_t i, const CalleeOf& callee) {
+  const Instruction& in = code[i];
+  Step(in, in.flow == Flow::kCall && callee ? callee(in) : Callee{});
+}
+
+std::vector<const StackWord*> Machine::Arguments(bool sinceCall, uint32_t most) const {
+  std::vector<const StackWord*> out;
+  if (!followed) return out;
+  for (int32_t at = esp; most == 0 || out.size() < most; at += 4) {
+    auto it = stack.find(at);
+    if (it == stack.end() || (sinceCall && !it->second.sinceCall)) break;
+    out.push_back(&it->second);
+  }
+  return out;
+}
+
+void Machine::StepX87(const Instruction& in) {
+  auto push = [&](std::optional<uint32_t> v) {
+    for (int k = 7; k > 0; --k) st[k] = st[k - 1];
+    st[0] = v;
+  };
+  auto pop = [&] {
+    for (int k = 0; k < 7; ++k) st[k] = st[k + 1];
+    st[7].reset();
+  };
+  const Operand* a = in.Shown(0);
+  const Operand* m = in.Memory();
+  switch (in.mnemonic) {
+    case ZYDIS_MNEMONIC_FLD:
+      if (a && a->kind == Operand::Kind::kX87) {
+        push(st[a->reg]);  // fld st(i)
+      } else if (Memory32(m)) {
+        // A float of the image, or one a stack word holds that was stored from one.
+        push(Source(*m).from);
+      } else {
+        push(std::nullopt);
+      }
+      return;
+    case ZYDIS_MNEMONIC_FXCH:
+      if (a && a->kind == Operand::Kind::kX87) std::swap(st[0], st[a->reg]);
+      return;
+    case ZYDIS_MNEMONIC_FST:
+    case ZYDIS_MNEMONIC_FSTP:
+      if (a && a->kind == Operand::Kind::kX87) {
+        st[a->reg] = st[0];
+      } else if (m) {
+        const std::optional<int32_t> at = StackSlot(*m);
+        if (at && m->bits == 32) Put(*at, Word{std::nullopt, st[0], std::nullopt}, in.address);
+        else if (at) Drop(*at, m->bits / 8);
+      }
+      if (in.mnemonic == ZYDIS_MNEMONIC_FSTP) pop();
+      return;
+    default: break;
+  }
+  // Any other step: what it pushes is new, what it writes is changed, then what it pops is gone.
+  for (int k = 0; k < in.x87Pushes; ++k) push(std::nullopt);
+  for (int k = 0; k < 8; ++k)
+    if (in.x87Written >> k & 1) st[k].reset();
+  for (int k = 0; k < in.x87Pops && k < 8; ++k) pop();
+}
+
+void Machine::Step(const Instruction& in, const Callee& callee) {
+  if (in.flow == Flow::kCall) {
+    AfterCall(callee);
+    return;
+  }
+  const Operand* a = in.Shown(0);
+  const Operand* b = in.Shown(1);
+  const uint16_t mn = in.mnemonic;
+
+  // The forms whose words are followed.
+  if (mn == ZYDIS_MNEMONIC_PUSH && a && !in.operandSize16) {
+    const Word w = Source(*a);
+    esp -= 4;
+    if (followed) Put(esp, w, in.address);
+    return;
+  }
+  if (mn == ZYDIS_MNEMONIC_POP && General32(a) && a->reg != kEsp && !in.operandSize16) {
+    auto it = followed ? stack.find(esp) : stack.end();
+    registers[a->reg] = it != stack.end() ? it->second.word : Word{};
+    if (a->reg == kEbp) frame.reset();
+    esp += 4;
+    stack.erase(stack.begin(), stack.lower_bound(esp));
+    return;
+  }
+  if (mn == ZYDIS_MNEMONIC_MOV && General32(a) && b) {
+    if (a->reg == kEsp) {
+      // The frame pointer put back (mov esp, ebp) returns to a known place; anything else does not.
+      if (General32(b) && b->reg == kEbp && frame) {
+        esp = *frame;
+        followed = true;
+        stack.erase(stack.begin(), stack.lower_bound(esp));
+      } else {
+        followed = false;
+        stack.clear();
+      }
+      return;
+    }
+    if (General32(b) && b->reg == kEsp) {
+      registers[a->reg] = Word{};
+      if (a->reg == kEbp) frame = followed ? std::optional<int32_t>(esp) : std::nullopt;
+      return;
+    }
+    registers[a->reg] = Source(*b);
+    if (a->reg == kEbp) frame.reset();
+    return;
+  }
+  if (mn == ZYDIS_MNEMONIC_MOV && Memory32(a) && b && (b->kind == Operand::Kind::kImmediate || General32(b))) {
+    if (const std::optional<int32_t> at = StackSlot(*a)) {
+      Put(*at, Source(*b), in.address);
+      return;
+    }
+  }
+  if ((mn == ZYDIS_MNEMONIC_XOR || mn == ZYDIS_MNEMONIC_SUB) && General32(a) && General32(b) && a->reg == b->reg &&
+      a->reg != kEsp) {
+    registers[a->reg] = Word{0u, std::nullopt, std::nullopt};
+    if (a->reg == kEbp) frame.reset();
+    return;
+  }
+  if (mn == ZYDIS_MNEMONIC_LEA && General32(a) && a->reg != kEsp && b) {
+    // The address of a stack word handed on: whatever gets it may write there.
+    if (const std::optional<int32_t> at = StackSlot(*b)) addressTaken = addressTaken ? std::min(*addressTaken, *at) : *at;
+    registers[a->reg] = Word{};
+    if (a->reg == kEbp) frame.reset();
+    return;
+  }
+  if (mn == ZYDIS_MNEMONIC_AND && General32(a) && a->reg == kEsp) {
+    // The frame realigned by an amount the code does not know: what it wrote before lies at
+    // offsets it no longer names, and the arguments it writes next are counted afresh.
+    stack.clear();
+    frame.reset();
+    addressTaken.reset();
+    return;
+  }
+  if (mn == ZYDIS_MNEMONIC_LEAVE && frame) {
+    esp = *frame;
+    followed = true;
+    stack.erase(stack.begin(), stack.lower_bound(esp));
+    auto it = stack.find(esp);
+    registers[kEbp] = it != stack.end() ? it->second.word : Word{};
+    frame.reset();
+    esp += 4;
+    stack.erase(stack.begin(), stack.lower_bound(esp));
+    return;
+  }
+
+  // Anything else: the stack pointer moves by what it moves, what the instruction writes is
+  // changed, and nothing else is.
+  if (in.Writes(kEsp)) {
+    const std::optional<int32_t> move = StackPointerMove(in);
+    if (move && *move % 4 == 0) {
+      esp += *move;
+      if (*move > 0) stack.erase(stack.begin(), stack.lower_bound(esp));
+    } else {
+      followed = false;
+      stack.clear();
+    }
+  }
+  for (int k = 0; k < in.operandCount; ++k) {
+    const Operand& o = in.operands[k];
+    if (o.kind != Operand::Kind::kMemory || !o.Writes()) continue;
+    if (const std::optional<int32_t> at = StackSlot(o)) {
+      Drop(*at, std::max<uint32_t>(o.bits / 8, 1));
+    } else if ((o.base == kEsp && followed) || (o.base == kEbp && frame)) {
+      stack.clear();  // a stack word the code indexes: any of them
+    } else if (addressTaken) {
+      DropFrom(*addressTaken);  // through a pointer, which may be one to the stack
+    }
+  }
+  for (int r = 0; r < 8; ++r)
+    if (r != kEsp && in.Writes(uint8_t(r))) {
+      registers[r] = Word{};
+      if (r == kEbp) frame.reset();
+    }
+  if (in.x87) StepX87(in);
+}
+
+Machine Machine::Meet(const Machine& a, const Machine& b) {
+  // The code keeps one stack pointer where paths meet. Where the machines' differ, a callee on
+  // the path whose lies lower removed arguments the machine left on the stack: the higher is
+  // kept, and of the stack's words only the arguments written since the last call on both paths,
+  // which lie where the stack pointer is on each.
+  if (a.followed && b.followed && a.esp != b.esp) {
+    const Machine& high = a.esp > b.esp ? a : b;
+    const Machine& low = a.esp > b.esp ? b : a;
+    const int32_t shift = high.esp - low.esp;
+    if (shift % 4 == 0) {
+      Machine h = high, l = low;
+      h.stack.clear();
+      l.stack.clear();
+      l.esp = high.esp;
+      l.frame.reset();
+      h.frame.reset();
+      for (const auto& [at, w] : high.stack)
+        if (w.sinceCall && low.stack.count(at - shift) && low.stack.at(at - shift).sinceCall) {
+          h.stack.emplace(at, w);
+          l.stack.emplace(at, low.stack.at(at - shift));
+        }
+      return Meet(h, l);
+    }
+  }
+  Machine m;
+  m.followed = a.followed && b.followed && a.esp == b.esp;
+  m.esp = m.followed ? a.esp : 0;
+  if (a.frame == b.frame) m.frame = a.frame;
+  for (int r = 0; r < 8; ++r)
+    if (a.registers[r] == b.registers[r]) m.registers[r] = a.registers[r];
+  for (int k = 0; k < 8; ++k)
+    if (a.st[k] == b.st[k]) m.st[k] = a.st[k];
+  if (a.addressTaken || b.addressTaken)
+    m.addressTaken = std::min(a.addressTaken.value_or(INT32_MAX), b.addressTaken.value_or(INT32_MAX));
+  if (m.followed || m.frame) {
+    for (const auto& [at, x] : a.stack) {
+      auto y = b.stack.find(at);
+      if (y == b.stack.end()) continue;
+      StackWord w;
+      if (x.word == y->second.word) w.word = x.word;
+      w.sinceCall = x.sinceCall && y->second.sinceCall;
+      w.writers = Union(x.writers, y->second.writers);
+      m.stack.emplace(at, std::move(w));
+    }
+  }
+  return m;
+}
+
+std::vector<uint32_t> StraightRuns(const Walk& walk) {
+  std::set<uint32_t> targets;
+  for (const Instruction& in : walk.instructions)
+    if (in.flow == Flow::kConditional || in.flow == Flow::kJump) targets.insert(in.target);
+  for (const auto& [jump, cases] : walk.cases) targets.insert(cases.begin(), cases.end());
+  std::vector<uint32_t> runs(walk.instructions.size(), 0);
+  uint32_t run = 0;
+  for (size_t i = 1; i < walk.instructions.size(); ++i) {
+    const Instruction& before = walk.instructions[i - 1];
+    const Instruction& in = walk.instructions[i];
+    const bool ends = before.flow != Flow::kNext && before.flow != Flow::kCall;
+    if (ends || targets.count(in.address) || before.address + before.length != in.address) ++run;
+    runs[i] = run;
+  }
+  return runs;
+}
+
+Machine RoutineFlow::Before(const Walk& walk, size_t i, const CalleeOf& callee) const {
+  Machine unknown;
+  unknown.followed = false;
+  if (!settled || i >= runs.size() || !entry[runs[i]]) return unknown;
+  Machine m = *entry[runs[i]];
+  for (size_t k = runStart[runs[i]]; k < i; ++k) m.Step(walk.instructions, k, callee);
+  return m;
+}
+
+Machine RoutineFlow::After(const Walk& walk, size_t i, const CalleeOf& callee) const {
+  Machine m = Before(walk, i, callee);
+  if (settled && i < runs.size() && entry[runs[i]]) m.Step(walk.instructions, i, callee);
+  return m;
+}
+
+RoutineFlow FollowRoutine(const Walk& walk, const CalleeOf& callee) {
+  RoutineFlow f;
+  const std::vector<Instruction>& code = walk.instructions;
+  f.runs = StraightRuns(walk);
+  f.argumentStore.assign(code.size(), false);
+  if (code.empty()) return f;
+  const size_t runCount = size_t(f.runs.back()) + 1;
+  f.runStart.assign(runCount, 0);
+  for (size_t i = code.size(); i-- > 0;) f.runStart[f.runs[i]] = i;
+  f.entry.assign(runCount, std::nullopt);
+  auto indexOf = [&](uint32_t address) -> std::optional<size_t> {
+    auto it = std::lower_bound(code.begin(), code.end(), address,
+                               [](const Instruction& in, uint32_t a) { return in.address < a; });
+    if (it == code.end() || it->address != address) return std::nullopt;
+    return size_t(it - code.begin());
+  };
+  // The runs control goes to from a run's end.
+  std::vector<std::vector<uint32_t>> successors(runCount);
+  for (uint32_t r = 0; r < runCount; ++r) {
+    const size_t last = r + 1 < runCount ? f.runStart[r + 1] - 1 : code.size() - 1;
+    const Instruction& in = code[last];
+    auto add = [&](std::optional<size_t> i) {
+      if (i && std::find(successors[r].begin(), successors[r].end(), f.runs[*i]) == successors[r].end())
+        successors[r].push_back(f.runs[*i]);
+    };
+    const bool fallsThrough = in.flow == Flow::kNext || in.flow == Flow::kCall || in.flow == Flow::kConditional;
+    if (fallsThrough && last + 1 < code.size() && code[last + 1].address == in.address + in.length)
+      add(last + 1);
+    if (in.flow == Flow::kConditional || in.flow == Flow::kJump) add(indexOf(in.target));
+    if (in.flow == Flow::kIndirectJump)
+      if (auto cases = walk.cases.find(in.address); cases != walk.cases.end())
+        for (uint32_t c : cases->second) add(indexOf(c));
+  }
+  auto runEnd = [&](uint32_t r) { return r + 1 < runCount ? f.runStart[r + 1] : code.size(); };
+  // Round after round until no run's start changes: a loop's back edge meets what the loop
+  // holds with what its first round began with. A routine that has not settled after many
+  // rounds of each run is given up.
+  f.entry[0] = Machine{};
+  std::set<uint32_t> pending{0};
+  size_t budget = runCount * 64;
+  while (!pending.empty()) {
+    if (budget-- == 0) {
+      f.settled = false;
+      return f;
+    }
+    const uint32_t r = *pending.begin();
+    pending.erase(pending.begin());
+    Machine m = *f.entry[r];
+    for (size_t i = f.runStart[r]; i < runEnd(r); ++i) m.Step(code, i, callee);
+    for (uint32_t s : successors[r]) {
+      if (!f.entry[s]) {
+        f.entry[s] = m;
+        pending.insert(s);
+        continue;
+      }
+      Machine met = Machine::Meet(*f.entry[s], m);
+      if (!(met == *f.entry[s])) {
+        f.entry[s] = std::move(met);
+        pending.insert(s);
+      }
+    }
+  }
+  // The stores each call takes as its arguments.
+  for (uint32_t r = 0; r < runCount; ++r) {
+    if (!f.entry[r]) continue;
+    Machine m = *f.entry[r];
+    for (size_t i = f.runStart[r]; i < runEnd(r); ++i) {
+      if (code[i].flow == Flow::kCall)
+        for (const StackWord* w : m.Arguments(true, callee ? callee(code[i]).arguments : 0))
+          for (uint32_t writer : w->writers)
+            if (const std::optional<size_t> k = indexOf(writer)) f.argumentStore[*k] = true;
+      m.Step(code, i, callee);
+    }
+  }
+  return f;
+}
+
+}  // namespace x86

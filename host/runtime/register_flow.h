@@ -1,0 +1,110 @@
+#pragma once
+// What a routine's code has put where, at each point of it: the words its general registers,
+// its stack and its x87 registers hold, as far as the code itself tells them (an immediate, a
+// word read from an absolute address, an entry of a table read through an index register),
+// followed from the routine's entry along every path of its walk (x86_decoder.h). Where paths
+// meet, what they agree on stays known; a word stays known until an instruction writes where
+// it is (the decoder says which instructions write which registers and memory), and a call
+// keeps the registers its callee keeps (ebx, esi, edi, ebp) and the stack words above its
+// arguments.
+//
+// The locators of the title's data (game_data.h) read a call's arguments from it: the words
+// above the stack pointer at the call that the code wrote since the call before, whether pushed
+// or stored into a frame it reserved for them.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "host/runtime/x86_decoder.h"
+
+namespace x86 {
+
+// A word as the code made it.
+struct Word {
+  std::optional<uint32_t> value;  // an immediate
+  std::optional<uint32_t> from;   // the word at this absolute address (or a float loaded from it)
+  std::optional<uint32_t> table;  // an entry of this table of words, read through an index register
+  bool operator==(const Word&) const = default;
+};
+
+// A word of the stack, with the instructions that wrote it (one on each path that meets).
+struct StackWord {
+  Word word;
+  bool sinceCall = true;  // written since the last call on every path: an argument of the next
+  std::vector<uint32_t> writers;  // the instructions' addresses, in order
+  bool operator==(const StackWord&) const = default;
+};
+
+// What a call's callee does with the stack, when the program knows the routine: the bytes of
+// arguments it removes, and (0: any number) how many words of arguments it takes.
+struct Callee {
+  bool known = false;
+  uint32_t pops = 0;
+  uint32_t arguments = 0;
+};
+using CalleeOf = std::function<Callee(const Instruction& call)>;
+
+// The machine at one point of the code.
+struct Machine {
+  // The stack pointer is known, as an offset from the routine's entry's; once it is not, no
+  // stack word is.
+  bool followed = true;
+  int32_t esp = 0;
+  std::optional<int32_t> frame;  // ebp holds the entry's stack pointer plus this (a frame pointer)
+  Word registers[8];
+  std::map<int32_t, StackWord> stack;  // by offset from the entry's stack pointer
+  // What each x87 register, ST(i), was loaded from: a float at an address of the image.
+  std::optional<uint32_t> st[8];
+  // The lowest stack word whose address the code took: a call, or a store through a pointer,
+  // may write it and any above it.
+  std::optional<int32_t> addressTaken;
+
+  bool operator==(const Machine&) const = default;
+
+  // Steps over one instruction (a call included, whose callee's effect `callee` gives).
+  void Step(const Instruction& in, const Callee& callee = {});
+  // Steps over code[i], with what callee gives for a call.
+  void Step(const std::vector<Instruction>& code, size_t i, const CalleeOf& callee);
+  // A call's arguments now, first first: the words from the stack pointer up that were written
+  // since the last call (with `sinceCall`; else every word there), at most `most` (0: any number).
+  std::vector<const StackWord*> Arguments(bool sinceCall, uint32_t most = 0) const;
+  // The offset of the stack word a memory operand names, when it is one.
+  std::optional<int32_t> StackSlot(const Operand& memory) const;
+  // What paths that reach one point with these machines agree on.
+  static Machine Meet(const Machine& a, const Machine& b);
+
+ private:
+  void Put(int32_t at, const Word& w, uint32_t writer);
+  void Drop(int32_t at, uint32_t bytes);
+  void DropFrom(int32_t at);
+  Word Source(const Operand& o) const;
+  void AfterCall(const Callee& callee);
+  void StepX87(const Instruction& in);
+};
+
+// The straight runs of a walk's code, as each instruction's run number: a run ends after a
+// branch, a jump, a return or a stop, and before an instruction some branch or jump table goes
+// to or one that does not follow the last in address order.
+std::vector<uint32_t> StraightRuns(const Walk& walk);
+
+// The machine along a routine's paths: before each straight run, met over every path into it.
+struct RoutineFlow {
+  std::vector<uint32_t> runs;                 // each instruction's run
+  std::vector<size_t> runStart;               // each run's first instruction
+  std::vector<std::optional<Machine>> entry;  // each run's machine at its start (none: unreached)
+  // The instructions whose store is an argument of a call the code makes after it.
+  std::vector<bool> argumentStore;
+  // Whether the flow reached its end (a routine whose paths keep changing what they hold is
+  // given up: nothing in it is known).
+  bool settled = true;
+
+  // The machine before instruction i, and after it.
+  Machine Before(const Walk& walk, size_t i, const CalleeOf& callee) const;
+  Machine After(const Walk& walk, size_t i, const CalleeOf& callee) const;
+};
+RoutineFlow FollowRoutine(const Walk& walk, const CalleeOf& callee);
+
+}  // namespace x86

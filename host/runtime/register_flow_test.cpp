@@ -1,0 +1,222 @@
+#include "host/runtime/register_flow.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "host/testing/guest_test.h"
+
+namespace register_flow_test {
+
+using x86::Instruction;
+using x86::Machine;
+using x86::Word;
+
+constexpr uint32_t kAt = 0x04000000;
+
+// The instructions of a straight piece of code at kAt.
+std::vector<Instruction> Decoded(const std::vector<uint8_t>& bytes) {
+  std::vector<Instruction> out;
+  for (size_t at = 0; at < bytes.size();) {
+    Instruction in;
+    EXPECT_TRUE(x86::Decode(bytes.data() + at, bytes.size() - at, kAt + uint32_t(at), &in)) << at;
+    if (!in.length) break;
+    out.push_back(in);
+    at += in.length;
+  }
+  return out;
+}
+
+Machine Stepped(const std::vector<uint8_t>& bytes, const x86::CalleeOf& callee = nullptr) {
+  Machine m;
+  const std::vector<Instruction> code = Decoded(bytes);
+  for (size_t i = 0; i < code.size(); ++i) m.Step(code, i, callee);
+  return m;
+}
+
+Word Value(uint32_t v) { return Word{v, std::nullopt, std::nullopt}; }
+Word From(uint32_t a) { return Word{std::nullopt, a, std::nullopt}; }
+
+std::vector<Word> Words(const Machine& m) {
+  std::vector<Word> out;
+  for (const x86::StackWord* w : m.Arguments(true)) out.push_back(w->word);
+  return out;
+}
+
+// A register keeps its word until an instruction writes it: a store, a compare, a push and a call
+// (of the registers a callee keeps) leave it; a call (of eax, ecx and edx), a write of a part of
+// it and an instruction that writes it without naming it do not.
+TEST(RegisterFlow, AWordStaysInItsRegisterUntilSomethingWritesIt) {
+  Machine m = Stepped({
+      0xB8, 0x11, 0x11, 0x10, 0x04,        // mov eax, 0x04101111
+      0xB9, 0x66, 0x66, 0x10, 0x04,        // mov ecx, 0x04106666
+      0xBA, 0x88, 0x88, 0x10, 0x04,        // mov edx, 0x04108888
+      0xBB, 0x22, 0x22, 0x10, 0x04,        // mov ebx, 0x04102222
+      0xBE, 0x33, 0x33, 0x10, 0x04,        // mov esi, 0x04103333
+      0xBF, 0x44, 0x44, 0x10, 0x04,        // mov edi, 0x04104444
+      0x8B, 0x2D, 0x55, 0x55, 0x10, 0x04,  // mov ebp, [0x04105555]
+      0xA3, 0x00, 0x00, 0x20, 0x04,        // mov [0x04200000], eax
+      0x39, 0xF3,                          // cmp ebx, esi
+      0x56,                                // push esi
+      0xE8, 0x00, 0x00, 0x00, 0x00,        // call
+  });
+  EXPECT_EQ(m.registers[x86::kEax], Word{});
+  EXPECT_EQ(m.registers[x86::kEcx], Word{});
+  EXPECT_EQ(m.registers[x86::kEdx], Word{});
+  EXPECT_EQ(m.registers[x86::kEbx], Value(0x04102222));
+  EXPECT_EQ(m.registers[x86::kEsi], Value(0x04103333));
+  EXPECT_EQ(m.registers[x86::kEdi], Value(0x04104444));
+  EXPECT_EQ(m.registers[x86::kEbp], From(0x04105555));
+  // The pushed word is the call's argument no more, but still on the stack where it was pushed.
+  EXPECT_TRUE(m.Arguments(true).empty());
+  ASSERT_EQ(m.Arguments(false).size(), 1u);
+  EXPECT_EQ(m.Arguments(false)[0]->word, Value(0x04103333));
+
+  m = Stepped({
+      0xBF, 0x44, 0x44, 0x10, 0x04,        // mov edi, 0x04104444
+      0xBB, 0x22, 0x22, 0x10, 0x04,        // mov ebx, 0x04102222
+      0x8B, 0xCF,                          // mov ecx, edi
+      0x8A, 0x1D, 0x77, 0x77, 0x10, 0x04,  // mov bl, [0x04107777]
+      0xB8, 0x11, 0x11, 0x10, 0x04,        // mov eax, 0x04101111
+      0xBA, 0x88, 0x88, 0x10, 0x04,        // mov edx, 0x04108888
+      0x99,                                // cdq
+      0x31, 0xF6,                          // xor esi, esi
+  });
+  EXPECT_EQ(m.registers[x86::kEcx], Value(0x04104444));
+  EXPECT_EQ(m.registers[x86::kEbx], Word{});
+  EXPECT_EQ(m.registers[x86::kEax], Value(0x04101111));
+  EXPECT_EQ(m.registers[x86::kEdx], Word{});
+  EXPECT_EQ(m.registers[x86::kEsi], Value(0));
+
+  // A register saved on the stack and written over has its word back from the pop.
+  m = Stepped({0xBB, 0x22, 0x22, 0x10, 0x04, 0x53, 0x31, 0xDB, 0x5B});  // mov ebx, imm; push ebx; xor ebx, ebx; pop ebx
+  EXPECT_EQ(m.registers[x86::kEbx], Value(0x04102222));
+  EXPECT_EQ(m.esp, 0);
+}
+
+// A call's arguments are the words written since the last call from the stack pointer up,
+// pushed or stored into words reserved before (from the stack pointer or a frame pointer); a
+// callee that removes its own takes them off the stack, as many as it takes.
+TEST(RegisterFlow, ACallsArgumentsAreTheWordsWrittenForItPushedOrStored) {
+  const Machine stored = Stepped({
+      0x55,                                            // push ebp
+      0x89, 0xE5,                                      // mov ebp, esp
+      0x83, 0xEC, 0x18,                                // sub esp, 0x18
+      0xC7, 0x44, 0x24, 0x08, 0x01, 0x00, 0x00, 0x00,  // mov [esp+8], 1
+      0xB8, 0x10, 0x0E, 0x10, 0x04,                    // mov eax, 0x04100E10
+      0x89, 0x44, 0x24, 0x04,                          // mov [esp+4], eax
+      0xD9, 0x05, 0x00, 0x0F, 0x10, 0x04,              // fld dword [0x04100F00]
+      0xD9, 0x5D, 0xF4,                                // fstp dword [ebp-0xC]: the word at esp+0xC
+      0xC7, 0x04, 0x24, 0x00, 0x0E, 0x10, 0x04,        // mov [esp], 0x04100E00
+  });
+  EXPECT_EQ(stored.esp, -0x1C);
+  EXPECT_THAT(Words(stored), ::testing::ElementsAre(Value(0x04100E00), Value(0x04100E10), Value(1),
+                                                    From(0x04100F00)));
+
+  // push 3; push 2; push 1; call: the callee removes 8 bytes of two words it takes.
+  const std::vector<uint8_t> pushed = {0x6A, 0x03, 0x6A, 0x02, 0x6A, 0x01, 0xE8, 0x00, 0x00, 0x00, 0x00};
+  const Machine popped = Stepped(pushed, [](const Instruction&) { return x86::Callee{true, 8, 2}; });
+  EXPECT_EQ(popped.esp, -4);
+  ASSERT_EQ(popped.Arguments(false).size(), 1u);
+  EXPECT_EQ(popped.Arguments(false)[0]->word, Value(3));
+  Machine before = Stepped({0x6A, 0x03, 0x6A, 0x02, 0x6A, 0x01});
+  EXPECT_EQ(before.Arguments(true, 2).size(), 2u);
+  EXPECT_EQ(before.Arguments(true).size(), 3u);
+}
+
+// The stack's words above one whose address the code hands on may be written by whoever gets it:
+// a call, or a store through a pointer, forgets them; those below stay.
+TEST(RegisterFlow, StackWordsWhoseAddressTheCodeTakesAreForgottenByACall) {
+  const Machine m = Stepped({
+      0x83, 0xEC, 0x10,                                // sub esp, 0x10
+      0xC7, 0x44, 0x24, 0x0C, 0x0C, 0x00, 0x00, 0x00,  // mov [esp+0xC], 12
+      0xC7, 0x44, 0x24, 0x04, 0x04, 0x00, 0x00, 0x00,  // mov [esp+4], 4
+      0x8D, 0x44, 0x24, 0x08,                          // lea eax, [esp+8]
+      0x89, 0x04, 0x24,                                // mov [esp], eax
+      0xE8, 0x00, 0x00, 0x00, 0x00,                    // call
+  });
+  EXPECT_EQ(m.addressTaken, -8);
+  std::vector<int32_t> kept;
+  for (const auto& [at, word] : m.stack) kept.push_back(at);
+  EXPECT_THAT(kept, ::testing::ElementsAre(-16, -12));
+  EXPECT_EQ(m.stack.at(-12).word, Value(4));
+}
+
+// Where paths meet, what they agree on stays; a stack pointer lower on one path (a callee there
+// removed arguments the machine left) is the other's, with the arguments each wrote since its
+// last call.
+TEST(RegisterFlow, PathsThatMeetKeepWhatTheyAgreeOn) {
+  Machine a, b;
+  a.registers[x86::kEsi] = Value(0x04100E00);
+  b.registers[x86::kEsi] = Value(0x04100E00);
+  a.registers[x86::kEdi] = Value(0x04100E10);
+  b.registers[x86::kEdi] = Value(0x04100E20);
+  a.st[1] = 0x04100F00;
+  b.st[1] = 0x04100F00;
+  a.esp = b.esp = -8;
+  a.stack[-8] = {Value(5), true, {kAt + 1}};
+  b.stack[-8] = {Value(6), true, {kAt + 2}};
+  a.stack[-4] = {Value(7), true, {kAt + 3}};
+  Machine m = Machine::Meet(a, b);
+  EXPECT_TRUE(m.followed);
+  EXPECT_EQ(m.registers[x86::kEsi], Value(0x04100E00));
+  EXPECT_EQ(m.registers[x86::kEdi], Word{});
+  EXPECT_EQ(m.st[1], 0x04100F00u);
+  ASSERT_EQ(m.stack.size(), 1u);
+  EXPECT_EQ(m.stack.at(-8).word, Word{});  // written on both, with words of their own
+  EXPECT_THAT(m.stack.at(-8).writers, ::testing::ElementsAre(kAt + 1, kAt + 2));
+
+  Machine low = b;
+  low.esp = -12;
+  low.stack.clear();
+  low.stack[-12] = {Value(5), true, {kAt + 4}};
+  low.stack[-8] = {Value(9), false, {kAt + 5}};
+  m = Machine::Meet(a, low);
+  EXPECT_TRUE(m.followed);
+  EXPECT_EQ(m.esp, -8);
+  ASSERT_EQ(m.stack.size(), 1u);
+  EXPECT_EQ(m.stack.at(-8).word, Value(5));
+  low.esp = -10;
+  EXPECT_FALSE(Machine::Meet(a, low).followed);
+}
+
+class RoutineFlowTest : public testing_guest::GuestTest {};
+
+// Along a routine's paths: a loop's words meet its first round's, and the stores a call takes as
+// its arguments are marked as such, not those of words no call takes.
+TEST_F(RoutineFlowTest, ARoutinesFlowMeetsItsLoopsAndMarksTheStoresItsCallsTake) {
+  const std::vector<uint8_t> bytes = {
+      0x83, 0xEC, 0x10,                                // +0  sub esp, 0x10
+      0xBE, 0x00, 0x0E, 0x10, 0x04,                    // +3  mov esi, 0x04100E00
+      0xBB, 0x03, 0x00, 0x00, 0x00,                    // +8  mov ebx, 3
+      0xC7, 0x44, 0x24, 0x0C, 0x10, 0x0E, 0x10, 0x04,  // +D  mov [esp+0xC], 0x04100E10 (a local)
+      0xC7, 0x44, 0x24, 0x04, 0x20, 0x0E, 0x10, 0x04,  // +15 mov [esp+4], 0x04100E20
+      0x89, 0x34, 0x24,                                // +1D mov [esp], esi
+      0xE8, 0x00, 0x00, 0x00, 0x00,                    // +20 call
+      0x4B,                                            // +25 dec ebx
+      0x75, 0xED,                                      // +26 jne +15
+      0x83, 0xC4, 0x10,                                // +28 add esp, 0x10
+      0xC3,                                            // +2B ret
+  };
+  PlantBytes(kAt, bytes);
+  x86::WalkLimits limits;
+  limits.codeBegin = kAt;
+  limits.codeEnd = kAt + 0x1000;
+  const x86::Walk walk = x86::WalkRoutine(kAt, limits);
+  ASSERT_TRUE(walk.complete);
+  const x86::RoutineFlow f = x86::FollowRoutine(walk, nullptr);
+  EXPECT_TRUE(f.settled);
+  const size_t call = 6;
+  ASSERT_EQ(walk.instructions[call].address, kAt + 0x20);
+  const Machine m = f.Before(walk, call, nullptr);
+  EXPECT_EQ(m.registers[x86::kEsi], Value(0x04100E00));
+  EXPECT_EQ(m.registers[x86::kEbx], Word{});  // 3 in the first round, changed in the others
+  EXPECT_THAT(Words(m), ::testing::ElementsAre(Value(0x04100E00), Value(0x04100E20)));
+  std::vector<uint32_t> marked;
+  for (size_t i = 0; i < walk.instructions.size(); ++i)
+    if (f.argumentStore[i]) marked.push_back(walk.instructions[i].address - kAt);
+  EXPECT_THAT(marked, ::testing::ElementsAre(0x15u, 0x1Du));
+}
+
+}  // namespace register_flow_test
