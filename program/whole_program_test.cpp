@@ -841,9 +841,20 @@ void ExpectTheViewToFollowTheHero(Program& program, uint32_t hero) {
 // bone slot's rows the pass uploads, the product of the bone's matrix and the model's combined
 // matrix, as the model's own draw has them while nothing moves.
 void ExpectTheHerosShadowDrawn(Program& program, uint32_t hero) {
+  // A frame drawn while nothing moves: the model's bone rows those of the frame before (the view
+  // eases by steps, and a loaded machine may still be drawing its last ones).
   std::optional<std::vector<recorded::Draw>> frame;
-  const uint32_t seen = program.frames->Presented();
-  ASSERT_TRUE(WaitFor([&] { return (frame = program.frames->LastAfter(seen + 1)).has_value(); }, 10s));
+  std::array<std::array<float, 4>, 4> lastRows{};
+  for (int tries = 0; tries < 120; ++tries) {
+    const uint32_t seen = program.frames->Presented();
+    ASSERT_TRUE(WaitFor([&] { return (frame = program.frames->LastAfter(seen + 1)).has_value(); }, 10s));
+    const recorded::Draw* drawn = DrawWith(*frame, VertexProgramWords(0));
+    ASSERT_NE(drawn, nullptr);
+    std::array<std::array<float, 4>, 4> rows;
+    for (int r = 0; r < 4; ++r) rows[r] = drawn->constants[kFirstBoneRegister + r];
+    if (tries > 0 && rows == lastRows) break;
+    lastRows = rows;
+  }
   const recorded::Draw* points = DrawWith(*frame, VertexProgramWords(4));
   const recorded::Draw* quad = DrawWith(*frame, VertexProgramWords(5));
   const recorded::Draw* model = DrawWith(*frame, VertexProgramWords(0));
