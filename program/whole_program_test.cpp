@@ -463,15 +463,20 @@ void BootsToTheMenuAndThePadMovesItsSelection(const std::filesystem::path& folde
   EXPECT_EQ(memory::ReadGuestCString(mainloop::kSessionStartDestination, 32), n.frontEndLevel);
   EXPECT_EQ(memory::Load16(platform::kVertexProgramImages.kAddress + 4 + 2), 4u) << "program 2, second in the block";
   // The command prefix, which the disc's table does not give, from the texts its menu traces: the
-  // five commands, not the two debug prints.
+  // five commands, not the debug prints, which the start-up movie's two gave until the menu was read.
   EXPECT_EQ(d.gameData.count("kSwfCommandPrefix"), 0u);
   EXPECT_NE(n.commandPrefix, std::string(Declared("kSwfCommandPrefix").initial.begin(),
                                          Declared("kSwfCommandPrefix").initial.begin() + 3));
   EXPECT_EQ(memory::ReadGuestCString(frontend::kSwfCommandPrefix, 16), n.commandPrefix);
-  EXPECT_NE(program.Log().find("front end: the command prefix \"" + n.commandPrefix + "\" is taken from the texts the movies "
-                     "push for their Trace actions: 5 of the 7 begin with it and a separator"),
-            std::string::npos)
-      << program.Log();
+  const size_t early = program.Log().find("front end: the command prefix \"dbg\" is taken from the texts the movies push "
+                                          "for their Trace actions: 2 of the 2 that could be commands begin with it");
+  const size_t taken = program.Log().find("front end: the command prefix \"" + n.commandPrefix + "\" is taken from the "
+                                          "texts the movies push for their Trace actions: 5 of the 5 that are commands "
+                                          "the dispatcher answers begin with it and a separator; it replaces \"dbg\"");
+  EXPECT_NE(early, std::string::npos) << program.Log();
+  EXPECT_NE(taken, std::string::npos) << program.Log();
+  EXPECT_LT(early, taken);
+  EXPECT_EQ(program.Log().find("nothing answers"), std::string::npos) << program.Log();
   ExpectTheDiscsOwnValues(d);
   const int32_t frames = state::FrameCounter.Get();
   EXPECT_TRUE(WaitFor([&] { return state::FrameCounter.Get() >= frames + 30; }, 5s)) << "frames are presented";
@@ -1142,6 +1147,7 @@ void TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves(const std::filesystem::pa
   ExpectTheSelectionSoundPlayed(program, d);
   EXPECT_EQ(program.Log().find("guest trap"), std::string::npos) << program.Log();
   EXPECT_EQ(program.Log().find(" holds no "), std::string::npos) << program.Log();
+  EXPECT_EQ(program.Log().find("nothing answers"), std::string::npos) << "the menu's command reached its routine";
   EXPECT_EQ(program.Log().find("it stops at its read-error screen"), std::string::npos);
   // Every value of the game's data on the way that a locator reaches came from the disc.
   ExpectEveryValueReadFromTheDisc(d, program.ReadsSoFar());
