@@ -1617,16 +1617,38 @@ const char* FoundInFilesWhere(const DataDeclaration& d, uint32_t element) {
 }
 uint32_t GameDataStart() { return g_gameDataStart.load(); }
 
+namespace {
+// The text element found in the player's files at `address`, or why there is none. Caller holds
+// the state's mutex.
+struct FoundInFilesElement {
+  ValueSlot* slot = nullptr;
+  uint32_t element = 0;
+  std::string name, why;
+};
+FoundInFilesElement FoundInFilesAt(State& s, uint32_t address) {
+  FoundInFilesElement out;
+  BuildSlots(s);
+  out.slot = SlotAt(s, address);
+  if (!out.slot || out.slot->d->type != ValueType::kText) {
+    out.why = Why("%08X holds no text of the game's data", address);
+    return out;
+  }
+  out.element = (address - out.slot->d->address) / ElementSize(*out.slot->d);
+  out.name = ElementName(*out.slot->d, out.element);
+  if (!FoundInFilesWhere(*out.slot->d, out.element)) out.why = out.name + " is not declared as found in the player's files";
+  return out;
+}
+}  // namespace
+
 std::string TakeFoundText(uint32_t address, const std::string& text, const std::string& how) {
   State& s = TheState();
   std::lock_guard lock(s.mutex);
-  BuildSlots(s);
-  ValueSlot* slot = SlotAt(s, address);
-  if (!slot || slot->d->type != ValueType::kText) return Why("%08X holds no text of the game's data", address);
+  const FoundInFilesElement found = FoundInFilesAt(s, address);
+  if (!found.why.empty()) return found.why;
+  ValueSlot* slot = found.slot;
   const DataDeclaration& d = *slot->d;
-  const uint32_t element = (address - d.address) / ElementSize(d);
-  const std::string name = ElementName(d, element);
-  if (!FoundInFilesWhere(d, element)) return name + " is not declared as found in the player's files";
+  const uint32_t element = found.element;
+  const std::string& name = found.name;
   if (slot->sources[element] == ElementSource::kTable) {
     const std::string kept = memory::ReadGuestCString(d.address + element * ElementSize(d), kLongestText + 1);
     // The player hears once that the table's entry stands in for what the files give.
@@ -1658,13 +1680,12 @@ std::string TakeFoundText(uint32_t address, const std::string& text, const std::
 std::string WithdrawFoundText(uint32_t address, const std::string& how) {
   State& s = TheState();
   std::lock_guard lock(s.mutex);
-  BuildSlots(s);
-  ValueSlot* slot = SlotAt(s, address);
-  if (!slot || slot->d->type != ValueType::kText) return Why("%08X holds no text of the game's data", address);
+  const FoundInFilesElement found = FoundInFilesAt(s, address);
+  if (!found.why.empty()) return found.why;
+  ValueSlot* slot = found.slot;
   const DataDeclaration& d = *slot->d;
-  const uint32_t element = (address - d.address) / ElementSize(d);
-  const std::string name = ElementName(d, element);
-  if (!FoundInFilesWhere(d, element)) return name + " is not declared as found in the player's files";
+  const uint32_t element = found.element;
+  const std::string& name = found.name;
   if (slot->sources[element] == ElementSource::kTable) return "the game-data table gives it";
   if (slot->sources[element] != ElementSource::kLocated) return name + " stands in already";
   // The text taken may have run on past its element into bytes no declaration claims: those go

@@ -9,6 +9,7 @@
 #include "host/testing/guest_test.h"
 #include "title/frontend/entries.h"
 #include "title/frontend/menu_commands.h"
+#include "title/frontend/swf_testing.h"
 
 namespace frontend {
 namespace {
@@ -114,18 +115,6 @@ class FrontEndUnansweredCommandsTest : public testing_guest::GuestTest {
     for (const std::string& line : LogLines()) n += line.find(text) != std::string::npos;
     return n;
   }
-  static void GiveInTheTable(const std::vector<std::pair<std::string, std::string>>& texts) {
-    std::vector<guest::GameDataEntry> entries;
-    for (const auto& [key, text] : texts) {
-      guest::GameDataEntry e;
-      e.key = key;
-      e.form = guest::GameDataEntry::Form::kText;
-      e.text = text;
-      e.file = "config/test.toml";
-      entries.push_back(e);
-    }
-    guest::ResolveGameData(guest::ImageLayout{}, entries);
-  }
   static constexpr uint32_t kTimeline = 0x7A10;
 };
 
@@ -167,7 +156,7 @@ TEST_F(FrontEndUnansweredCommandsTest, ACommandNoRoutineAnswersIsNamedOnce) {
   EXPECT_EQ(LinesWith("nothing answers the menu command"), 32u);
   EXPECT_EQ(LinesWith("error: front end: more menu commands that nothing answers are sent; they are not named"), 1u);
   // A new start names them again.
-  GiveInTheTable({});
+  swf_testing::StartWithTableTexts({});
   Run("Azq");
   EXPECT_EQ(LinesWith("nothing answers the menu command \"Azq\""), 2u);
 }
@@ -177,7 +166,7 @@ TEST_F(FrontEndUnansweredCommandsTest, ACommandNoRoutineAnswersIsNamedOnce) {
 TEST_F(FrontEndUnansweredCommandsTest, TheDiscAnswersACommandOnlyByItsOwnNames) {
   EXPECT_FALSE(DiscAnswersCommand("GET_NumberText")) << "the stand-ins";
   EXPECT_FALSE(DiscAnswersCommand("WaitFlag"));
-  GiveInTheTable({{"kFrontEndCommandPrefixes[2]", "FLAGZ"}, {"kGameFlagCommandNames[3]", "Fill"},
+  swf_testing::StartWithTableTexts({{"kFrontEndCommandPrefixes[2]", "FLAGZ"}, {"kGameFlagCommandNames[3]", "Fill"},
                   {"kLateLetterCommandNames[1]", "Wait"}, {"kLateLetterCommandNames[2]", "VibrateTest"},
                   {"kGameStateCommandNames[4]", "Lives"}});
   const std::vector<std::pair<const char*, bool>> cases = {

@@ -107,6 +107,17 @@ std::string WhyNoPrefix(const TracedPrefix& vote) {
 
 // A command the dispatcher answers: by the disc's names, or one of the runtime's own, which its
 // replacement of the dispatcher answers itself (after a leading "CMD_", "PC_" and a name).
+// Caller holds the mutex. The prefix as it stands when the line that no movie read has pushed a
+// text for a Trace is to be said now: once a start, while the prefix stands in.
+std::optional<PrefixNow> NoTracedTextToSay(PrefixFinder& f) {
+  PrefixFinderForThisStart(f);
+  if (f.noneSaid || !f.texts.empty()) return std::nullopt;
+  const PrefixNow now = CurrentPrefix();
+  if (now.source != guest::ElementSource::kStandIn) return std::nullopt;
+  f.noneSaid = true;
+  return now;
+}
+
 bool TextIsCommand(const std::string& rest) {
   const std::string command = rest.compare(0, 4, "CMD_") == 0 ? rest.substr(4) : rest;
   if (command.size() > 3 && command.compare(0, 3, "PC_") == 0) return true;
@@ -234,26 +245,18 @@ void TakeMovieTraces(uint32_t name, bool opened) {
 void NoteTraceWithoutPrefix(uint32_t text) {
   PrefixFinder& f = ThePrefixFinder();
   std::lock_guard lock(f.mutex);
-  PrefixFinderForThisStart(f);
-  if (f.noneSaid || !f.texts.empty()) return;
-  const PrefixNow now = CurrentPrefix();
-  if (now.source != guest::ElementSource::kStandIn) return;
-  f.noneSaid = true;
-  log::Print(log::kError, "front end: a movie traces \"%s\", and no movie read so far pushes a text for a Trace action: "
-             "the command prefix stays %s%s", memory::ReadGuestCString(text, kTracedCommandLimit).c_str(),
-             now.shown.c_str(), WithoutThePrefix(now).c_str());
+  if (const std::optional<PrefixNow> now = NoTracedTextToSay(f))
+    log::Print(log::kError, "front end: a movie traces \"%s\", and no movie read so far pushes a text for a Trace "
+               "action: the command prefix stays %s%s", memory::ReadGuestCString(text, kTracedCommandLimit).c_str(),
+               now->shown.c_str(), WithoutThePrefix(*now).c_str());
 }
 
 void NoteMenuShown() {
   PrefixFinder& f = ThePrefixFinder();
   std::lock_guard lock(f.mutex);
-  PrefixFinderForThisStart(f);
-  if (f.noneSaid || !f.texts.empty()) return;
-  const PrefixNow now = CurrentPrefix();
-  if (now.source != guest::ElementSource::kStandIn) return;
-  f.noneSaid = true;
-  log::Print(log::kError, "front end: the menu is up, and no movie read so far pushes a text for a Trace action: the "
-             "command prefix stays %s%s", now.shown.c_str(), WithoutThePrefix(now).c_str());
+  if (const std::optional<PrefixNow> now = NoTracedTextToSay(f))
+    log::Print(log::kError, "front end: the menu is up, and no movie read so far pushes a text for a Trace action: "
+               "the command prefix stays %s%s", now->shown.c_str(), WithoutThePrefix(*now).c_str());
 }
 
 }  // namespace frontend
