@@ -126,19 +126,25 @@ void WriteHud(SyntheticDisc& d) {
 // form of a command, with a prefix of its own, and one that is not.
 const char* const kMenuDebugTraces[2] = {"dbg: second entry", "main menu shown"};
 
+// The debug prints of the start-up movie, of the form of a command with a prefix of their own: read
+// before the menu, they are all the traced texts there are until the menu's movie is read.
+const char* const kStartUpDebugTraces[2] = {"dbg: boot a", "dbg: boot b"};
+
 // The main menu: two entries and a cursor; frame k of the root timeline has entry k
 // selected. A button that draws nothing takes the pad's keys: down selects the second entry,
 // up the first, and the select key on the first entry starts a new game (on the second it
 // traces a debug print). A sprite the menu never places holds four more of the disc's commands
-// in its frame's actions, as a menu's clips do; the first frame's actions trace the other debug
-// print. The program finds the disc's command prefix in these texts: five of the seven begin
-// with it.
+// in its frame's actions, as a menu's clips do, one for each routing prefix of the dispatcher; the
+// first frame's actions trace the other debug print. The program finds the disc's command prefix
+// in these texts: the five commands begin with it, the debug prints of the form of a command (this
+// one's and the start-up movie's) with another.
 std::vector<uint8_t> MainMenuMovie(const DiscNames& names) {
   using namespace swf;
   SwfWriter m(640, 480, 30, 2);
   std::vector<std::vector<uint8_t>> clip;
   for (size_t routine = 0; routine < 4; ++routine) {
-    clip.push_back(Push(names.commandPrefix + ":" + names.commandNames[routine].at(0)));
+    clip.push_back(Push(names.commandPrefix + ":" + names.routingPrefixes[routine] + "_" +
+                        names.commandNames[routine].at(0)));
     clip.push_back(Trace());
   }
   m.Tag(39, Sprite(20, {Actions(clip)}));
@@ -171,6 +177,8 @@ void WriteFrontEnd(SyntheticDisc& d) {
   screen.ShowFrame();
   d.packs[n.startupPack].Add(n.screenMovie, screen.Finish());
   SwfWriter enter(640, 480, 30, 1);
+  enter.Tag(12, swf::Actions({swf::Push(kStartUpDebugTraces[0]), swf::Trace(), swf::Push(kStartUpDebugTraces[1]),
+                              swf::Trace(), swf::Stop()}));
   enter.ShowFrame();
   d.packs[n.startupPack].Add(n.enterMovie, enter.Finish());
   // The opened front end: the main menu.

@@ -56,6 +56,7 @@
 #include "title/core/progress.h"
 #include "title/script/text_database.h"
 #include "title/state/game_state.h"
+#include "title/frontend/entries.h"
 #include "title/frontend/front_end.h"
 #include "title/frontend/level_list.h"
 #include "title/frontend/swf_interpreter.h"
@@ -100,6 +101,24 @@ std::string ReadFile(const std::filesystem::path& file) {
   for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
   std::fclose(f);
   return text;
+}
+
+// Writes bytes over the image file's bytes at a guest address.
+void PatchImage(const std::filesystem::path& file, uint32_t address, const std::vector<uint8_t>& bytes) {
+  const std::string text = ReadFile(file);
+  std::string error;
+  const std::optional<boot::XbeImage> image = boot::ParseXbe(std::vector<uint8_t>(text.begin(), text.end()), &error);
+  ASSERT_TRUE(image) << error;
+  for (const boot::XbeSection& s : image->sections)
+    if (address >= s.virtualAddress && address + bytes.size() <= s.virtualAddress + s.rawSize) {
+      std::FILE* f = std::fopen(file.string().c_str(), "r+b");
+      ASSERT_NE(f, nullptr);
+      std::fseek(f, long(s.rawAddress + (address - s.virtualAddress)), SEEK_SET);
+      std::fwrite(bytes.data(), 1, bytes.size(), f);
+      std::fclose(f);
+      return;
+    }
+  ADD_FAILURE() << "no section of the image holds " << std::hex << address;
 }
 
 // The pack table holds a pack under its name as the title's loader stores it: lowered character by
@@ -343,11 +362,14 @@ class Program {
  public:
   explicit Program(std::filesystem::path folder) : folder_(std::move(folder)) {}
   std::shared_ptr<recorded::Frames> frames = std::make_shared<recorded::Frames>();
+  // What a test changes in the written folder before the boot.
+  std::function<void(const disc::ProgramFolder&)> damage;
 
   // Writes the disc and boots it with the title thread started, a pad in port 0.
   void Boot(const disc::SyntheticDisc& d) {
     // What the program does not hold for this disc comes from its game-data table.
-    disc::WriteProgramFolder(d, folder_);
+    const disc::ProgramFolder written = disc::WriteProgramFolder(d, folder_);
+    if (damage) damage(written);
     // The log stays in the run's folder; the child's error output is its failed assertions.
     log::OpenFile((folder_ / "halvern.log").string());
     log::SetQuietStderr(true);
@@ -463,15 +485,20 @@ void BootsToTheMenuAndThePadMovesItsSelection(const std::filesystem::path& folde
   EXPECT_EQ(memory::ReadGuestCString(mainloop::kSessionStartDestination, 32), n.frontEndLevel);
   EXPECT_EQ(memory::Load16(platform::kVertexProgramImages.kAddress + 4 + 2), 4u) << "program 2, second in the block";
   // The command prefix, which the disc's table does not give, from the texts its menu traces: the
-  // five commands, not the two debug prints.
+  // five commands, not the debug prints, which the start-up movie's two gave until the menu was read.
   EXPECT_EQ(d.gameData.count("kSwfCommandPrefix"), 0u);
   EXPECT_NE(n.commandPrefix, std::string(Declared("kSwfCommandPrefix").initial.begin(),
                                          Declared("kSwfCommandPrefix").initial.begin() + 3));
   EXPECT_EQ(memory::ReadGuestCString(frontend::kSwfCommandPrefix, 16), n.commandPrefix);
-  EXPECT_NE(program.Log().find("front end: the command prefix \"" + n.commandPrefix + "\" is taken from the texts the movies "
-                     "push for their Trace actions: 5 of the 7 begin with it and a separator"),
-            std::string::npos)
-      << program.Log();
+  const size_t early = program.Log().find("front end: the command prefix \"dbg\" is taken from the texts the movies push "
+                                          "for their Trace actions: 2 of the 2 that could be commands begin with it");
+  const size_t taken = program.Log().find("front end: the command prefix \"" + n.commandPrefix + "\" is taken from the "
+                                          "texts the movies push for their Trace actions: 5 of the 5 that are commands "
+                                          "the dispatcher answers begin with it and a separator; it replaces \"dbg\"");
+  EXPECT_NE(early, std::string::npos) << program.Log();
+  EXPECT_NE(taken, std::string::npos) << program.Log();
+  EXPECT_LT(early, taken);
+  EXPECT_EQ(program.Log().find("nothing answers"), std::string::npos) << program.Log();
   ExpectTheDiscsOwnValues(d);
   const int32_t frames = state::FrameCounter.Get();
   EXPECT_TRUE(WaitFor([&] { return state::FrameCounter.Get() >= frames + 30; }, 5s)) << "frames are presented";
@@ -1153,6 +1180,7 @@ void TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves(const std::filesystem::pa
   ExpectTheSelectionSoundPlayed(program, d);
   EXPECT_EQ(program.Log().find("guest trap"), std::string::npos) << program.Log();
   EXPECT_EQ(program.Log().find(" holds no "), std::string::npos) << program.Log();
+  EXPECT_EQ(program.Log().find("nothing answers"), std::string::npos) << "the menu's command reached its routine";
   EXPECT_EQ(program.Log().find("it stops at its read-error screen"), std::string::npos);
   // Every value of the game's data on the way that a locator reaches came from the disc.
   ExpectEveryValueReadFromTheDisc(d, program.ReadsSoFar());
@@ -1216,45 +1244,114 @@ TEST(WholeProgram, ANewGameWithoutTheHerosModelNamesItOnce) {
       << disc::DescribeChoice(choice);
 }
 
+// The front end's command dispatcher unreadable on the disc (its code gone, so its names stand in),
+// while the disc's table gives the command prefix: at start the log names each of the dispatcher's
+// names that stands in, with what goes without it, and the menu's new game, which reaches the
+// dispatcher, is named once as a command that nothing answers; no game starts.
+void AMenuWhoseDispatchersNamesStandInSaysWhyItStartsNothing(const std::filesystem::path& folder,
+                                                             const disc::DiscChoice& choice) {
+  Program program(folder);
+  disc::SyntheticDisc d = disc::FrontEndDisc(choice);
+  const disc::DiscNames& n = d.names;
+  d.gameData["kSwfCommandPrefix"] = "\"" + n.commandPrefix + "\"";
+  program.damage = [](const disc::ProgramFolder& written) {
+    PatchImage(written.disc / "default.xbe", frontend::kRunFrontEndCommandAt, {0xCC});  // int3: nothing to read
+  };
+  program.Boot(d);
+  ASSERT_TRUE(WaitFor([] { return frontend::FrontEndMode.Get() == 0 && SelectedEntry() == 0; }, 30s))
+      << program.Log();
+  const std::string atStart = program.Log();
+  // Each list of names in one line (a narrower declaration's element in its own), from its first
+  // stand-in to what goes without it.
+  const struct {
+    std::string first, without;
+  } named[] = {
+      {"kFrontEndCommandPrefixes[0] and 3 more of its 4 texts stand in (\"GET\", ...): its locator found nothing: ",
+       "; without it, the menus' commands behind the routing prefixes (the game-state, option, game-flag and label "
+       "commands) reach none of their routines and start nothing"},
+      {"kGameStateCommandNames[0] and 11 more of its 26 texts stand in (\"NumberText\", ...): its locator found nothing: ",
+       "; without it, the first twelve game-state commands start nothing: the menus show none of what they export"},
+      {"kOptionCommandNames[0] and 10 more of its 11 texts stand in (\"Brightness\", ...): its locator found nothing: ",
+       "; without it, the option commands start nothing: the menus' options change nothing"},
+      {"kGameFlagCommandNames[0] and 8 more of its 9 texts stand in (\"UnlockAll\", ...): its locator found nothing: ",
+       "; without it, the game-flag commands start nothing"},
+      {"kLabelCommandNames[0] and 3 more of its 4 texts stand in (\"LabelsMain\", ...): its locator found nothing: ",
+       "; without it, the label commands start nothing: the menus' labels stay unwritten"},
+      {"kEarlyLetterCommandNames[0] and 34 more of its 35 texts stand in (\"ControllerNotice\", ...): its locator found "
+       "nothing: ",
+       "; without it, the commands of first letters up to G start nothing"},
+      {"kMiddleLetterCommandNames[0] and 13 more of its 14 texts stand in (\"Highlight\", ...): its locator found "
+       "nothing: ",
+       "; without it, the commands of first letters H to N start nothing"},
+      {"kGameActionCommandNames[0] and 32 more of its 34 texts stand in (\"SetMenuFlag\", ...): its locator found "
+       "nothing: ",
+       "; without it, the commands of first letters O to U start nothing"},
+      {"kGameActionCommandNames[21] stands in (\"SetupPlayers\"): its locator found nothing: ",
+       "; without it, the main menu's new game sets up no players and starts no game"},
+      {"kLateLetterCommandNames[0] and 2 more of its 3 texts stand in (\"VibrateTest\", ...): its locator found "
+       "nothing: ",
+       "; without it, the commands of first letters above U (the rumble test, the screen change) start nothing"},
+  };
+  for (const auto& k : named) {
+    const size_t at = atStart.find("error: game data: " + k.first);
+    ASSERT_NE(at, std::string::npos) << k.first << "\n" << atStart;
+    const std::string line = atStart.substr(at, atStart.find('\n', at) - at);
+    EXPECT_EQ(line.substr(line.size() - std::min(line.size(), k.without.size())), k.without) << line;
+    EXPECT_EQ(atStart.find("error: game data: " + k.first, at + 1), std::string::npos) << "once: " << line;
+  }
+
+  program.Press(input::SdlButton::Start);
+  program.Press(input::SdlButton::South);
+  const std::string unanswered = "error: front end: nothing answers the menu command \"" + n.setupPlayers() +
+                                 ",0,0\": the commands of first letters O to U have no name \"" + n.setupPlayers() +
+                                 "\", so it does nothing";
+  ASSERT_TRUE(WaitFor([&] { return program.Log().find(unanswered) != std::string::npos; }, 10s)) << program.Log();
+  program.Press(input::SdlButton::South);
+  new_game::WaitFrames(30);
+  const std::string log = program.Log();
+  EXPECT_EQ(log.find(unanswered, log.find(unanswered) + 1), std::string::npos) << "once";
+  EXPECT_EQ(new_game::PlacedHero(), 0u) << "no game starts";
+  EXPECT_EQ(frontend::FrontEndMode.Get(), 0) << "the menu stays";
+  program.ExpectNoTraps();
+}
+
+TEST(WholeProgram, AMenuWhoseDispatchersNamesStandInSaysWhyItStartsNothing) {
+  RunFolder folder("hvn-whole-no-dispatcher");
+  ASSERT_FALSE(folder.path().empty());
+  const disc::DiscChoice choice = disc::DiscChoiceFromEnvironment();
+  EXPECT_EXIT(RunChild([&] { AMenuWhoseDispatchersNamesStandInSaysWhyItStartsNothing(folder.path(), choice); }),
+              ::testing::ExitedWithCode(0), "")
+      << disc::DescribeChoice(choice);
+}
+
 }  // namespace
 
-// A start where the game's item extensions can be found neither on the disc (its code at the
-// routine that tells an item's kind by them is gone) nor among the program's own stand-ins
-// (made texts no disc has, in this run): the items are not prepared, the start stops, and the
-// log's last lines name the extensions, the routine that read them and why they stand in.
+// A start where the game's item extensions cannot be found on the disc (its code at the routine
+// that tells an item's kind by them is gone), so that the program's own stand-ins serve, as they
+// are or made texts no disc has: the first item the start prepares is of no kind the program can
+// tell, and the start stops at the read-error screen before the title uses the item's bytes
+// unprepared (a font's offsets taken for addresses and stored through). The log's last lines name
+// the extensions, the routine that read them and why they stand in, then the stop.
 
 namespace {
 
 constexpr uint32_t kPreparePackItemAt = 0x52D4E;
 
-// Writes bytes over the image file's bytes at a guest address.
-void PatchImage(const std::filesystem::path& file, uint32_t address, const std::vector<uint8_t>& bytes) {
-  const std::string text = ReadFile(file);
-  std::string error;
-  const std::optional<boot::XbeImage> image = boot::ParseXbe(std::vector<uint8_t>(text.begin(), text.end()), &error);
-  ASSERT_TRUE(image) << error;
-  for (const boot::XbeSection& s : image->sections)
-    if (address >= s.virtualAddress && address + bytes.size() <= s.virtualAddress + s.rawSize) {
-      std::FILE* f = std::fopen(file.string().c_str(), "r+b");
-      ASSERT_NE(f, nullptr);
-      std::fseek(f, long(s.rawAddress + (address - s.virtualAddress)), SEEK_SET);
-      std::fwrite(bytes.data(), 1, bytes.size(), f);
-      std::fclose(f);
-      return;
-    }
-  ADD_FAILURE() << "no section of the image holds " << std::hex << address;
-}
-
-void AStopNamesTheExtensionsNoLocatorFound(const std::filesystem::path& folder) {
+void AStopNamesTheExtensionsNoLocatorFound(const std::filesystem::path& folder, bool madeStandIns) {
   const disc::SyntheticDisc d = disc::FrontEndDisc(disc::DiscChoiceFromEnvironment());
   const disc::ProgramFolder written = disc::WriteProgramFolder(d, folder);
   PatchImage(written.disc / "default.xbe", kPreparePackItemAt, {0xCC});  // int3: no compare to be read
   guest::DataDeclaration& extensions = const_cast<guest::DataDeclaration&>(Declared("kPackItemExtensions"));
   ASSERT_EQ(extensions.initial.size(), 12u * 16u);
+  std::vector<std::string> standIns;
   for (uint32_t k = 0; k < 12; ++k) {
-    const std::string none = "QZ" + std::string(1, char('A' + k));
-    std::fill_n(extensions.initial.begin() + 16 * k, 16, uint8_t(0));
-    std::copy(none.begin(), none.end(), extensions.initial.begin() + 16 * k);
+    if (madeStandIns) {
+      const std::string none = "QZ" + std::string(1, char('A' + k));
+      std::fill_n(extensions.initial.begin() + 16 * k, 16, uint8_t(0));
+      std::copy(none.begin(), none.end(), extensions.initial.begin() + 16 * k);
+    }
+    standIns.emplace_back(reinterpret_cast<const char*>(extensions.initial.data() + 16 * k));
+    ASSERT_NE(standIns.back(), d.names.kindExtensions[k]) << "no stand-in is the disc's";
   }
 
   log::OpenFile((folder / "halvern.log").string());
@@ -1279,28 +1376,62 @@ void AStopNamesTheExtensionsNoLocatorFound(const std::filesystem::path& folder) 
     return g_traps > 0 || log().find("it stops at its read-error screen") != std::string::npos;
   }, 60s);
   ASSERT_TRUE(stopped) << log();
-  std::this_thread::sleep_for(200ms);  // the lines that follow the stop
+  std::this_thread::sleep_for(500ms);  // anything that would follow the stop
   const std::string text = log();
+  EXPECT_EQ(g_traps, 0) << text;
+  EXPECT_EQ(text.find("guest trap"), std::string::npos) << text;
   EXPECT_NE(ReadFile(folder / "halvern-game-data.log").find("game data: kPackItemExtensions[0] stays a stand-in"),
             std::string::npos)
       << "the notes say why, as ever";
-  // The stop's lines: the count, then each value with the routine that read it and why.
-  const size_t header = text.rfind("stand-ins of the program's (or data beside them) whose locators found nothing:");
-  ASSERT_NE(header, std::string::npos) << text;
-  const size_t trap = text.rfind("guest trap at"), readError = text.rfind("it stops at its read-error screen");
-  EXPECT_GT(header, trap != std::string::npos ? trap : readError) << "named after the stop";
-  // At start, before the stop, the main log named them as values the start needs.
-  const std::string atStart = "error: game data: kPackItemExtensions[0] and 11 more of its 12 texts stand in (\"QZA\", "
-                              "...): its locator found nothing: routine 00052D4E calls 001630B0 0 times, not 12; without "
-                              "it, no pack item of that kind is told by its name and prepared";
+  // At start, the main log named them as values the start needs.
+  const std::string atStart = "error: game data: kPackItemExtensions[0] and 11 more of its 12 texts stand in (\"" +
+                              standIns[0] + "\", ...): its locator found nothing: routine 00052D4E calls 001630B0 0 "
+                              "times, not 12; without it, no pack item of that kind is told by its name and prepared";
   const size_t named = text.find(atStart);
   EXPECT_NE(named, std::string::npos) << text;
-  EXPECT_LT(named, header);
-  const std::string tail = text.substr(header);
+  // The first item the start prepares: an item of a pack of the disc, of one of the disc's kinds.
+  const std::string said = "error: files: the item ";
+  const size_t stop = text.find(said);
+  ASSERT_NE(stop, std::string::npos) << text;
+  const size_t of = text.find(" of pack ", stop), has = text.find(" has the extension \"", stop);
+  ASSERT_LT(of, has) << text.substr(stop);
+  const std::string item = text.substr(stop + said.size(), of - stop - said.size());
+  const std::string pack = text.substr(of + 9, has - of - 9);
+  const std::string extension = item.substr(item.rfind('.') + 1);
+  EXPECT_NE(std::find(d.names.kindExtensions.begin(), d.names.kindExtensions.end(), extension),
+            d.names.kindExtensions.end())
+      << item;
+  bool held = false;
+  for (const auto& [name, items] : d.packs) {
+    std::string lowered = name;
+    for (char& ch : lowered) ch = char(std::tolower(static_cast<unsigned char>(ch)));  // as the loader keeps it
+    disc::PackBuilder copy = items;
+    held = held || (lowered == pack && !copy.Remove(item).empty());
+  }
+  EXPECT_TRUE(held) << item << " of " << pack;
+  std::string quoted;
+  for (const std::string& standIn : standIns) quoted += (quoted.empty() ? "\"" : ", \"") + standIn + "\"";
+  EXPECT_EQ(text.find(said + item + " of pack " + pack + " has the extension \"" + extension + "\", none of the item "
+                      "kinds' (the program's stand-ins " + quoted + " among them, not the game's), so its kind cannot be "
+                      "told and it is not prepared; the start stops\n"),
+            stop)
+      << text.substr(stop);
+  EXPECT_LT(named, stop);
+  // The stop's lines: the count, then each value with the routine that read it and why, then the
+  // read-error screen's line, which names the item and is the last.
+  const size_t header = text.rfind("stand-ins of the program's (or data beside them) whose locators found nothing:");
+  ASSERT_NE(header, std::string::npos) << text;
+  EXPECT_GT(header, stop);
+  const std::string readError = "error: game: the game cannot read \"" + item + "\" from the disc; it stops at its "
+                                "read-error screen\n";
+  const size_t last = text.rfind(readError);
+  ASSERT_NE(last, std::string::npos) << text;
+  EXPECT_GT(last, header);
+  EXPECT_EQ(text.find('\n', last), text.size() - 1) << "the stop's line is the last";
+  const std::string tail = text.substr(header, last - header);
   for (uint32_t k = 0; k < 12; ++k) {
-    const std::string line = "game data:   kPackItemExtensions[" + std::to_string(k) + "] \"QZ" +
-                             std::string(1, char('A' + k)) + "\", not found in routine 00052D4E: routine 00052D4E "
-                             "calls 001630B0 0 times, not 12";
+    const std::string line = "game data:   kPackItemExtensions[" + std::to_string(k) + "] \"" + standIns[k] +
+                             "\", not found in routine 00052D4E: routine 00052D4E calls 001630B0 0 times, not 12";
     EXPECT_NE(tail.find(line), std::string::npos) << line << "\n" << tail;
   }
   std::fflush(stdout);
@@ -1309,9 +1440,12 @@ void AStopNamesTheExtensionsNoLocatorFound(const std::filesystem::path& folder) 
 }
 
 TEST(WholeProgram, AStopNamesTheExtensionsNoLocatorFound) {
-  RunFolder folder("hvn-whole-unfound");
-  ASSERT_FALSE(folder.path().empty());
-  EXPECT_EXIT(AStopNamesTheExtensionsNoLocatorFound(folder.path()), ::testing::ExitedWithCode(0), "");
+  for (const bool made : {false, true}) {
+    SCOPED_TRACE(made ? "made stand-ins" : "the program's stand-ins");
+    RunFolder folder("hvn-whole-unfound");
+    ASSERT_FALSE(folder.path().empty());
+    EXPECT_EXIT(AStopNamesTheExtensionsNoLocatorFound(folder.path(), made), ::testing::ExitedWithCode(0), "");
+  }
 }
 
 }  // namespace

@@ -1537,6 +1537,20 @@ std::vector<FoundInFilesDeclaration>& FoundInFilesValues() {
 }
 std::atomic<uint32_t> g_gameDataStart{0};
 
+bool NeededCovers(const NeededDeclaration& n, uint32_t element) {
+  return n.element == kEveryElement || (element >= n.element && element - n.element < n.count);
+}
+uint32_t NeededSpan(const NeededDeclaration& n) { return n.element == kEveryElement ? 0xFFFFFFFF : n.count; }
+// Of the needed declarations of the value at `address` that cover an element, the one that
+// covers the fewest elements (the first of those), or null.
+const NeededDeclaration* NarrowestNeeded(uint32_t address, uint32_t element) {
+  const NeededDeclaration* narrowest = nullptr;
+  for (const NeededDeclaration& n : NeededValues())
+    if (n.address == address && NeededCovers(n, element) && (!narrowest || NeededSpan(n) < NeededSpan(*narrowest)))
+      narrowest = &n;
+  return narrowest;
+}
+
 const TableOnlyDeclaration* TableOnlyOf(const DataDeclaration& d, uint32_t element) {
   for (const TableOnlyDeclaration& t : TableOnlyValues())
     if (t.address == d.address && t.element == element) return &t;
@@ -1566,11 +1580,12 @@ void NameValuesThatCannotServe(State& s, const std::vector<Unfound>& unfound,
     ValueSlot* slot = SlotAt(s, n.address);
     if (!slot || slot->d->address != n.address) continue;
     const DataDeclaration& d = *slot->d;
-    // A value only the table gives has its line above; one found in the player's files, its finder's.
+    // A value only the table gives has its line above; one found in the player's files, its finder's;
+    // an element that a narrower declaration names, that one's.
     std::vector<uint32_t> missing;
     for (uint32_t e = 0; e < ElementCount(d); ++e)
-      if ((n.element == kEveryElement || n.element == e) && standsIn(slot, n.address, e) && !TableOnlyOf(d, e) &&
-          !FoundInFilesWhere(d, e))
+      if (NeededCovers(n, e) && NarrowestNeeded(n.address, e) == &n && standsIn(slot, n.address, e) &&
+          !TableOnlyOf(d, e) && !FoundInFilesWhere(d, e))
         missing.push_back(e);
     if (missing.empty()) continue;
     std::string why = "no locator reads it and the game-data table has no entry for it";
@@ -1590,9 +1605,8 @@ void NameValuesThatCannotServe(State& s, const std::vector<Unfound>& unfound,
 void DeclareNeeded(const NeededDeclaration& value) { NeededValues().push_back(value); }
 const std::vector<NeededDeclaration>& NeededDeclarations() { return NeededValues(); }
 const char* NeededWithout(const DataDeclaration& d, uint32_t element) {
-  for (const NeededDeclaration& n : NeededValues())
-    if (n.address == d.address && (n.element == element || n.element == kEveryElement)) return n.without;
-  return nullptr;
+  const NeededDeclaration* n = NarrowestNeeded(d.address, element);
+  return n ? n->without : nullptr;
 }
 void DeclareFoundInFiles(const FoundInFilesDeclaration& value) { FoundInFilesValues().push_back(value); }
 const std::vector<FoundInFilesDeclaration>& FoundInFilesDeclarations() { return FoundInFilesValues(); }
@@ -1603,16 +1617,38 @@ const char* FoundInFilesWhere(const DataDeclaration& d, uint32_t element) {
 }
 uint32_t GameDataStart() { return g_gameDataStart.load(); }
 
+namespace {
+// The text element found in the player's files at `address`, or why there is none. Caller holds
+// the state's mutex.
+struct FoundInFilesElement {
+  ValueSlot* slot = nullptr;
+  uint32_t element = 0;
+  std::string name, why;
+};
+FoundInFilesElement FoundInFilesAt(State& s, uint32_t address) {
+  FoundInFilesElement out;
+  BuildSlots(s);
+  out.slot = SlotAt(s, address);
+  if (!out.slot || out.slot->d->type != ValueType::kText) {
+    out.why = Why("%08X holds no text of the game's data", address);
+    return out;
+  }
+  out.element = (address - out.slot->d->address) / ElementSize(*out.slot->d);
+  out.name = ElementName(*out.slot->d, out.element);
+  if (!FoundInFilesWhere(*out.slot->d, out.element)) out.why = out.name + " is not declared as found in the player's files";
+  return out;
+}
+}  // namespace
+
 std::string TakeFoundText(uint32_t address, const std::string& text, const std::string& how) {
   State& s = TheState();
   std::lock_guard lock(s.mutex);
-  BuildSlots(s);
-  ValueSlot* slot = SlotAt(s, address);
-  if (!slot || slot->d->type != ValueType::kText) return Why("%08X holds no text of the game's data", address);
+  const FoundInFilesElement found = FoundInFilesAt(s, address);
+  if (!found.why.empty()) return found.why;
+  ValueSlot* slot = found.slot;
   const DataDeclaration& d = *slot->d;
-  const uint32_t element = (address - d.address) / ElementSize(d);
-  const std::string name = ElementName(d, element);
-  if (!FoundInFilesWhere(d, element)) return name + " is not declared as found in the player's files";
+  const uint32_t element = found.element;
+  const std::string& name = found.name;
   if (slot->sources[element] == ElementSource::kTable) {
     const std::string kept = memory::ReadGuestCString(d.address + element * ElementSize(d), kLongestText + 1);
     // The player hears once that the table's entry stands in for what the files give.
@@ -1638,6 +1674,30 @@ std::string TakeFoundText(uint32_t address, const std::string& text, const std::
   Store(d, element, c.bytes);
   slot->sources[element] = ElementSource::kLocated;
   WriteNote(name + " found in " + how + ": " + c.shown, false);
+  return "";
+}
+
+std::string WithdrawFoundText(uint32_t address, const std::string& how) {
+  State& s = TheState();
+  std::lock_guard lock(s.mutex);
+  const FoundInFilesElement found = FoundInFilesAt(s, address);
+  if (!found.why.empty()) return found.why;
+  ValueSlot* slot = found.slot;
+  const DataDeclaration& d = *slot->d;
+  const uint32_t element = found.element;
+  const std::string& name = found.name;
+  if (slot->sources[element] == ElementSource::kTable) return "the game-data table gives it";
+  if (slot->sources[element] != ElementSource::kLocated) return name + " stands in already";
+  // The text taken may have run on past its element into bytes no declaration claims: those go
+  // back to zero with it.
+  const uint32_t at = d.address + element * ElementSize(d);
+  const uint32_t taken = uint32_t(memory::ReadGuestCString(at, kLongestText + 1).size()) + 1;
+  memory::FillGuest(at, 0, std::max(taken, ElementSize(d)));
+  const size_t from = size_t(element) * ElementSize(d);
+  if (from < d.initial.size())
+    memory::CopyToGuest(at, d.initial.data() + from, std::min<size_t>(ElementSize(d), d.initial.size() - from));
+  slot->sources[element] = ElementSource::kStandIn;
+  WriteNote(name + " stands in again (" + StandInText(d, element) + "): " + how, false);
   return "";
 }
 

@@ -397,11 +397,13 @@ const char* TableOnlyReason(const DataDeclaration& d, uint32_t element);
 // table nor its locator gives it the game's value, ResolveGameData names it in the log with
 // `without`, what goes without it (a value found in the player's files names itself when they
 // do not give it).
+// An element that several declarations cover is named with the one that covers the fewest.
 struct NeededDeclaration {
   const char* name;  // the declaration's
   uint32_t address;  // the declaration's
-  uint32_t element;  // which text of a list, or kEveryElement
+  uint32_t element;  // which text of a list (the first of `count`), or kEveryElement
   const char* without;  // completes "without it, ..."
+  uint32_t count = 1;   // the texts from `element` on that are needed
 };
 void DeclareNeeded(const NeededDeclaration& value);
 struct NeededRegistration {
@@ -435,6 +437,11 @@ const char* FoundInFilesWhere(const DataDeclaration& d, uint32_t element);
 // table's value. Answers why the text was not taken, or "" when it was: the element then counts
 // as read from the player's disc (ElementSource::kLocated).
 std::string TakeFoundText(uint32_t address, const std::string& text, const std::string& how);
+// Gives an element that TakeFoundText took its stand-in back, for a finder that has since found the
+// player's files do not give that text after all, `how` saying why (for the notes). Answers why
+// nothing changed, or "" when the stand-in is back (ElementSource::kStandIn): an element the table
+// gives keeps the table's value, and one that stands in stays as it is.
+std::string WithdrawFoundText(uint32_t address, const std::string& how);
 // Counts the starts of the game's data (each ResolveGameData and ForgetResolvedGameData begins
 // one), so that a finder's state of an earlier start is not taken for this one's.
 uint32_t GameDataStart();
@@ -562,6 +569,13 @@ std::string DeclaringFolder(const DataDeclaration& d);
 #define GUEST_NEEDED(name, element, without)                                                    \
   inline const ::guest::NeededRegistration HVN_RULE_NAME(name##Needed, __LINE__) {             \
     ::guest::NeededDeclaration { #name, ::guest::AddressOf(name), (element), (without) }        \
+  }
+
+// Texts `first` to `first + count - 1` of the unlocated value `name` are needed: `without` says what
+// goes without them.
+#define GUEST_NEEDED_ELEMENTS(name, first, count, without)                                      \
+  inline const ::guest::NeededRegistration HVN_RULE_NAME(name##Needed, __LINE__) {             \
+    ::guest::NeededDeclaration { #name, ::guest::AddressOf(name), (first), (without), (count) } \
   }
 
 // Element `element` of the unlocated value `name` is found by the title in the player's files,

@@ -330,6 +330,10 @@ GUEST_LOCATE(kGdNeededList, 0, guest::PushedAddress(kNeedy, 1));
 GUEST_LOCATE(kGdNeededList, 1, guest::PushedAddress(kNeedy, 2));
 GUEST_LOCATE(kGdNeededList, 2, guest::PushedAddress(kNeedy, 3));
 GUEST_NEEDED(kGdNeededList, guest::kEveryElement, "the test's items are not told apart");
+// A list whose first three texts are needed, the second for a reason of its own.
+GUEST_STAND_IN_TEXTS(kGdNeededParts, kBlock, 0x1320, 16, "parta", "partb", "partc", "partd");
+GUEST_NEEDED_ELEMENTS(kGdNeededParts, 0, 3, "the test's parts are lost");
+GUEST_NEEDED(kGdNeededParts, 1, "the test's second part is lost");
 GUEST_STAND_IN_TEXT(kGdInFiles, kBlock, 0x1F00, "XYZ");
 GUEST_VALUE_RULE(kGdInFiles, guest::LengthWithin(3, 3, "the test compares 3 characters"));
 GUEST_FOUND_IN_FILES(kGdInFiles, 0, "the test's movies");
@@ -538,8 +542,8 @@ TEST_F(GameDataTest, TheLogCountsEachKindOfOutcomeAndTheNotesBesideItNameEachVal
   for (size_t at = logText.find("game data: "); at != std::string::npos; at = logText.find("game data: ", at + 1))
     ++gameDataLines;
   // The counts, the refusal, the name not found, the text too long, and the two values only the
-  // table gives and the two the start needs that stand in.
-  EXPECT_EQ(gameDataLines, 5u + 3u + 4u);
+  // table gives, the two the start needs that stand in and the two of the list with needed parts.
+  EXPECT_EQ(gameDataLines, 5u + 3u + 4u + 2u);
 }
 
 TEST_F(GameDataTest, ValuesAtTheEdgesOfTheirChecksAreTaken) {
@@ -1155,10 +1159,23 @@ TEST_F(GameDataTest, AValueTheStartCannotDoWithoutIsNamedAtStartWithWhatGoesWith
   const std::string list = "error: game data: kGdNeededList[1] and 1 more of its 3 texts stand in (\"needb\", ...): its "
                            "locator found nothing: routine 0400B000 refers to the image's read-only data by pushed "
                            "address 1 times; this locator wants number 2; without it, the test's items are not told apart";
+  // Of a list's needed texts, each is named with the narrowest declaration that covers it.
+  const std::string parts = "error: game data: kGdNeededParts[0] and 1 more of its 4 texts stand in (\"parta\", ...): no "
+                            "locator reads it and the game-data table has no entry for it; without it, the test's parts "
+                            "are lost";
+  const std::string part = "error: game data: kGdNeededParts[1] stands in (\"partb\"): no locator reads it and the "
+                           "game-data table has no entry for it; without it, the test's second part is lost";
   // The bare value's entry is refused (an empty text for a stand-in that has one).
   guest::ResolveGameData(Image(), {WithText("kGdTableOnlyBare", "")});
-  for (const std::string& line : {tableOnly, bare, word, list})
+  for (const std::string& line : {tableOnly, bare, word, list, parts, part})
     EXPECT_EQ(linesWith(line), 1u) << line << "\n" << ::testing::PrintToString(LogLines());
+  EXPECT_EQ(linesWith("kGdNeededParts["), 2u) << "the fourth text is not needed";
+  guest::ElementAt at;
+  ASSERT_TRUE(guest::FindElement(kGdNeededParts, &at));
+  const std::vector<std::pair<uint32_t, const char*>> withouts = {
+      {0, "the test's parts are lost"}, {1, "the test's second part is lost"}, {2, "the test's parts are lost"}, {3, nullptr}};
+  for (const auto& [element, without] : withouts)
+    EXPECT_STREQ(guest::NeededWithout(*at.declaration, element), without) << element;
   EXPECT_EQ(linesWith(bare + ";"), 0u) << "a value without what it affects ends with the entry";
   EXPECT_EQ(linesWith("kGdNeededList[0] and"), 0u) << "found";
   EXPECT_EQ(linesWith("kGdInFiles stands in"), 0u) << "its finder names it";
@@ -1171,7 +1188,9 @@ TEST_F(GameDataTest, AValueTheStartCannotDoWithoutIsNamedAtStartWithWhatGoesWith
   PlantString(kNeedyText + 0x20, "gameneed3");
   PlantU32(kNeedyText + 0x30, 33);
   const size_t before = LogLines().size();
-  guest::ResolveGameData(Image(), {WithText("kGdTableOnly", "fromtable"), WithText("kGdTableOnlyBare", "bare2")});
+  guest::ResolveGameData(Image(), {WithText("kGdTableOnly", "fromtable"), WithText("kGdTableOnlyBare", "bare2"),
+                                   WithText("kGdNeededParts[0]", "tparta"), WithText("kGdNeededParts[1]", "tpartb"),
+                                   WithText("kGdNeededParts[2]", "tpartc")});
   const std::vector<std::string> lines = LogLines();
   for (size_t i = before; i < lines.size(); ++i) {
     EXPECT_THAT(lines[i], Not(HasSubstr("only the game-data table can give it")));
@@ -1203,6 +1222,16 @@ TEST_F(GameDataTest, AValueFoundInThePlayersFilesIsCheckedAndTheTableStillWins) 
     EXPECT_EQ(Text(kGdInFiles), k.held);
     EXPECT_EQ(Source(kGdInFiles), std::string(k.held) == "XYZ" ? ElementSource::kStandIn : ElementSource::kLocated);
   }
+  // Withdrawn, the text stands in again; once more, nothing changes.
+  EXPECT_EQ(guest::WithdrawFoundText(kGdInFiles, "the test's movies disagree"), "");
+  EXPECT_EQ(Text(kGdInFiles), "XYZ");
+  EXPECT_EQ(Source(kGdInFiles), ElementSource::kStandIn);
+  EXPECT_EQ(guest::WithdrawFoundText(kGdInFiles, "the test's movies disagree"), "kGdInFiles stands in already");
+  EXPECT_EQ(Text(kGdInFiles), "XYZ");
+  EXPECT_EQ(guest::TakeFoundText(kGdInFiles, "QRS", "the test's movies"), "");
+  EXPECT_EQ(Text(kGdInFiles), "QRS");
+  EXPECT_EQ(guest::WithdrawFoundText(kGdWithoutLocator, "the test's movies disagree"),
+            "kGdWithoutLocator is not declared as found in the player's files");
   EXPECT_EQ(guest::TakeFoundText(kGdWithoutLocator, "some", "the test's movies"),
             "kGdWithoutLocator is not declared as found in the player's files");
   EXPECT_EQ(Text(kGdWithoutLocator), "unmarked");
@@ -1219,6 +1248,9 @@ TEST_F(GameDataTest, AValueFoundInThePlayersFilesIsCheckedAndTheTableStillWins) 
   guest::ResolveGameData(Image(), {WithText("kGdInFiles", "TBL")});
   EXPECT_EQ(guest::TakeFoundText(kGdInFiles, "MOV", "the test's movies"), "the game-data table gives it");
   EXPECT_EQ(guest::TakeFoundText(kGdInFiles, "MOV", "the test's movies"), "the game-data table gives it");
+  EXPECT_EQ(Text(kGdInFiles), "TBL");
+  EXPECT_EQ(Source(kGdInFiles), ElementSource::kTable);
+  EXPECT_EQ(guest::WithdrawFoundText(kGdInFiles, "the test's movies disagree"), "the game-data table gives it");
   EXPECT_EQ(Text(kGdInFiles), "TBL");
   EXPECT_EQ(Source(kGdInFiles), ElementSource::kTable);
   // The player hears once that the table's entry is used instead of what the files give.
