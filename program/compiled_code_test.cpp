@@ -268,11 +268,13 @@ std::vector<uint32_t> FloatReadsIn(uint32_t entry) {
 // level's scripts) and a sample of every kind of reference, those reached through a routine's
 // calls among them. A file's routines are placed before a later file's calls of them.
 const char* const kLocatorFiles[] = {"front_end", "front_end_command_routines", "front_end_commands", "game_session",
-                                     "model_shadows", "level_scripts", "packs", "heap", "automap", "platform",
+                                     "model_shadows", "level_scripts", "packs", "heap", "automap", "draw_layers",
+                                     "platform",
                                      "effect_routines", "virtual_slots", "characters", "hero_stat_names",
                                      "hero_powers", "powers", "components", "audio", "platform_movie",
                                      "sound_samples", "progress", "lighting", "render_device", "block_pools",
-                                     "script_manager", "text_database", "hero_table", "save_sequences", "pack_item_kinds"};
+                                     "script_manager", "text_database", "hero_table", "save_sequences", "pack_item_kinds",
+                                     "controllers", "screen_scaling", "hero_attributes"};
 
 // Every routine the compiled code calls at a guest entry is one the program binds there.
 void ExpectBoundCallees(const CompiledCode& code, const char* file) {

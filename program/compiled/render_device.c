@@ -1,6 +1,6 @@
 /* The render device: the vertex programs and pixel-shader definitions its creation hands the
- * program loads and the pixel-shader table, the frame-time scale a frame's begin reads, and
- * the scales of the projection and the screen matrix. */
+ * program loads and the pixel-shader table, the frame-time scale and slow-frame threshold a
+ * frame's begin reads, and the scales of the projection and the screen matrix. */
 typedef unsigned char u8;
 typedef unsigned int u32;
 typedef long long s64;
@@ -29,7 +29,6 @@ void x_MultiplyFull(float *out, const float *a, const float *b);
 
 extern const struct DisplayMode k_displayModes[5];
 extern const u32 k_multiSampleTypes[6];
-extern const double k_slowFrameThreshold;
 extern const float k_sceneBrightnessOffset, k_sceneBrightnessScale, k_sceneBrightnessSlope, k_projectionWide640,
     k_projectionWide1280, k_projectionStandard, k_projectionWideMode;
 extern int v_displayModeIndex, v_supersample, v_slowFrameCount, v_vertexConstantSlots[10];
@@ -43,6 +42,7 @@ extern float v_sceneLightingLevel;
 extern struct DisplayInfo v_displayInfo;
 extern const u8 L_kVertexProgramImages[], L_kPixelShaderDefinitions[];
 extern const float L_kFrameTimeScale, L_kProjectionConstant, L_kScreenMatrixScale;
+extern const double L_kSlowFrameThreshold;
 
 /* Where the disc's block puts each vertex program, by number (the block holds them in the order
  * 9, 2, 8, 5, 6, 4, 0, 7, 3, 10, 11, 12; 2, 11 and 12 have instructions, the others none). */
@@ -146,7 +146,7 @@ void at_142398(u32 colour) {
   v_previous = word;
   const float t = (float)((float)(L_kFrameTimeScale * (float)delta) / v_frequency);
   v_slowFrameCount += 1;
-  if (!(t >= k_slowFrameThreshold)) v_slowFrameCount = 0;
+  if (!(t >= L_kSlowFrameThreshold)) v_slowFrameCount = 0;
   u32 clear = 0;
   if (v_frameCountdown == 0 && v_countdownOverlay == 0 && v_loadingDisplay == 0)
     clear = (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);

@@ -261,6 +261,8 @@ GUEST_STAND_IN_VALUE(float, kUnitScaleY1, 12, 0x6800C, 1.0f / 480.0f);
 // constants).
 inline constexpr auto kScreenRoundingOffset = math::kHalf;
 GUEST_STAND_IN_VALUE(float, kScreenRoundingSign, 12, 0x68014, 0.0f);
+// Found in the image: the one float ScreenXFromUnit compares its product with.
+GUEST_LOCATE(kScreenRoundingSign, 0, guest::FloatRead(0x68AD9, 1).For(guest::kCompared).Within(-1.0, 1.0));
 
 }  // namespace script
 
