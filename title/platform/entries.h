@@ -221,6 +221,13 @@ GUEST_LOCATE(kSlowFrameThreshold, 0, guest::DoubleRead(0x142398, 1).For(guest::k
 GUEST_STAND_IN_VALUE(float, kAspectStandard, 11, 0x68050, 1.3333334f);     // A0
 GUEST_STAND_IN_VALUE(float, kAspectWide, 11, 0x68054, 1.7777778f);         // A1
 GUEST_STAND_IN_VALUE(float, kAspectMultiplier, 11, 0x68058, 1.0f);         // M
+// Found in the image: the one float ApplyDisplayMode multiplies by, in the one routine of
+// CreateRenderDevice's calls that sets the frustum's shape. The aspect it multiplies is the
+// wide-screen or the standard one by the mode's flag, which a compiler may choose between by
+// their addresses before it loads one: nothing tells those two apart where they are read, and
+// they stand in.
+GUEST_LOCATE(kAspectMultiplier, 0,
+             guest::FloatRead(0x141D5D, 1).For(guest::kMultiplied).Of(1).ThroughCallThatCalls(0x762CD, 1).Within(1.0e-3, 1.0e3));
 // The view frustum's angle and the second frustum's angle (declared with their other users).
 inline constexpr guest::ImageConstant<float, 0x1B4A58> kPerspectiveFirst;   // P1
 inline constexpr guest::ImageConstant<float, 0x1B49C8> kPerspectiveThird;   // P3
