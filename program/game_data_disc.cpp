@@ -536,7 +536,8 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, int level) {
   // The platform layer's, the glyphs', the screen scaling's and the hero table's numbers, each other
   // than the program's stand-in and as the way needs it: an identity gamma ramp (1/256 steps
   // scaled by 256, rounded by a quarter, the exponent's base twice the brightness above 1), the
-  // scene's aspect a sixteenth wider, a slow frame from 30 ms, the sticks' full deflection
+  // scene's aspect a sixteenth wider, the map's tiles from 3/8 of a texel in, a slow frame from
+  // 30 ms, the sticks' full deflection
   // still beyond 0.9 and their directions from 0.375, an idle axis, a rounding reference and a
   // lower bound at -0 or below the stat tables' zeros.
   for (const auto& [name, value] : std::initializer_list<std::pair<const char*, float>>{
@@ -545,6 +546,7 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, int level) {
            {"kRampOutputScale", 256.0f},
            {"kRampRounding", 0.25f},
            {"kAspectMultiplier", 1.0625f},
+           {"kMapTexNearOffset", 0.375f},
            {"kStickScale", 1.0f / 127.0f},
            {"kStickDeadZone", 0.2f},
            {"kStickGain", 1.25f},

@@ -22,7 +22,7 @@ inline constexpr const char* kDiscCompiledFiles[] = {
     "draw_layers",  // the queue's replay that the platform layer's present calls
     "platform", "platform_movie", "audio",
     "block_pools", "script_manager", "text_database", "hero_table", "save_sequences", "components", "automap",
-    "controllers", "screen_scaling", "hero_attributes"};
+    "controllers", "screen_scaling", "hero_attributes", "map_mesh"};
 
 // Places the compiled routines at the optimisation level (1 or 2) with the disc's own values of
 // what they hand on (the names from d.names, the others drawn with `draw`), fills d.ownValues, and
