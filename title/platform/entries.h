@@ -202,6 +202,10 @@ GUEST_DATA(kVertexConstantSlots, 0x1E8C30, 10 * 4);
 GUEST_STAND_IN_VALUE(float, kDisplayConstant, 11, 0x68000, 0.5f);           // D0
 // Found in the image: RenderDeviceInfo's first float constant, the scale of the display's size.
 GUEST_LOCATE(kDisplayConstant, 0, guest::FloatRead(0x1408DF, 1).Within(1.0e-6, 100.0));
+// GetProgressiveScale (its entry not known; ScaleToViewportX, 0x68CF8, calls it) answers one of the
+// two field scales by the display's progressive flag, which a compiler may choose between by their
+// addresses before it loads one: nothing tells the two apart where they are read, and they stand
+// in.
 GUEST_STAND_IN_VALUE(float, kProgressiveFieldScale, 11, 0x68004, 0.05f);   // F1
 GUEST_STAND_IN_VALUE(float, kInterlacedFieldScale, 11, 0x68008, 0.075f);   // F0
 GUEST_STAND_IN_VALUE(float, kWidePixelScale, 11, 0x6800C, 2.0f);           // W1
@@ -259,6 +263,9 @@ GUEST_LOCATE(kRampRounding, 0,
 GUEST_STAND_IN_VALUE(float, kSceneBrightnessOffset, 11, 0x6807C, 0.0f);    // L1
 GUEST_STAND_IN_VALUE(float, kSceneBrightnessScale, 11, 0x68080, 1.0f);     // L2
 GUEST_STAND_IN_VALUE(float, kSceneBrightnessSlope, 11, 0x68084, 0.0f);     // L3
+// CreateRenderDevice (0x141D5D) stores the full-screen triangle's two extents as they are into the
+// vertices it fills, in an order its compiler chooses: nothing tells the two apart where they are
+// read, and they stand in.
 GUEST_STAND_IN_VALUE(float, kTriangleExtentX, 11, 0x68088, 640.0f);        // X
 GUEST_STAND_IN_VALUE(float, kTriangleExtentY, 11, 0x6808C, 480.0f);        // Y
 GUEST_STAND_IN_VALUE(DisplayModeTable, kDisplayModes, 11, 0x680A0,
