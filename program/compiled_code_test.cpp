@@ -268,11 +268,13 @@ std::vector<uint32_t> FloatReadsIn(uint32_t entry) {
 // level's scripts) and a sample of every kind of reference, those reached through a routine's
 // calls among them. A file's routines are placed before a later file's calls of them.
 const char* const kLocatorFiles[] = {"front_end", "front_end_command_routines", "front_end_commands", "game_session",
-                                     "model_shadows", "level_scripts", "packs", "heap", "automap", "platform",
+                                     "model_shadows", "level_scripts", "packs", "heap", "automap", "draw_layers",
+                                     "platform",
                                      "effect_routines", "virtual_slots", "characters", "hero_stat_names",
                                      "hero_powers", "powers", "components", "audio", "platform_movie",
                                      "sound_samples", "progress", "lighting", "render_device", "block_pools",
-                                     "script_manager", "text_database", "hero_table", "save_sequences", "pack_item_kinds"};
+                                     "script_manager", "text_database", "hero_table", "save_sequences", "pack_item_kinds",
+                                     "controllers", "screen_scaling", "hero_attributes", "map_mesh"};
 
 // Every routine the compiled code calls at a guest entry is one the program binds there.
 void ExpectBoundCallees(const CompiledCode& code, const char* file) {
@@ -464,6 +466,37 @@ TEST_P(CompiledLocators, ValuesReadInTheSameWayAsANeighbourAreToldFromIt) {
   for (const char* name : {"kNpc08RingForwardOffset", "kN9SizeFactor", "kBombSizeFactor", "kBombRadius"})
     EXPECT_TRUE(planted.count(Declaration(name))) << name;
   ExpectEveryPlantedValueFound(image, level);
+}
+
+// Neighbours of the game's own kind of values: the present reads the brightness multiplier (0.01) and
+// limit (0.5) in the ranges of the ramp's input step and rounding term, and the map mesh its tile's
+// size and far offset (16, 15.5) and the 1.0 of its depth beside the near offset, all of them loaded
+// before the loops that use them. Each value is the one its locator finds, at its own address.
+TEST_P(CompiledLocators, NeighboursInTheRangeOfAValueAreToldFromIt) {
+  const int level = GetParam();
+  CompiledImage image(level);
+  PlaceFiles(image, {"draw_layers", "platform", "map_mesh"}, level);
+  const std::pair<const char*, float> values[] = {
+      {"L_kBrightnessMultiplier", 0.01f}, {"L_kBrightnessLimit", 0.5f},    {"L_kGammaBase", 1.5f},
+      {"L_kRampInputStep", 1.0f / 255.0f}, {"L_kRampOutputScale", 255.0f}, {"L_kRampRounding", 0.5f},
+      {"k_mapTileTexels", 16.0f},          {"k_mapTexFarOffset", 15.5f},   {"k_mapOne", 1.0f},
+      {"L_kMapTexNearOffset", 0.5f}};
+  for (const auto& [symbol, value] : values) {
+    const uint32_t at = image.AddressOf(symbol);
+    ASSERT_NE(at, 0u) << symbol;
+    memory::StoreF32(at, value);
+  }
+  guest::ResolveGameData(DiscLayout(), {});
+  for (const auto& [symbol, value] : values) {
+    const std::string name(symbol);
+    if (name.rfind("L_", 0) != 0) continue;
+    const guest::DataDeclaration* d = Declaration(name.substr(2));
+    ASSERT_NE(d, nullptr) << name;
+    guest::ElementAt where;
+    ASSERT_TRUE(guest::FindElement(d->address, &where)) << name;
+    EXPECT_EQ(where.source, guest::ElementSource::kLocated) << name << "\n" << LinesAbout(name.substr(2));
+    EXPECT_EQ(memory::LoadF32(d->address), value) << name;
+  }
 }
 
 // The twelve item-kind extensions, found whether the code compares with each in turn or runs

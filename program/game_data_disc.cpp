@@ -262,6 +262,11 @@ std::vector<uint8_t> FloatBytes(float f) {
   std::memcpy(b.data(), &f, 4);
   return b;
 }
+std::vector<uint8_t> DoubleBytes(double v) {
+  std::vector<uint8_t> b(8);
+  std::memcpy(b.data(), &v, 8);
+  return b;
+}
 std::vector<uint8_t> WordBytes(uint32_t v) {
   std::vector<uint8_t> b(4);
   StoreWord(b, 0, v);
@@ -528,6 +533,32 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, int level) {
   std::vector<std::string> keys;
   for (int i = 0; i <= 20; ++i) keys.push_back(draw.Name(2, 3));
   own.SetBytes("kNumberKeys", PointerTable(d, keys));
+  // The platform layer's, the glyphs', the screen scaling's and the hero table's numbers, each other
+  // than the program's stand-in and as the way needs it: an identity gamma ramp (1/256 steps
+  // scaled by 256, rounded by a quarter, the exponent's base twice the brightness above 1), the
+  // scene's aspect a sixteenth wider, the map's tiles from 3/8 of a texel in, a slow frame from
+  // 30 ms, the sticks' full deflection
+  // still beyond 0.9 and their directions from 0.375, an idle axis, a rounding reference and a
+  // lower bound at -0 or below the stat tables' zeros.
+  for (const auto& [name, value] : std::initializer_list<std::pair<const char*, float>>{
+           {"kGammaBase", 1.015f},
+           {"kRampInputStep", 1.0f / 256.0f},
+           {"kRampOutputScale", 256.0f},
+           {"kRampRounding", 0.25f},
+           {"kAspectMultiplier", 1.0625f},
+           {"kMapTexNearOffset", 0.375f},
+           {"kStickScale", 1.0f / 127.0f},
+           {"kStickDeadZone", 0.2f},
+           {"kStickGain", 1.25f},
+           {"kStickUpper", 0.375f},
+           {"kStickLower", -0.375f},
+           {"kIdleReference", -0.0f},
+           {"kScreenRoundingSign", -0.0f},
+           {"kTrackLowerBound", -1.0f},
+           {"kTrackUpperBound", 900.0f},
+           {"kRankScale", 100.0f}})
+    own.SetBytes(name, FloatBytes(value));
+  own.SetBytes("kSlowFrameThreshold", DoubleBytes(30.0));
   CompiledPlacement placement;
   for (const char* file : kDiscCompiledFiles) PlaceCompiled(d, file, level, own, placement);
   // The routines a compiler may write in either of two ways, one way or the other by the seed.

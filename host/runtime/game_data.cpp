@@ -1257,11 +1257,69 @@ std::vector<TitleCall> TitleCallsAt(const Reading& r, uint32_t routine, const x8
   return calls;
 }
 
+// Whether an instruction between a call and the test of its answer leaves eax alone: a release of
+// the call's arguments (add esp, n; a pop into another register), or an address or a word moved
+// into another register from anything but eax. None of them changes the flags the test sets.
+bool LeavesTheAnswer(const x86::Instruction& in) {
+  const uint16_t o = in.opcode;
+  if (o >= 0x59 && o <= 0x5F) return true;
+  if ((o == 0x83 || o == 0x81) && in.modrm == 0xC4) return true;
+  return (o == 0x8D || o == 0x8B) && !NamesRegister(in, 0);
+}
+
+// The call of the title's code that every path from instruction `from` of a walk reaches first, in
+// order through jumps and both ways of a branch (a step that two paths share, such as a countdown
+// kept above 0, before the call they both make): the index in `calls` of the first such call, or
+// nothing when a path returns, leaves the walk or reaches another routine's call first.
+std::optional<size_t> FirstCallOnEveryPath(const std::vector<x86::Instruction>& code, std::optional<size_t> from,
+                                           const std::vector<TitleCall>& calls) {
+  auto at = [&](uint32_t address) -> std::optional<size_t> {
+    auto it = std::lower_bound(code.begin(), code.end(), address,
+                               [](const x86::Instruction& in, uint32_t a) { return in.address < a; });
+    if (it == code.end() || it->address != address) return std::nullopt;
+    return size_t(it - code.begin());
+  };
+  std::optional<size_t> found;
+  std::set<size_t> seen;
+  std::vector<std::optional<size_t>> pending{from};
+  while (!pending.empty()) {
+    std::optional<size_t> i = pending.back();
+    pending.pop_back();
+    for (size_t steps = 0;; ++steps) {
+      if (!i || steps > code.size()) return std::nullopt;
+      if (!seen.insert(*i).second) break;  // a path already followed from here
+      std::optional<size_t> reached;
+      for (size_t k = 0; k < calls.size() && !reached; ++k)
+        if (calls[k].at == *i) reached = k;
+      if (reached) {
+        if (found && calls[*found].target != calls[*reached].target) return std::nullopt;
+        if (!found || *reached < *found) found = reached;
+        break;
+      }
+      const x86::Instruction& in = code[*i];
+      const std::optional<size_t> following =
+          *i + 1 < code.size() && code[*i + 1].address == in.address + in.length ? std::optional<size_t>(*i + 1)
+                                                                               : std::nullopt;
+      if (in.flow == x86::Flow::kJump) {
+        i = at(in.target);
+      } else if (in.flow == x86::Flow::kConditional) {
+        pending.push_back(at(in.target));
+        i = following;
+      } else if (in.flow == x86::Flow::kNext || in.flow == x86::Flow::kCall) {
+        i = following;
+      } else {
+        return std::nullopt;
+      }
+    }
+  }
+  return found;
+}
+
 // The first call of the title's code on the path a routine takes when the call at walk index
-// `call` answers 0: eax tested (test eax, eax; or eax, eax; cmp eax, 0) after at most a release
-// of the call's arguments, then a jump on zero (taken) or not zero (not taken), and from there the
-// code in order, through jumps, up to a call; a branch, a return or a way out of the walk first
-// leaves it undecided.
+// `call` answers 0: eax tested (test eax, eax; test al, al for a byte answer; or eax, eax; cmp eax,
+// 0) after what leaves eax alone (a release of the call's arguments, a register set from others),
+// then a jump on zero (taken) or not zero (not taken), and from there the call every path reaches
+// first (FirstCallOnEveryPath); a return or a way out of the walk first leaves it undecided.
 std::optional<size_t> CallWhenZero(const x86::Walk& walk, size_t call, const std::vector<TitleCall>& calls,
                                    std::string* why) {
   const std::vector<x86::Instruction>& code = walk.instructions;
@@ -1276,8 +1334,9 @@ std::optional<size_t> CallWhenZero(const x86::Walk& walk, size_t call, const std
     return size_t(it - code.begin());
   };
   std::optional<size_t> i = next(call);
-  if (i && (code[*i].opcode == 0x83 || code[*i].opcode == 0x81) && code[*i].modrm == 0xC4) i = next(*i);
-  const bool tested = i && (((code[*i].opcode == 0x85 || code[*i].opcode == 0x09 || code[*i].opcode == 0x0B) &&
+  for (size_t skipped = 0; i && skipped < 4 && LeavesTheAnswer(code[*i]); ++skipped) i = next(*i);
+  const bool tested = i && (((code[*i].opcode == 0x85 || code[*i].opcode == 0x84 || code[*i].opcode == 0x09 ||
+                              code[*i].opcode == 0x0B) &&
                              code[*i].modrm == 0xC0) ||
                             (code[*i].opcode == 0x83 && code[*i].modrm == 0xF8 && code[*i].immediate == 0));
   std::optional<size_t> branch = tested ? next(*i) : std::nullopt;
@@ -1287,20 +1346,10 @@ std::optional<size_t> CallWhenZero(const x86::Walk& walk, size_t call, const std
     *why = Why("the answer of the call at %08X is not tested for 0 right after it", code[call].address);
     return std::nullopt;
   }
-  i = onZero ? at(code[*branch].target) : next(*branch);
-  for (size_t steps = 0; i && steps < code.size(); ++steps) {
-    for (size_t k = 0; k < calls.size(); ++k)
-      if (calls[k].at == *i) return k;
-    const x86::Instruction& in = code[*i];
-    if (in.flow == x86::Flow::kJump) {
-      i = at(in.target);
-    } else if (in.flow == x86::Flow::kNext || in.flow == x86::Flow::kCall) {
-      i = next(*i);
-    } else {
-      break;
-    }
-  }
-  *why = Why("no call of the title's code follows at once when the call at %08X answers 0", code[call].address);
+  const std::optional<size_t> first = FirstCallOnEveryPath(code, onZero ? at(code[*branch].target) : next(*branch), calls);
+  if (first) return first;
+  *why = Why("the ways the routine takes when the call at %08X answers 0 reach no one call of the title's code first",
+             code[call].address);
   return std::nullopt;
 }
 
@@ -1332,6 +1381,22 @@ Found RecordsOf(const Locator& l, uint32_t routine, const std::string& kind, std
     }
   f.address = references[0] + (l.nth - 1) * stride;
   return f;
+}
+
+// Whether the float or double a read of the locator's kind takes at `address` lies in the
+// locator's range (Among); a reference of another kind never does.
+bool ValueAmong(const ImageLayout& image, const Locator& l, uint32_t address) {
+  double v = 0;
+  if (l.kind == Reference::kFloatRead || l.kind == Reference::kSseFloatRead) {
+    float f = 0;
+    if (!InReadOnlyData(image, address + 3) || !memory::CopyFromGuest(&f, address, 4)) return false;
+    v = f;
+  } else if (l.kind == Reference::kDoubleRead) {
+    if (!InReadOnlyData(image, address + 7) || !memory::CopyFromGuest(&v, address, 8)) return false;
+  } else {
+    return false;
+  }
+  return v >= l.low && v <= l.high;
 }
 
 Found FindReference(Reading& r, const Locator& l) {
@@ -1428,6 +1493,7 @@ Found FindReference(Reading& r, const Locator& l) {
     }
     if (!target || !InReadOnlyData(image, *target) || target == neighbour) continue;
     if (l.uses && !((use ? *use : UseOf(walk.instructions, i)) & l.uses)) continue;
+    if (l.among && !ValueAmong(image, l, *target)) continue;
     references.push_back(*target);
   }
   const uint32_t count = uint32_t(references.size());
@@ -1809,7 +1875,10 @@ std::string LocatorText(const Locator& l) {
   if (l.uses) out += ", counting only the values " + UseText(l.uses);
   if (l.otherThan) out += ", not where " + DeclarationNameAt(l.otherThan) + " was found";
 
-  if (l.ranged) out += ", in " + ShowNumber(l.low) + ".." + ShowNumber(l.high);
+  if (l.among)
+    out += ", counting only the values in " + ShowNumber(l.low) + ".." + ShowNumber(l.high);
+  else if (l.ranged)
+    out += ", in " + ShowNumber(l.low) + ".." + ShowNumber(l.high);
   return out;
 }
 

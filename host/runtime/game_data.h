@@ -138,6 +138,7 @@ struct Locator {
   uint8_t uses = 0;          // not 0: counts only the references whose value the code takes so (Use)
   uint32_t recordStride = 0;  // not 0: the references are the records of one table (Records)
   uint32_t otherThan = 0;     // not 0: the storage of a value whose found address is left out (OtherThan)
+  bool among = false;         // counts only the references whose value lies in [low, high] (Among)
 
   // The routine's references of this kind (its calls of the callee) number exactly n, as the
   // routine's own steps make them: a routine compiled otherwise does not lend its nth.
@@ -228,8 +229,9 @@ struct Locator {
   }
 
   // Read in the target of the first call of the title's code on the path the routine takes when
-  // its nth such call answers 0 (eax tested against itself or 0 right after it, then a jump on
-  // zero or not zero).
+  // its nth such call answers 0 (eax, or al for a byte answer, tested against itself or 0 right
+  // after it, then a jump on zero or not zero): the call every way from there reaches first, through
+  // the branches of steps the path takes on its way to it.
   constexpr Locator ThroughCallWhenZero(uint32_t nth, uint32_t total = 0) const {
     Locator l = ThroughCall(nth, total);
     if (l.callSteps <= kMaxCallSteps) l.calls[l.callSteps - 1].whenZero = true;
@@ -271,6 +273,16 @@ struct Locator {
     l.ranged = true;
     l.low = lo;
     l.high = hi;
+    return l;
+  }
+
+  // Only the float (or double) reads whose value lies in [lo, hi] are counted, and the value found
+  // lies there too: for neighbours the code takes alike whose meaning keeps them apart, such as an
+  // upper threshold above the idle value and a lower one below it, however a compiler orders them.
+  // Any other kind of reference finds nothing.
+  constexpr Locator Among(double lo, double hi) const {
+    Locator l = Within(lo, hi);
+    l.among = true;
     return l;
   }
 };

@@ -223,6 +223,13 @@ GUEST_LOCATE(kGdChosen, 5, guest::PushedAddress(kChooser, 1).ThroughCallThatCall
 GUEST_LOCATE(kGdChosen, 6, guest::PushedAddress(kChooser, 1).ThroughCallThatCalls(kCompare, 0));
 GUEST_LOCATE(kGdChosen, 7, guest::PushedAddress(kChooser, 1).ThroughCallThatCalls(kCompare, 0, 5, kAnswer));
 
+// Two more: the way taken on 0 keeps a countdown above 0 before the call it makes whichever way
+// that goes (kBranched), or goes on to one call or another (kSplit).
+constexpr uint32_t kBranched = kCode + 0xBE00, kSplit = kCode + 0xBF00;
+GUEST_STAND_IN_TEXTS(kGdBranched, kBlock, 0x2480, 16, "branched", "split");
+GUEST_LOCATE(kGdBranched, 0, guest::PushedAddress(kBranched, 1).ThroughCallWhenZero(1, 3));
+GUEST_LOCATE(kGdBranched, 1, guest::PushedAddress(kSplit, 1).ThroughCallWhenZero(1));
+
 // Rules of the title's code: a name that fits a 9-byte record, prefixes compared over 3 and 5
 // characters, names a dispatcher routes by a first letter from H to N. The last of those is read
 // from kRuled's code.
@@ -281,6 +288,22 @@ GUEST_LOCATE(kGdBesideArgument, 0,
              guest::WordRead(kTold, 1).For(guest::kHanded).Of(1).OtherThan(guest::AddressOf(kGdArgument)));
 GUEST_STAND_IN_VALUE(float, kGdBesideMissing, kBlock, 0x1C2C, 1.0f);
 GUEST_LOCATE(kGdBesideMissing, 0, guest::WordRead(kTold, 1).OtherThan(guest::AddressOf(kGdMissing)));
+
+// Thresholds compared alike, in the code's order the lower first, the upper, the lower again and an
+// idle value of 0; each is told from the others by its range wherever the compiler put it.
+constexpr uint32_t kRanged = kCode + 0xBC00;
+constexpr uint32_t kLower = kReadOnly + 0xE00, kUpper = kReadOnly + 0xE04, kIdle = kReadOnly + 0xE08,
+                   kRangedDouble = kReadOnly + 0xE10;
+GUEST_STAND_IN_VALUE(float, kGdUpper, kBlock, 0x2400, 1.0f);
+GUEST_LOCATE(kGdUpper, 0, guest::FloatRead(kRanged, 1).For(guest::kCompared).Among(1.0e-6, 10.0));
+GUEST_STAND_IN_VALUE(float, kGdLower, kBlock, 0x2404, 1.0f);
+GUEST_LOCATE(kGdLower, 0, guest::FloatRead(kRanged, 1).For(guest::kCompared).Among(-10.0, -1.0e-6).Of(2));
+GUEST_STAND_IN_VALUE(float, kGdSecondUpper, kBlock, 0x2408, 1.0f);
+GUEST_LOCATE(kGdSecondUpper, 0, guest::FloatRead(kRanged, 2).Among(1.0e-6, 10.0));
+GUEST_STAND_IN_VALUE(double, kGdRangedDouble, kBlock, 0x2410, 1.0);
+GUEST_LOCATE(kGdRangedDouble, 0, guest::DoubleRead(kRanged, 1).Among(100.0, 200.0));
+GUEST_STAND_IN_VALUE(float, kGdRangedWord, kBlock, 0x2418, 1.0f);
+GUEST_LOCATE(kGdRangedWord, 0, guest::WordRead(kRanged, 1).Among(-10.0, 10.0));
 
 // Two branches that call the finder, the else branch laid out first: the one that stores to a
 // global, and the one that hands on a flag word of its own.
@@ -690,11 +713,11 @@ TEST_F(GameDataTest, ALocatorFollowsTheCallsOfTheTitlesCodeToTheRoutineItReads) 
 
 TEST_F(GameDataTest, ALocatorPicksACallByTheRoutineItRunsOnZeroOrByWhatItsTargetCalls) {
   Code chooser;
-  chooser.CallTo(kChooser, kAnswer).Raw({0x83, 0xC4, 0x04});  // call 1; add esp, 4
+  chooser.CallTo(kChooser, kAnswer).Raw({0x59, 0x8D, 0x16});  // call 1; pop ecx; lea edx, [esi]
   chooser.Raw({0x85, 0xC0, 0x75, 0x05});                      // test eax, eax; jne past the call
   chooser.CallTo(kChooser, kOnZeroFirst);                     // call 2: run when call 1 answers 0
   chooser.CallTo(kChooser, kAnswer);                          // call 3
-  chooser.Raw({0x85, 0xC0, 0x74, 0x06});                      // test eax, eax; je to the jump
+  chooser.Raw({0x84, 0xC0, 0x74, 0x06});                      // test al, al (a byte answer); je to the jump
   chooser.CallTo(kChooser, kThreeCompares).Ret();             // call 4
   chooser.Raw({0xEB, 0x00});                                  // jmp to the call
   chooser.CallTo(kChooser, kOnZeroSecond).Ret();              // call 5: run when call 3 answers 0
@@ -711,6 +734,18 @@ TEST_F(GameDataTest, ALocatorPicksACallByTheRoutineItRunsOnZeroOrByWhatItsTarget
   PlantString(kOnZeroFirstText, "gamezerofirst");
   PlantString(kOnZeroSecondText, "gamezerosecond");
   PlantString(kThreeText, "gamethree");
+  Code branched;
+  branched.CallTo(kBranched, kAnswer).Raw({0x59, 0x84, 0xC0, 0x75, 0x15});  // call 1; pop ecx; test al, al; jne
+  branched.Raw({0x83, 0x3D}).Word(kVariable).Raw({0x00, 0x7E, 0x06});      // cmp [variable], 0; jle past the dec
+  branched.Raw({0xFF, 0x0D}).Word(kVariable);                              // dec [variable]
+  branched.CallTo(kBranched, kOnZeroFirst).Ret();                          // call 2, whichever way
+  branched.CallTo(kBranched, kOnZeroSecond).Ret();                         // call 3: on not zero
+  PlantBytes(kBranched, branched.bytes);
+  Code split;
+  split.CallTo(kSplit, kAnswer).Raw({0x85, 0xC0, 0x75, 0x15});             // call 1; test eax, eax; jne
+  split.Raw({0x83, 0x3D}).Word(kVariable).Raw({0x00, 0x7E, 0x06});         // cmp [variable], 0; jle to call 3
+  split.CallTo(kSplit, kOnZeroFirst).Ret().CallTo(kSplit, kOnZeroSecond).Ret().Ret();
+  PlantBytes(kSplit, split.bytes);
 
   guest::ResolveGameData(Image(), {});
   EXPECT_EQ(Text(kGdChosen), "gamezerofirst");        // jne: the call the jump passes over
@@ -727,6 +762,11 @@ TEST_F(GameDataTest, ALocatorPicksACallByTheRoutineItRunsOnZeroOrByWhatItsTarget
       "times, not 1",
   };
   for (const char* line : lines) EXPECT_TRUE(LogContains(line)) << line << "\n" << ::testing::PrintToString(LogLines());
+  EXPECT_EQ(Text(kGdBranched), "gamezerofirst");  // through the countdown's branch to the call both ways make
+  EXPECT_EQ(Text(kGdBranched + 16), "split");
+  EXPECT_TRUE(LogContains("kGdBranched[1] stays a stand-in (\"split\"): the ways the routine takes when the call at 0400BF00 "
+                          "answers 0 reach no one call of the title's code first"))
+      << ::testing::PrintToString(LogLines());
   EXPECT_EQ(Text(kGdChosen + 64), "untested");
   EXPECT_EQ(Text(kGdChosen + 80), "none");
   EXPECT_EQ(Text(kGdChosen + 96), "several");
@@ -885,6 +925,42 @@ TEST_F(GameDataTest, ReadsOfOneShapeAreToldApartByWhatTheCodeDoesWithThem) {
             "x87 float read 2 of routine 0400B000 (of 2), counting only the values multiplied or compared");
   EXPECT_EQ(guest::LocatorText(guest::WordRead(kTold, 1).OtherThan(guest::AddressOf(kGdArgument))),
             "word read 1 of routine 0400B000, not where kGdArgument was found");
+}
+
+TEST_F(GameDataTest, ReadsOfOneUseAreToldApartByTheRangesTheirMeaningKeeps) {
+  Code code;
+  code.LoadFloat(kVariable).Raw({0xD8, 0x1D}).Word(kLower);  // fld [variable]; fcomp [lower]
+  code.LoadFloat(kUpper).Raw({0xDF, 0xE9});                  // fld [upper]; fucomip st, st(1)
+  code.Raw({0xD8, 0x15}).Word(kLower);                       // fcom [lower]
+  code.Raw({0xD8, 0x1D}).Word(kIdle);                        // fcomp [idle]
+  code.Raw({0xDD, 0x05}).Word(kRangedDouble);                // fld qword [double]
+  code.Raw({0xDD, 0xD8});                                    // fstp st(0): the stack empty
+  code.Raw({0x8B, 0x0D}).Word(kUpper);                       // mov ecx, [upper]
+  code.Raw({0x89, 0x0D}).Word(kVariable + 4).Ret();          // mov [variable + 4], ecx
+  PlantBytes(kRanged, code.bytes);
+  PlantF32(kLower, -0.375f);
+  PlantF32(kUpper, 0.625f);
+  PlantF32(kIdle, 0.0f);
+  PlantF32(kVariable, 0.25f);
+  const double ranged = 150.5;
+  std::vector<uint8_t> bytes(8);
+  std::memcpy(bytes.data(), &ranged, 8);
+  PlantBytes(kRangedDouble, bytes);
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(kGdUpper(), 0.625f) << ::testing::PrintToString(LogLines());
+  EXPECT_EQ(kGdLower(), -0.375f);       // read twice: both reads counted, the first taken
+  EXPECT_EQ(kGdSecondUpper(), 1.0f);    // the upper is the one float read in its range
+  EXPECT_EQ(kGdRangedDouble(), 150.5);  // a double read by its range too
+  EXPECT_EQ(kGdRangedWord(), 1.0f);     // a word read has no range to be told by
+  EXPECT_TRUE(LogContains("kGdSecondUpper stays a stand-in (1): routine 0400BC00 refers to the image's read-only data "
+                          "by x87 float read 1 times; this locator wants number 2"))
+      << ::testing::PrintToString(LogLines());
+  EXPECT_TRUE(LogContains("kGdRangedWord stays a stand-in (1): routine 0400BC00 refers to the image's read-only data "
+                          "by word read 0 times; this locator wants number 1"))
+      << ::testing::PrintToString(LogLines());
+  EXPECT_EQ(guest::LocatorText(guest::FloatRead(kRanged, 1).For(guest::kCompared).Among(-10.0, -0.5)),
+            "x87 float read 1 of routine 0400BC00, counting only the values compared, counting only the values in "
+            "-10..-0.5");
 }
 
 TEST_F(GameDataTest, ABranchsCallsAreCountedBesideTheStoreOrTheNumberItHoldsWhereverItIsLaidOut) {

@@ -199,6 +199,8 @@ GUEST_STAND_IN_TEXT(kBonusPrefixB, 10, 0x707A4, "b");
 GUEST_LOCATE(kBonusPrefixB, 0, guest::CallArgument(0x71968, 0x161EB0, 1, 1).Of(1));
 GUEST_STAND_IN_VALUE(float, kUpgradeOne, 10, 0x707A8, 1.0f);
 GUEST_STAND_IN_VALUE(float, kTrackLowerBound, 10, 0x707AC, 0.0f);
+// Found in the image: the one float HeroTable::AttributeRank compares the rank's value with.
+GUEST_LOCATE(kTrackLowerBound, 0, guest::FloatRead(0x71968, 1).For(guest::kCompared).Within(-1.0e6, 1.0e6));
 
 // The attribute tracks: the attribute table and its column A, factor table A, the per-hero
 // key table A, value column 1 and the upper bound, standing in for the image's names and value.
@@ -211,6 +213,8 @@ GUEST_LOCATE(kAttributeColumnA, 0, guest::CallArgument(0x715C7, 0x45340, 1, 1).O
 GUEST_STAND_IN_TEXT(kFactorTableA, 10, 0xD6020, "factors");
 GUEST_STAND_IN_TEXT(kValueColumn1, 10, 0xD6030, "value1");
 GUEST_STAND_IN_VALUE(float, kTrackUpperBound, 10, 0xD6040, 1000.0f);
+// Found in the image: the one float HeroTable::AttributeValueC compares the value with.
+GUEST_LOCATE(kTrackUpperBound, 0, guest::FloatRead(0x71A68, 1).For(guest::kCompared).Within(-1.0e6, 1.0e9));
 GUEST_STAND_IN_TEXTS(kPerHeroKeyTextsA, 10, 0xD6100, 16, "traitsA0", "traitsA1", "traitsA2", "traitsA3", "traitsA4",
                      "traitsA5", "traitsA6", "traitsA7", "traitsA8", "traitsA9", "traitsA10", "traitsA11", "traitsA12",
                      "traitsA13", "traitsA14");
@@ -242,6 +246,8 @@ GUEST_STAND_IN_TEXT(kRankColumn0, 10, 0xD6300, "rank0");
 GUEST_STAND_IN_TEXT(kRankColumn1, 10, 0xD6310, "rank1");
 GUEST_STAND_IN_TEXT(kValueColumn0, 10, 0xD6320, "value0");
 GUEST_STAND_IN_VALUE(float, kRankScale, 10, 0xD6330, 10.0f);
+// Found in the image: the one float HeroTable::AttributeRank multiplies the rank's value by.
+GUEST_LOCATE(kRankScale, 0, guest::FloatRead(0x71968, 1).For(guest::kMultiplied).Within(1.0e-6, 1.0e6));
 
 // Whether the text database has a value for three names (each looked up as a key).
 bool HeroStatExists(X86Context& c, uint32_t table, uint32_t column, uint32_t row);
