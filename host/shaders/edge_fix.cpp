@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "host/shaders/declarations.h"
 
@@ -123,13 +124,16 @@ std::string AddPointExpansion(const std::string& text) {
   // "VIn i" or "VRaw ri": the inputs and their name.
   const std::string parameter = text.substr(at + kMain.size(), close - at - kMain.size());
   const std::string name = parameter.substr(parameter.rfind(' ') + 1);
-  // A draw without attributes has the vertex id among its inputs already.
-  const bool idInInputs = text.find("    uint id : SV_VertexID;\n") != std::string::npos;
+  // Both are declared before main: a draw without attributes has the vertex id among its
+  // inputs already, and the title's hooks declare the point constant.
+  const std::string_view head(text.data(), at);
+  const bool idInInputs = head.find("    uint id : SV_VertexID;\n") != std::string_view::npos;
   const std::string corner = idInInputs ? name + ".id" : "corner";
-  const bool spriteConstant = text.find("    float4 hvn_point;\n") != std::string::npos;
+  const bool spriteConstant = head.find("    float4 hvn_point;\n") != std::string_view::npos;
 
-  std::string t = text;
-  t.replace(at, kMain.size(), "VOut point_vertex(");
+  std::string t;
+  t.reserve(text.size() + 1024);
+  t.append(head).append("VOut point_vertex(").append(text, at + kMain.size());
   t += "VOut main(" + parameter + (idInInputs ? "" : ", uint corner : SV_VertexID") + ") {\n";
   t += FormatText(kPointVertex, name.c_str());
   if (spriteConstant) t += kPointSprite;
