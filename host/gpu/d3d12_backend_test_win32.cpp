@@ -529,8 +529,8 @@ TEST_F(D3D12BackendTest, PointsAreDrawnAsSquaresOfTheirSize) {
   };
 
   // One console pixel each, with the default hooks: a list of three, then an indexed list that
-  // draws its third vertex and its first, not its second. Culling of the faces drawn clockwise is
-  // on: points are never culled.
+  // draws its third vertex and its first, not its second. Culling of the front faces, those drawn
+  // clockwise, is on: points are never culled.
   struct Pretransformed {
     float x, y, z, rhw;
     uint32_t colour;
@@ -543,7 +543,7 @@ TEST_F(D3D12BackendTest, PointsAreDrawnAsSquaresOfTheirSize) {
   StateBlock plain;
   stages(plain, false);
   plain.vertex_shader_handle = 0x4 | 0x40;  // x, y, z, rhw and a colour
-  plain.SetRegister(0x308, 1), plain.SetRegister(0x39C, 0x405), plain.SetRegister(0x3A0, 0x901);
+  plain.SetRegister(0x308, 1), plain.SetRegister(0x39C, 0x404), plain.SetRegister(0x3A0, 0x900);
   auto points = [&](const StateBlock& s, const auto& v, std::span<const uint16_t> indices = {}) {
     DrawArgs a;
     a.state = &s;
@@ -555,6 +555,13 @@ TEST_F(D3D12BackendTest, PointsAreDrawnAsSquaresOfTheirSize) {
   };
   {
     SCOPED_TRACE("one console pixel each");
+    // The same vertices as a triangle first, on a target of its own, without the edge fix as the
+    // points: the points' vertex shader is not the triangle's.
+    StateBlock unfixed = plain;
+    unfixed.render_states[kRsEdgeFixOff] = 1;
+    DrawArgs triangle = points(unfixed, listed);
+    triangle.primitive = 5;
+    drawn([&](const TargetArgs& t) { b->Draw(t, triangle); });
     const std::vector<uint32_t> got = drawn([&](const TargetArgs& t) {
       b->Draw(t, points(plain, listed));
       b->Draw(t, points(plain, indexed, order));
