@@ -281,11 +281,17 @@ class SyntheticDiscProgram : public testing::Test {
     const uint32_t past = pixel(disc::kLevelMeshHalf + clear, y + 2, "the ground past the edge");
     EXPECT_TRUE(Matches(past, 0xFF000000)) << std::hex << past << " in " << frame.file;
     // The shadow on the floor beside the hero, where its arrow does not reach: the floor's colour
-    // taken away.
-    for (double side : {-1.0, 1.0}) {
-      const uint32_t shade = pixel(x - 4, y + 8 * side, "the shadow");
-      EXPECT_TRUE(Matches(shade, 0xFF000000)) << std::hex << shade << " at " << side << " in " << frame.file;
-    }
+    // taken away, out towards its rim (the disc of points a unit apart, each drawn as a square of
+    // its size), short of the square's edge (the hero stands at the wall past it). The texts of its
+    // points, as of every draw in the level, compiled.
+    for (const auto& [back, aside] : {std::pair{4.0, 8.0}, std::pair{6.0, 10.0}})
+      for (double side : {-1.0, 1.0}) {
+        const uint32_t shade = pixel(x - back, y + aside * side, "the shadow");
+        EXPECT_TRUE(Matches(shade, 0xFF000000)) << std::hex << shade << " at " << std::dec << -back << ","
+                                                << aside * side << " in " << frame.file;
+      }
+    EXPECT_THAT(Log(), testing::Not(HasSubstr("compile failed")));
+    EXPECT_THAT(Log(), testing::Not(HasSubstr("rejected by the compiler")));
   }
   static constexpr int kColourTolerance = 24;
 
