@@ -295,7 +295,7 @@ SyntheticDisc FrontEndDisc(const DiscChoice& choice) {
   image.F32(0x1B3D70, 1.0f);
   WriteInitialisedData(image);
   WriteKnownVirtualTables(image);
-  WriteGameData(d, draw, choice.level);
+  WriteGameData(d, draw, choice.build);
   WriteStartUp(d);
   WriteSounds(d);
   WriteHud(d);

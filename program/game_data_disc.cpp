@@ -379,8 +379,8 @@ struct CompiledPlacement {
 
 // Places a compiled object's routines at their entries and its references where the disc puts
 // their values.
-void PlaceCompiled(SyntheticDisc& d, const char* file, int level, OwnValues& own, CompiledPlacement& p) {
-  const CompiledObject& o = FindCompiledObject(file, level);
+void PlaceCompiled(SyntheticDisc& d, const char* file, const GuestBuild& build, OwnValues& own, CompiledPlacement& p) {
+  const CompiledObject& o = FindCompiledObject(file, build);
   CompiledCode code({o.bytes, o.size});
   std::map<std::string, uint32_t> placed;
   CodeSite site;
@@ -411,6 +411,8 @@ void PlaceCompiled(SyntheticDisc& d, const char* file, int level, OwnValues& own
     throw std::logic_error("the disc places no routine of a virtual slot");
   };
   site.freeEntry = [&](const std::string& name, uint32_t size) { return p.routines[name] = FreeCode(d, p.nextCode, size); };
+  // A routine longer than its room at its entry lies in free code behind a jump there.
+  site.bodyEntry = [&](const std::string&, uint32_t size) { return FreeCode(d, p.nextCode, size); };
   site.placedEntry = [&](const std::string& name) -> uint32_t {
     auto it = p.routines.find(name);
     if (it == p.routines.end()) throw std::logic_error("the disc calls " + name + " before it places it");
@@ -463,6 +465,14 @@ std::vector<uint8_t> RegisterMethods() {
   return methods;
 }
 
+// The dirty masks of a table of `entries` states, of which first..last are marked by theirs: each of
+// those one bit of the dirty word above the four texture stages' own, the rest 0.
+std::vector<uint8_t> DirtyMasks(size_t entries, size_t first, size_t last) {
+  std::vector<uint8_t> masks(4 * entries, 0);
+  for (size_t i = first; i <= last; ++i) StoreWord(masks, 4 * i, 1u << (4 + (i - first) % 28));
+  return masks;
+}
+
 // A table of pointers to texts the disc places.
 std::vector<uint8_t> PointerTable(SyntheticDisc& d, const std::vector<std::string>& texts) {
   std::vector<uint8_t> table;
@@ -475,7 +485,7 @@ std::vector<uint8_t> PointerTable(SyntheticDisc& d, const std::vector<std::strin
 
 }  // namespace
 
-void WriteGameData(SyntheticDisc& d, NameDraw& draw, int level) {
+void WriteGameData(SyntheticDisc& d, NameDraw& draw, const GuestBuild& build) {
   const DiscNames& n = d.names;
   OwnValues own(d, draw);
   auto list = [&](const std::string& name, std::initializer_list<std::pair<int, std::string>> texts) {
@@ -529,6 +539,8 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, int level) {
   own.PlaceFirst("kVertexProgramImages");
   own.SetBytes("kPixelShaderDefinitions", PixelShaderDefinitions());
   own.SetBytes("kRegisterMethodTable", RegisterMethods());
+  own.SetBytes("kRenderStateDirtyMasks", DirtyMasks(166, 92, 135));
+  own.SetBytes("kTextureStageDirtyMasks", DirtyMasks(32, 12, 21));
   // The hero table's number keys: texts of the disc's own for levels 0..20.
   std::vector<std::string> keys;
   for (int i = 0; i <= 20; ++i) keys.push_back(draw.Name(2, 3));
@@ -560,15 +572,22 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, int level) {
     own.SetBytes(name, FloatBytes(value));
   own.SetBytes("kSlowFrameThreshold", DoubleBytes(30.0));
   CompiledPlacement placement;
-  for (const char* file : kDiscCompiledFiles) PlaceCompiled(d, file, level, own, placement);
+  for (const char* file : kDiscCompiledFiles) PlaceCompiled(d, file, build, own, placement);
   // The routines a compiler may write in either of two ways, one way or the other by the seed.
-  PlaceCompiled(d, d.choice.seed % 2 ? "pack_item_kinds_loop" : "pack_item_kinds", level, own, placement);
-  PlaceCompiled(d, d.choice.seed % 2 ? "render_device_in_definition_order" : "render_device", level, own, placement);
-  // What no locator reaches, in the table: the session's background movie.
+  PlaceCompiled(d, d.choice.seed % 2 ? "pack_item_kinds_loop" : "pack_item_kinds", build, own, placement);
+  PlaceCompiled(d, d.choice.seed % 2 ? "render_device_in_definition_order" : "render_device", build, own, placement);
+  // What no locator reaches, in the table: the session's background movie and the ambient music's gain.
   for (const auto& [name, text] : {std::pair{"kSessionMovieDefault", n.sessionMovieDefault}}) {
     if (!guest::TableOnlyReason(DeclarationOf(name), 0)) throw std::logic_error(std::string("a locator may find ") + name);
     d.gameData[name] = "\"" + text + "\"";
     d.ownValues[name] = std::vector<uint8_t>(text.begin(), text.end());
+  }
+  for (const auto& [name, value] : {std::pair{"kAmbientGainScale", 0.8125f}}) {
+    if (!guest::TableOnlyReason(DeclarationOf(name), 0)) throw std::logic_error(std::string("a locator may find ") + name);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", value);
+    d.gameData[name] = text;
+    d.ownValues[name] = FloatBytes(value);
   }
   // The Trace action's command prefix is only in the texts the menu's movie traces (front_end_disc.cpp).
   if (!guest::FoundInFilesWhere(DeclarationOf("kSwfCommandPrefix"), 0))

@@ -24,9 +24,9 @@ inline constexpr const char* kDiscCompiledFiles[] = {
     "block_pools", "script_manager", "text_database", "hero_table", "save_sequences", "components", "automap",
     "controllers", "screen_scaling", "hero_attributes", "map_mesh"};
 
-// Places the compiled routines at the optimisation level (1 or 2) with the disc's own values of
+// Places the compiled routines of a compiler and level with the disc's own values of
 // what they hand on (the names from d.names, the others drawn with `draw`), fills d.ownValues, and
 // writes the table's entries for the values no locator reaches.
-void WriteGameData(SyntheticDisc& d, NameDraw& draw, int level);
+void WriteGameData(SyntheticDisc& d, NameDraw& draw, const GuestBuild& build);
 
 }  // namespace disc

@@ -158,6 +158,7 @@ TEST_F(ProgramDataImageTest, EveryLocatorFindsItsValueInThePlayersImage) {
 
 // Every line of the names list is an entry the table takes: each, filled with a value of its
 // kind in place of the stand-in, is read by the table's parser and written over the stand-in.
+// (A record the program takes only in a shape of its own is refused when the bytes it names break it.)
 using ProgramDataTableTest = testing_guest::GuestTest;
 TEST_F(ProgramDataTableTest, EveryLineOfTheNamesListFilledWithAValueIsTakenByTheTable) {
   std::map<std::string, const guest::DataDeclaration*> byName;
@@ -176,6 +177,7 @@ TEST_F(ProgramDataTableTest, EveryLineOfTheNamesListFilledWithAValueIsTakenByThe
     std::string text;    // a text's
     double number = 0;   // a number's
     uint32_t record = 0; // a record's image address
+    bool misshapen = false;  // a record whose bytes do not hold the shape declared for it: refused
   };
   std::vector<Expected> expected;
   std::string filled = "[game_data]\n";
@@ -225,7 +227,9 @@ TEST_F(ProgramDataTableTest, EveryLineOfTheNamesListFilledWithAValueIsTakenByThe
         e.record = nextRecord;
         nextRecord += (d.size + 15) & ~15u;
         ASSERT_LE(nextRecord, imageData + 0x40000u);
-        for (uint32_t i = 0; i < d.size; ++i) memory::Store8(e.record + i, uint8_t(index + i * 7 + 1));
+        std::vector<uint8_t> bytes(d.size);
+        for (uint32_t i = 0; i < d.size; ++i) memory::Store8(e.record + i, bytes[i] = uint8_t(index + i * 7 + 1));
+        e.misshapen = !guest::RecordShapeBroken(d, bytes).empty();
         std::snprintf(value, sizeof value, "{ address = 0x%X }", e.record);
       }
     }
@@ -244,10 +248,18 @@ TEST_F(ProgramDataTableTest, EveryLineOfTheNamesListFilledWithAValueIsTakenByThe
   guest::ImageLayout image;
   image.sections = {{imageData, imageData + 0x40000, false, false}};
   const guest::GameDataCount n = guest::ResolveGameData(image, config.gameData);
-  EXPECT_EQ(n.fromTable, expected.size());
+  const size_t misshapen = size_t(std::count_if(expected.begin(), expected.end(), [](const Expected& e) { return e.misshapen; }));
+  EXPECT_GT(misshapen, 0u) << "no record of a declared shape is given bytes that break it";
+  EXPECT_EQ(n.fromTable, expected.size() - misshapen);
+  EXPECT_EQ(n.tableRefused, misshapen);
   for (const Expected& e : expected) {
     guest::ElementAt at;
     ASSERT_TRUE(guest::FindElement(e.storage, &at)) << e.key;
+    if (e.misshapen) {
+      EXPECT_EQ(at.source, guest::ElementSource::kStandIn) << e.key;
+      EXPECT_TRUE(LogContains(e.key + ": the record at ")) << e.key;
+      continue;
+    }
     EXPECT_EQ(at.source, guest::ElementSource::kTable) << e.key;
     switch (e.d->type) {
       case guest::ValueType::kText: EXPECT_EQ(memory::ReadGuestCString(e.storage, 300), e.text) << e.key; break;

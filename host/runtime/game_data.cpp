@@ -86,6 +86,7 @@ struct Unfound {
   uint32_t element;
   uint32_t routine;
   std::string why;
+  bool refused = false;  // its locator found a record that does not hold its shape
 };
 struct Unfounds {
   std::mutex mutex;
@@ -240,6 +241,7 @@ struct Checked {
   std::string shown;  // for the log
   std::string why;    // empty when it passed
   bool tooLong = false;  // a text longer than its storage holds
+  bool refused = false;  // a record that does not hold its declared shape
 };
 
 bool PrintableText(std::string_view text) {
@@ -371,6 +373,27 @@ Checked ValueAt(const ImageLayout& image, const DataDeclaration& d, const Locato
   }
   CheckRange(d, locator, c);
   if (!c.why.empty()) c.why += Why(" (at %08X)", address);
+  return c;
+}
+
+std::vector<RecordCheckDeclaration>& RecordChecks() {
+  static auto* list = new std::vector<RecordCheckDeclaration>;
+  return *list;
+}
+
+// ValueAt, and for a record of a declared shape, the check of its bytes.
+Checked ShapedValueAt(const ImageLayout& image, const DataDeclaration& d, const Locator* locator, uint32_t address,
+                      bool readOnly) {
+  Checked c = ValueAt(image, d, locator, address, readOnly);
+  if (!c.why.empty()) return c;
+  for (const RecordCheckDeclaration& r : RecordChecks())
+    if (r.address == d.address) {
+      const std::string broken = r.check ? r.check(c.bytes) : "it has no check";
+      if (broken.empty()) continue;
+      c.why = Why("the record at %08X is not %s: %s", address, r.what, broken.c_str());
+      c.refused = true;
+      return c;
+    }
   return c;
 }
 
@@ -1085,6 +1108,41 @@ std::string AnchorText(const Locator& l) {
   }
 }
 
+// Whether every way through the walk's code, from its entry to each of its ends (a return, a jump
+// out of it, a way the walk cannot follow), passes the straight run of code[at]: no end is reached
+// from the entry going round it.
+bool OnEveryPath(const x86::Walk& walk, const std::vector<uint32_t>& runs, size_t at) {
+  const std::vector<x86::Instruction>& code = walk.instructions;
+  if (code.empty() || runs[0] == runs[at]) return true;
+  auto index = [&](uint32_t address) -> std::optional<size_t> {
+    auto it = std::lower_bound(code.begin(), code.end(), address,
+                               [](const x86::Instruction& in, uint32_t a) { return in.address < a; });
+    if (it == code.end() || it->address != address) return std::nullopt;
+    return size_t(it - code.begin());
+  };
+  std::vector<bool> seen(code.size(), false);
+  std::vector<size_t> pending{0};
+  seen[0] = true;
+  while (!pending.empty()) {
+    const size_t i = pending.back();
+    pending.pop_back();
+    const x86::Instruction& in = code[i];
+    std::vector<std::optional<size_t>> next;
+    const bool falls = in.flow == x86::Flow::kNext || in.flow == x86::Flow::kCall || in.flow == x86::Flow::kConditional;
+    if (falls) next.push_back(i + 1 < code.size() && code[i + 1].address == in.address + in.length
+                                  ? std::optional<size_t>(i + 1) : std::nullopt);
+    if (in.flow == x86::Flow::kConditional || in.flow == x86::Flow::kJump) next.push_back(index(in.target));
+    if (next.empty()) return false;  // a return, an indirect jump or a stop: an end reached
+    for (const std::optional<size_t>& n : next) {
+      if (!n) return false;  // out of the walk: an end
+      if (runs[*n] == runs[at] || seen[*n]) continue;
+      seen[*n] = true;
+      pending.push_back(*n);
+    }
+  }
+  return true;
+}
+
 Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t routine, const x86::Walk& walk,
                        const LibraryEntries& library) {
   Found f;
@@ -1149,7 +1207,8 @@ Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t rout
     return anchored.count(runs[c.jumped ? c.predecessor : c.predecessor - 1]) > 0;
   };
   for (const CallInstance& c : instances)
-    if (!l.anchor || beside(c) == l.withAnchor) counted.push_back(c);
+    if ((!l.anchor || beside(c) == l.withAnchor) && (!l.everyPath || OnEveryPath(walk, runs, c.call)))
+      counted.push_back(c);
   const char* which = l.fromLast ? "from the last " : "";
   if (l.nth == 0 || l.nth > counted.size()) {
     f.why = Why("routine %08X calls %s %zu times%s; this locator wants call %u%s", routine, callee.c_str(), counted.size(),
@@ -1190,6 +1249,149 @@ Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t rout
   return f;
 }
 
+// The table entry the instruction at code[i] reads, when the code ors it into a word at an absolute
+// address: read into a register (mov r, [table + index * 4]) that the code ors into the word (or
+// [abs], r) or into another register that it then stores there, or or-ed into a register (or r,
+// [table + index * 4]) that it stores there; followed through the straight run after the read, up
+// to the first other instruction that names the register. kOred, or 0.
+uint8_t OredIntoAWord(const std::vector<x86::Instruction>& code, size_t i) {
+  const x86::Instruction& read = code[i];
+  if (!read.hasModrm || read.RegisterOperand() || read.operandSize16 || (read.opcode != 0x8B && read.opcode != 0x0B))
+    return 0;
+  uint8_t r = read.Reg();
+  bool ored = read.opcode == 0x0B;
+  constexpr size_t kFollowed = 32;
+  for (size_t j = i, steps = 0; j + 1 < code.size() && steps < kFollowed; ++steps) {
+    const x86::Instruction& before = code[j];
+    if (before.flow != x86::Flow::kNext || code[j + 1].address != before.address + before.length) return 0;
+    const x86::Instruction& in = code[++j];
+    if (in.operandSize16) return 0;
+    const bool toWord = in.hasModrm && !in.RegisterOperand() && in.HasAbsoluteOperand();
+    if (!ored && in.opcode == 0x09 && in.Reg() == r && toWord) return kOred;  // or [abs], r
+    if (ored && ((in.opcode == 0x89 && in.Reg() == r && toWord) || (in.opcode == 0xA3 && r == 0))) return kOred;
+    if (!ored && in.opcode == 0x09 && in.RegisterOperand() && in.Reg() == r && in.Rm() != r) {
+      r = in.Rm();  // or r2, r: the entry is or-ed into r2
+      ored = true;
+      continue;
+    }
+    if (!ored && in.opcode == 0x0B && in.RegisterOperand() && in.Rm() == r && in.Reg() != r) {
+      r = in.Reg();
+      ored = true;
+      continue;
+    }
+    if (NamesRegister(in, r)) return 0;
+  }
+  return 0;
+}
+
+// Whether the code keeps the index register of the table read at code[i] below `entries` on the way
+// to it: back along the one way into each straight run (its fall-through or the one branch to its
+// start; a run reached two ways ends the search), the first compare of that register with a number
+// (cmp r, imm) followed by a conditional branch whose way towards the read lets only an index up to a
+// bound through. A compare that bounds it from below is passed over; an instruction that may write
+// the register ends the search.
+bool IndexKeptBelow(const std::vector<x86::Instruction>& code, size_t i, uint32_t entries) {
+  const x86::Instruction& read = code[i];
+  if (!read.HasTableOperand()) return false;
+  const uint8_t index = (read.sib >> 3) & 7;
+  // Whether an instruction on the way only reads the index register (a compare or test of it, a push,
+  // a store of it, a memory operand it indexes or bases); anything else that names it may write it.
+  auto onlyReads = [&](const x86::Instruction& in) {
+    if (!NamesRegister(in, index)) return true;
+    const uint16_t o = in.opcode;
+    if ((o >= 0x38 && o <= 0x3D) || o == 0x84 || o == 0x85 || o == 0x50 + index) return true;
+    if ((o == 0x80 || o == 0x81 || o == 0x83) && in.Reg() == 7) return true;
+    if (!in.hasModrm || in.RegisterOperand()) return false;
+    return in.Reg() != index || o == 0x89 || o == 0x88;
+  };
+  size_t k = i;
+  constexpr size_t kMostSteps = 256;
+  for (size_t steps = 0; steps < kMostSteps; ++steps) {
+    // The one way into code[k]: the instruction before it falling through, or one branch to it.
+    std::optional<size_t> from;
+    bool taken = false;
+    int ways = 0;
+    if (k > 0 && code[k - 1].address + code[k - 1].length == code[k].address &&
+        (code[k - 1].flow == x86::Flow::kNext || code[k - 1].flow == x86::Flow::kCall ||
+         code[k - 1].flow == x86::Flow::kConditional)) {
+      from = k - 1;
+      ++ways;
+    }
+    for (size_t j = 0; j < code.size(); ++j)
+      if ((code[j].flow == x86::Flow::kJump || code[j].flow == x86::Flow::kConditional) && code[j].target == code[k].address &&
+          !(from && j == *from)) {
+        from = j;
+        taken = true;
+        ++ways;
+      }
+    if (ways != 1) return false;
+    const x86::Instruction& in = code[*from];
+    if (in.flow == x86::Flow::kConditional && *from > 0) {
+      const x86::Instruction& test = code[*from - 1];
+      // cmp r, imm8 or imm32; cmp eax, imm32 in its short form
+      const bool compared = ((test.opcode == 0x83 || test.opcode == 0x81) && test.RegisterOperand() && test.Reg() == 7 &&
+                             test.Rm() == index) || (test.opcode == 0x3D && index == 0);
+      if (compared && !test.operandSize16 && test.address + test.length == in.address) {
+        const uint32_t cc = in.opcode & 0xF;  // 7x and 0F 8x alike
+        const int64_t number = int32_t(test.immediate);
+        // The greatest index the way lets through: not above the number (ja not taken, jbe taken; jg,
+        // jle likewise) or below it (jb taken, jae not taken; jl, jge likewise).
+        std::optional<int64_t> most;
+        if ((cc == 0x7 && !taken) || (cc == 0x6 && taken) || (cc == 0xF && !taken) || (cc == 0xE && taken)) most = number;
+        if ((cc == 0x2 && taken) || (cc == 0x3 && !taken) || (cc == 0xC && taken) || (cc == 0xD && !taken)) most = number - 1;
+        if (most) return *most >= 0 && *most < int64_t(entries);
+      }
+    }
+    if (!onlyReads(in)) return false;
+    k = *from;
+  }
+  return false;
+}
+
+// The address a call of the callee finds in ecx or edx (l.argument kEcxArgument or kEdxArgument):
+// the nth such direct call in code order (counted back from the last with FromLast; Of(n): exactly n
+// calls), and in its straight run before it, the last instruction that names the register, which
+// must move an address of the image's read-only data into it.
+Found FindRegisterArgument(const ImageLayout& image, const Locator& l, uint32_t routine, const x86::Walk& walk,
+                           const LibraryEntries& library) {
+  Found f;
+  const std::vector<x86::Instruction>& code = walk.instructions;
+  const uint8_t r = l.argument == kEcxArgument ? 1 : 2;
+  const char* name = r == 1 ? "ecx" : "edx";
+  const std::string callee = CalleeText(l.callee);
+  std::vector<size_t> calls;
+  for (size_t i = 0; i < code.size(); ++i)
+    if (code[i].opcode == 0xE8 &&
+        (l.callee == kAnyTitleRoutine ? !library.count(code[i].target) : code[i].target == l.callee))
+      calls.push_back(i);
+  if (l.total && calls.size() != l.total) {
+    f.why = Why("routine %08X calls %s %zu times, not %u", routine, callee.c_str(), calls.size(), l.total);
+    return f;
+  }
+  if (l.nth == 0 || l.nth > calls.size()) {
+    f.why = Why("routine %08X calls %s %zu times; this locator wants call %u%s", routine, callee.c_str(), calls.size(),
+                l.nth, l.fromLast ? " from the last" : "");
+    return f;
+  }
+  const size_t call = l.fromLast ? calls[calls.size() - l.nth] : calls[l.nth - 1];
+  const std::vector<uint32_t> runs = StraightRuns(walk);
+  for (size_t j = call; j > 0 && runs[j - 1] == runs[call];) {
+    const x86::Instruction& in = code[--j];
+    if (!NamesRegister(in, r)) continue;
+    if (in.opcode == 0xB8 + r && !in.operandSize16 && InReadOnlyData(image, in.immediate)) {
+      f.address = in.immediate;
+      return f;
+    }
+    f.why = Why("%s, as call %u%s of %s in routine %08X finds it, is set at %08X by no move of an address of the "
+                "image's read-only data", name, l.nth, l.fromLast ? " from the last" : "", callee.c_str(), routine,
+                in.address);
+    return f;
+  }
+  f.why = Why("call %u%s of %s in routine %08X finds in %s nothing its straight run moves there", l.nth,
+              l.fromLast ? " from the last" : "", callee.c_str(), routine, name);
+  return f;
+}
+
 using WalkCache = std::map<uint32_t, x86::Walk>;
 
 // What the locators read with: the image, the walks made so far (several values are often
@@ -1200,6 +1402,10 @@ struct Reading {
   LibraryEntries library;
   // Where the values found so far lie in the image, by the storage of their element (OtherThan).
   std::map<uint32_t, uint32_t> foundAt;
+  // Whether a routine whose entry is a jump is read where the jump goes (EntryJumpsFollowed), and
+  // whether a locator's way met such an entry; the walks made while they are followed.
+  bool followEntryJumps = false, entryJumpMet = false;
+  WalkCache followedWalks;
 };
 
 // The name of the declaration whose storage begins at `address`, for the lines about OtherThan.
@@ -1217,11 +1423,21 @@ x86::WalkLimits LimitsOf(const ImageLayout& image) {
   return limits;
 }
 
+// Where the code of the routine at an entry lies: the entry, or, while entry jumps are followed, where
+// the jump at the entry goes (a routine placed apart); it notes that a locator's way met such a jump.
+uint32_t CodeAt(Reading& r, uint32_t routine) {
+  const uint32_t code = x86::RoutineCode(routine, LimitsOf(r.image));
+  if (code != routine) r.entryJumpMet = true;
+  return r.followEntryJumps ? code : routine;
+}
+
 // The walk of a routine's code, or why it cannot be read.
 const x86::Walk* WalkOf(Reading& r, uint32_t routine, std::string* why) {
   const x86::WalkLimits limits = LimitsOf(r.image);
-  auto cached = r.walks.find(routine);
-  if (cached == r.walks.end()) cached = r.walks.emplace(routine, x86::WalkRoutine(routine, limits)).first;
+  WalkCache& walks = r.followEntryJumps ? r.followedWalks : r.walks;
+  const uint32_t code = CodeAt(r, routine);
+  auto cached = walks.find(routine);
+  if (cached == walks.end()) cached = walks.emplace(routine, x86::WalkRoutine(code, limits)).first;
   const x86::Walk& walk = cached->second;
   if (walk.tooLong) {
     *why = Why("the code of routine %08X runs past %zu instructions", routine, limits.maxInstructions);
@@ -1241,11 +1457,12 @@ struct TitleCall {
   uint32_t target;
   size_t at;
 };
-std::vector<TitleCall> TitleCallsAt(const Reading& r, uint32_t routine, const x86::Walk& walk) {
+std::vector<TitleCall> TitleCallsAt(Reading& r, uint32_t routine, const x86::Walk& walk) {
   const x86::WalkLimits limits = LimitsOf(r.image);
+  const uint32_t code = CodeAt(r, routine);
   auto inCode = [&](uint32_t a) { return a >= limits.codeBegin && a < limits.codeEnd; };
   auto inRoutine = [&](uint32_t a) {
-    return inCode(a) && a - routine < limits.span && !(a != routine && limits.otherRoutineAt(a));
+    return inCode(a) && a - code < limits.span && !(a != code && limits.otherRoutineAt(a));
   };
   std::vector<TitleCall> calls;
   for (size_t i = 0; i < walk.instructions.size(); ++i) {
@@ -1399,7 +1616,7 @@ bool ValueAmong(const ImageLayout& image, const Locator& l, uint32_t address) {
   return v >= l.low && v <= l.high;
 }
 
-Found FindReference(Reading& r, const Locator& l) {
+Found FindReferenceIn(Reading& r, const Locator& l) {
   const ImageLayout& image = r.image;
   Found f;
   uint32_t routine = l.routine;
@@ -1465,6 +1682,11 @@ Found FindReference(Reading& r, const Locator& l) {
   const x86::Walk* found = WalkOf(r, routine, &f.why);
   if (!found) return f;
   const x86::Walk& walk = *found;
+  if (l.kind == Reference::kCallArgument && (l.argument == kEcxArgument || l.argument == kEdxArgument)) {
+    Found argument = FindRegisterArgument(image, l, routine, walk, r.library);
+    argument.reached = routine;
+    return argument;
+  }
   if (l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord) {
     Found argument = FindCallArgument(image, l, routine, walk, r.library);
     argument.reached = routine;
@@ -1492,8 +1714,11 @@ Found FindReference(Reading& r, const Locator& l) {
       if (*use & (kStored | kHanded)) target = in.OperandAddress();
     }
     if (!target || !InReadOnlyData(image, *target) || target == neighbour) continue;
-    if (l.uses && !((use ? *use : UseOf(walk.instructions, i)) & l.uses)) continue;
+    if (l.uses && !(((use ? *use : UseOf(walk.instructions, i)) | (l.uses & kOred ? OredIntoAWord(walk.instructions, i) : 0)) &
+                    l.uses))
+      continue;
     if (l.among && !ValueAmong(image, l, *target)) continue;
+    if (l.indexEntries && !IndexKeptBelow(walk.instructions, i, l.indexEntries)) continue;
     references.push_back(*target);
   }
   const uint32_t count = uint32_t(references.size());
@@ -1514,6 +1739,22 @@ Found FindReference(Reading& r, const Locator& l) {
   f.why = Why("routine %08X refers to the image's read-only data by %s %u times; this locator wants number %u%s", routine,
               kind.c_str(), count, l.nth, l.fromLast ? " from the last" : "");
   return f;
+}
+
+// A routine whose entry is a plain jump to code no routine of the program starts at is either a
+// routine that only tail-calls another (the jump its one call) or one placed apart, the jump an
+// incremental linker's thunk. A locator reads it the first way, as a compiler writes it; when that
+// finds nothing and its way met such an entry, the second: the routine's code where the jump goes.
+Found FindReference(Reading& r, const Locator& l) {
+  r.followEntryJumps = r.entryJumpMet = false;
+  const Found asWritten = FindReferenceIn(r, l);
+  if (asWritten.why.empty() || !r.entryJumpMet) return asWritten;
+  r.followEntryJumps = true;
+  Found followed = FindReferenceIn(r, l);
+  r.followEntryJumps = false;
+  if (!followed.why.empty())
+    followed.why += " (read where the jump at a routine's entry goes; read as the jump, " + asWritten.why + ")";
+  return followed;
 }
 
 void Store(const DataDeclaration& d, uint32_t element, const std::vector<uint8_t>& bytes) {
@@ -1548,7 +1789,8 @@ const char* ReferenceName(Reference kind) {
 std::string UseText(uint8_t uses) {
   static constexpr std::pair<uint8_t, const char*> kNames[] = {
       {kAdded, "added"},      {kSubtracted, "subtracted"}, {kMultiplied, "multiplied"}, {kDivided, "divided"},
-      {kCompared, "compared"}, {kStored, "stored"},        {kHanded, "handed to a call"}};
+      {kCompared, "compared"}, {kStored, "stored"},        {kHanded, "handed to a call"},
+      {kOred, "or-ed into a word"}};
   std::string out;
   for (const auto& [use, name] : kNames)
     if (uses & use) out += (out.empty() ? "" : " or ") + std::string(name);
@@ -1656,7 +1898,8 @@ void NameValuesThatCannotServe(State& s, const std::vector<Unfound>& unfound,
     if (missing.empty()) continue;
     std::string why = "no locator reads it and the game-data table has no entry for it";
     for (const Unfound& u : unfound)
-      if (u.d == &d && u.element == missing[0]) why = "its locator found nothing: " + u.why;
+      if (u.d == &d && u.element == missing[0])
+        why = (u.refused ? "what its locator found is refused: " : "its locator found nothing: ") + u.why;
     std::string which = ElementName(d, missing[0]), shown = StandInText(d, missing[0]);
     if (missing.size() > 1) {
       which += Why(" and %zu more of its %u texts", missing.size() - 1, ElementCount(d));
@@ -1669,6 +1912,14 @@ void NameValuesThatCannotServe(State& s, const std::vector<Unfound>& unfound,
 }  // namespace
 
 void DeclareNeeded(const NeededDeclaration& value) { NeededValues().push_back(value); }
+void DeclareRecordCheck(const RecordCheckDeclaration& check) { RecordChecks().push_back(check); }
+const std::vector<RecordCheckDeclaration>& RecordCheckDeclarations() { return RecordChecks(); }
+std::string RecordShapeBroken(const DataDeclaration& d, const std::vector<uint8_t>& bytes) {
+  for (const RecordCheckDeclaration& r : RecordChecks())
+    if (r.address == d.address && r.check)
+      if (std::string broken = r.check(bytes); !broken.empty()) return broken;
+  return "";
+}
 const std::vector<NeededDeclaration>& NeededDeclarations() { return NeededValues(); }
 const char* NeededWithout(const DataDeclaration& d, uint32_t element) {
   const NeededDeclaration* n = NarrowestNeeded(d.address, element);
@@ -1857,7 +2108,10 @@ std::string LocatorText(const Locator& l) {
   }
   std::string out;
   const char* word = l.kind == Reference::kCallArgumentWord ? "the word of " : "";
-  if (l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord)
+  if (l.kind == Reference::kCallArgument && (l.argument == kEcxArgument || l.argument == kEdxArgument))
+    out = Why("the address in %s at call %u of %s in %s", l.argument == kEcxArgument ? "ecx" : "edx", l.nth,
+              CalleeText(l.callee).c_str(), routine.c_str());
+  else if (l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord)
     out = l.argument == kTheDataArgument
               ? Why("%sthe argument in the image's read-only data of call %u of %s in %s", word, l.nth,
                     CalleeText(l.callee).c_str(), routine.c_str())
@@ -1871,9 +2125,11 @@ std::string LocatorText(const Locator& l) {
   if (l.fromLast) out += " counted from the last";
   if (l.anchor) out += " " + AnchorText(l);
   if (l.total && !l.recordStride) out += " (of " + std::to_string(l.total) + ")";
+  if (l.everyPath) out += ", counting only the calls every way through the routine makes";
   if (l.walkedTable) out += ", or that entry of the table its one such call reads in a loop";
   if (l.uses) out += ", counting only the values " + UseText(l.uses);
   if (l.otherThan) out += ", not where " + DeclarationNameAt(l.otherThan) + " was found";
+  if (l.indexEntries) out += Why(", read by an index the code keeps below %u", l.indexEntries);
 
   if (l.among)
     out += ", counting only the values in " + ShowNumber(l.low) + ".." + ShowNumber(l.high);
@@ -1982,6 +2238,8 @@ std::string GameDataNames() {
       if (foundIn) out += ", found in the player's files (an entry here takes its place)";
       if (d.origin == ValueOrigin::kUnmarked) out += "  (not yet marked)";
       if (locator) out += "  <- " + LocatorText(*locator);
+      for (const RecordCheckDeclaration& r : RecordChecks())
+        if (r.address == d.address) out += std::string("  <- taken only as ") + r.what;
       if (const char* why = TableOnlyReason(d, e)) out += std::string("  <- only from this table: ") + why;
       if (foundIn) out += std::string("  <- found in the player's files: ") + foundIn;
       out += "\n";
@@ -2104,7 +2362,7 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
   for (const DataDeclaration& d : DataDeclarations()) starts.push_back(d.address);
   std::sort(starts.begin(), starts.end());
 
-  Reading reading{image, {}, KnownLibraryEntries(), {}};
+  Reading reading{image, {}, KnownLibraryEntries(), {}, false, false, {}};
   // The table first: an entry wins over a locator.
   std::set<std::pair<ValueSlot*, uint32_t>> fromTable;
   // The entries taken, by element: where each stands and the value it gave.
@@ -2152,7 +2410,7 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
       c.why = e.problem;
     else if (e.form == GameDataEntry::Form::kAddress)
       c = d.type == ValueType::kText ? TextAt(image, d, element, e.address, TextRoom(d, element, starts))
-                                     : ValueAt(image, d, locator, e.address, false);
+                                     : ShapedValueAt(image, d, locator, e.address, false);
     else if (e.form == GameDataEntry::Form::kText)
       c = d.type == ValueType::kText ? CheckText(d, element, e.text, TextRoom(d, element, starts))
                                      : Checked{{}, "", "a number or record takes no text"};
@@ -2200,7 +2458,7 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
       // number a locator finds is a constant.
       c = d.type == ValueType::kText
               ? TextAt(image, d, l.element, f.address, TextRoom(d, l.element, starts))
-              : ValueAt(image, d, &l.locator, f.address, l.locator.kind != Reference::kCallArgumentWord);
+              : ShapedValueAt(image, d, &l.locator, f.address, l.locator.kind != Reference::kCallArgumentWord);
     if (c.shown.empty()) c.shown = Why("the record at %08X", f.address);
     if (entry != taken.end()) {
       // The table's entry is taken; the player hears once that it stands in for what the disc gives.
@@ -2220,7 +2478,12 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
         log::Print(log::kError, "game data: %s, found by its locator in routine %08X, does not fit its storage: %s; the "
                    "stand-in %s stays", ElementName(d, l.element).c_str(), f.reached, c.why.c_str(),
                    StandInText(d, l.element).c_str());
-      unfound.push_back({&d, l.element, f.reached, why});
+      // A record of the wrong shape: said in the log, as a value that cannot work (a needed one with
+      // what goes without it, among the values that cannot serve).
+      if (f.why.empty() && c.refused && !NeededWithout(d, l.element))
+        log::Print(log::kError, "game data: %s, found by its locator in routine %08X, is refused: %s; the stand-in stays",
+                   ElementName(d, l.element).c_str(), f.reached, c.why.c_str());
+      unfound.push_back({&d, l.element, f.reached, why, f.why.empty() && c.refused});
       ++failed;
       continue;
     }

@@ -88,6 +88,10 @@ enum Use : uint8_t {
   kCompared = 1 << 4,    // fcom, fucom, fcomi, ftst, and the SSE compares
   kStored = 1 << 5,      // stored as it is into a record or a variable (not onto the stack)
   kHanded = 1 << 6,      // stored or pushed onto the stack, where a call takes it as an argument
+  // or-ed into a word of the image's data (a table's entry into the word of flags it marks): an
+  // entry read into a register that is or-ed into the word, or or-ed into a register that is then
+  // stored to the word it was read from
+  kOred = 1 << 7,
 };
 constexpr Use operator|(Use a, Use b) { return Use(uint8_t(a) | uint8_t(b)); }
 // The uses named in words ("multiplied or added"), for the names list and the notes.
@@ -135,10 +139,12 @@ struct Locator {
   bool withAnchor = true;
   uint8_t anchorKind = 0;  // what the anchor is (AnchorKind): a routine called, an address stored to, a number
   bool walkedTable = false;  // kCallArgument: or the entry of a table its loop's one call reads
+  bool everyPath = false;    // kCallArgument: counts only calls every way through the routine makes
   uint8_t uses = 0;          // not 0: counts only the references whose value the code takes so (Use)
   uint32_t recordStride = 0;  // not 0: the references are the records of one table (Records)
   uint32_t otherThan = 0;     // not 0: the storage of a value whose found address is left out (OtherThan)
   bool among = false;         // counts only the references whose value lies in [low, high] (Among)
+  uint32_t indexEntries = 0;  // not 0: counts only table reads whose index the code keeps below it (IndexedBelow)
 
   // The routine's references of this kind (its calls of the callee) number exactly n, as the
   // routine's own steps make them: a routine compiled otherwise does not lend its nth.
@@ -192,6 +198,15 @@ struct Locator {
   constexpr Locator ApartFromNumber(uint32_t value) const {
     Locator l = BesideNumber(value);
     l.withAnchor = false;
+    return l;
+  }
+
+  // Only the calls that every way through the routine makes, from its entry to each of its ends (a
+  // call whose straight run no branch can go round): for the step a routine takes whatever it chose
+  // before it, however a compiler lays the branches out around it.
+  constexpr Locator OnEveryPath() const {
+    Locator l = *this;
+    l.everyPath = true;
     return l;
   }
 
@@ -267,6 +282,16 @@ struct Locator {
     return l;
   }
 
+  // Only the table reads ([table + index * scale]) whose index the code keeps below `entries` on the
+  // way to the read: a compare of the index register with a number and a branch past the read when
+  // it is above (each table a routine reads by one index holds the entries its own bound lets
+  // through, the 92 register methods of the first 92 render states, the masks of states up to 165).
+  constexpr Locator IndexedBelow(uint32_t entries) const {
+    Locator l = *this;
+    l.indexEntries = entries;
+    return l;
+  }
+
   // A number must lie in [low, high] (a text locator ignores it).
   constexpr Locator Within(double lo, double hi) const {
     Locator l = *this;
@@ -304,6 +329,10 @@ constexpr Locator TableAddress(uint32_t routine, uint32_t nth) { return Locate(r
 // The argument of a call that is the one address of the image's read-only data among its
 // arguments (for a comparison whose argument order is not known).
 inline constexpr uint32_t kTheDataArgument = 0xFFFFFFFF;
+// The arguments a call takes in registers (__fastcall's first two, __thiscall's object): what the
+// code moves into ecx or edx before the call, an address moved there (mov r32, imm32) with no
+// instruction that names the register between the move and the call in the same straight run.
+inline constexpr uint32_t kEcxArgument = 0xFFFFFFFD, kEdxArgument = 0xFFFFFFFE;
 constexpr Locator CallArgument(uint32_t routine, uint32_t callee, uint32_t nth, uint32_t argument) {
   Locator l = Locate(routine, Reference::kCallArgument, nth);
   l.callee = callee;
@@ -424,6 +453,27 @@ struct NeededRegistration {
 const std::vector<NeededDeclaration>& NeededDeclarations();
 // What goes without an element's value when it is needed, or null.
 const char* NeededWithout(const DataDeclaration& d, uint32_t element);
+
+// The shape a record of the game's data keeps for the title's code to work with it (a table of
+// register methods, the pixel-shader definitions): a record the image gives, at the address its
+// locator finds or a table entry names, is checked before it is taken. One that does not hold keeps
+// its stand-in and is named in the log with what is wrong, and for a needed one what goes without it.
+// `check` answers "" when the record's bytes hold, else what is wrong ("entry 7, 0x00000010, is no
+// register method").
+using RecordShape = std::string (*)(const std::vector<uint8_t>& bytes);
+struct RecordCheckDeclaration {
+  const char* name;  // the declaration's
+  uint32_t address;  // the declaration's
+  RecordShape check;
+  const char* what;  // the shape in words ("a table of 92 register methods")
+};
+void DeclareRecordCheck(const RecordCheckDeclaration& check);
+struct RecordCheckRegistration {
+  explicit RecordCheckRegistration(const RecordCheckDeclaration& check) { DeclareRecordCheck(check); }
+};
+const std::vector<RecordCheckDeclaration>& RecordCheckDeclarations();
+// Why a record's bytes do not hold its declared shape ("" when they do, or no shape is declared).
+std::string RecordShapeBroken(const DataDeclaration& d, const std::vector<uint8_t>& bytes);
 
 // A value of the game's data that no locator reads in the image's code but the title's own code
 // finds in the player's files as it reads them (the command prefix of the texts the front end's
@@ -588,6 +638,12 @@ std::string DeclaringFolder(const DataDeclaration& d);
 #define GUEST_NEEDED_ELEMENTS(name, first, count, without)                                      \
   inline const ::guest::NeededRegistration HVN_RULE_NAME(name##Needed, __LINE__) {             \
     ::guest::NeededDeclaration { #name, ::guest::AddressOf(name), (first), (without), (count) } \
+  }
+
+// The record `name` (an unlocated value of the image) holds the shape `check` tests, `what` naming it.
+#define GUEST_RECORD_CHECK(name, check, what)                                                    \
+  inline const ::guest::RecordCheckRegistration name##RecordCheck {                             \
+    ::guest::RecordCheckDeclaration { #name, ::guest::AddressOf(name), (check), (what) }        \
   }
 
 // Element `element` of the unlocated value `name` is found by the title in the player's files,

@@ -1,6 +1,7 @@
 /* The controllers' update once a frame: each port's record read, its sticks filtered with the
  * image's scale, dead zone and gain, the stick directions against the upper and lower thresholds,
  * and the activity test against the value an idle axis reads. */
+#include "compilers.h"
 typedef unsigned char u8;
 typedef unsigned short u16;
 typedef unsigned int u32;
@@ -31,7 +32,7 @@ extern const float L_kStickScale, L_kStickDeadZone, L_kStickGain, L_kStickUpper,
 extern const float k_axisDeadZone, k_axisGain;
 
 /* The x87 unit's square root, as the title takes it. */
-static inline __attribute__((always_inline)) float SquareRoot(float v) {
+INLINED float SquareRoot(float v) {
   float r;
   __asm__("fsqrt" : "=t"(r) : "0"(v));
   return r;
@@ -88,9 +89,9 @@ __attribute__((noinline)) void in_ProcessPad(struct PadState *s, const struct Pa
 }
 
 /* Written for size: the update has 515 bytes before the next routine. */
-__attribute__((minsize)) void at_5E193(void) {
+FOR_SIZE void at_5E193(void) {
   int read = 0;
-#pragma clang loop unroll(disable)
+KEPT_AS_A_LOOP
   for (int i = 0; i < 4; ++i) {
     struct PadState *s = &w_334DC8[i];
     struct PadRecord r = {0};
@@ -113,7 +114,7 @@ __attribute__((minsize)) void at_5E193(void) {
       s->activity = 300;
     } else {
       int idle = 1;
-#pragma clang loop unroll(disable)
+KEPT_AS_A_LOOP
       for (int k = 0; k < 4 && idle; ++k) idle = in_FilterAxisDeadZone(s->sticks[k]) == L_kIdleReference;
       if (!idle)
         s->activity = 300;

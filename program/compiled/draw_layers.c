@@ -1,6 +1,7 @@
 /* The draw-command queue's replay at the end of a frame and the routines it calls for its records:
  * the screen-space images and rectangles, and the glyph batches, with the image's colour scales,
  * depths and texel numerator. */
+#include "compilers.h"
 typedef unsigned char u8;
 typedef signed char s8;
 typedef unsigned short u16;
@@ -59,19 +60,19 @@ extern const float k_colourScale, k_alphaScale, k_angleFactor1, k_angleFactor2, 
  * table, so the program's walk of its code, which does not follow one, reaches none of these. */
 extern const float k_screenVertexDepth, k_glyphVertexDepth, k_glyphTexelNumerator;
 
-static inline __attribute__((always_inline)) void BlendOn(void) {
+INLINED void BlendOn(void) {
   call_1409DE(59, 1);
   call_1409DE(62, 0x302);
   call_1409DE(63, 0x303);
   call_1409DE(74, 0x8006);
 }
 
-static inline __attribute__((always_inline)) void Colour(u32 c) {
+INLINED void Colour(u32 c) {
   call_17D110(2, (float)(c & 0xFF) * k_colourScale, (float)(c >> 8 & 0xFF) * k_colourScale,
               (float)(c >> 16 & 0xFF) * k_colourScale, (float)(c >> 24) * k_alphaScale);
 }
 
-static inline __attribute__((always_inline)) void Vertex(float u, float v, float x, float y) {
+INLINED void Vertex(float u, float v, float x, float y) {
   call_17D0D0(1, u, v);
   call_17D110(0, x, y, k_screenVertexDepth, 1.0f);
 }
@@ -233,7 +234,7 @@ __attribute__((noinline)) void in_EndTextBatch(void) {
   call_140C2B(0, 3, 2);
 }
 
-static inline __attribute__((always_inline)) void GlyphVertex(float u, float v, float x, float y) {
+INLINED void GlyphVertex(float u, float v, float x, float y) {
   call_17D0D0(1, u, v);
   call_17D110(0, x, y, k_glyphVertexDepth, 1.0f);
 }

@@ -1,5 +1,6 @@
 /* The front end's entry points, as far as they hand the title's names to the pack and
  * compare routines: the steps that read those names and the calls around them. */
+#include "compilers.h"
 typedef unsigned char u8;
 typedef unsigned int u32;
 
@@ -46,7 +47,7 @@ extern const u32 k_textSourceKey;
 
 struct TextDatabase { u32 (__thiscall **vtable)(struct TextDatabase *, u32); };
 
-static void **NewList(void) {
+INLINED void **NewList(void) {
   void **list = (void **)call_5588D(4);
   if (list) *list = 0;
   return list;
@@ -66,7 +67,7 @@ void at_148B31(void) {
   v_textSource = db->vtable[7](db, k_textSourceKey);
 }
 
-static void PlayOpenSound(void) {
+INLINED void PlayOpenSound(void) {
   u32 *entry = (u32 *)call_532E7(v_soundDirectory, L_kFrontEndOpenSoundName, 1);
   if (entry) call_6C5E6(entry[1], 0, 1.0f);
 }
@@ -121,7 +122,7 @@ void at_149447(const char *name, void *image) {
 void x_UnloadEnterLevelByName(const char *level);
 extern const char L_kFrontEndFixedLevelNames_0[], L_kFrontEndFixedLevelNames_1[];
 
-__attribute__((minsize)) void at_149695(void) {
+FOR_SIZE void at_149695(void) {
   x_UnloadEnterLevelByName(L_kFrontEndFixedLevelNames_0);
   x_UnloadEnterLevelByName(L_kFrontEndFixedLevelNames_1);
 }

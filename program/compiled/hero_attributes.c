@@ -1,5 +1,6 @@
 /* The hero table's attribute pair of a player slot's last track: its rank, at least the lower
  * bound and times the rank scale, and its value, at most the upper bound. */
+#include "compilers.h"
 typedef unsigned char u8;
 
 double call_45340(const char *table, const char *column, const char *row); /* GetFloatByKeys */
@@ -16,10 +17,10 @@ extern const char *const k_kindNamesA[8];
 extern const float L_kTrackLowerBound, L_kTrackUpperBound, L_kRankScale;
 
 /* The bonuses of prefix B of kinds 2 to 7 for a column of the sub-record. */
-static inline __attribute__((always_inline)) double BonusSum(int hero, int sub, const char *column) {
+INLINED double BonusSum(int hero, int sub, const char *column) {
   char name[32];
   double sum = 0.0;
-#pragma clang loop unroll(disable)
+KEPT_AS_A_LOOP
   for (int k = 2; k <= 7; ++k) {
     call_161EB0(name, L_kBonusPrefixB);
     x_strcat(name, k_kindNamesA[k]);
@@ -30,7 +31,7 @@ static inline __attribute__((always_inline)) double BonusSum(int hero, int sub, 
 }
 
 /* Written for size: the rank has 256 bytes before the value. */
-__attribute__((minsize)) int at_71968(const int *slot, int flag) {
+FOR_SIZE int at_71968(const int *slot, int flag) {
   const int hero = *slot, sub = call_7F11D(slot) + 3, level = x_HeroSubRecordCount(hero, sub);
   const char *column = flag ? k_rankColumn1 : k_rankColumn0;
   double value = call_45340(L_kAttributeTable, column, x_UpgradeLevelKey(level));

@@ -1,5 +1,6 @@
 /* The hero table: the experience a hero's next level needs, the power stat of an upgrade with
  * its bonus table, and an attribute track's value with the bonuses of its prefix. */
+#include "compilers.h"
 typedef unsigned char u8;
 typedef unsigned int u32;
 
@@ -39,7 +40,7 @@ float at_715C7(const int *slot, float factor) {
   if (level > 0) {
     char name[32];
     double sum = 0.0;
-#pragma clang loop unroll(disable)
+KEPT_AS_A_LOOP
     for (int k = 2; k <= 7; ++k) {
       call_161EB0(name, L_kBonusPrefixA);
       x_strcat(name, k_kindNamesA[k]);

@@ -1,5 +1,6 @@
 /* The map mesh's vertices: four a cell, placed a tile's size apart, and the texture coordinates of
  * each cell's tile in the atlas from its near and far offsets. */
+#include "compilers.h"
 typedef unsigned char u8;
 typedef unsigned int u32;
 

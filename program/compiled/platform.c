@@ -1,5 +1,6 @@
 /* The platform layer: the clock's tick scale, the display's size scale, the render-state
  * caches' tables, and the frame's present with its gamma ramp. */
+#include "compilers.h"
 typedef unsigned int u32;
 typedef unsigned long long u64;
 
@@ -105,7 +106,7 @@ void at_1427C6(u32 unused) {
     level = 0.0f;
   }
   unsigned char ramp[768];
-#pragma clang loop unroll(disable)
+KEPT_AS_A_LOOP
   for (int i = 0; i < 256; ++i) {
     float v = (float)(level * call_1436F((float)i * L_kRampInputStep, e)) * L_kRampOutputScale + L_kRampRounding;
     int n = (int)v;
@@ -114,7 +115,7 @@ void at_1427C6(u32 unused) {
     ramp[i] = ramp[256 + i] = ramp[512 + i] = (unsigned char)n;
   }
   call_17DC90(0, ramp);
-#pragma clang loop unroll(disable)
+KEPT_AS_A_LOOP
   for (u32 stage = 0; stage < 4; ++stage) call_140CAB(stage, 0, 0);
   call_17D6D0(0, 0, 0);
   x_Swap(0);

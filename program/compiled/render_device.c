@@ -2,6 +2,7 @@
  * program loads and the pixel-shader table, the display mode's aspect multiplier, the frame-time
  * scale and slow-frame threshold a frame's begin reads, and the scales of the projection and the
  * screen matrix. */
+#include "compilers.h"
 typedef unsigned char u8;
 typedef unsigned int u32;
 typedef long long s64;
@@ -68,8 +69,9 @@ __attribute__((noinline)) void in_ApplyDisplayMode(struct DisplayMode mode) {
 void at_141D5D(void) {
   x_ResetDrawQueue();
   int index = 4;
-#pragma clang loop unroll(disable)
-  while (index >= 0 && !x_IsModeAvailable(k_displayModes[index])) --index;
+KEPT_AS_A_LOOP
+  for (; index >= 0; --index)
+    if (x_IsModeAvailable(k_displayModes[index])) break;
   if (index < 0) index = 0;
   v_displayModeIndex = index;
   v_supersample = (u32)k_displayModes[index].width < 641 ? 2 : 0;
@@ -83,7 +85,7 @@ void at_141D5D(void) {
   x_SetFloatControlWord(0x20000, 0x30000);
   x_SetRenderStateCached(161, 0);
   static const int slots[10] = {-96, 30, 80, 81, 82, 83, 84, 85, 86, 87};
-#pragma clang loop unroll(disable)
+KEPT_AS_A_LOOP
   for (int i = 0; i < 10; ++i) v_vertexConstantSlots[i] = slots[i];
   /* Each program's declaration: stream 0, its registers, the end; the loads keep one buffer. */
   u32 slot = 0, tokens[7];
@@ -196,7 +198,7 @@ void at_140D07(float *out, u32 a, u32 b, float ys, float zs, float nearZ, float 
   }
   const float q = farZ / (farZ - nearZ);
   float p[16], d[16];
-#pragma clang loop unroll(disable)
+KEPT_AS_A_LOOP
   for (int i = 0; i < 16; ++i) p[i] = d[i] = 0.0f;
   p[0] = xs, p[5] = ys, p[10] = q, p[11] = 1.0f, p[14] = -q * nearZ;
   d[0] = d0, d[5] = d1, d[10] = zs, d[15] = 1.0f;

@@ -1,5 +1,6 @@
 /* The screen scaling: a unit's pixel on the display's width, rounded halves away from the sign
  * reference the image keeps. */
+#include "compilers.h"
 typedef unsigned char u8;
 
 int call_13FCF9(void); /* GetDisplayWidth */
@@ -10,7 +11,7 @@ extern const float k_unitScaleX0, k_unitScaleX1;
 extern const float L_kScreenRoundingSign;
 
 /* The single-precision truncation: values outside the signed 32-bit range give 0x80000000. */
-static inline __attribute__((always_inline)) int TruncateSingle(float v) {
+INLINED int TruncateSingle(float v) {
   if (!(v > -2147483904.0f && v < 2147483648.0f)) return (int)0x80000000u;
   return (int)v;
 }

@@ -105,8 +105,8 @@ GUEST_STAND_IN_TEXTS(kNumberKeyTexts, 10, 0x703B0, 4, "0", "1", "2", "3", "4", "
                      "12", "13", "14", "15", "16", "17", "18", "19", "20");
 GUEST_STAND_IN_VALUE(NameTableValue<kNumberKeyCount>, kNumberKeys, 10, 0x70410,
                      (MakeNameTable<kNumberKeyCount>(kNumberKeyTexts, 4)));
-// Found in the image: the table HeroTable::NextLevelExperience reads.
-GUEST_LOCATE(kNumberKeys, 0, guest::TableAddress(0x70C6B, 1).Of(1));
+// Found in the image: the one table HeroTable::NextLevelExperience reads and hands the entry of to a call.
+GUEST_LOCATE(kNumberKeys, 0, guest::TableAddress(0x70C6B, 1).For(guest::kHanded).Of(1));
 GUEST_STAND_IN_TEXTS(kKindNameTextsB, 10, 0x70470, 8, "k0", "k1", "k2", "k3", "k4", "k5", "k6", "k7");
 GUEST_STAND_IN_VALUE(NameTableValue<8>, kKindNamesB, 10, 0x704B0, (MakeNameTable<8>(kKindNameTextsB, 8)));
 GUEST_STAND_IN_TEXT(kPairEntryPrefix, 10, 0x704D0, "up_");

@@ -13,6 +13,7 @@
 #include "host/runtime/globals.h"
 #include "host/runtime/memory.h"
 #include "title/camera/view_state.h"
+#include "title/platform/table_shapes.h"
 
 namespace platform {
 
@@ -212,9 +213,9 @@ GUEST_STAND_IN_VALUE(float, kWidePixelScale, 11, 0x6800C, 2.0f);           // W1
 GUEST_STAND_IN_VALUE(float, kPixelScale, 11, 0x68010, 1.0f);               // W0
 inline constexpr auto kScreenHeightConstant = camera::kFocusSpreadScale;  // Q, the camera's word
 GUEST_STAND_IN_VALUE(double, kTimeConstant, 11, 0x68018, 1.0);             // K
-// Found in the image: GetTimeSeconds' first double constant, the scale of its counter ticks (the
-// range leaves out the 2^32 an unsigned conversion adds).
-GUEST_LOCATE(kTimeConstant, 0, guest::DoubleRead(0x13FDDE, 1).Within(1.0e-6, 1.0e6));
+// Found in the image: the one double constant GetTimeSeconds multiplies its counter ticks by, their
+// scale (the 2^32 an unsigned conversion may add is added, and the range leaves it out too).
+GUEST_LOCATE(kTimeConstant, 0, guest::DoubleRead(0x13FDDE, 1).For(guest::kMultiplied).Of(1).Within(1.0e-6, 1.0e6));
 GUEST_STAND_IN_VALUE(float, kFrameTimeScale, 11, 0x68040, 1000.0f);        // S
 // Found in the image: BeginScene's first float constant, the scale of the frame time (the range
 // leaves out a zero the frequency's test may read first).
@@ -283,14 +284,20 @@ using RenderStateMaskTable = std::array<uint32_t, 166>;
 using TextureStageMaskTable = std::array<uint32_t, 32>;
 using PixelShaderDefinitions = std::array<uint8_t, 14 * 240>;
 GUEST_STAND_IN_VALUE(RegisterMethodTable, kRegisterMethodTable, 11, 0x68200, RegisterMethodTable{});
-// Found in the image: the first table SetRenderStateCached reads by the state, the register methods.
-GUEST_LOCATE(kRegisterMethodTable, 0, guest::TableAddress(0x1409DE, 1));
+// Found in the image: the one table SetRenderStateCached reads by a state it keeps below 92 and hands
+// the entry of to the register write, the register methods.
+GUEST_LOCATE(kRegisterMethodTable, 0,
+             guest::TableAddress(0x1409DE, 1).For(guest::kHanded).IndexedBelow(92).Of(1));
 GUEST_STAND_IN_VALUE(RenderStateMaskTable, kRenderStateDirtyMasks, 11, 0x68400, RenderStateMaskTable{});
-// Found in the image: the second, the dirty masks of the states it only marks.
-GUEST_LOCATE(kRenderStateDirtyMasks, 0, guest::TableAddress(0x1409DE, 2));
+// Found in the image: the one it reads by a state below 166 and ors the entry of into the dirty word,
+// the dirty masks of the states it only marks.
+GUEST_LOCATE(kRenderStateDirtyMasks, 0,
+             guest::TableAddress(0x1409DE, 1).For(guest::kOred).IndexedBelow(166).Of(1));
 GUEST_STAND_IN_VALUE(TextureStageMaskTable, kTextureStageDirtyMasks, 11, 0x68700, TextureStageMaskTable{});
-// Found in the image: the table SetTextureStageStateCached reads by the state's type.
-GUEST_LOCATE(kTextureStageDirtyMasks, 0, guest::TableAddress(0x140C2B, 1));
+// Found in the image: the one table SetTextureStageStateCached reads by a type below 32 and ors the
+// entry of into the dirty word.
+GUEST_LOCATE(kTextureStageDirtyMasks, 0,
+             guest::TableAddress(0x140C2B, 1).For(guest::kOred).IndexedBelow(32).Of(1));
 GUEST_STAND_IN_VALUE(PixelShaderDefinitions, kPixelShaderDefinitions, 11, 0x68800, PixelShaderDefinitions{});
 // Found in the image: the lowest of the fourteen addresses CreateRenderDevice stores into the
 // pixel-shader table, the first of the fourteen definitions (240 bytes each, back to back), whatever
@@ -334,6 +341,12 @@ GUEST_NEEDED(kPixelShaderDefinitions, 0,
 GUEST_NEEDED(kRegisterMethodTable, 0, "render states 0 to 91 are written to the wrong registers of the device");
 GUEST_NEEDED(kRenderStateDirtyMasks, 0, "render states 92 to 135 are not sent to the device");
 GUEST_NEEDED(kTextureStageDirtyMasks, 0, "texture-stage states 12 to 21 are not sent to the device");
+// Each is taken only in the form the platform layer reads it in.
+GUEST_RECORD_CHECK(kVertexProgramImages, VertexProgramImagesShape, "twelve vertex programs back to back");
+GUEST_RECORD_CHECK(kPixelShaderDefinitions, PixelShaderDefinitionsShape, "fourteen pixel-shader definitions");
+GUEST_RECORD_CHECK(kRegisterMethodTable, RegisterMethodTableShape, "a table of the register methods of 92 render states");
+GUEST_RECORD_CHECK(kRenderStateDirtyMasks, RenderStateMaskTableShape, "a table of 166 render states' dirty masks");
+GUEST_RECORD_CHECK(kTextureStageDirtyMasks, TextureStageMaskTableShape, "a table of 32 texture-stage states' dirty masks");
 
 // The draw-command queue: the current chain record, the eight layer heads and the count,
 // then 1024 records of which the first eight are the layer sentinels.
