@@ -208,6 +208,16 @@ TEST_F(KindClassesTest, ConstructorsSetTheirFlagsAndOwnerBits) {
     EXPECT_EQ(memory::Load32(owner + 84), k.ownerHigh) << k.kind;
   }
   EXPECT_EQ(memory::Load32(Create(24, 0) + 12), 0x40u);  // even without an owner
+  // The model and trail classes that mark their owner (the effect's model-orientation flag), and
+  // those of the same families that do not.
+  const std::pair<int32_t, bool> marking[] = {{8, true},   {13, true},  {22, true},  {29, true},  {44, true},
+                                              {45, true},  {46, true},  {47, true},  {48, true},  {55, true},
+                                              {56, true},  {23, false}, {24, false}, {49, false}, {50, false}};
+  for (const auto& [kind, marks] : marking) {
+    memory::Store8(owner + kEffectObjectOriented, 0x5C);
+    Create(kind);
+    EXPECT_EQ(memory::Load8(owner + kEffectObjectOriented), marks ? 1 : 0x5C) << kind;
+  }
   // The members the constructors set: rates and a speed of the game's data (planted apart from
   // the defaults here), flags bytes cleared and pulses at 1.0.
   PlantF32(guest::UnlocatedData(14, 0xA1004, 4), 0.375f);  // kind 40's rate

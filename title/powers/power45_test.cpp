@@ -292,6 +292,14 @@ TEST_F(Power45ChargeTest, ChargeLengthAndParticlesByLevel) {
     log.clear();
     emits = 0;
     Create(k.level);
+    // What the constructor clears over the allocation's fill: the vectors, the glow's position
+    // words and its two flag bytes, the phase and its count.
+    for (uint32_t at = 68; at < 128; at += 4) EXPECT_EQ(memory::Load32(instance + at), 0u) << at;
+    for (uint32_t at = 176; at < 188; at += 4) EXPECT_EQ(memory::Load32(instance + at), 0u) << at;
+    EXPECT_EQ(memory::Load8(instance + 136), 0);
+    EXPECT_EQ(memory::Load8(instance + 137), 0);
+    EXPECT_EQ(P().phase, 0);
+    EXPECT_EQ(P().count, 0);
     EXPECT_EQ(P().base.kind, 4);
     EXPECT_EQ(P().length, 12);
     EXPECT_EQ(P().chargeTicks, k.ticks);
