@@ -60,7 +60,9 @@ TEST_F(Power45Test, TheEmberStrikesEveryTwelveTicksWhatItMayHurt) {
         return 4u;
       });
   Fake<guest::Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x48E4A, [&](uint32_t o, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t, uint32_t, uint32_t) {
+      0x48E4A, [&](uint32_t o, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t amountOut,
+                   uint32_t resultOut, uint32_t impulse) {
+        EXPECT_EQ(amountOut | resultOut | impulse, 0u) << "no outputs, no impulse";
         EXPECT_EQ(a, hero);
         EXPECT_EQ(lo, 7.5f);
         EXPECT_EQ(hi, 7.5f);
@@ -498,7 +500,9 @@ TEST_F(Power45HitTest, TouchedObjectsAreDamagedWithTheKindOfTheLevel) {
       });
   std::vector<uint32_t> kinds;
   Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x48E4A, [&](uint32_t o, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t, uint32_t, uint32_t) {
+      0x48E4A, [&](uint32_t o, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t amountOut,
+                   uint32_t resultOut, uint32_t impulse) {
+        EXPECT_EQ(amountOut | resultOut | impulse, 0u) << "no outputs, no impulse";
         EXPECT_EQ(a, hero);
         EXPECT_EQ(std::vector<float>({lo, hi}), std::vector<float>({9.5f, 9.5f}));
         kinds.push_back(kind);
