@@ -1148,6 +1148,44 @@ void TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves(const std::filesystem::pa
   // The frame draws the level's mesh and the hero where the view puts them.
   ExpectTheLevelAndTheHeroDrawn(program, hero);
 
+  // Held forward, then back, the hero turns to the heading the stick points to and runs along y,
+  // the one way and then the other, back past where it stood: with the view's yaw as the level
+  // starts it (the one with which the stick's x runs it along x, below), the step's y is the
+  // stick's y times the image's side scale.
+  constexpr uint32_t kStepSideScale = 0x1BD080;
+  const HeroPoint origin = HeroAt(hero);
+  float forwardY = 0;
+  for (const auto& [stick, back] : {std::pair{int16_t(-32768), false}, std::pair{int16_t(32767), true}}) {
+    SCOPED_TRACE(back ? "stick back" : "stick forward");
+    const HeroPoint start = HeroAt(hero);
+    program.Hold(input::SdlAxis::LeftY, stick);
+    const int32_t yaw = int16_t(memory::Load16(memory::Load32(new_game::kViewObject) + new_game::kViewYaw));
+    const uint32_t pad = new_game::PadRecord(memory::Load8(new_game::kPlayerZeroPort));
+    const float stickY = memory::LoadF32(pad + new_game::kPadStickY);
+    EXPECT_GT(std::fabs(stickY), 0.9f) << "the stick is held";
+    EXPECT_LT(std::fabs(memory::LoadF32(pad + new_game::kPadStickX)), 0.1f) << "and only along y";
+    const float wayY = stickY * memory::LoadF32(kStepSideScale) > 0 ? 1.0f : -1.0f;
+    if (back) {
+      EXPECT_EQ(wayY, -forwardY) << "back is the other way";
+    }
+    forwardY = wayY;
+    const int32_t target = new_game::StickHeading(memory::LoadF32(pad + new_game::kPadStickX), stickY, yaw);
+    EXPECT_TRUE(WaitFor([&] { return std::abs(new_game::HeadingDifference(memory::Load16(hero + kHeroHeading), target)) < 8; }, 10s))
+        << "heading " << int16_t(memory::Load16(hero + kHeroHeading)) << ", the stick's " << int16_t(target);
+    if (back) {
+      EXPECT_TRUE(WaitFor([&] { return (HeroAt(hero).y - origin.y) * wayY > 0; }, 10s)) << "back where it stood";
+    } else {
+      new_game::WaitFrames(10);
+    }
+    const HeroPoint to = HeroAt(hero);
+    EXPECT_GT((to.y - start.y) * wayY, 2.0f) << "from " << start.y << " to " << to.y;
+    const float vx = memory::LoadF32(hero + new_game::kHeroStepVelocity);
+    const float vy = memory::LoadF32(hero + new_game::kHeroStepVelocity + 4);
+    EXPECT_GT(vy * wayY, 0.0f) << "its step runs that way";
+    EXPECT_LT(std::fabs(vx), std::fabs(vy) * 0.1f) << "along y";
+    EXPECT_EQ(int32_t(memory::Load32(hero + kHeroState)), 0);
+    program.Hold(input::SdlAxis::LeftY, 0);
+  }
   // The left stick steers: held right, the hero turns to the heading the stick points to and
   // runs that way, +x; held left, it turns back and runs -x (each time as far as the wall round the
   // square lets it). Its running speed rises, and running is the default state's.
