@@ -920,11 +920,17 @@ void ExpectTheHerosShadowDrawn(Program& program, uint32_t hero) {
     for (int c = 0; c < 4; ++c) EXPECT_NEAR(points->constants[kShadowRowsRegister + r][c], rows[r][c], 1e-4) << r << c;
   for (int c : {2, 3}) EXPECT_EQ(points->constants[kShadowRowsRegister + 2][c], 0.0f);
   EXPECT_FLOAT_EQ(points->constants[kShadowRowsRegister + 4][0], 1.0f / core::ShadowScale.Get() * core::kShadowProjection());
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c)
+  // Two routines of the game build the product, each in float steps: where the translation's terms
+  // cancel (the hero's place carried through the view's large entries), their roundings differ by
+  // float steps of the terms, which stand up to 256 times the column's largest entry.
+  for (int c = 0; c < 4; ++c) {
+    float column = 0;
+    for (int r = 0; r < 4; ++r) column = std::max(column, std::fabs(model->constants[kFirstBoneRegister + r][c]));
+    for (int r = 0; r < 4; ++r)
       EXPECT_NEAR(points->constants[kFirstBoneRegister + r][c], model->constants[kFirstBoneRegister + r][c],
-                  1e-3 * (1 + std::fabs(model->constants[kFirstBoneRegister + r][c])))
+                  1e-3 * (1 + std::fabs(model->constants[kFirstBoneRegister + r][c])) + std::ldexp(column, -16))
           << "bone rows " << r << c;
+  }
 
   // The quad: the shadow texture's fourth band over a square of the shadow's size round the hero's
   // place on the floor, through the frame's target with the composite's shader.
