@@ -1535,6 +1535,10 @@ std::vector<FoundInFilesDeclaration>& FoundInFilesValues() {
   static auto* list = new std::vector<FoundInFilesDeclaration>;
   return *list;
 }
+std::vector<UnreachedDeclaration>& UnreachedValues() {
+  static auto* list = new std::vector<UnreachedDeclaration>;
+  return *list;
+}
 std::atomic<uint32_t> g_gameDataStart{0};
 
 const TableOnlyDeclaration* TableOnlyOf(const DataDeclaration& d, uint32_t element) {
@@ -1574,6 +1578,8 @@ void NameValuesThatCannotServe(State& s, const std::vector<Unfound>& unfound,
         missing.push_back(e);
     if (missing.empty()) continue;
     std::string why = "no locator reads it and the game-data table has no entry for it";
+    if (const UnreachedDeclaration* r = UnreachedOf(d, missing[0]))
+      why = Why("no locator reaches it in %s (%s) and the game-data table has no entry for it", r->reader, r->why);
     for (const Unfound& u : unfound)
       if (u.d == &d && u.element == missing[0]) why = "its locator found nothing: " + u.why;
     std::string which = ElementName(d, missing[0]), shown = StandInText(d, missing[0]);
@@ -1599,6 +1605,13 @@ const std::vector<FoundInFilesDeclaration>& FoundInFilesDeclarations() { return 
 const char* FoundInFilesWhere(const DataDeclaration& d, uint32_t element) {
   for (const FoundInFilesDeclaration& f : FoundInFilesValues())
     if (f.address == d.address && f.element == element) return f.where;
+  return nullptr;
+}
+void DeclareUnreached(const UnreachedDeclaration& value) { UnreachedValues().push_back(value); }
+const std::vector<UnreachedDeclaration>& UnreachedDeclarations() { return UnreachedValues(); }
+const UnreachedDeclaration* UnreachedOf(const DataDeclaration& d, uint32_t element) {
+  for (const UnreachedDeclaration& u : UnreachedValues())
+    if (u.address == d.address && (u.element == element || u.element == kEveryElement)) return &u;
   return nullptr;
 }
 uint32_t GameDataStart() { return g_gameDataStart.load(); }
@@ -1855,6 +1868,8 @@ std::string GameDataNames() {
       if (locator) out += "  <- " + LocatorText(*locator);
       if (const char* why = TableOnlyReason(d, e)) out += std::string("  <- only from this table: ") + why;
       if (foundIn) out += std::string("  <- found in the player's files: ") + foundIn;
+      if (const UnreachedDeclaration* u = UnreachedOf(d, e))
+        out += std::string("  <- no locator reaches it in ") + u->reader + ": " + u->why;
       out += "\n";
     }
   }

@@ -428,6 +428,24 @@ struct FoundInFilesRegistration {
 const std::vector<FoundInFilesDeclaration>& FoundInFilesDeclarations();
 // Where the title finds an element in the player's files, or null.
 const char* FoundInFilesWhere(const DataDeclaration& d, uint32_t element);
+// A value of the game's data that stands in because no locator reaches it: `reader` names the
+// routine that reads it and `why` what keeps a locator from it (the names list shows both beside
+// the entry, and a value the start needs says them in the log). An entry of the table still gives it.
+struct UnreachedDeclaration {
+  const char* name;  // the declaration's
+  uint32_t address;  // the declaration's
+  uint32_t element;  // which text of a list, or kEveryElement
+  const char* reader;
+  const char* why;
+};
+void DeclareUnreached(const UnreachedDeclaration& value);
+struct UnreachedRegistration {
+  explicit UnreachedRegistration(const UnreachedDeclaration& value) { DeclareUnreached(value); }
+};
+const std::vector<UnreachedDeclaration>& UnreachedDeclarations();
+// Why no locator reaches an element (declared with GUEST_UNREACHED), or null.
+const UnreachedDeclaration* UnreachedOf(const DataDeclaration& d, uint32_t element);
+
 // Gives the text element at `address` (declared with GUEST_FOUND_IN_FILES) the game's text its
 // finder found, `how` saying how (for the notes): checked as a text the image gives (printable, fits
 // its storage) and held to the rules of the title's code declared for it, which refuse it here
@@ -569,6 +587,13 @@ std::string DeclaringFolder(const DataDeclaration& d);
 #define GUEST_FOUND_IN_FILES(name, element, where)                                              \
   inline const ::guest::FoundInFilesRegistration name##FoundInFiles##element {                  \
     ::guest::FoundInFilesDeclaration { #name, ::guest::AddressOf(name), (element), (where) }    \
+  }
+
+// Element `element` (or kEveryElement) of the unlocated value `name` is read by the routine
+// `reader`, where no locator reaches it for the reason `why`.
+#define GUEST_UNREACHED(name, element, reader, why)                                             \
+  inline const ::guest::UnreachedRegistration HVN_RULE_NAME(name##Unreached, __LINE__) {       \
+    ::guest::UnreachedDeclaration { #name, ::guest::AddressOf(name), (element), (reader), (why) } \
   }
 
 // A locator for element `element` of the unlocated value `name` declared just before it.

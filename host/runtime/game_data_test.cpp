@@ -334,6 +334,12 @@ GUEST_STAND_IN_TEXT(kGdInFiles, kBlock, 0x1F00, "XYZ");
 GUEST_VALUE_RULE(kGdInFiles, guest::LengthWithin(3, 3, "the test compares 3 characters"));
 GUEST_FOUND_IN_FILES(kGdInFiles, 0, "the test's movies");
 GUEST_NEEDED(kGdInFiles, 0, "the test's commands are dropped");
+// Two values no locator reaches, each with the routine that reads it and why: one the start needs.
+GUEST_STAND_IN_TEXT(kGdUnreached, kBlock, 0x2400, "unreach");
+GUEST_UNREACHED(kGdUnreached, 0, "the test's reader (04009000)", "its entry is known to no one");
+GUEST_NEEDED(kGdUnreached, 0, "the test's menu is blank");
+GUEST_STAND_IN_TEXTS(kGdUnreachedList, kBlock, 0x2410, 8, "una", "unb");
+GUEST_UNREACHED(kGdUnreachedList, guest::kEveryElement, "the test's lister", "it computes the address");
 
 // A small assembler for the routines' code.
 struct Code {
@@ -538,8 +544,8 @@ TEST_F(GameDataTest, TheLogCountsEachKindOfOutcomeAndTheNotesBesideItNameEachVal
   for (size_t at = logText.find("game data: "); at != std::string::npos; at = logText.find("game data: ", at + 1))
     ++gameDataLines;
   // The counts, the refusal, the name not found, the text too long, and the two values only the
-  // table gives and the two the start needs that stand in.
-  EXPECT_EQ(gameDataLines, 5u + 3u + 4u);
+  // table gives and the three the start needs that stand in.
+  EXPECT_EQ(gameDataLines, 5u + 3u + 5u);
 }
 
 TEST_F(GameDataTest, ValuesAtTheEdgesOfTheirChecksAreTaken) {
@@ -1155,9 +1161,13 @@ TEST_F(GameDataTest, AValueTheStartCannotDoWithoutIsNamedAtStartWithWhatGoesWith
   const std::string list = "error: game data: kGdNeededList[1] and 1 more of its 3 texts stand in (\"needb\", ...): its "
                            "locator found nothing: routine 0400B000 refers to the image's read-only data by pushed "
                            "address 1 times; this locator wants number 2; without it, the test's items are not told apart";
+  const std::string unreached = "error: game data: kGdUnreached stands in (\"unreach\"): no locator reaches it in the "
+                                "test's reader (04009000) (its entry is known to no one) and the game-data table has no "
+                                "entry for it; without it, the test's menu is blank";
   // The bare value's entry is refused (an empty text for a stand-in that has one).
   guest::ResolveGameData(Image(), {WithText("kGdTableOnlyBare", "")});
-  for (const std::string& line : {tableOnly, bare, word, list})
+  EXPECT_EQ(linesWith("kGdUnreachedList"), 0u) << "not needed";
+  for (const std::string& line : {tableOnly, bare, word, list, unreached})
     EXPECT_EQ(linesWith(line), 1u) << line << "\n" << ::testing::PrintToString(LogLines());
   EXPECT_EQ(linesWith(bare + ";"), 0u) << "a value without what it affects ends with the entry";
   EXPECT_EQ(linesWith("kGdNeededList[0] and"), 0u) << "found";
@@ -1171,7 +1181,8 @@ TEST_F(GameDataTest, AValueTheStartCannotDoWithoutIsNamedAtStartWithWhatGoesWith
   PlantString(kNeedyText + 0x20, "gameneed3");
   PlantU32(kNeedyText + 0x30, 33);
   const size_t before = LogLines().size();
-  guest::ResolveGameData(Image(), {WithText("kGdTableOnly", "fromtable"), WithText("kGdTableOnlyBare", "bare2")});
+  guest::ResolveGameData(Image(), {WithText("kGdTableOnly", "fromtable"), WithText("kGdTableOnlyBare", "bare2"),
+                                   WithText("kGdUnreached", "fromtable")});
   const std::vector<std::string> lines = LogLines();
   for (size_t i = before; i < lines.size(); ++i) {
     EXPECT_THAT(lines[i], Not(HasSubstr("only the game-data table can give it")));
@@ -1227,6 +1238,27 @@ TEST_F(GameDataTest, AValueFoundInThePlayersFilesIsCheckedAndTheTableStillWins) 
   size_t said = 0;
   for (const std::string& line : LogLines()) said += line.find(instead) != std::string::npos;
   EXPECT_EQ(said, 1u) << ::testing::PrintToString(LogLines());
+}
+
+// A value no locator reaches is listed as an entry to fill in, with the routine that reads it and
+// why; each element of a list the reason covers says so, and a value without one says nothing.
+TEST(GameDataNames, AValueNoLocatorReachesSaysWhichRoutineReadsItAndWhy) {
+  const std::string names = guest::GameDataNames();
+  for (const std::string& line :
+       {"\n\"kGdUnreached\" = \"unreach\"  # text of 8 bytes  <- no locator reaches it in the test's reader "
+        "(04009000): its entry is known to no one\n",
+        "\n\"kGdUnreachedList[0]\" = \"una\"  # text of 8 bytes  <- no locator reaches it in the test's lister: it "
+        "computes the address\n",
+        "\n\"kGdUnreachedList[1]\" = \"unb\"  # text of 8 bytes  <- no locator reaches it in the test's lister: it "
+        "computes the address\n",
+        "\n\"kGdWithoutLocator\" = \"unmarked\"  # text of 9 bytes\n"})
+    EXPECT_THAT(names, HasSubstr(line));
+  guest::ElementAt at;
+  ASSERT_TRUE(guest::FindElement(kGdUnreachedList + 8, &at));
+  ASSERT_NE(guest::UnreachedOf(*at.declaration, 1), nullptr);
+  EXPECT_STREQ(guest::UnreachedOf(*at.declaration, 1)->reader, "the test's lister");
+  ASSERT_TRUE(guest::FindElement(kGdWithoutLocator, &at));
+  EXPECT_EQ(guest::UnreachedOf(*at.declaration, 0), nullptr);
 }
 
 TEST(GameDataNames, ALocatorInAVirtualSlotNamesTheSlotAndTheTable) {
