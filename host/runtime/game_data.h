@@ -112,6 +112,11 @@ struct CallStep {
   uint32_t calling = 0, times = 0;  // not 0: the one target that calls `calling` exactly `times` times
   uint32_t other = 0;               // not 0: a target left out of that choice (a routine whose entry is known)
   bool whenZero = false;            // the first call on the path taken when call nth answers 0
+  // The routine whose entry the routine hands to a call (a thread's start given to the routine that
+  // starts it): the one address of the title's code among its calls' arguments, counting only the
+  // calls also handed `number` when that is not 0.
+  bool handedEntry = false;
+  uint32_t number = 0;
 };
 
 // What tells a branch's runs of code apart for Beside and Apart: a call of a routine, a store to
@@ -138,6 +143,14 @@ struct Locator {
   uint8_t uses = 0;          // not 0: counts only the references whose value the code takes so (Use)
   uint32_t recordStride = 0;  // not 0: the references are the records of one table (Records)
   uint32_t otherThan = 0;     // not 0: the storage of a value whose found address is left out (OtherThan)
+  // kCallArgument: counts only the calls whose argument is an address of the image's read-only data
+  // (DataArgumentOnly), or that are handed the number `handedNumber` (Handed).
+  bool dataArgument = false;
+  bool handsNumber = false;
+  uint32_t handedNumber = 0;
+  // Not 0 (with routine and vtable 0): the table is the virtual table this constructor stores into
+  // its object (InConstructedTable).
+  uint32_t constructor = 0;
 
   // The routine's references of this kind (its calls of the callee) number exactly n, as the
   // routine's own steps make them: a routine compiled otherwise does not lend its nth.
@@ -202,6 +215,36 @@ struct Locator {
   constexpr Locator OrWalkedTable() const {
     Locator l = *this;
     l.walkedTable = true;
+    return l;
+  }
+
+  // Only the calls whose argument (the one this locator takes) is an address of the image's read-only
+  // data, or a word read from a table of it through an index register, are counted (for a word, one
+  // read from the image's data): the calls that hand on a value of the image, told from those of the
+  // same routine that hand on one the code computes, whatever order a compiler lays them out in.
+  constexpr Locator DataArgumentOnly() const {
+    Locator l = *this;
+    l.dataArgument = true;
+    return l;
+  }
+  // Only the calls one of whose arguments is the number `value` are counted: the call of a routine
+  // that its own numbers tell from its neighbours (a table built with its capacity).
+  constexpr Locator Handed(uint32_t value) const {
+    Locator l = *this;
+    l.handsNumber = true;
+    l.handedNumber = value;
+    return l;
+  }
+
+  // Read instead in the routine whose entry the routine hands to a call (after the steps already
+  // given): the one address of the title's code that its calls are handed, of the calls also handed
+  // `number` when it is not 0, as a thread's start routine is handed to the routine that starts it.
+  constexpr Locator ThroughHandedEntry(uint32_t number = 0) const {
+    Locator l = ThroughCall(0);
+    if (l.callSteps <= kMaxCallSteps) {
+      l.calls[l.callSteps - 1].handedEntry = true;
+      l.calls[l.callSteps - 1].number = number;
+    }
     return l;
   }
 
@@ -324,6 +367,20 @@ constexpr Locator InTable(uint32_t table, uint32_t index, uint32_t stride, uint3
   l.slot = index;
   l.stride = stride;
   l.offset = offset;
+  return l;
+}
+
+// The same, in the routine in slot `slot` of the virtual table that the constructor at
+// `constructor` stores into its object: the last address of the image's read-only data it stores
+// into the object's first word, through the register its object comes in (ecx) or a copy of it. A
+// derived class's constructor stores its base's table first and its own last.
+constexpr Locator InConstructedTable(uint32_t constructor, uint32_t slot, Locator l) {
+  l.routine = 0;
+  l.vtable = 0;
+  l.constructor = constructor;
+  l.slot = slot;
+  l.stride = 4;
+  l.offset = 0;
   return l;
 }
 

@@ -309,6 +309,46 @@ GUEST_LOCATE(kGdBadRecords, 0, guest::StoredAddress(kRecordsBad, 1).Of(4).Record
 GUEST_STAND_IN_VALUE(RecordTable, kGdMiscountedRecords, kBlock, 0x1E00, RecordTable{});
 GUEST_LOCATE(kGdMiscountedRecords, 0, guest::StoredAddress(kRecords, 1).Of(5).Records(32));
 
+// Calls of the finder told apart by their arguments: call 1 hands 110 and a text of the writable
+// data, call 2 hands 2800 and a text of the read-only data, call 3 750 and another, call 4 5 and
+// the entry of a table the code reads through ecx. A loop that calls the finder twice, with a word
+// it computes and with the entry of a table it walks.
+constexpr uint32_t kChosen = kCode + 0xC000, kChosenLoop = kCode + 0xC100;
+constexpr uint32_t kChosenA = kReadOnly + 0xE00, kChosenB = kReadOnly + 0xE10, kChosenTable = kReadOnly + 0xE20,
+                   kChosenTexts = kReadOnly + 0xE40;
+GUEST_STAND_IN_TEXTS(kGdByArguments, kBlock, 0x2500, 16, "dataone", "datatwo", "handed", "bothways", "inwritable",
+                     "notthere", "walked", "counted");
+GUEST_LOCATE(kGdByArguments, 0, guest::CallArgument(kChosen, kFinder, 1, 1).DataArgumentOnly());
+GUEST_LOCATE(kGdByArguments, 1, guest::CallArgument(kChosen, kFinder, 2, 1).DataArgumentOnly());
+GUEST_LOCATE(kGdByArguments, 2, guest::CallArgument(kChosen, kFinder, 1, 1).Handed(750).Of(1));
+GUEST_LOCATE(kGdByArguments, 3, guest::CallArgument(kChosen, guest::kAnyTitleRoutine, 1, 1).Handed(2800).DataArgumentOnly());
+GUEST_LOCATE(kGdByArguments, 4, guest::CallArgument(kChosen, kFinder, 1, 1).Handed(110));
+GUEST_LOCATE(kGdByArguments, 5, guest::CallArgument(kChosen, kFinder, 1, 1).Handed(999));
+GUEST_LOCATE(kGdByArguments, 6, guest::CallArgument(kChosenLoop, kFinder, 2, 0).DataArgumentOnly().OrWalkedTable());
+GUEST_LOCATE(kGdByArguments, 7, guest::CallArgument(kChosen, kFinder, 1, 1).DataArgumentOnly().Of(2));
+
+// A routine that starts a thread (the thread routine and the stack size 65000 handed to the
+// starter) and hands a callback's address to another call; the thread routine pushes a text.
+constexpr uint32_t kStarting = kCode + 0xC200, kStarter = kCode + 0xC280, kThreadStart = kCode + 0xC300,
+                   kCallback = kCode + 0xC380;
+constexpr uint32_t kThreadText = kReadOnly + 0xE80, kCallbackText = kReadOnly + 0xE90;
+GUEST_STAND_IN_TEXTS(kGdThread, kBlock, 0x2600, 16, "thread", "twohanded", "callback");
+GUEST_LOCATE(kGdThread, 0, guest::PushedAddress(kStarting, 1).ThroughHandedEntry(65000));
+GUEST_LOCATE(kGdThread, 1, guest::PushedAddress(kStarting, 1).ThroughHandedEntry());
+GUEST_LOCATE(kGdThread, 2, guest::PushedAddress(kStarting, 1).ThroughHandedEntry(7));
+
+// A constructor that stores its base's table and then its own into its object (a copy of ecx),
+// a member's table 8 bytes in and another table through a register that is not the object; and
+// one that stores none.
+constexpr uint32_t kConstructor = kCode + 0xC400, kBareConstructor = kCode + 0xC480, kBaseSlot = kCode + 0xC500,
+                   kOwnSlot = kCode + 0xC580;
+constexpr uint32_t kBaseTable = kReadOnly + 0xEC0, kOwnTable = kReadOnly + 0xED0, kMemberTable = kReadOnly + 0xEE0,
+                   kBaseSlotText = kReadOnly + 0xF00, kOwnSlotText = kReadOnly + 0xF10;
+GUEST_STAND_IN_TEXTS(kGdConstructed, kBlock, 0x2700, 16, "ownslot", "bare", "pastslots");
+GUEST_LOCATE(kGdConstructed, 0, guest::InConstructedTable(kConstructor, 2, guest::PushedAddress(0, 1)));
+GUEST_LOCATE(kGdConstructed, 1, guest::InConstructedTable(kBareConstructor, 2, guest::PushedAddress(0, 1)));
+GUEST_LOCATE(kGdConstructed, 2, guest::InConstructedTable(kConstructor, 3, guest::PushedAddress(0, 1)));
+
 GUEST_FIXED_TEXT(kGdFixed, kBlock, 0x1180, "fixed");
 GUEST_STAND_IN_TEXT(kGdShort, kBlock, 0x1300, "ab");
 GUEST_STAND_IN_VALUE(uint32_t, kGdAfterShort, kBlock, 0x1310, 1u);
@@ -806,6 +846,108 @@ TEST_F(GameDataTest, ALoopsOneCallLendsTheEntriesOfTheTableItWalks) {
   EXPECT_EQ(guest::LocatorText(guest::CallArgument(kWalking, kFinder, 2, 1).Of(3).OrWalkedTable()),
             "argument 1 of call 2 of 04003800 in routine 04008000 (of 3), or that entry of the table its one such call "
             "reads in a loop");
+}
+
+TEST_F(GameDataTest, ACallIsToldFromItsNeighboursByWhatItIsHanded) {
+  Code chosen;
+  chosen.Push(kVariable).Raw({0x6A, 0x6E}).CallTo(kChosen, kFinder).Raw({0x83, 0xC4, 0x08});  // push 110
+  chosen.Push(kChosenA).Push(2800).CallTo(kChosen, kFinder).Raw({0x83, 0xC4, 0x08});
+  chosen.Push(kChosenB).Push(750).CallTo(kChosen, kFinder).Raw({0x83, 0xC4, 0x08});
+  chosen.Raw({0xFF, 0x34, 0x8D}).Word(kChosenTable).Raw({0x6A, 0x05});  // push dword [table + ecx * 4]; push 5
+  chosen.CallTo(kChosen, kFinder).Raw({0x83, 0xC4, 0x08}).Ret();
+  PlantBytes(kChosen, chosen.bytes);
+  Code loop;
+  loop.Raw({0x31, 0xC9});                                                  // xor ecx, ecx
+  loop.PushEsi().CallTo(kChosenLoop, kFinder).Raw({0x83, 0xC4, 0x04});     // loop: push esi; call; add esp, 4
+  loop.Raw({0xFF, 0x34, 0x8D}).Word(kChosenTable).CallTo(kChosenLoop, kFinder).Raw({0x83, 0xC4, 0x04});
+  loop.Raw({0x41, 0x83, 0xF9, 0x03, 0x75, 0xE2}).Ret();                     // inc ecx; cmp ecx, 3; jne loop
+  PlantBytes(kChosenLoop, loop.bytes);
+  PlantBytes(kFinder, Code().Ret().bytes);
+  PlantString(kChosenA, "gamechosena");
+  PlantString(kChosenB, "gamechosenb");
+  for (uint32_t i = 0; i < 3; ++i) {
+    PlantString(kChosenTexts + 16 * i, "gameentry" + std::to_string(i));
+    PlantU32(kChosenTable + 4 * i, kChosenTexts + 16 * i);
+  }
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(Text(kGdByArguments), "gamechosena");       // the first call that hands a text of the image
+  EXPECT_EQ(Text(kGdByArguments + 16), "gamechosenb");  // the second such
+  EXPECT_EQ(Text(kGdByArguments + 32), "gamechosenb");  // the one handed 750
+  EXPECT_EQ(Text(kGdByArguments + 48), "gamechosena");  // handed 2800, whatever the callee
+  EXPECT_EQ(Text(kGdByArguments + 96), "gameentry1");   // entry 2 of the table the loop's second call reads
+  for (uint32_t e : {4u, 5u, 7u}) EXPECT_EQ(Source(kGdByArguments + 16 * e), ElementSource::kStandIn) << e;
+  const char* lines[] = {
+      "kGdByArguments[4] stays a stand-in (\"inwritable\"): argument 1 of call 1 of 04003800 in routine 0400C000 is no "
+      "address in the image's read-only data",
+      "kGdByArguments[5] stays a stand-in (\"notthere\"): routine 0400C000 calls 04003800 0 times handed the number 999; "
+      "this locator wants call 1",
+      "kGdByArguments[7] stays a stand-in (\"counted\"): routine 0400C000 calls 04003800 3 times with that argument in "
+      "the image's read-only data, not 2",
+  };
+  for (const char* line : lines) EXPECT_TRUE(LogContains(line)) << line << "\n" << ::testing::PrintToString(LogLines());
+  EXPECT_EQ(guest::LocatorText(guest::CallArgument(kChosen, guest::kAnyTitleRoutine, 1, 1).Handed(2800).DataArgumentOnly()),
+            "argument 1 of call 1 of a routine of the title in routine 0400C000, counting only the calls handed the "
+            "number 2800 and with that argument in the image's read-only data");
+}
+
+TEST_F(GameDataTest, AThreadsStartRoutineIsReachedThroughTheCallItIsHandedTo) {
+  Code starting;
+  starting.Raw({0x6A, 0x00}).Push(kThreadStart).Push(65000).Raw({0x6A, 0x00});
+  starting.CallTo(kStarting, kStarter).Raw({0x83, 0xC4, 0x10});
+  starting.Push(kCallback).Raw({0x6A, 0x07}).CallTo(kStarting, kFinder).Raw({0x83, 0xC4, 0x08}).Ret();
+  PlantBytes(kStarting, starting.bytes);
+  PlantBytes(kStarter, Code().Ret().bytes);
+  PlantBytes(kFinder, Code().Ret().bytes);
+  PlantBytes(kThreadStart, Code().Push(kThreadText).Ret().bytes);
+  PlantBytes(kCallback, Code().Push(kCallbackText).Ret().bytes);
+  PlantString(kThreadText, "gamethread");
+  PlantString(kCallbackText, "gamecallback");
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(Text(kGdThread), "gamethread");
+  EXPECT_EQ(Text(kGdThread + 32), "gamecallback");  // the routine handed to the call handed 7
+  EXPECT_EQ(Source(kGdThread + 16), ElementSource::kStandIn);
+  EXPECT_TRUE(LogContains("kGdThread[1] stays a stand-in (\"twohanded\"): routine 0400C200 hands 2 addresses of the "
+                          "title's code to its calls, not 1"))
+      << ::testing::PrintToString(LogLines());
+  EXPECT_EQ(guest::LocatorText(guest::PushedAddress(kStarting, 1).ThroughHandedEntry(65000)),
+            "pushed address 1 of the routine whose entry routine 0400C200 hands to a call handed 65000");
+}
+
+TEST_F(GameDataTest, AVirtualSlotIsReadInTheTableTheConstructorStoresLast) {
+  Code constructor;
+  constructor.Raw({0x8B, 0xF1});                                 // mov esi, ecx
+  constructor.Raw({0xC7, 0x06}).Word(kBaseTable);                // mov dword [esi], base table
+  constructor.CallTo(kConstructor, kFinder);                     // the call leaves ecx the callee's
+  constructor.Raw({0xC7, 0x06}).Word(kOwnTable);                 // mov dword [esi], own table
+  constructor.Raw({0xC7, 0x46, 0x08}).Word(kMemberTable);        // mov dword [esi + 8], member's table
+  constructor.Raw({0xC7, 0x01}).Word(kMemberTable);              // mov dword [ecx], ...: ecx no longer the object
+  constructor.Raw({0x8D, 0x46, 0x08, 0xC7, 0x00}).Word(kMemberTable);  // lea eax, [esi + 8]; mov dword [eax], ...
+  constructor.Raw({0x8B, 0xC6}).Ret();                           // mov eax, esi
+  PlantBytes(kConstructor, constructor.bytes);
+  PlantBytes(kBareConstructor, Code().Raw({0xC7, 0x41, 0x04}).Word(kOwnTable).Raw({0x8B, 0xC1}).Ret().bytes);
+  PlantBytes(kFinder, Code().Ret().bytes);
+  for (uint32_t slot = 0; slot < 3; ++slot) {
+    PlantU32(kBaseTable + 4 * slot, kBaseSlot);
+    PlantU32(kOwnTable + 4 * slot, slot == 2 ? kOwnSlot : kBaseSlot);
+    PlantU32(kMemberTable + 4 * slot, kBaseSlot);
+  }
+  PlantU32(kOwnTable + 12, kVariable);  // slot 3: no routine of the code
+  PlantBytes(kBaseSlot, Code().Push(kBaseSlotText).Ret().bytes);
+  PlantBytes(kOwnSlot, Code().Push(kOwnSlotText).Ret().bytes);
+  PlantString(kBaseSlotText, "gamebaseslot");
+  PlantString(kOwnSlotText, "gameownslot");
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(Text(kGdConstructed), "gameownslot");
+  EXPECT_EQ(Source(kGdConstructed + 16), ElementSource::kStandIn);
+  EXPECT_EQ(Source(kGdConstructed + 32), ElementSource::kStandIn);
+  const char* lines[] = {
+      "kGdConstructed[1] stays a stand-in (\"bare\"): the constructor 0400C480 stores no address of the image's "
+      "read-only data into its object's first word",
+      "kGdConstructed[2] stays a stand-in (\"pastslots\"): routine 04200000 is not in the title's code",
+  };
+  for (const char* line : lines) EXPECT_TRUE(LogContains(line)) << line << "\n" << ::testing::PrintToString(LogLines());
+  EXPECT_EQ(guest::LocatorText(guest::InConstructedTable(kConstructor, 2, guest::PushedAddress(0, 1))),
+            "pushed address 1 of the routine in slot 2 of the table constructor 0400C400 stores");
 }
 
 TEST_F(GameDataTest, FloatsLoadedOntoTheX87StackAreFollowedToTheArgumentsTheyAreStoredAs) {
