@@ -460,6 +460,15 @@ std::optional<uint32_t> ReferenceOf(const x86::Instruction& in, Reference kind) 
     case Reference::kTableAddress:
       if (in.HasTableOperand()) return in.OperandAddress();
       break;
+    case Reference::kIndexedAddress: {
+      // [disp32 + base] or [disp32 + base + index * s], with neither register the stack pointer;
+      // or the table form above
+      if (in.HasTableOperand()) return in.OperandAddress();
+      if (!memory || in.addressSize16 || in.Mod() != 2) break;
+      const uint8_t base = in.hasSib ? uint8_t(in.sib & 7) : in.Rm();
+      if (base == 4) break;
+      return uint32_t(in.displacement);
+    }
     case Reference::kCallArgument:
     case Reference::kCallArgumentWord: break;
   }
@@ -1475,6 +1484,36 @@ std::optional<uint32_t> HandedEntryOf(const Reading& r, uint32_t routine, const 
   return std::nullopt;
 }
 
+// Whether a routine's code hands the number to one of its direct calls, or nothing when its code
+// cannot be read.
+std::optional<bool> HandsNumber(Reading& r, uint32_t routine, uint32_t number) {
+  std::string why;
+  const x86::Walk* walk = routine >= r.image.codeBegin && routine < r.image.codeEnd ? WalkOf(r, routine, &why) : nullptr;
+  if (!walk) return std::nullopt;
+  CallArguments args;
+  for (const x86::Instruction& in : walk->instructions) {
+    if (in.flow != x86::Flow::kCall) {
+      args.Step(in);
+      continue;
+    }
+    for (const CallArguments::Word& w : args.Arguments(true))
+      if (w.value && *w.value == number) return true;
+    args.AfterCall();
+  }
+  return false;
+}
+
+// The one target of a routine's calls that hands the number to a call of its own (ThroughCallThatHands).
+std::optional<uint32_t> TargetThatHands(Reading& r, uint32_t routine, const std::vector<uint32_t>& targets,
+                                        uint32_t number, std::string* why) {
+  std::vector<uint32_t> matching;
+  for (uint32_t t : std::set<uint32_t>(targets.begin(), targets.end()))
+    if (HandsNumber(r, t, number).value_or(false)) matching.push_back(t);
+  if (matching.size() == 1) return matching[0];
+  *why = Why("routine %08X calls %zu routines that hand the number %u to a call, not 1", routine, matching.size(), number);
+  return std::nullopt;
+}
+
 Found FindReference(Reading& r, const Locator& l) {
   const ImageLayout& image = r.image;
   Found f;
@@ -1524,6 +1563,12 @@ Found FindReference(Reading& r, const Locator& l) {
     if (c.total && targets.size() != c.total) {
       f.why = Why("routine %08X calls the title's routines %zu times, not %u", routine, targets.size(), c.total);
       return f;
+    }
+    if (c.handing) {
+      const std::optional<uint32_t> target = TargetThatHands(r, routine, targets, c.number, &f.why);
+      if (!target) return f;
+      routine = *target;
+      continue;
     }
     if (c.calling) {
       std::vector<uint32_t> matching;
@@ -1630,6 +1675,7 @@ const char* ReferenceName(Reference kind) {
     case Reference::kSseFloatRead: return "SSE float read";
     case Reference::kWordRead: return "word read";
     case Reference::kTableAddress: return "indexed table read";
+    case Reference::kIndexedAddress: return "read of a table through registers";
     case Reference::kCallArgument: return "call argument";
     case Reference::kCallArgumentWord: return "word a call argument is read from";
   }
@@ -1896,6 +1942,9 @@ std::string LocatorText(const Locator& l) {
     if (c.handedEntry)
       routine = Why("the routine whose entry %s hands to a call%s", routine.c_str(),
                     c.number ? Why(" handed %u", c.number).c_str() : "");
+    else if (c.handing)
+      routine = Why("the routine that hands the number %u to a call among the calls%s of %s", c.number, of.c_str(),
+                    routine.c_str());
     else if (c.calling)
       routine = Why("the routine that calls %08X %u times among the calls%s%s of %s", c.calling, c.times, of.c_str(),
                     c.other ? Why(" (but %08X)", c.other).c_str() : "", routine.c_str());

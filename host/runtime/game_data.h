@@ -61,6 +61,9 @@ enum class Reference : uint8_t {
   // the value stored as it is: into a record or a variable, or onto the stack as a call's argument)
   kWordRead,
   kTableAddress,   // a table at a fixed address read through an index register ([abs32 + r * s])
+  // a table at a fixed address read through registers: [abs32 + r * s], and [abs32 + r] or
+  // [abs32 + r + r * s] (a record's field at a computed place)
+  kIndexedAddress,
   // An argument of a direct call of a given routine (`callee`): the nth such call in code
   // order, its argument number `argument` (0: the first) as the code before the call puts it on
   // the stack (an address pushed, or moved into a register that is pushed, or stored into a frame
@@ -117,6 +120,7 @@ struct CallStep {
   // calls also handed `number` when that is not 0.
   bool handedEntry = false;
   uint32_t number = 0;
+  bool handing = false;  // the one target that hands `number` to a call of its own (ThroughCallThatHands)
 };
 
 // What tells a branch's runs of code apart for Beside and Apart: a call of a routine, a store to
@@ -248,6 +252,17 @@ struct Locator {
     return l;
   }
 
+  // Read in the one target of the routine's calls of the title's code that itself hands the number
+  // `value` to a call (a size its Part gives it), whatever the order of the routine's calls.
+  constexpr Locator ThroughCallThatHands(uint32_t value, uint32_t total = 0) const {
+    Locator l = ThroughCall(0, total);
+    if (l.callSteps <= kMaxCallSteps) {
+      l.calls[l.callSteps - 1].handing = true;
+      l.calls[l.callSteps - 1].number = value;
+    }
+    return l;
+  }
+
   // Read in the target of the routine's nth call of the title's code instead (after the steps
   // already given); `total`, when not 0, is the number of such calls the routine must make.
   constexpr Locator ThroughCall(uint32_t nth, uint32_t total = 0) const {
@@ -332,6 +347,7 @@ constexpr Locator DoubleRead(uint32_t routine, uint32_t nth) { return Locate(rou
 constexpr Locator SseFloatRead(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kSseFloatRead, nth); }
 constexpr Locator WordRead(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kWordRead, nth); }
 constexpr Locator TableAddress(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kTableAddress, nth); }
+constexpr Locator IndexedAddress(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kIndexedAddress, nth); }
 // The argument of a call that is the one address of the image's read-only data among its
 // arguments (for a comparison whose argument order is not known).
 inline constexpr uint32_t kTheDataArgument = 0xFFFFFFFF;

@@ -349,6 +349,22 @@ GUEST_LOCATE(kGdConstructed, 0, guest::InConstructedTable(kConstructor, 2, guest
 GUEST_LOCATE(kGdConstructed, 1, guest::InConstructedTable(kBareConstructor, 2, guest::PushedAddress(0, 1)));
 GUEST_LOCATE(kGdConstructed, 2, guest::InConstructedTable(kConstructor, 3, guest::PushedAddress(0, 1)));
 
+// A routine that reads a field of a table's record through two registers and a word of it through
+// a base register, and one that hands 312 to a call between two that hand other numbers.
+constexpr uint32_t kIndexing = kCode + 0xC600, kHanding = kCode + 0xC700, kHandsOther = kCode + 0xC780,
+                   kHandsSize = kCode + 0xC800, kHandsToo = kCode + 0xC880;
+constexpr uint32_t kIndexedTable = kReadOnly + 0xF40, kHandsSizeText = kReadOnly + 0xF80;
+GUEST_STAND_IN_VALUE(uint32_t, kGdIndexedField, kBlock, 0x2800, 1u);
+GUEST_LOCATE(kGdIndexedField, 0, guest::IndexedAddress(kIndexing, 1).Of(3));
+GUEST_STAND_IN_VALUE(uint32_t, kGdIndexedBase, kBlock, 0x2804, 1u);
+GUEST_LOCATE(kGdIndexedBase, 0, guest::IndexedAddress(kIndexing, 2).Of(3));
+GUEST_STAND_IN_VALUE(uint32_t, kGdIndexedPlain, kBlock, 0x2808, 1u);
+GUEST_LOCATE(kGdIndexedPlain, 0, guest::IndexedAddress(kIndexing, 3).Of(3));
+GUEST_STAND_IN_TEXTS(kGdHanding, kBlock, 0x2810, 16, "sized", "twohand", "nonehand");
+GUEST_LOCATE(kGdHanding, 0, guest::PushedAddress(kHanding, 1).ThroughCallThatHands(312));
+GUEST_LOCATE(kGdHanding, 1, guest::PushedAddress(kHanding, 1).ThroughCallThatHands(5));
+GUEST_LOCATE(kGdHanding, 2, guest::PushedAddress(kHanding, 1).ThroughCallThatHands(77));
+
 GUEST_FIXED_TEXT(kGdFixed, kBlock, 0x1180, "fixed");
 GUEST_STAND_IN_TEXT(kGdShort, kBlock, 0x1300, "ab");
 GUEST_STAND_IN_VALUE(uint32_t, kGdAfterShort, kBlock, 0x1310, 1u);
@@ -948,6 +964,40 @@ TEST_F(GameDataTest, AVirtualSlotIsReadInTheTableTheConstructorStoresLast) {
   for (const char* line : lines) EXPECT_TRUE(LogContains(line)) << line << "\n" << ::testing::PrintToString(LogLines());
   EXPECT_EQ(guest::LocatorText(guest::InConstructedTable(kConstructor, 2, guest::PushedAddress(0, 1))),
             "pushed address 1 of the routine in slot 2 of the table constructor 0400C400 stores");
+}
+
+TEST_F(GameDataTest, ATableReadThroughRegistersIsAReferenceToIt) {
+  Code indexing;
+  indexing.Raw({0x8B, 0x84, 0x81}).Word(kIndexedTable + 4);  // mov eax, [ecx + eax * 4 + table + 4]
+  indexing.Raw({0x8B, 0x91}).Word(kIndexedTable + 8);        // mov edx, [ecx + table + 8]
+  indexing.Raw({0x8B, 0x44, 0x24, 0x04});                     // mov eax, [esp + 4]: the stack's, not counted
+  indexing.Raw({0x8B, 0x84, 0x24}).Word(kIndexedTable);       // mov eax, [esp + table]: the stack's, not counted
+  indexing.Raw({0x8B, 0x80}).Word(kVariable);                 // mov eax, [eax + variable]: writable data
+  indexing.LoadTable(kIndexedTable + 12).Ret();              // mov eax, [table + 12 + ecx * 4]
+  PlantBytes(kIndexing, indexing.bytes);
+  for (uint32_t i = 0; i < 4; ++i) PlantU32(kIndexedTable + 4 * i, 0x100 + 0x11 * i);
+  Code handing;
+  handing.CallTo(kHanding, kHandsOther).CallTo(kHanding, kHandsSize).CallTo(kHanding, kHandsToo).Ret();
+  PlantBytes(kHanding, handing.bytes);
+  PlantBytes(kHandsOther, Code().Push(kVariable).Raw({0x6A, 0x05}).CallTo(kHandsOther, kFinder).Ret().bytes);
+  PlantBytes(kHandsSize, Code().Push(kHandsSizeText).Push(312).Push(kVariable).CallTo(kHandsSize, kFinder).Ret().bytes);
+  PlantBytes(kHandsToo, Code().Raw({0x6A, 0x05}).CallTo(kHandsToo, kFinder).Push(kVariable).Ret().bytes);
+  PlantBytes(kFinder, Code().Ret().bytes);
+  PlantString(kHandsSizeText, "gamesized");
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(kGdIndexedField(), 0x111u);
+  EXPECT_EQ(kGdIndexedBase(), 0x122u);
+  EXPECT_EQ(kGdIndexedPlain(), 0x133u);
+  EXPECT_EQ(Text(kGdHanding), "gamesized");
+  EXPECT_EQ(Source(kGdHanding + 16), ElementSource::kStandIn);
+  EXPECT_EQ(Source(kGdHanding + 32), ElementSource::kStandIn);
+  for (const char* line : {"kGdHanding[1] stays a stand-in (\"twohand\"): routine 0400C700 calls 2 routines that hand "
+                           "the number 5 to a call, not 1",
+                           "kGdHanding[2] stays a stand-in (\"nonehand\"): routine 0400C700 calls 0 routines that hand "
+                           "the number 77 to a call, not 1"})
+    EXPECT_TRUE(LogContains(line)) << line << "\n" << ::testing::PrintToString(LogLines());
+  EXPECT_EQ(guest::LocatorText(guest::PushedAddress(kHanding, 1).ThroughCallThatHands(312)),
+            "pushed address 1 of the routine that hands the number 312 to a call among the calls of routine 0400C700");
 }
 
 TEST_F(GameDataTest, FloatsLoadedOntoTheX87StackAreFollowedToTheArgumentsTheyAreStoredAs) {
