@@ -215,7 +215,7 @@ class CompiledImage {
   int count_ = 0;
   uint32_t nextConstant_ = ImageBuilder::kFreeConstantsBegin;
   uint32_t nextVariable_ = 0x4A0000;
-  uint32_t nextCode_ = ImageBuilder::kCodeBegin;
+  uint32_t nextCode_ = 0x100000;  // where the disc puts the routines whose entries are not known
   std::map<std::string, uint32_t> addresses_;
   std::map<std::string, uint32_t> routines_;  // in_ routines, by name
   std::vector<Planted> planted_;
@@ -272,7 +272,8 @@ const char* const kLocatorFiles[] = {"front_end", "front_end_command_routines", 
                                      "effect_routines", "virtual_slots", "characters", "hero_stat_names",
                                      "hero_powers", "powers", "components", "audio", "platform_movie",
                                      "sound_samples", "progress", "lighting", "render_device", "block_pools",
-                                     "script_manager", "text_database", "hero_table", "save_sequences", "pack_item_kinds"};
+                                     "script_manager", "text_database", "hero_table", "save_sequences", "pack_item_kinds",
+                                     "keyed_lookup", "text_database_construct", "save_worker", "front_end_draw"};
 
 // Every routine the compiled code calls at a guest entry is one the program binds there.
 void ExpectBoundCallees(const CompiledCode& code, const char* file) {

@@ -232,7 +232,8 @@ const char* KindName(ValueKind k) {
 
 // Every value the run read that a locator of the program can find is one the disc gives (its
 // reading code is on the disc) and came from it: the located ones from the disc's code, the
-// others from its table. A value no locator reaches stands in. Prints, for each routine a
+// others from its table. A value no locator reaches stands in, and a text or record that does says
+// why: its wrong value stops the game or blanks what it shows. Prints, for each routine a
 // locator reads, the values the run read through it, how many the disc's code gave and how many
 // the table; then each value that stands in, with its reason, and the counts by kind.
 void ExpectEveryValueReadFromTheDisc(const disc::SyntheticDisc& d, const std::vector<path_reads::Read>& reads) {
@@ -262,6 +263,8 @@ void ExpectEveryValueReadFromTheDisc(const disc::SyntheticDisc& d, const std::ve
       standingIn.push_back(r.name + " (" + KindName(KindOf(*r.declaration)) + "): " +
                            (why ? std::string("no locator reaches it in ") + why->reader + ": " + why->why
                                 : std::string("no reason given")));
+      EXPECT_TRUE(why || KindOf(*r.declaration) == ValueKind::kNumber)
+          << r.name << " is read on the way and stands in, and nothing says why no locator reaches it";
       continue;
     }
     Counts& c = byRoutine[l ? RoutineOf(*l)
@@ -533,9 +536,20 @@ void BootsToTheMenuAndThePadMovesItsSelection(const std::filesystem::path& folde
   EXPECT_EQ(program.Log().find("guest trap"), std::string::npos) << program.Log();
   EXPECT_EQ(program.Log().find(" holds no "), std::string::npos) << program.Log();
   EXPECT_EQ(program.Log().find("breaks a rule of the title's code"), std::string::npos) << program.Log();
-  // The disc gives every value the start needs, and the table every value only it can give.
+  // The disc gives every value the start needs that a locator reaches, and the table every value
+  // only it can give; one no locator reaches is named with the routine that reads it and why.
   EXPECT_EQ(program.Log().find("only the game-data table can give it"), std::string::npos) << program.Log();
-  EXPECT_EQ(program.Log().find("; without it, "), std::string::npos) << program.Log();
+  std::istringstream logLines(program.Log());
+  size_t unreached = 0;
+  for (std::string line; std::getline(logLines, line);) {
+    if (line.find("; without it, ") == std::string::npos) continue;
+    EXPECT_NE(line.find("): no locator reaches it in "), std::string::npos) << line;
+    ++unreached;
+  }
+  size_t neededUnreached = 0;
+  for (const guest::NeededDeclaration& n : guest::NeededDeclarations())
+    for (const guest::UnreachedDeclaration& u : guest::UnreachedDeclarations()) neededUnreached += u.address == n.address;
+  EXPECT_EQ(unreached, neededUnreached) << program.Log();
   program.ExpectNoTraps();
 }
 

@@ -1309,7 +1309,9 @@ std::vector<TitleCall> TitleCallsAt(const Reading& r, uint32_t routine, const x8
   for (size_t i = 0; i < walk.instructions.size(); ++i) {
     const x86::Instruction& in = walk.instructions[i];
     const bool call = in.opcode == 0xE8;
-    const bool tail = (in.opcode == 0xE9 || in.opcode == 0xEB) && inCode(in.target) && !inRoutine(in.target);
+    // A conditional jump out of the routine is a tail call taken on one path.
+    const bool tail = (in.opcode == 0xE9 || in.opcode == 0xEB || in.flow == x86::Flow::kConditional) &&
+                      inCode(in.target) && !inRoutine(in.target);
     if ((call || tail) && !r.library.count(in.target)) calls.push_back({in.target, i});
   }
   return calls;
@@ -1362,13 +1364,16 @@ std::optional<size_t> CallWhenZero(const x86::Walk& walk, size_t call, const std
   return std::nullopt;
 }
 
-// How many times the code of `target` calls `callee` directly, or nothing when it cannot be read.
+// How many times the code of `target` calls `callee` directly (a jump to it, a tail call, counts as
+// a call), or nothing when it cannot be read.
 std::optional<size_t> DirectCallsOf(Reading& r, uint32_t target, uint32_t callee) {
   std::string why;
   const x86::Walk* walk = target >= r.image.codeBegin && target < r.image.codeEnd ? WalkOf(r, target, &why) : nullptr;
   if (!walk) return std::nullopt;
   size_t n = 0;
-  for (const x86::Instruction& in : walk->instructions) n += in.opcode == 0xE8 && in.target == callee;
+  for (const x86::Instruction& in : walk->instructions)
+    n += (in.opcode == 0xE8 || in.flow == x86::Flow::kJump || in.flow == x86::Flow::kConditional) && in.target == callee &&
+         callee != target;
   return n;
 }
 

@@ -102,7 +102,7 @@ std::string UseText(uint8_t uses);
 // of the nth direct call that routine makes to the title's own code, in code order. A call of
 // a known entry of the C runtime or the platform libraries (a routine bound in title/libs, or
 // one of the host's layers of those libraries) is not counted, nor any call through a register
-// or memory; a jump to another routine that ends a routine (a tail call) counts as its call.
+// or memory; a jump to another routine (a tail call, or a conditional jump to one) counts as its call.
 inline constexpr int kMaxCallSteps = 4;
 // A step may instead pick its call by what a compiler cannot move: the one target among the
 // routine's calls that itself calls a given routine exactly so many times (each routine a
