@@ -365,6 +365,15 @@ GUEST_LOCATE(kGdHanding, 0, guest::PushedAddress(kHanding, 1).ThroughCallThatHan
 GUEST_LOCATE(kGdHanding, 1, guest::PushedAddress(kHanding, 1).ThroughCallThatHands(5));
 GUEST_LOCATE(kGdHanding, 2, guest::PushedAddress(kHanding, 1).ThroughCallThatHands(77));
 
+// A routine that jumps to its one callee on a condition (a routine before it, so not its own code),
+// and one whose callee's only call of the finder is a jump to it.
+constexpr uint32_t kJumpingOn = kCode + 0xC900, kJumpedTo = kCode + 0xBE00, kTailing = kCode + 0xCB00,
+                   kTailingCallee = kCode + 0xCC00;
+constexpr uint32_t kJumpedText = kReadOnly + 0xFC0, kTailingText = kReadOnly + 0xFD0;
+GUEST_STAND_IN_TEXTS(kGdTails, kBlock, 0x2900, 16, "jumpedon", "tailed");
+GUEST_LOCATE(kGdTails, 0, guest::PushedAddress(kJumpingOn, 1).ThroughCall(1, 1));
+GUEST_LOCATE(kGdTails, 1, guest::PushedAddress(kTailing, 1).ThroughCallThatCalls(kFinder, 1));
+
 GUEST_FIXED_TEXT(kGdFixed, kBlock, 0x1180, "fixed");
 GUEST_STAND_IN_TEXT(kGdShort, kBlock, 0x1300, "ab");
 GUEST_STAND_IN_VALUE(uint32_t, kGdAfterShort, kBlock, 0x1310, 1u);
@@ -998,6 +1007,23 @@ TEST_F(GameDataTest, ATableReadThroughRegistersIsAReferenceToIt) {
     EXPECT_TRUE(LogContains(line)) << line << "\n" << ::testing::PrintToString(LogLines());
   EXPECT_EQ(guest::LocatorText(guest::PushedAddress(kHanding, 1).ThroughCallThatHands(312)),
             "pushed address 1 of the routine that hands the number 312 to a call among the calls of routine 0400C700");
+}
+
+// A jump to another routine is its call: one taken on a condition (as a compiler ends a routine that
+// calls another only sometimes), and one that ends the routine.
+TEST_F(GameDataTest, AJumpToAnotherRoutineCountsAsItsCall) {
+  Code jumping;
+  jumping.Raw({0x85, 0xC0, 0x0F, 0x84}).Word(kJumpedTo - (kJumpingOn + 8)).Ret();  // test eax, eax; je callee
+  PlantBytes(kJumpingOn, jumping.bytes);
+  PlantBytes(kJumpedTo, Code().Push(kJumpedText).Ret().bytes);
+  PlantBytes(kTailing, Code().CallTo(kTailing, kFinder).CallTo(kTailing, kTailingCallee).Ret().bytes);
+  PlantBytes(kTailingCallee, Code().Push(kTailingText).JumpTo(kTailingCallee, kFinder).bytes);
+  PlantBytes(kFinder, Code().Ret().bytes);
+  PlantString(kJumpedText, "gamejumped");
+  PlantString(kTailingText, "gametailing");
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(Text(kGdTails), "gamejumped") << ::testing::PrintToString(LogLines());
+  EXPECT_EQ(Text(kGdTails + 16), "gametailing") << ::testing::PrintToString(LogLines());
 }
 
 TEST_F(GameDataTest, FloatsLoadedOntoTheX87StackAreFollowedToTheArgumentsTheyAreStoredAs) {
