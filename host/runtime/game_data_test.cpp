@@ -1462,7 +1462,7 @@ TEST_F(GameDataTest, AValueFoundInThePlayersFilesIsCheckedAndTheTableStillWins) 
 // why; each element of a list the reason covers says so, and a value without one says nothing.
 TEST(GameDataNames, AValueNoLocatorReachesSaysWhichRoutineReadsItAndWhy) {
   const std::string names = guest::GameDataNames();
-  for (const std::string& line :
+  for (const char* line :
        {"\n\"kGdUnreached\" = \"unreach\"  # text of 8 bytes  <- no locator reaches it in the test's reader "
         "(04009000): its entry is known to no one\n",
         "\n\"kGdUnreachedList[0]\" = \"una\"  # text of 8 bytes  <- no locator reaches it in the test's lister: it "
