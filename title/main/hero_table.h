@@ -249,7 +249,10 @@ inline constexpr const char* kColumnByFlag =
 GUEST_UNREACHED(kRankColumn0, 0, "HeroTable::AttributeRank (00071968)", kColumnByFlag);
 GUEST_UNREACHED(kRankColumn1, 0, "HeroTable::AttributeRank (00071968)", kColumnByFlag);
 GUEST_UNREACHED(kValueColumn0, 0, "HeroTable::AttributeValueC (00071A68)", kColumnByFlag);
-GUEST_UNREACHED(kValueColumn1, 0, "HeroTable::AttributeValueC (00071A68) and HeroTable::TrackValueSlot", kColumnByFlag);
+GUEST_UNREACHED(kValueColumn1, 0, "HeroTable::AttributeValueC (00071A68) and HeroTable::TrackValueSlot",
+                "the first chooses the column by its flag, which a compiler may compute from the two addresses "
+                "without either written as it is, and the second, which compares a column with it, has no entry "
+                "known here");
 GUEST_STAND_IN_VALUE(float, kRankScale, 10, 0xD6330, 10.0f);
 
 // Whether the text database has a value for three names (each looked up as a key).
