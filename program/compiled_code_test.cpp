@@ -267,7 +267,7 @@ class CompiledImage {
   int count_ = 0, constants_ = 0;
   uint32_t nextConstant_ = ImageBuilder::kFreeConstantsBegin;
   uint32_t nextVariable_ = 0x4A0000;
-  uint32_t nextCode_ = ImageBuilder::kCodeBegin;
+  uint32_t nextCode_ = 0x100000;  // where the disc puts the routines whose entries are not known
   std::map<std::string, uint32_t> addresses_;
   std::map<std::string, uint32_t> routines_;  // in_ routines, by name
   std::vector<Planted> planted_;

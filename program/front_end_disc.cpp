@@ -46,12 +46,15 @@ void WriteInitialisers(ImageBuilder& image) {
 
 // Each virtual-table slot the program knows holds a code address: the routine's own entry
 // where one is given, else a free address of the code range, one per routine, which the
-// program binds when it reads the table.
+// program binds when it reads the table. The free addresses lie at the end of the code range,
+// away from the entries where the disc places compiled routines and from the stretches it gives
+// those whose entries are not known (a routine bound inside one would end the walk of its code).
 void WriteVirtualTables(ImageBuilder& image) {
   std::map<std::string, uint32_t> byName;
-  uint32_t next = ImageBuilder::kCodeBegin + 0x10;
+  uint32_t next = ImageBuilder::kCodeEnd - 0x2000;
   auto freeAddress = [&] {
     while (dispatch::FindFunction(next) != nullptr) next += 4;
+    if (next >= ImageBuilder::kCodeEnd) throw std::logic_error("the code range has no free address for a slot's routine");
     uint32_t a = next;
     next += 4;
     return a;

@@ -4,9 +4,11 @@
 #include <cstring>
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string_view>
 #include <stdexcept>
 
+#include "host/runtime/contracts.h"
 #include "host/runtime/dispatch.h"
 #include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
@@ -300,13 +302,27 @@ constexpr uint32_t kCompiledVariablesBegin = ImageBuilder::kDataEnd - 0x8000;
 constexpr uint32_t kCompiledVariablesEnd = ImageBuilder::kDataEnd - 0x100;  // the kernel's thunk follows
 constexpr uint32_t kCompiledVariableBytes = 0x40;
 
+// The code addresses the image's virtual tables hold: the program binds a routine at each when it
+// reads the tables at start-up.
+std::set<uint32_t> SlotRoutines(const SyntheticDisc& d) {
+  std::set<uint32_t> routines;
+  for (const contracts::ImageSlot& s : contracts::ImageSlots()) {
+    const uint32_t a = d.image.ReadU32(s.vtable + 4 * s.slot);
+    if (a >= ImageBuilder::kCodeBegin && a < ImageBuilder::kCodeEnd) routines.insert(a);
+  }
+  return routines;
+}
+
 // Where the compiled routines whose entries are not known here go: stretches of the code from
-// here up that hold no routine of the program and no byte the disc wrote, with room after each
-// so that a walk of its code ends at its last byte rather than running into the next.
+// here up that hold no routine of the program, no byte the disc wrote and no address a virtual
+// table of the image holds (a routine bound there at start-up would end the walk of the code over
+// it), with room after each so that a walk of its code ends at its last byte rather than running
+// into the next.
 constexpr uint32_t kFreeCodeBegin = 0x100000;
-uint32_t FreeCode(const SyntheticDisc& d, uint32_t& next, uint32_t size) {
+uint32_t FreeCode(const SyntheticDisc& d, const std::set<uint32_t>& slotRoutines, uint32_t& next, uint32_t size) {
   for (uint32_t at = (next + 15) & ~15u; at + size + 16 < ImageBuilder::kCodeEnd; at += 16) {
-    bool free = d.image.Unwritten(at, size + 16);
+    bool free = d.image.Unwritten(at, size + 16) &&
+                slotRoutines.lower_bound(at) == slotRoutines.lower_bound(at + size + 16);
     for (uint32_t a = at; a < at + size + 16 && free; ++a) free = dispatch::FindFunction(a) == nullptr;
     if (free) {
       next = at + size + 16;
@@ -375,6 +391,7 @@ struct CompiledPlacement {
   uint32_t nextVariable = kCompiledVariablesBegin;
   uint32_t nextCode = kFreeCodeBegin;
   std::map<std::string, uint32_t> routines;  // in_ routines, by name
+  std::set<uint32_t> slotRoutines;           // where the program binds the image's slots' routines
 };
 
 // Places a compiled object's routines at their entries and its references where the disc puts
@@ -410,15 +427,22 @@ void PlaceCompiled(SyntheticDisc& d, const char* file, const GuestBuild& build, 
   site.virtualEntry = [](uint32_t, uint32_t, uint32_t) -> uint32_t {
     throw std::logic_error("the disc places no routine of a virtual slot");
   };
-  site.freeEntry = [&](const std::string& name, uint32_t size) { return p.routines[name] = FreeCode(d, p.nextCode, size); };
+  site.freeEntry = [&](const std::string& name, uint32_t size) {
+    return p.routines[name] = FreeCode(d, p.slotRoutines, p.nextCode, size);
+  };
   // A routine longer than its room at its entry lies in free code behind a jump there.
-  site.bodyEntry = [&](const std::string&, uint32_t size) { return FreeCode(d, p.nextCode, size); };
+  site.bodyEntry = [&](const std::string&, uint32_t size) { return FreeCode(d, p.slotRoutines, p.nextCode, size); };
   site.placedEntry = [&](const std::string& name) -> uint32_t {
     auto it = p.routines.find(name);
     if (it == p.routines.end()) throw std::logic_error("the disc calls " + name + " before it places it");
     return it->second;
   };
-  code.Place(site);
+  for (const PlacedRoutine& r : code.Place(site)) {
+    const auto slot = p.slotRoutines.upper_bound(r.entry);
+    if (slot != p.slotRoutines.end() && *slot < r.entry + r.size)
+      throw std::logic_error("the disc's routine " + r.name + " lies over the address " + std::to_string(*slot) +
+                             " a virtual table of the image holds");
+  }
 }
 
 // The twelve vertex programs back to back (the models', 0, the screen's images, 2, the level's
@@ -571,7 +595,25 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, const GuestBuild& build) {
            {"kRankScale", 100.0f}})
     own.SetBytes(name, FloatBytes(value));
   own.SetBytes("kSlowFrameThreshold", DoubleBytes(30.0));
+  // The front end's shared level name: the level prefix's six characters and level 0, as the
+  // movies' levels are named.
+  own.SetText("kFrontEndSharedLevelName", draw.Name(6, 6) + "0");
+  // The upgrade levels' row keys and the heroes' sub-record names, texts of the disc's own in tables
+  // of their addresses (the name table's rows end in the number the hero's number format adds, 0).
+  std::vector<std::string> levelKeys;
+  for (int i = 0; i < 8; ++i) levelKeys.push_back(draw.Name(3, 7));
+  own.SetBytes("kUpgradeLevelKeys", PointerTable(d, levelKeys));
+  std::vector<uint8_t> subRecordNames;
+  for (int hero = 0; hero < 15; ++hero) {
+    std::vector<std::string> row;
+    for (int sub = 0; sub < 9; ++sub) row.push_back(draw.Name(3, 7));
+    const std::vector<uint8_t> names = PointerTable(d, row);
+    subRecordNames.insert(subRecordNames.end(), names.begin(), names.end());
+    subRecordNames.resize(subRecordNames.size() + 4, 0);
+  }
+  own.SetBytes("kHeroSubRecordNameTable", subRecordNames);
   CompiledPlacement placement;
+  placement.slotRoutines = SlotRoutines(d);
   for (const char* file : kDiscCompiledFiles) PlaceCompiled(d, file, build, own, placement);
   // The routines a compiler may write in either of two ways, one way or the other by the seed.
   PlaceCompiled(d, d.choice.seed % 2 ? "pack_item_kinds_loop" : "pack_item_kinds", build, own, placement);

@@ -22,7 +22,8 @@ inline constexpr const char* kDiscCompiledFiles[] = {
     "draw_layers",  // the queue's replay that the platform layer's present calls
     "platform", "platform_movie", "audio",
     "block_pools", "script_manager", "text_database", "hero_table", "save_sequences", "components", "automap",
-    "controllers", "screen_scaling", "hero_attributes", "map_mesh"};
+    "controllers", "screen_scaling", "hero_attributes", "map_mesh",
+    "keyed_lookup", "text_database_construct", "save_worker", "front_end_draw"};
 
 // Places the compiled routines of a compiler and level with the disc's own values of
 // what they hand on (the names from d.names, the others drawn with `draw`), fills d.ownValues, and

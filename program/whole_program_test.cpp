@@ -234,26 +234,56 @@ void ExpectTheDiscsOwnValues(const disc::SyntheticDisc& d) {
   EXPECT_EQ(tabled, d.gameData.size());
 }
 
+// What a value of the game's data is, for the counts of the values read on the way.
+enum class ValueKind { kText, kRecord, kNumber };
+ValueKind KindOf(const guest::DataDeclaration& d) {
+  if (d.type == guest::ValueType::kText) return ValueKind::kText;
+  return d.type == guest::ValueType::kRecord ? ValueKind::kRecord : ValueKind::kNumber;
+}
+const char* KindName(ValueKind k) {
+  switch (k) {
+    case ValueKind::kText: return "text";
+    case ValueKind::kRecord: return "record";
+    case ValueKind::kNumber: return "number";
+  }
+  return "value";
+}
+
 // Every value the run read that a locator of the program can find is one the disc gives (its
 // reading code is on the disc) and came from it: the located ones from the disc's code, the
-// others from its table. Prints, for each routine a locator reads, the values the run read
-// through it, how many the disc's code gave and how many the table.
+// others from its table. A value no locator reaches stands in, and a text or record that does says
+// why: its wrong value stops the game or blanks what it shows. Prints, for each routine a
+// locator reads, the values the run read through it, how many the disc's code gave and how many
+// the table; then each value that stands in, with its reason, and the counts by kind.
 void ExpectEveryValueReadFromTheDisc(const disc::SyntheticDisc& d, const std::vector<path_reads::Read>& reads) {
   struct Counts {
     int read = 0, located = 0, table = 0;
   };
+  struct KindCounts {
+    int read = 0, code = 0, files = 0, table = 0, fixed = 0, reasoned = 0, bare = 0;
+  };
   std::map<std::string, Counts> byRoutine;
-  int standingIn = 0, fixed = 0;
+  std::map<ValueKind, KindCounts> byKind;
+  std::vector<std::string> standingIn;
   for (const path_reads::Read& r : reads) {
+    KindCounts& k = byKind[KindOf(*r.declaration)];
+    ++k.read;
     if (r.source == guest::ElementSource::kFixed) {
-      ++fixed;
+      ++k.fixed;
       continue;
     }
     const guest::Locator* l = LocatorOf(*r.declaration, r.element);
     const bool tableOnly = guest::TableOnlyReason(*r.declaration, r.element) != nullptr;
     const char* inFiles = guest::FoundInFilesWhere(*r.declaration, r.element);
     if (!l && !tableOnly && !inFiles) {
-      ++standingIn;  // a value no locator reaches and the disc has no word of
+      // A value no locator reaches and the disc has no word of.
+      const guest::UnreachedDeclaration* why = guest::UnreachedOf(*r.declaration, r.element);
+      ++(why ? k.reasoned : k.bare);
+      standingIn.push_back(r.name + " (" + KindName(KindOf(*r.declaration)) + "): " +
+                           (why ? std::string("no locator reaches it in ") + why->reader + ": " + why->why
+                                : std::string("no reason given")));
+      EXPECT_TRUE(why || KindOf(*r.declaration) == ValueKind::kNumber)
+          << r.name << " is read on the way and stands in, and nothing says why no locator reaches it";
       continue;
     }
     Counts& c = byRoutine[l ? RoutineOf(*l)
@@ -261,8 +291,14 @@ void ExpectEveryValueReadFromTheDisc(const disc::SyntheticDisc& d, const std::ve
     ++c.read;
     EXPECT_TRUE(d.ownValues.count(r.name)) << r.name << " is read on the way, and the disc has no word of it: "
                                            << (l ? guest::LocatorText(*l) : std::string(inFiles ? inFiles : "the table"));
-    if (r.source == guest::ElementSource::kLocated) ++c.located;
-    if (r.source == guest::ElementSource::kTable) ++c.table;
+    if (r.source == guest::ElementSource::kLocated) {
+      ++c.located;
+      ++(l ? k.code : k.files);
+    }
+    if (r.source == guest::ElementSource::kTable) {
+      ++c.table;
+      ++k.table;
+    }
     EXPECT_EQ(r.source, tableOnly ? guest::ElementSource::kTable : guest::ElementSource::kLocated) << r.name;
   }
   // The watch saw the way's reads (a read in the instant another thread has the page open may
@@ -272,7 +308,16 @@ void ExpectEveryValueReadFromTheDisc(const disc::SyntheticDisc& d, const std::ve
   for (const auto& [routine, c] : byRoutine)
     std::printf("read on the way: %2d, from the disc's code %2d, from its table %d: %s\n", c.read, c.located, c.table,
                 routine.c_str());
-  std::printf("read on the way: %d values no locator reaches (standing in), %d the program fixes\n", standingIn, fixed);
+  for (const std::string& line : standingIn) std::printf("read on the way, standing in: %s\n", line.c_str());
+  int standing = 0, fixed = 0;
+  for (const auto& [kind, k] : byKind) {
+    std::printf("read on the way, %ss: %d, from the disc's code %d, from its files %d, from its table %d, fixed %d, "
+                "standing in %d with their reason and %d without\n",
+                KindName(kind), k.read, k.code, k.files, k.table, k.fixed, k.reasoned, k.bare);
+    standing += k.reasoned + k.bare;
+    fixed += k.fixed;
+  }
+  std::printf("read on the way: %d values no locator reaches (standing in), %d the program fixes\n", standing, fixed);
 }
 
 // The child's failed assertions, each printed with its file and line as it is made: the death
@@ -518,9 +563,20 @@ void BootsToTheMenuAndThePadMovesItsSelection(const std::filesystem::path& folde
   EXPECT_EQ(program.Log().find("guest trap"), std::string::npos) << program.Log();
   EXPECT_EQ(program.Log().find(" holds no "), std::string::npos) << program.Log();
   EXPECT_EQ(program.Log().find("breaks a rule of the title's code"), std::string::npos) << program.Log();
-  // The disc gives every value the start needs, and the table every value only it can give.
+  // The disc gives every value the start needs that a locator reaches, and the table every value
+  // only it can give; one no locator reaches is named with the routine that reads it and why.
   EXPECT_EQ(program.Log().find("only the game-data table can give it"), std::string::npos) << program.Log();
-  EXPECT_EQ(program.Log().find("; without it, "), std::string::npos) << program.Log();
+  std::istringstream logLines(program.Log());
+  size_t unreached = 0;
+  for (std::string line; std::getline(logLines, line);) {
+    if (line.find("; without it, ") == std::string::npos) continue;
+    EXPECT_NE(line.find("): no locator reaches it in "), std::string::npos) << line;
+    ++unreached;
+  }
+  size_t neededUnreached = 0;
+  for (const guest::NeededDeclaration& n : guest::NeededDeclarations())
+    for (const guest::UnreachedDeclaration& u : guest::UnreachedDeclarations()) neededUnreached += u.address == n.address;
+  EXPECT_EQ(unreached, neededUnreached) << program.Log();
   program.ExpectNoTraps();
 }
 

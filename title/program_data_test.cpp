@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -132,6 +133,30 @@ TEST(ProgramData, LocatorsNameStandIns) {
     EXPECT_NE(at.declaration->origin, guest::ValueOrigin::kFixed) << l.name << " is fixed by the program, not a stand-in";
     const uint32_t count = at.declaration->type == guest::ValueType::kText ? at.declaration->size / at.declaration->stride : 1;
     EXPECT_LT(l.element, count) << l.name;
+  }
+}
+
+// A value said to be out of every locator's reach is a stand-in that has none, that the table
+// alone is not declared to give and that the title does not find in the player's files; it
+// names the routine that reads it and why.
+TEST(ProgramData, AValueNoLocatorReachesHasNoOtherSource) {
+  for (const guest::UnreachedDeclaration& u : guest::UnreachedDeclarations()) {
+    guest::ElementAt at;
+    ASSERT_TRUE(guest::FindElement(u.address, &at)) << u.name;
+    const guest::DataDeclaration& d = *at.declaration;
+    EXPECT_EQ(d.address, u.address) << u.name;
+    EXPECT_EQ(d.origin, guest::ValueOrigin::kStandIn) << u.name;
+    const uint32_t count = d.type == guest::ValueType::kText && d.stride ? d.size / d.stride : 1;
+    for (uint32_t e = 0; e < count; ++e) {
+      if (u.element != guest::kEveryElement && u.element != e) continue;
+      for (const guest::LocatorDeclaration& l : guest::LocatorDeclarations())
+        EXPECT_FALSE(l.address == d.address && l.element == e) << u.name << "[" << e << "] has a locator";
+      EXPECT_EQ(guest::TableOnlyReason(d, e), nullptr) << u.name << "[" << e << "]";
+      EXPECT_EQ(guest::FoundInFilesWhere(d, e), nullptr) << u.name << "[" << e << "]";
+    }
+    EXPECT_LT(u.element == guest::kEveryElement ? 0 : u.element, count) << u.name;
+    EXPECT_GT(std::strlen(u.reader), 0u) << u.name;
+    EXPECT_GT(std::strlen(u.why), 0u) << u.name;
   }
 }
 
@@ -292,8 +317,9 @@ TEST_F(ProgramDataTableTest, TheNamesListWritesAsEntriesOnlyWhatTheTableTakesAsI
   for (std::string line; std::getline(list, line);) {
     // A value the title finds in the player's other files (the movies) is given by the disc too.
     const bool inFiles = line.find("  <- found in the player's files: ") != std::string::npos;
+    const bool unreached = line.find("  <- no locator reaches it in ") != std::string::npos;
     const bool hasLocator = line.find("  <- ") != std::string::npos &&
-                            line.find("only from this table") == std::string::npos && !inFiles;
+                            line.find("only from this table") == std::string::npos && !inFiles && !unreached;
     EXPECT_EQ(hasLocator, line.find("found on the disc by its locator") != std::string::npos) << line;
     EXPECT_EQ(inFiles, line.find(", found in the player's files (an entry here takes its place)") != std::string::npos)
         << line;

@@ -483,6 +483,15 @@ std::optional<uint32_t> ReferenceOf(const x86::Instruction& in, Reference kind) 
     case Reference::kTableAddress:
       if (in.HasTableOperand()) return in.OperandAddress();
       break;
+    case Reference::kIndexedAddress: {
+      // [disp32 + base] or [disp32 + base + index * s], with neither register the stack pointer;
+      // or the table form above
+      if (in.HasTableOperand()) return in.OperandAddress();
+      if (!memory || in.addressSize16 || in.Mod() != 2) break;
+      const uint8_t base = in.hasSib ? uint8_t(in.sib & 7) : in.Rm();
+      if (base == 4) break;
+      return uint32_t(in.displacement);
+    }
     case Reference::kCallArgument:
     case Reference::kCallArgumentWord: break;
   }
@@ -1143,6 +1152,48 @@ bool OnEveryPath(const x86::Walk& walk, const std::vector<uint32_t>& runs, size_
   return true;
 }
 
+// The calls that keep a locator's DataArgumentOnly and Handed, in the order given: those whose
+// argument is an address of the read-only data (for a word, read from the image's data) or read
+// from a table of it, and those handed the number. The rest, and calls whose arguments cannot be
+// followed, are left out.
+std::vector<CallInstance> CallsByTheirArguments(const ImageLayout& image, const Locator& l,
+                                                const std::vector<x86::Instruction>& code,
+                                                const std::vector<uint32_t>& runs,
+                                                const std::vector<CallInstance>& instances) {
+  auto ofTheImage = [&](const CallArguments::Word& w) {
+    if (w.table && InReadOnlyData(image, *w.table)) return true;
+    return l.kind == Reference::kCallArgumentWord ? w.from && InImageData(image, *w.from)
+                                                  : w.value && InReadOnlyData(image, *w.value);
+  };
+  std::vector<CallInstance> kept;
+  for (const CallInstance& c : instances) {
+    const CallArguments args = ArgumentsAlong(code, runs, c);
+    if (!args.followed) continue;
+    const std::vector<CallArguments::Word> words = args.Arguments(true);
+    if (l.handsNumber && std::none_of(words.begin(), words.end(), [&](const CallArguments::Word& w) {
+          return w.value && *w.value == l.handedNumber;
+        }))
+      continue;
+    if (l.dataArgument && (l.argument == kTheDataArgument ? std::none_of(words.begin(), words.end(), ofTheImage)
+                                                          : l.argument >= words.size() || !ofTheImage(words[l.argument])))
+      continue;
+    kept.push_back(c);
+  }
+  return kept;
+}
+
+// How the names list and the notes show which calls DataArgumentOnly and Handed count: " handed the
+// number 0xAF0", " with that argument in the image's read-only data".
+std::string ArgumentChoiceText(const Locator& l) {
+  std::string out;
+  if (l.handsNumber) out += Why(" handed the number %u", l.handedNumber);
+  if (l.dataArgument)
+    out += (out.empty() ? " " : " and ") +
+           std::string(l.kind == Reference::kCallArgumentWord ? "with that argument read from the image's data"
+                                                               : "with that argument in the image's read-only data");
+  return out;
+}
+
 Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t routine, const x86::Walk& walk,
                        const LibraryEntries& library) {
   Found f;
@@ -1187,11 +1238,17 @@ Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t rout
   std::stable_sort(instances.begin(), instances.end(), [](const CallInstance& a, const CallInstance& b) {
     return a.Place() != b.Place() ? a.Place() < b.Place() : a.call < b.call;
   });
+  std::string chosen;  // how the calls are chosen, for the reasons below
+  if (l.dataArgument || l.handsNumber) {
+    instances = CallsByTheirArguments(image, l, code, runs, instances);
+    chosen = ArgumentChoiceText(l);
+  }
   // The same steps as a loop over a table: one call, which the loop makes with each entry.
   if (l.walkedTable && instances.size() == 1 && l.total != 1)
     return WalkedTableEntry(image, l, routine, ArgumentsAlong(code, runs, instances[0]), callee);
   if (l.total && instances.size() != l.total) {
-    f.why = Why("routine %08X calls %s %zu times, not %u", routine, callee.c_str(), instances.size(), l.total);
+    f.why = Why("routine %08X calls %s %zu times%s, not %u", routine, callee.c_str(), instances.size(), chosen.c_str(),
+                l.total);
     return f;
   }
   // The calls this locator counts, in code order.
@@ -1211,8 +1268,9 @@ Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t rout
       counted.push_back(c);
   const char* which = l.fromLast ? "from the last " : "";
   if (l.nth == 0 || l.nth > counted.size()) {
-    f.why = Why("routine %08X calls %s %zu times%s; this locator wants call %u%s", routine, callee.c_str(), counted.size(),
-                l.anchor ? (" " + AnchorText(l)).c_str() : "", l.nth, l.fromLast ? " from the last" : "");
+    f.why = Why("routine %08X calls %s %zu times%s%s; this locator wants call %u%s", routine, callee.c_str(),
+                counted.size(), chosen.c_str(), l.anchor ? (" " + AnchorText(l)).c_str() : "", l.nth,
+                l.fromLast ? " from the last" : "");
     return f;
   }
   const CallArguments args = ArgumentsAlong(code, runs, l.fromLast ? counted[counted.size() - l.nth] : counted[l.nth - 1]);
@@ -1468,7 +1526,9 @@ std::vector<TitleCall> TitleCallsAt(Reading& r, uint32_t routine, const x86::Wal
   for (size_t i = 0; i < walk.instructions.size(); ++i) {
     const x86::Instruction& in = walk.instructions[i];
     const bool call = in.opcode == 0xE8;
-    const bool tail = (in.opcode == 0xE9 || in.opcode == 0xEB) && inCode(in.target) && !inRoutine(in.target);
+    // A conditional jump out of the routine is a tail call taken on one path.
+    const bool tail = (in.opcode == 0xE9 || in.opcode == 0xEB || in.flow == x86::Flow::kConditional) &&
+                      inCode(in.target) && !inRoutine(in.target);
     if ((call || tail) && !r.library.count(in.target)) calls.push_back({in.target, i});
   }
   return calls;
@@ -1570,13 +1630,16 @@ std::optional<size_t> CallWhenZero(const x86::Walk& walk, size_t call, const std
   return std::nullopt;
 }
 
-// How many times the code of `target` calls `callee` directly, or nothing when it cannot be read.
+// How many times the code of `target` calls `callee` directly (a jump to it, a tail call, counts as
+// a call), or nothing when it cannot be read.
 std::optional<size_t> DirectCallsOf(Reading& r, uint32_t target, uint32_t callee) {
   std::string why;
   const x86::Walk* walk = target >= r.image.codeBegin && target < r.image.codeEnd ? WalkOf(r, target, &why) : nullptr;
   if (!walk) return std::nullopt;
   size_t n = 0;
-  for (const x86::Instruction& in : walk->instructions) n += in.opcode == 0xE8 && in.target == callee;
+  for (const x86::Instruction& in : walk->instructions)
+    n += (in.opcode == 0xE8 || in.flow == x86::Flow::kJump || in.flow == x86::Flow::kConditional) && in.target == callee &&
+         callee != target;
   return n;
 }
 
@@ -1616,11 +1679,143 @@ bool ValueAmong(const ImageLayout& image, const Locator& l, uint32_t address) {
   return v >= l.low && v <= l.high;
 }
 
+// The register an instruction writes, when it is one of the general registers and the instruction
+// is of the forms a compiler moves an object's address with; nothing for the others, which write
+// none or one that InConstructedTable need not follow (the x87 unit's, flags, memory).
+std::optional<uint8_t> WrittenRegister(const x86::Instruction& in) {
+  const uint16_t o = in.opcode;
+  if (o >= 0xB8 && o <= 0xBF) return uint8_t(o - 0xB8);
+  if ((o >= 0x58 && o <= 0x5F) || (o >= 0x40 && o <= 0x4F)) return uint8_t(o & 7);
+  if (!in.hasModrm) return std::nullopt;
+  // reg is written: mov, lea, the arithmetic forms r, r/m, movzx/movsx, imul
+  switch (o) {
+    case 0x8B: case 0x8D: case 0x03: case 0x0B: case 0x13: case 0x1B: case 0x23: case 0x2B: case 0x33:
+    case 0x69: case 0x6B: case 0x0FAF: case 0x0FB6: case 0x0FB7: case 0x0FBE: case 0x0FBF:
+      return in.Reg();
+    default: break;
+  }
+  // r/m is written when it is a register
+  if (!in.RegisterOperand()) return std::nullopt;
+  switch (o) {
+    case 0x89: case 0x01: case 0x09: case 0x11: case 0x19: case 0x21: case 0x29: case 0x31:
+    case 0x81: case 0x83: case 0xC1: case 0xC7: case 0xD1: case 0xD3: case 0xF7: case 0xFF:
+      return in.Rm();
+    default: return std::nullopt;
+  }
+}
+
+// The virtual table a constructor stores into its object (InConstructedTable): the last address of
+// the image's read-only data that it stores into the word an object register points at, an object
+// register being ecx at the entry or a register the code copies from one (a call leaves eax, ecx and
+// edx the callee's; any other write ends a register's holding the object).
+std::optional<uint32_t> ConstructedTable(Reading& r, uint32_t constructor, std::string* why) {
+  if (constructor < r.image.codeBegin || constructor >= r.image.codeEnd) {
+    *why = Why("the constructor %08X is not in the title's code", constructor);
+    return std::nullopt;
+  }
+  const x86::Walk* walk = WalkOf(r, constructor, why);
+  if (!walk) return std::nullopt;
+  bool object[8] = {false, true, false, false, false, false, false, false};  // ecx at the entry
+  std::optional<uint32_t> table;
+  for (const x86::Instruction& in : walk->instructions) {
+    const uint16_t o = in.opcode;
+    const bool intoWord = o == 0xC7 && in.Reg() == 0 && in.hasModrm && !in.RegisterOperand() && !in.operandSize16 &&
+                          !in.HasAbsoluteOperand() && in.displacement == 0 &&
+                          (!in.hasSib || (((in.sib >> 3) & 7) == 4 && (in.sib & 7) != 5));
+    const uint8_t base = in.hasSib ? uint8_t(in.sib & 7) : in.Rm();
+    if (intoWord && object[base] && InReadOnlyData(r.image, in.immediate)) table = in.immediate;
+    if (in.flow == x86::Flow::kCall) {
+      object[0] = object[1] = object[2] = false;
+      continue;
+    }
+    if (o == 0x8B && in.RegisterOperand()) {
+      object[in.Reg()] = object[in.Rm()];
+      continue;
+    }
+    if (o == 0x89 && in.RegisterOperand()) {
+      object[in.Rm()] = object[in.Reg()];
+      continue;
+    }
+    if (const std::optional<uint8_t> w = WrittenRegister(in)) object[*w] = false;
+  }
+  if (!table)
+    *why = Why("the constructor %08X stores no address of the image's read-only data into its object's first word",
+               constructor);
+  return table;
+}
+
+// The routine whose entry a routine hands to a call (ThroughHandedEntry): the one address of the
+// title's code among the arguments of its direct calls, of the calls handed `number` when it is not 0.
+std::optional<uint32_t> HandedEntryOf(const Reading& r, uint32_t routine, const x86::Walk& walk, uint32_t number,
+                                      std::string* why) {
+  std::set<uint32_t> entries;
+  CallArguments args;
+  for (const x86::Instruction& in : walk.instructions) {
+    if (in.flow != x86::Flow::kCall) {
+      args.Step(in);
+      continue;
+    }
+    const std::vector<CallArguments::Word> words = args.Arguments(true);
+    const bool handed = number == 0 || std::any_of(words.begin(), words.end(), [&](const CallArguments::Word& w) {
+                          return w.value && *w.value == number;
+                        });
+    if (args.followed && handed)
+      for (const CallArguments::Word& w : words)
+        if (w.value && *w.value >= r.image.codeBegin && *w.value < r.image.codeEnd) entries.insert(*w.value);
+    args.AfterCall();
+  }
+  if (entries.size() == 1) return *entries.begin();
+  const std::string of = number ? Why(" handed %u", number) : std::string();
+  *why = Why("routine %08X hands %zu addresses of the title's code to its calls%s, not 1", routine, entries.size(),
+             of.c_str());
+  return std::nullopt;
+}
+
+// Whether a routine's code hands the number to one of its direct calls, or nothing when its code
+// cannot be read.
+std::optional<bool> HandsNumber(Reading& r, uint32_t routine, uint32_t number) {
+  std::string why;
+  const x86::Walk* walk = routine >= r.image.codeBegin && routine < r.image.codeEnd ? WalkOf(r, routine, &why) : nullptr;
+  if (!walk) return std::nullopt;
+  CallArguments args;
+  for (const x86::Instruction& in : walk->instructions) {
+    if (in.flow != x86::Flow::kCall) {
+      args.Step(in);
+      continue;
+    }
+    for (const CallArguments::Word& w : args.Arguments(true))
+      if (w.value && *w.value == number) return true;
+    args.AfterCall();
+  }
+  return false;
+}
+
+// The one target of a routine's calls that hands the number to a call of its own (ThroughCallThatHands).
+std::optional<uint32_t> TargetThatHands(Reading& r, uint32_t routine, const std::vector<uint32_t>& targets,
+                                        uint32_t number, std::string* why) {
+  std::vector<uint32_t> matching;
+  for (uint32_t t : std::set<uint32_t>(targets.begin(), targets.end()))
+    if (HandsNumber(r, t, number).value_or(false)) matching.push_back(t);
+  if (matching.size() == 1) return matching[0];
+  *why = Why("routine %08X calls %zu routines that hand the number %u to a call, not 1", routine, matching.size(), number);
+  return std::nullopt;
+}
+
 Found FindReferenceIn(Reading& r, const Locator& l) {
   const ImageLayout& image = r.image;
   Found f;
   uint32_t routine = l.routine;
-  if (!routine) {
+  if (!routine && l.constructor) {
+    const std::optional<uint32_t> table = ConstructedTable(r, l.constructor, &f.why);
+    f.reached = l.constructor;
+    if (!table) return f;
+    const uint32_t slotAddress = *table + 4 * l.slot;
+    if (!InImageData(image, slotAddress) || !memory::CopyFromGuest(&routine, slotAddress, 4)) {
+      f.why = Why("slot %u of the table %08X that constructor %08X stores is not in the image's data", l.slot, *table,
+                  l.constructor);
+      return f;
+    }
+  } else if (!routine) {
     const uint32_t slotAddress = l.vtable + l.slot * l.stride + l.offset;
     if (!InImageData(image, slotAddress) || !memory::CopyFromGuest(&routine, slotAddress, 4)) {
       f.why = l.stride == 4 && l.offset == 0
@@ -1643,12 +1838,24 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
     const CallStep& c = l.calls[step];
     const x86::Walk* walk = WalkOf(r, routine, &f.why);
     if (!walk) return f;
+    if (c.handedEntry) {
+      const std::optional<uint32_t> entry = HandedEntryOf(r, routine, *walk, c.number, &f.why);
+      if (!entry) return f;
+      routine = *entry;
+      continue;
+    }
     const std::vector<TitleCall> calls = TitleCallsAt(r, routine, *walk);
     std::vector<uint32_t> targets;
     for (const TitleCall& t : calls) targets.push_back(t.target);
     if (c.total && targets.size() != c.total) {
       f.why = Why("routine %08X calls the title's routines %zu times, not %u", routine, targets.size(), c.total);
       return f;
+    }
+    if (c.handing) {
+      const std::optional<uint32_t> target = TargetThatHands(r, routine, targets, c.number, &f.why);
+      if (!target) return f;
+      routine = *target;
+      continue;
     }
     if (c.calling) {
       std::vector<uint32_t> matching;
@@ -1780,6 +1987,7 @@ const char* ReferenceName(Reference kind) {
     case Reference::kSseFloatRead: return "SSE float read";
     case Reference::kWordRead: return "word read";
     case Reference::kTableAddress: return "indexed table read";
+    case Reference::kIndexedAddress: return "read of a table through registers";
     case Reference::kCallArgument: return "call argument";
     case Reference::kCallArgumentWord: return "word a call argument is read from";
   }
@@ -1843,6 +2051,10 @@ std::vector<FoundInFilesDeclaration>& FoundInFilesValues() {
   static auto* list = new std::vector<FoundInFilesDeclaration>;
   return *list;
 }
+std::vector<UnreachedDeclaration>& UnreachedValues() {
+  static auto* list = new std::vector<UnreachedDeclaration>;
+  return *list;
+}
 std::atomic<uint32_t> g_gameDataStart{0};
 
 bool NeededCovers(const NeededDeclaration& n, uint32_t element) {
@@ -1897,6 +2109,8 @@ void NameValuesThatCannotServe(State& s, const std::vector<Unfound>& unfound,
         missing.push_back(e);
     if (missing.empty()) continue;
     std::string why = "no locator reads it and the game-data table has no entry for it";
+    if (const UnreachedDeclaration* r = UnreachedOf(d, missing[0]))
+      why = Why("no locator reaches it in %s (%s) and the game-data table has no entry for it", r->reader, r->why);
     for (const Unfound& u : unfound)
       if (u.d == &d && u.element == missing[0])
         why = (u.refused ? "what its locator found is refused: " : "its locator found nothing: ") + u.why;
@@ -1930,6 +2144,13 @@ const std::vector<FoundInFilesDeclaration>& FoundInFilesDeclarations() { return 
 const char* FoundInFilesWhere(const DataDeclaration& d, uint32_t element) {
   for (const FoundInFilesDeclaration& f : FoundInFilesValues())
     if (f.address == d.address && f.element == element) return f.where;
+  return nullptr;
+}
+void DeclareUnreached(const UnreachedDeclaration& value) { UnreachedValues().push_back(value); }
+const std::vector<UnreachedDeclaration>& UnreachedDeclarations() { return UnreachedValues(); }
+const UnreachedDeclaration* UnreachedOf(const DataDeclaration& d, uint32_t element) {
+  for (const UnreachedDeclaration& u : UnreachedValues())
+    if (u.address == d.address && (u.element == element || u.element == kEveryElement)) return &u;
   return nullptr;
 }
 uint32_t GameDataStart() { return g_gameDataStart.load(); }
@@ -2090,6 +2311,8 @@ std::string LocatorText(const Locator& l) {
   std::string routine;
   if (l.routine)
     routine = Why("routine %08X", l.routine);
+  else if (l.constructor)
+    routine = Why("the routine in slot %u of the table constructor %08X stores", l.slot, l.constructor);
   else if (l.stride == 4 && l.offset == 0)
     routine = Why("the routine in slot %u of table %08X", l.slot, l.vtable);
   else
@@ -2098,7 +2321,13 @@ std::string LocatorText(const Locator& l) {
   for (uint8_t step = 0; step < std::min<uint8_t>(l.callSteps, kMaxCallSteps); ++step) {
     const CallStep& c = l.calls[step];
     const std::string of = c.total ? Why(" (of %u)", c.total) : std::string();
-    if (c.calling)
+    if (c.handedEntry)
+      routine = Why("the routine whose entry %s hands to a call%s", routine.c_str(),
+                    c.number ? Why(" handed %u", c.number).c_str() : "");
+    else if (c.handing)
+      routine = Why("the routine that hands the number %u to a call among the calls%s of %s", c.number, of.c_str(),
+                    routine.c_str());
+    else if (c.calling)
       routine = Why("the routine that calls %08X %u times among the calls%s%s of %s", c.calling, c.times, of.c_str(),
                     c.other ? Why(" (but %08X)", c.other).c_str() : "", routine.c_str());
     else if (c.whenZero)
@@ -2122,6 +2351,7 @@ std::string LocatorText(const Locator& l) {
               l.nth, l.total, l.recordStride, routine.c_str(), ReferenceName(l.kind));
   else
     out = Why("%s %u of %s", ReferenceName(l.kind), l.nth, routine.c_str());
+  if (l.dataArgument || l.handsNumber) out += ", counting only the calls" + ArgumentChoiceText(l);
   if (l.fromLast) out += " counted from the last";
   if (l.anchor) out += " " + AnchorText(l);
   if (l.total && !l.recordStride) out += " (of " + std::to_string(l.total) + ")";
@@ -2242,6 +2472,8 @@ std::string GameDataNames() {
         if (r.address == d.address) out += std::string("  <- taken only as ") + r.what;
       if (const char* why = TableOnlyReason(d, e)) out += std::string("  <- only from this table: ") + why;
       if (foundIn) out += std::string("  <- found in the player's files: ") + foundIn;
+      if (const UnreachedDeclaration* u = UnreachedOf(d, e))
+        out += std::string("  <- no locator reaches it in ") + u->reader + ": " + u->why;
       out += "\n";
     }
   }

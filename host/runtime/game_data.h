@@ -61,6 +61,9 @@ enum class Reference : uint8_t {
   // the value stored as it is: into a record or a variable, or onto the stack as a call's argument)
   kWordRead,
   kTableAddress,   // a table at a fixed address read through an index register ([abs32 + r * s])
+  // a table at a fixed address read through registers: [abs32 + r * s], and [abs32 + r] or
+  // [abs32 + r + r * s] (a record's field at a computed place)
+  kIndexedAddress,
   // An argument of a direct call of a given routine (`callee`): the nth such call in code
   // order, its argument number `argument` (0: the first) as the code before the call puts it on
   // the stack (an address pushed, or moved into a register that is pushed, or stored into a frame
@@ -103,7 +106,7 @@ std::string UseText(uint8_t uses);
 // of the nth direct call that routine makes to the title's own code, in code order. A call of
 // a known entry of the C runtime or the platform libraries (a routine bound in title/libs, or
 // one of the host's layers of those libraries) is not counted, nor any call through a register
-// or memory; a jump to another routine that ends a routine (a tail call) counts as its call.
+// or memory; a jump to another routine (a tail call, or a conditional jump to one) counts as its call.
 inline constexpr int kMaxCallSteps = 4;
 // A step may instead pick its call by what a compiler cannot move: the one target among the
 // routine's calls that itself calls a given routine exactly so many times (each routine a
@@ -116,6 +119,12 @@ struct CallStep {
   uint32_t calling = 0, times = 0;  // not 0: the one target that calls `calling` exactly `times` times
   uint32_t other = 0;               // not 0: a target left out of that choice (a routine whose entry is known)
   bool whenZero = false;            // the first call on the path taken when call nth answers 0
+  // The routine whose entry the routine hands to a call (a thread's start given to the routine that
+  // starts it): the one address of the title's code among its calls' arguments, counting only the
+  // calls also handed `number` when that is not 0.
+  bool handedEntry = false;
+  uint32_t number = 0;
+  bool handing = false;  // the one target that hands `number` to a call of its own (ThroughCallThatHands)
 };
 
 // What tells a branch's runs of code apart for Beside and Apart: a call of a routine, a store to
@@ -145,6 +154,14 @@ struct Locator {
   uint32_t otherThan = 0;     // not 0: the storage of a value whose found address is left out (OtherThan)
   bool among = false;         // counts only the references whose value lies in [low, high] (Among)
   uint32_t indexEntries = 0;  // not 0: counts only table reads whose index the code keeps below it (IndexedBelow)
+  // kCallArgument: counts only the calls whose argument is an address of the image's read-only data
+  // (DataArgumentOnly), or that are handed the number `handedNumber` (Handed).
+  bool dataArgument = false;
+  bool handsNumber = false;
+  uint32_t handedNumber = 0;
+  // Not 0 (with routine and vtable 0): the table is the virtual table this constructor stores into
+  // its object (InConstructedTable).
+  uint32_t constructor = 0;
 
   // The routine's references of this kind (its calls of the callee) number exactly n, as the
   // routine's own steps make them: a routine compiled otherwise does not lend its nth.
@@ -218,6 +235,47 @@ struct Locator {
   constexpr Locator OrWalkedTable() const {
     Locator l = *this;
     l.walkedTable = true;
+    return l;
+  }
+
+  // Only the calls whose argument (the one this locator takes) is an address of the image's read-only
+  // data, or a word read from a table of it through an index register, are counted (for a word, one
+  // read from the image's data): the calls that hand on a value of the image, told from those of the
+  // same routine that hand on one the code computes, whatever order a compiler lays them out in.
+  constexpr Locator DataArgumentOnly() const {
+    Locator l = *this;
+    l.dataArgument = true;
+    return l;
+  }
+  // Only the calls one of whose arguments is the number `value` are counted: the call of a routine
+  // that its own numbers tell from its neighbours (a table built with its capacity).
+  constexpr Locator Handed(uint32_t value) const {
+    Locator l = *this;
+    l.handsNumber = true;
+    l.handedNumber = value;
+    return l;
+  }
+
+  // Read instead in the routine whose entry the routine hands to a call (after the steps already
+  // given): the one address of the title's code that its calls are handed, of the calls also handed
+  // `number` when it is not 0, as a thread's start routine is handed to the routine that starts it.
+  constexpr Locator ThroughHandedEntry(uint32_t number = 0) const {
+    Locator l = ThroughCall(0);
+    if (l.callSteps <= kMaxCallSteps) {
+      l.calls[l.callSteps - 1].handedEntry = true;
+      l.calls[l.callSteps - 1].number = number;
+    }
+    return l;
+  }
+
+  // Read in the one target of the routine's calls of the title's code that itself hands the number
+  // `value` to a call (a size its Part gives it), whatever the order of the routine's calls.
+  constexpr Locator ThroughCallThatHands(uint32_t value, uint32_t total = 0) const {
+    Locator l = ThroughCall(0, total);
+    if (l.callSteps <= kMaxCallSteps) {
+      l.calls[l.callSteps - 1].handing = true;
+      l.calls[l.callSteps - 1].number = value;
+    }
     return l;
   }
 
@@ -326,6 +384,7 @@ constexpr Locator DoubleRead(uint32_t routine, uint32_t nth) { return Locate(rou
 constexpr Locator SseFloatRead(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kSseFloatRead, nth); }
 constexpr Locator WordRead(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kWordRead, nth); }
 constexpr Locator TableAddress(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kTableAddress, nth); }
+constexpr Locator IndexedAddress(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kIndexedAddress, nth); }
 // The argument of a call that is the one address of the image's read-only data among its
 // arguments (for a comparison whose argument order is not known).
 inline constexpr uint32_t kTheDataArgument = 0xFFFFFFFF;
@@ -365,6 +424,20 @@ constexpr Locator InTable(uint32_t table, uint32_t index, uint32_t stride, uint3
   l.slot = index;
   l.stride = stride;
   l.offset = offset;
+  return l;
+}
+
+// The same, in the routine in slot `slot` of the virtual table that the constructor at
+// `constructor` stores into its object: the last address of the image's read-only data it stores
+// into the object's first word, through the register its object comes in (ecx) or a copy of it. A
+// derived class's constructor stores its base's table first and its own last.
+constexpr Locator InConstructedTable(uint32_t constructor, uint32_t slot, Locator l) {
+  l.routine = 0;
+  l.vtable = 0;
+  l.constructor = constructor;
+  l.slot = slot;
+  l.stride = 4;
+  l.offset = 0;
   return l;
 }
 
@@ -492,6 +565,24 @@ struct FoundInFilesRegistration {
 const std::vector<FoundInFilesDeclaration>& FoundInFilesDeclarations();
 // Where the title finds an element in the player's files, or null.
 const char* FoundInFilesWhere(const DataDeclaration& d, uint32_t element);
+// A value of the game's data that stands in because no locator reaches it: `reader` names the
+// routine that reads it and `why` what keeps a locator from it (the names list shows both beside
+// the entry, and a value the start needs says them in the log). An entry of the table still gives it.
+struct UnreachedDeclaration {
+  const char* name;  // the declaration's
+  uint32_t address;  // the declaration's
+  uint32_t element;  // which text of a list, or kEveryElement
+  const char* reader;
+  const char* why;
+};
+void DeclareUnreached(const UnreachedDeclaration& value);
+struct UnreachedRegistration {
+  explicit UnreachedRegistration(const UnreachedDeclaration& value) { DeclareUnreached(value); }
+};
+const std::vector<UnreachedDeclaration>& UnreachedDeclarations();
+// Why no locator reaches an element (declared with GUEST_UNREACHED), or null.
+const UnreachedDeclaration* UnreachedOf(const DataDeclaration& d, uint32_t element);
+
 // Gives the text element at `address` (declared with GUEST_FOUND_IN_FILES) the game's text its
 // finder found, `how` saying how (for the notes): checked as a text the image gives (printable, fits
 // its storage) and held to the rules of the title's code declared for it, which refuse it here
@@ -651,6 +742,13 @@ std::string DeclaringFolder(const DataDeclaration& d);
 #define GUEST_FOUND_IN_FILES(name, element, where)                                              \
   inline const ::guest::FoundInFilesRegistration name##FoundInFiles##element {                  \
     ::guest::FoundInFilesDeclaration { #name, ::guest::AddressOf(name), (element), (where) }    \
+  }
+
+// Element `element` (or kEveryElement) of the unlocated value `name` is read by the routine
+// `reader`, where no locator reaches it for the reason `why`.
+#define GUEST_UNREACHED(name, element, reader, why)                                             \
+  inline const ::guest::UnreachedRegistration HVN_RULE_NAME(name##Unreached, __LINE__) {       \
+    ::guest::UnreachedDeclaration { #name, ::guest::AddressOf(name), (element), (reader), (why) } \
   }
 
 // A locator for element `element` of the unlocated value `name` declared just before it.

@@ -32,7 +32,7 @@ void x_MultiplyFull(float *out, const float *a, const float *b);
 extern const struct DisplayMode k_displayModes[5];
 extern const float w_1B4A58, w_1B49C8; /* the frustum's angles */
 extern const float k_aspectStandard, k_aspectWide, L_kAspectMultiplier;
-extern const u32 k_multiSampleTypes[6];
+extern const u32 L_kMultiSampleTypes[6];
 extern const float k_sceneBrightnessOffset, k_sceneBrightnessScale, k_sceneBrightnessSlope, k_projectionWide640,
     k_projectionWide1280, k_projectionStandard, k_projectionWideMode;
 extern int v_displayModeIndex, v_supersample, v_slowFrameCount, v_vertexConstantSlots[10];
@@ -78,7 +78,7 @@ KEPT_AS_A_LOOP
   in_ApplyDisplayMode(k_displayModes[index]);
   v_presentParameters[2] = 0x12;
   v_presentParameters[3] = 2;
-  v_presentParameters[4] = k_multiSampleTypes[2 * v_supersample];
+  v_presentParameters[4] = L_kMultiSampleTypes[2 * v_supersample];
   x_DeviceCheckStub();
   x_SetPushBufferSize(0x100000, 0x8000);
   x_CreateDevice(0, 1, 0, 0x40, v_presentParameters, &v_device);

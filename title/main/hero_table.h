@@ -245,6 +245,18 @@ inline constexpr uint32_t kHeroAttributeValueCAt = 0x71A68;
 GUEST_STAND_IN_TEXT(kRankColumn0, 10, 0xD6300, "rank0");
 GUEST_STAND_IN_TEXT(kRankColumn1, 10, 0xD6310, "rank1");
 GUEST_STAND_IN_TEXT(kValueColumn0, 10, 0xD6320, "value0");
+// Each pair is one choice by a flag: a compiler may write it as a select computed from the two
+// addresses (their difference masked by the flag, added to one), with neither written as it is.
+inline constexpr const char* kColumnByFlag =
+    "it chooses the column by its flag, which a compiler may compute from the two addresses without either "
+    "written as it is, so nothing in its code tells the two columns apart";
+GUEST_UNREACHED(kRankColumn0, 0, "HeroTable::AttributeRank (00071968)", kColumnByFlag);
+GUEST_UNREACHED(kRankColumn1, 0, "HeroTable::AttributeRank (00071968)", kColumnByFlag);
+GUEST_UNREACHED(kValueColumn0, 0, "HeroTable::AttributeValueC (00071A68)", kColumnByFlag);
+GUEST_UNREACHED(kValueColumn1, 0, "HeroTable::AttributeValueC (00071A68) and HeroTable::TrackValueSlot",
+                "the first chooses the column by its flag, which a compiler may compute from the two addresses "
+                "without either written as it is, and the second, which compares a column with it, has no entry "
+                "known here");
 GUEST_STAND_IN_VALUE(float, kRankScale, 10, 0xD6330, 10.0f);
 // Found in the image: the one float HeroTable::AttributeRank multiplies the rank's value by.
 GUEST_LOCATE(kRankScale, 0, guest::FloatRead(0x71968, 1).For(guest::kMultiplied).Within(1.0e-6, 1.0e6));

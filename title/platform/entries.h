@@ -275,9 +275,16 @@ GUEST_STAND_IN_VALUE(DisplayModeTable, kDisplayModes, 11, 0x680A0,
                                         {640, 480, 1, 1, 0},
                                         {1280, 720, 1, 1, 0},
                                         {1920, 1080, 0, 1, 0}}}));
+GUEST_UNREACHED(kDisplayModes, 0, "CreateRenderDevice (00141D5D)",
+                "it reads the records through the chosen mode's index, or a pointer it steps down from the last "
+                "record, so a compiler writes the table's address with a field's or a record's offset added and no "
+                "reference need name the table's start");
 using MultiSampleTypeTable = std::array<uint32_t, 6>;  // 8-byte entries, the type first
 GUEST_STAND_IN_VALUE(MultiSampleTypeTable, kMultiSampleTypes, 11, 0x68110,
                      (MultiSampleTypeTable{0x11, 0, 0x11, 0, 0x11, 0}));
+// Found in the image: the one table CreateRenderDevice reads through an index register alone, the
+// multisample types by the supersample selector.
+GUEST_LOCATE(kMultiSampleTypes, 0, guest::TableAddress(0x141D5D, 1).Of(1));
 // Render-state caches: the library's register methods and dirty masks, and the projection.
 using RegisterMethodTable = std::array<uint32_t, 92>;
 using RenderStateMaskTable = std::array<uint32_t, 166>;
