@@ -199,10 +199,12 @@ void CombinerPixelText(benchmark::State& state) {
 }
 BENCHMARK(CombinerPixelText);
 
-void PointSpriteText(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(gpu::GeneratePointSpriteHlsl());
+// The expansion of a point list's vertex text, once the text is there.
+void PointExpansionText(benchmark::State& state) {
+  const std::string text = gpu::GenerateVertexProgramHlsl(TypicalProgram(), 0x020D, 0x400);
+  for (auto _ : state) benchmark::DoNotOptimize(gpu::AddPointExpansion(text));
 }
-BENCHMARK(PointSpriteText);
+BENCHMARK(PointExpansionText);
 
 // Per draw: both keys built from the state and hashed.
 void BuildAndHashKeys(benchmark::State& state) {

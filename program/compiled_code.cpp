@@ -156,6 +156,22 @@ std::vector<uint32_t> CompiledCode::Callees() const {
   return out;
 }
 
+std::vector<std::string> CompiledCode::Routines() const {
+  std::vector<std::string> out;
+  for (const Symbol& s : symbols_)
+    if (s.section > 0 && size_t(s.section) <= sections_.size() && s.storageClass == 2 &&
+        (sections_[size_t(s.section) - 1].characteristics & kSectionCode))
+      out.push_back(Undecorated(s.name));
+  return out;
+}
+
+std::vector<std::string> CompiledCode::RoutinesOfOthers() const {
+  std::vector<std::string> out;
+  for (const Symbol& s : symbols_)
+    if (s.section == 0 && !s.name.empty() && Undecorated(s.name).rfind("in_", 0) == 0) out.push_back(Undecorated(s.name));
+  return out;
+}
+
 std::vector<PlacedRoutine> CompiledCode::Place(const CodeSite& site) const {
   // Where each section goes: routines at their entries, the compiler's data among constants.
   std::vector<uint32_t> base(sections_.size(), 0);
@@ -177,18 +193,28 @@ std::vector<PlacedRoutine> CompiledCode::Place(const CodeSite& site) const {
       throw std::runtime_error("compiled object: routine " + name + " is named after no entry");
     }
     if (placed[size_t(s.section) - 1]) throw std::runtime_error("compiled object: two routines share a section: " + name);
-    base[size_t(s.section) - 1] = entry - s.value;
-    placed[size_t(s.section) - 1] = true;
     const uint32_t size = uint32_t(section.bytes.size()) - s.value;
     // Its bytes would lie over the code of the program's next routine, whose own walk would then
-    // read this one's tail, and this one's walk stop short of its end.
-    for (uint32_t a = entry + 1; a < entry + size; ++a)
-      if (dispatch::FindFunction(a) != nullptr) {
-        char where[96];
-        std::snprintf(where, sizeof where, " (%u bytes at %08X) runs past the routine bound at %08X", size, entry, a);
-        throw std::runtime_error("compiled object: routine " + name + where);
-      }
-    routines.push_back({name, entry, size});
+    // read this one's tail, and this one's walk stop short of its end: it goes apart, behind a jump.
+    uint32_t bound = 0;
+    for (uint32_t a = entry + 1; a < entry + size && !bound; ++a)
+      if (dispatch::FindFunction(a) != nullptr) bound = a;
+    uint32_t body = entry;
+    if (bound && (!site.bodyEntry || bound - entry < kEntryJumpBytes)) {
+      char where[96];
+      std::snprintf(where, sizeof where, " (%u bytes at %08X) runs past the routine bound at %08X", size, entry, bound);
+      throw std::runtime_error("compiled object: routine " + name + where);
+    }
+    if (bound) {
+      body = site.bodyEntry(name, uint32_t(section.bytes.size())) + s.value;
+      std::vector<uint8_t> jump(kEntryJumpBytes, 0xE9);
+      const uint32_t displacement = body - (entry + kEntryJumpBytes);
+      std::memcpy(jump.data() + 1, &displacement, 4);
+      site.write(entry, jump);
+    }
+    base[size_t(s.section) - 1] = body - s.value;
+    placed[size_t(s.section) - 1] = true;
+    routines.push_back({name, entry, size, body});
   }
   for (size_t i = 0; i < sections_.size(); ++i) {
     const Section& s = sections_[i];
@@ -248,10 +274,30 @@ std::vector<PlacedRoutine> CompiledCode::Place(const CodeSite& site) const {
   return routines;
 }
 
-const CompiledObject& FindCompiledObject(std::string_view name, int level) {
+const CompiledObject& FindCompiledObject(std::string_view name, const GuestBuild& build) {
   for (const CompiledObject& o : CompiledObjects())
-    if (name == o.name && o.level == level) return o;
-  throw std::runtime_error("no compiled object " + std::string(name) + " at -O" + std::to_string(level));
+    if (name == o.name && o.build == build) return o;
+  throw std::runtime_error("no compiled object " + std::string(name) + " by " + BuildName(build));
+}
+
+const char* CompilerName(GuestCompiler compiler) { return compiler == GuestCompiler::kGcc ? "gcc" : "clang"; }
+
+std::string BuildName(const GuestBuild& build) {
+  return std::string(CompilerName(build.compiler)) + " -O" + build.level;
+}
+
+bool ParseBuild(const std::string& compiler, const std::string& level, GuestBuild* out) {
+  GuestBuild b;
+  if (compiler == "gcc") b.compiler = GuestCompiler::kGcc;
+  else if (compiler != "clang") return false;
+  if (level.size() != 1) return false;
+  b.level = level[0];
+  for (const GuestBuild& known : kGuestBuilds)
+    if (known == b) {
+      *out = b;
+      return true;
+    }
+  return false;
 }
 
 }  // namespace disc

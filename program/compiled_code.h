@@ -1,10 +1,10 @@
 #pragma once
 // Routines of the title's reading code compiled by a real compiler for the console's processor:
 // the C files of program/compiled/ hold the steps that hand the title's data on, each routine
-// named after its guest entry, and the build compiles each at -O1 and -O2 into a COFF object
-// for i686-pc-windows-msvc (the console's calling conventions, x87 arithmetic). This places
-// such an object's routines at their entries and links their references to where a disc puts
-// the data.
+// named after its guest entry, and the build compiles each by clang and by GCC at several levels
+// (guest_build.h) into a COFF object for i686 (the console's calling conventions, x87
+// arithmetic). This places such an object's routines at their entries and links their references
+// to where a disc puts the data.
 //
 // The names of an object's symbols say where they go:
 // - at_<hex>: a routine, placed at guest entry <hex>;
@@ -29,18 +29,20 @@
 #include <string_view>
 #include <vector>
 
+#include "program/guest_build.h"
+
 namespace disc {
 
 struct CompiledObject {
   const char* name;  // the C file's, without its extension
-  int level;         // the optimisation level, 1 or 2
+  GuestBuild build;  // the compiler and its level
   const uint8_t* bytes;
   size_t size;
 };
 // Every object the build compiled (generated at build time).
 std::span<const CompiledObject> CompiledObjects();
-// The object of a C file at a level; throws when the build has none.
-const CompiledObject& FindCompiledObject(std::string_view name, int level);
+// The object of a C file by a compiler at a level; throws when the build has none.
+const CompiledObject& FindCompiledObject(std::string_view name, const GuestBuild& build);
 
 // A symbol an object refers to that is not one of its routines or callees: its name without
 // the compiler's decoration (`v_mode`, `L_kShadowPackName`).
@@ -54,7 +56,12 @@ struct DataSymbol {
 struct PlacedRoutine {
   std::string name;  // at_148B31, vt_1B9F3C_22, in_RunOptionCommand
   uint32_t entry = 0, size = 0;
+  // Where its code lies: the entry, or for a routine longer than its room there, the free code its
+  // entry jumps to (the entry then holds the 5 bytes of that jump).
+  uint32_t body = 0;
 };
+// The 5 bytes of a jump an entry holds when its routine lies apart.
+inline constexpr uint32_t kEntryJumpBytes = 5;
 
 // Where a placement writes and finds things.
 struct CodeSite {
@@ -70,6 +77,11 @@ struct CodeSite {
   // (for a call from another object's code).
   std::function<uint32_t(const std::string& name, uint32_t size)> freeEntry;
   std::function<uint32_t(const std::string& name)> placedEntry;
+  // Where an at_ or vt_ routine of `size` bytes goes that is longer than its room at its entry (it
+  // would run past the next routine the program binds): free code of the disc's own, with a jump
+  // there at the entry, as an incremental linker's thunk places a routine. Unset: such a routine is
+  // refused.
+  std::function<uint32_t(const std::string& name, uint32_t size)> bodyEntry;
 };
 
 class CompiledCode {
@@ -80,8 +92,13 @@ class CompiledCode {
   std::vector<DataSymbol> DataSymbols() const;
   // The entries of the routines its code calls (call_ symbols).
   std::vector<uint32_t> Callees() const;
+  // The names of the routines it holds (at_, vt_ and in_ symbols), and of the in_ routines its code
+  // calls that another object holds (which must be placed first).
+  std::vector<std::string> Routines() const;
+  std::vector<std::string> RoutinesOfOthers() const;
   // Places every routine and links every reference; throws when a symbol has no place, or when
-  // a routine runs past the next routine the program binds (its bytes would cover that one's).
+  // a routine runs past the next routine the program binds (its bytes would cover that one's) and
+  // the site has no code apart for it, or no room for the jump there.
   std::vector<PlacedRoutine> Place(const CodeSite& site) const;
 
   struct Section {

@@ -1,12 +1,13 @@
 // The program's locators and the effect templates' reader on routines a compiler wrote: each
-// C file of compiled/ at -O1 and -O2, placed at its routines' entries in an image laid out as
-// the disc's, its references linked to values this test plants (each distinct), and then the
-// game data resolved as start-up resolves it.
+// C file of compiled/ by each compiler at each level (guest_build.h), placed at its routines'
+// entries in an image laid out as the disc's, its references linked to values this test plants
+// (each distinct), and then the game data resolved as start-up resolves it.
 #include "program/compiled_code.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -30,7 +31,17 @@ namespace {
 
 using disc::CompiledCode;
 using disc::DataSymbol;
+using disc::GuestBuild;
+using disc::GuestCompiler;
 using disc::ImageBuilder;
+
+// The builds whose code gives every value (the rest: each value found or refused, none wrong).
+constexpr GuestBuild kBuildsFindingEveryValue[] = {
+    {GuestCompiler::kClang, '1'}, {GuestCompiler::kClang, '2'}, {GuestCompiler::kClang, '3'}};
+bool FindsEveryValue(const GuestBuild& build) {
+  return std::find(std::begin(kBuildsFindingEveryValue), std::end(kBuildsFindingEveryValue), build) !=
+         std::end(kBuildsFindingEveryValue);
+}
 
 // The image as the disc lays it out.
 guest::ImageLayout DiscLayout() {
@@ -91,7 +102,7 @@ class CompiledImage {
       case guest::ValueType::kText: {
         // Five characters, or as many as a small storage holds (still distinct).
         char text[16];
-        std::snprintf(text, sizeof text, "c%d%03d", serial_, n);
+        std::snprintf(text, sizeof text, "c%c%03d", char('a' + serial_ % 26), n);
         const uint32_t room = (d.stride ? d.stride : d.size) - 1;
         if (room < 5) {
           const char* digits = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -123,8 +134,48 @@ class CompiledImage {
       default:
         b.resize(d.size);
         for (size_t i = 0; i < b.size(); ++i) b[i] = uint8_t(0x31 + 7 * n + 3 * i);
+        Shape(d, b, n);
         break;
     }
+    return b;
+  }
+
+  // A record the program takes only in a shape of its own, given it over its distinct bytes: the
+  // register methods (one register's method word each), the pixel-shader definitions (a count of
+  // stages and four texture modes each) and the vertex programs (counts that fit, each ending in an
+  // instruction marked final).
+  static void Shape(const guest::DataDeclaration& d, std::vector<uint8_t>& b, int n) {
+    auto word = [&](size_t at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); };
+    const std::string name = d.name;
+    if (name.ends_with("kRegisterMethodTable")) {
+      for (size_t i = 0; i < 92; ++i) word(4 * i, 0x40000u | ((0x104u + 4u * uint32_t(i + size_t(n))) & 0x1FFCu));
+    } else if (name.ends_with("kPixelShaderDefinitions")) {
+      for (size_t i = 0; i < 14; ++i) {
+        word(240 * i + 212, 1 + uint32_t(i + size_t(n)) % 8);
+        word(240 * i + 216, uint32_t(3 * i + size_t(n)) & 0xFFFFF);
+      }
+    } else if (name.ends_with("kVertexProgramImages")) {
+      size_t at = 0;
+      for (size_t k = 0; k < 12; ++k) {
+        const size_t count = 1 + (k + size_t(n)) % 5;
+        b[at + 2] = uint8_t(count);
+        b[at + 3] = 0;
+        at += 4 + 16 * count;
+        b[at - 4] |= 1;  // the last instruction's final mark
+      }
+    }
+    EXPECT_EQ(guest::RecordShapeBroken(d, b), "") << name;
+  }
+
+  // A constant of the compiled code's own (k_): four printable texts of 15 characters, each word of
+  // which but the last of each is a float of an everyday size (12 to 16), all distinct; so that a
+  // locator taking one in place of its value takes a text or number its checks may well accept, and
+  // the value shows as wrong rather than refused.
+  std::vector<uint8_t> CodesOwnConstant() {
+    std::vector<uint8_t> b(64, 0);
+    const int n = ++constants_;
+    for (size_t i = 0; i < 64; ++i)
+      if (i % 16 != 15) b[i] = i % 4 == 3 ? 'A' : uint8_t('a' + (n * 7 + int(i) * 3) % 26);
     return b;
   }
 
@@ -169,7 +220,7 @@ class CompiledImage {
       if (s.name.rfind("v_", 0) == 0) {
         at = PlaceVariable(64);
       } else if (s.name.rfind("k_", 0) == 0) {
-        at = PlaceConstant(std::vector<uint8_t>(64, 0x11));
+        at = PlaceConstant(CodesOwnConstant());
       } else {
         const guest::DataDeclaration* d = Declaration(s.declaration);
         if (!d) {
@@ -195,6 +246,7 @@ class CompiledImage {
       return entry;
     };
     site.freeEntry = [&](const std::string& name, uint32_t size) { return routines_[name] = FreeCode(size); };
+    site.bodyEntry = [&](const std::string&, uint32_t size) { return FreeCode(size); };
     site.placedEntry = [&](const std::string& name) {
       auto it = routines_.find(name);
       if (it == routines_.end()) ADD_FAILURE() << name << " is called before it is placed";
@@ -212,21 +264,36 @@ class CompiledImage {
 
  private:
   int serial_;
-  int count_ = 0;
+  int count_ = 0, constants_ = 0;
   uint32_t nextConstant_ = ImageBuilder::kFreeConstantsBegin;
   uint32_t nextVariable_ = 0x4A0000;
-  uint32_t nextCode_ = ImageBuilder::kCodeBegin;
+  uint32_t nextCode_ = 0x100000;  // where the disc puts the routines whose entries are not known
   std::map<std::string, uint32_t> addresses_;
   std::map<std::string, uint32_t> routines_;  // in_ routines, by name
   std::vector<Planted> planted_;
 };
 
 // A routine placed at its entry must not run over another placed one (nor over a routine the
-// program binds, which the placement refuses).
+// program binds, which the placement refuses); one placed apart holds the jump at its entry and its
+// code where the jump goes.
 void ExpectNoOverlap(const std::vector<disc::PlacedRoutine>& all) {
-  for (const disc::PlacedRoutine& r : all)
-    for (const disc::PlacedRoutine& o : all)
-      EXPECT_TRUE(&o == &r || o.entry >= r.entry + r.size || o.entry + o.size <= r.entry) << r.name << " overlaps " << o.name;
+  struct Range {
+    const std::string* name;
+    uint32_t begin, end;
+  };
+  std::vector<Range> ranges;
+  for (const disc::PlacedRoutine& r : all) {
+    if (r.body == r.entry) {
+      ranges.push_back({&r.name, r.entry, r.entry + r.size});
+    } else {
+      ranges.push_back({&r.name, r.entry, r.entry + disc::kEntryJumpBytes});
+      ranges.push_back({&r.name, r.body, r.body + r.size});
+    }
+  }
+  for (size_t i = 0; i < ranges.size(); ++i)
+    for (size_t j = i + 1; j < ranges.size(); ++j)
+      EXPECT_TRUE(ranges[j].begin >= ranges[i].end || ranges[j].end <= ranges[i].begin)
+          << *ranges[i].name << " overlaps " << *ranges[j].name;
 }
 
 // The code of the routine at `entry`, as the locators walk it.
@@ -235,7 +302,7 @@ std::vector<x86::Instruction> CodeOf(uint32_t entry) {
   limits.codeBegin = ImageBuilder::kCodeBegin;
   limits.codeEnd = ImageBuilder::kCodeEnd;
   limits.otherRoutineAt = [](uint32_t a) { return dispatch::FindFunction(a) != nullptr; };
-  const x86::Walk walk = x86::WalkRoutine(entry, limits);
+  const x86::Walk walk = x86::WalkRoutine(x86::RoutineCode(entry, limits), limits);
   EXPECT_TRUE(walk.complete) << std::hex << entry;
   return walk.instructions;
 }
@@ -263,39 +330,129 @@ std::vector<uint32_t> FloatReadsIn(uint32_t entry) {
   return out;
 }
 
-// The files whose routines hold the program's locators: those on the whole program's path
-// (the front end, its command dispatcher and routines, the game session, the model shadows, the
-// level's scripts) and a sample of every kind of reference, those reached through a routine's
-// calls among them. A file's routines are placed before a later file's calls of them.
-const char* const kLocatorFiles[] = {"front_end", "front_end_command_routines", "front_end_commands", "game_session",
-                                     "model_shadows", "level_scripts", "packs", "heap", "automap", "platform",
-                                     "effect_routines", "virtual_slots", "characters", "hero_stat_names",
-                                     "hero_powers", "powers", "components", "audio", "platform_movie",
-                                     "sound_samples", "progress", "lighting", "render_device", "block_pools",
-                                     "script_manager", "text_database", "hero_table", "save_sequences", "pack_item_kinds"};
-
 // Every routine the compiled code calls at a guest entry is one the program binds there.
-void ExpectBoundCallees(const CompiledCode& code, const char* file) {
+void ExpectBoundCallees(const CompiledCode& code, const std::string& file) {
   for (uint32_t callee : code.Callees())
     EXPECT_NE(dispatch::FindFunction(callee), nullptr) << file << " calls " << std::hex << callee << ", which nothing binds";
 }
 
-class CompiledLocators : public testing_guest::GuestTest, public ::testing::WithParamInterface<int> {
+std::string BuildTestName(const ::testing::TestParamInfo<GuestBuild>& i) {
+  return std::string(disc::CompilerName(i.param.compiler)) + "_O" + i.param.level;
+}
+
+// A distinct number for each build, which the planted texts carry.
+int Serial(const GuestBuild& build) {
+  for (size_t i = 0; i < std::size(disc::kGuestBuilds); ++i)
+    if (disc::kGuestBuilds[i] == build) return int(i) + 1;
+  return 0;
+}
+
+// The files of a build that hold the routines the program's locators read: those whose code names a
+// value the program declares (an L_ symbol), or that hold a routine at the entry a locator starts
+// from (its values read in the routines it calls), and the files that hold the in_ routines those
+// call. Each goes into the first image that holds none of its routines'
+// entries yet (a file that writes routines another one holds in another way goes into a later
+// one), once the files whose in_ routines it calls are in that image. The same list for every
+// build: a file added to compiled/ is taken without a word here.
+std::vector<std::vector<std::string>> LocatorImages(const GuestBuild& build) {
+  struct File {
+    std::string name;
+    std::set<std::string> holds, needs;
+  };
+  std::vector<File> all;
+  std::vector<bool> taken;
+  for (const disc::CompiledObject& o : disc::CompiledObjects()) {
+    if (!(o.build == build)) continue;
+    const CompiledCode code({o.bytes, o.size});
+    const std::vector<std::string> holds = code.Routines(), needs = code.RoutinesOfOthers();
+    bool locators = false;
+    for (const DataSymbol& d : code.DataSymbols()) locators = locators || !d.declaration.empty();
+    for (const guest::LocatorDeclaration& l : guest::LocatorDeclarations()) {
+      char name[16];
+      std::snprintf(name, sizeof name, "at_%X", l.locator.routine);
+      locators = locators || (l.locator.routine && std::find(holds.begin(), holds.end(), name) != holds.end());
+    }
+    all.push_back({o.name, {holds.begin(), holds.end()}, {needs.begin(), needs.end()}});
+    taken.push_back(locators);
+  }
+  // And the files that hold the in_ routines a taken file calls (their code reaches the values).
+  for (bool more = true; more;) {
+    more = false;
+    for (size_t i = 0; i < all.size(); ++i)
+      for (size_t k = 0; k < all.size() && !taken[i]; ++k)
+        if (taken[k])
+          for (const std::string& r : all[k].needs)
+            if (r.rfind("in_", 0) == 0 && all[i].holds.count(r)) taken[i] = more = true;
+  }
+  std::vector<File> files;
+  for (size_t i = 0; i < all.size(); ++i)
+    if (taken[i]) files.push_back(all[i]);
+  std::vector<std::vector<std::string>> images;
+  std::vector<std::set<std::string>> held;
+  std::vector<bool> done(files.size(), false);
+  for (bool progress = true; progress;) {
+    progress = false;
+    for (size_t i = 0; i < files.size(); ++i) {
+      if (done[i]) continue;
+      for (size_t k = 0; k <= images.size() && !done[i]; ++k) {
+        if (k == images.size()) {
+          images.emplace_back();
+          held.emplace_back();
+        }
+        bool clash = false, ready = true;
+        for (const std::string& r : files[i].holds) clash = clash || (r.rfind("at_", 0) == 0 && held[k].count(r));
+        for (const std::string& r : files[i].needs) ready = ready && held[k].count(r);
+        if (clash) continue;
+        if (ready) {
+          images[k].push_back(files[i].name);
+          held[k].insert(files[i].holds.begin(), files[i].holds.end());
+          done[i] = progress = true;
+        }
+        break;
+      }
+      if (!images.empty() && images.back().empty()) {
+        images.pop_back();
+        held.pop_back();
+      }
+    }
+  }
+  for (size_t i = 0; i < files.size(); ++i)
+    EXPECT_TRUE(done[i]) << files[i].name << " calls an in_ routine no file of its image holds";
+  return images;
+}
+
+// What became of a planted value once the game data is resolved.
+struct Outcome {
+  enum What : uint8_t { kFound, kFailedSafely, kWrong };
+  What what = kFound;
+  std::string name, kind, locator;
+  std::string line;  // the note that says what its locator did
+};
+
+class CompiledCodeTest : public testing_guest::GuestTest {
  protected:
-  // The log lines that name a value (why its locator found nothing).
-  std::string LinesAbout(const std::string& name) const {
+  // The log lines that name a value (why its locator found nothing), from line `from` on.
+  std::string LinesAbout(const std::string& name, size_t from = 0) const {
     std::string out;
-    for (const std::string& line : LogLines())
-      if (line.find(name + " ") != std::string::npos || line.find(name + ":") != std::string::npos) out += line + "\n";
+    const std::vector<std::string> lines = LogLines();
+    for (size_t i = from; i < lines.size(); ++i)
+      if (lines[i].find(name + " ") != std::string::npos || lines[i].find(name + ":") != std::string::npos)
+        out += lines[i] + "\n";
     return out;
   }
 
+  // A fresh image: the image's range cleared and the unlocated data written again.
+  static void ClearImage() {
+    memory::Reset(ImageBuilder::kCodeBegin, ImageBuilder::kDataEnd - ImageBuilder::kCodeBegin);
+    guest::WriteUnlocatedData();
+  }
+
   // Places the files' routines in the image, each file's callees bound.
-  static std::vector<disc::PlacedRoutine> PlaceFiles(CompiledImage& image, const std::vector<const char*>& files,
-                                                     int level) {
+  static std::vector<disc::PlacedRoutine> PlaceFiles(CompiledImage& image, const std::vector<std::string>& files,
+                                                     const GuestBuild& build) {
     std::vector<disc::PlacedRoutine> placed;
-    for (const char* file : files) {
-      const disc::CompiledObject& o = disc::FindCompiledObject(file, level);
+    for (const std::string& file : files) {
+      const disc::CompiledObject& o = disc::FindCompiledObject(file, build);
       CompiledCode code({o.bytes, o.size});
       ExpectBoundCallees(code, file);
       for (const disc::PlacedRoutine& r : image.Place(code)) placed.push_back(r);
@@ -319,52 +476,285 @@ class CompiledLocators : public testing_guest::GuestTest, public ::testing::With
               << guest::LocatorText(l.locator);
   }
 
-  // Every value planted for the image's code is the one its locator found, after the game data
-  // is resolved; the counts by the locator's kind, found and asked.
-  std::map<std::string, std::pair<int, int>> ExpectEveryPlantedValueFound(const CompiledImage& image, int level) {
-    std::map<std::string, std::pair<int, int>> byKind;
+  // What became of each value planted for the image's code once the game data is resolved: found
+  // (taken from the image, and the planted value), failed safely (its stand-in kept, its note
+  // saying why) or wrong (taken, and not the planted value). Log lines before `from` are an
+  // earlier image's.
+  std::vector<Outcome> Outcomes(const CompiledImage& image, size_t from = 0) const {
+    std::vector<Outcome> out;
     for (const Planted& p : image.planted()) {
       for (uint32_t element : p.elements) {
-        const std::string name = guest::ElementName(*p.declaration, element);
-        auto& count = byKind[p.kind];
-        ++count.second;
+        Outcome o;
+        o.name = guest::ElementName(*p.declaration, element);
+        o.kind = p.kind;
         const guest::Locator* l = LocatorOf(*p.declaration, element);
         if (!l) {
-          ADD_FAILURE() << name << " has no locator";
+          ADD_FAILURE() << o.name << " has no locator";
           continue;
         }
+        o.locator = guest::LocatorText(*l);
         const uint32_t at = p.declaration->address + element * ElementBytes(*p.declaration);
         guest::ElementAt where;
-        EXPECT_TRUE(guest::FindElement(at, &where)) << name;
+        EXPECT_TRUE(guest::FindElement(at, &where)) << o.name;
         std::vector<uint8_t> now(p.bytes.size());
         memory::CopyFromGuest(now.data(), at, now.size());
-        const bool found = where.source == guest::ElementSource::kLocated && now == p.bytes &&
-                           (p.declaration->type != guest::ValueType::kText || memory::Load8(at + uint32_t(now.size())) == 0);
-        EXPECT_TRUE(found) << name << " at -O" << level << ": " << guest::LocatorText(*l) << "\n" << LinesAbout(name);
-        count.first += found;
+        const bool same = now == p.bytes &&
+                          (p.declaration->type != guest::ValueType::kText || memory::Load8(at + uint32_t(now.size())) == 0);
+        o.what = where.source != guest::ElementSource::kLocated ? Outcome::kFailedSafely
+                 : same                                         ? Outcome::kFound
+                                                                : Outcome::kWrong;
+        o.line = LinesAbout(o.name, from);
+        out.push_back(std::move(o));
       }
+    }
+    return out;
+  }
+
+  // Every value planted for the image's code is the one its locator found; the counts by the
+  // locator's kind, found and asked.
+  std::map<std::string, std::pair<int, int>> ExpectEveryPlantedValueFound(const CompiledImage& image,
+                                                                          const GuestBuild& build) {
+    std::map<std::string, std::pair<int, int>> byKind;
+    for (const Outcome& o : Outcomes(image)) {
+      auto& count = byKind[o.kind];
+      ++count.second;
+      count.first += o.what == Outcome::kFound;
+      EXPECT_EQ(o.what, Outcome::kFound) << o.name << " by " << disc::BuildName(build) << ": " << o.locator << "\n"
+                                         << o.line;
     }
     return byKind;
   }
+
+  // Every locator file of the build placed in its images and the game data resolved in each: the
+  // files placed, and what became of each value planted.
+  struct Tally {
+    size_t files = 0, placed = 0;
+    std::vector<std::string> unplaced;  // each with why
+    std::vector<Outcome> values;
+    size_t Count(Outcome::What what) const {
+      return size_t(std::count_if(values.begin(), values.end(), [&](const Outcome& o) { return o.what == what; }));
+    }
+  };
+  Tally PlaceEveryLocatorFile(const GuestBuild& build) {
+    Tally t;
+    int image = 0;
+    for (const std::vector<std::string>& files : LocatorImages(build)) {
+      ClearImage();
+      CompiledImage compiled(Serial(build) * 10 + image++);
+      std::vector<disc::PlacedRoutine> placed;
+      for (const std::string& file : files) {
+        ++t.files;
+        const disc::CompiledObject& o = disc::FindCompiledObject(file, build);
+        try {
+          const CompiledCode code({o.bytes, o.size});
+          ExpectBoundCallees(code, file);
+          for (const disc::PlacedRoutine& r : compiled.Place(code)) placed.push_back(r);
+          ++t.placed;
+        } catch (const std::exception& e) {
+          t.unplaced.push_back(file + ": " + e.what());
+        }
+      }
+      ExpectNoOverlap(placed);
+      const size_t from = LogLines().size();
+      guest::ResolveGameData(DiscLayout(), {});
+      ExpectRoutinesHoldTheirLocatorsValues(compiled, placed);
+      for (Outcome& o : Outcomes(compiled, from)) t.values.push_back(std::move(o));
+    }
+    return t;
+  }
 };
 
+// The tests of one build's code, and those that compare what the seven builds' code does.
+class CompiledLocators : public CompiledCodeTest, public ::testing::WithParamInterface<GuestBuild> {};
+class CompiledCodeAcrossBuilds : public CompiledCodeTest {
+ protected:
+  // A fresh image holding one file of a build.
+  // (After the files that hold the in_ routines its code calls.)
+  static CompiledImage Alone(const char* file, const GuestBuild& build) {
+    ClearImage();
+    CompiledImage image(Serial(build));
+    const CompiledCode code = ObjectOf(file, build);
+    for (const std::string& needed : code.RoutinesOfOthers())
+      for (const disc::CompiledObject& o : disc::CompiledObjects()) {
+        if (!(o.build == build) || o.name == std::string(file)) continue;
+        const CompiledCode other({o.bytes, o.size});
+        const std::vector<std::string> holds = other.Routines();
+        if (std::find(holds.begin(), holds.end(), needed) != holds.end()) image.Place(other);
+      }
+    image.Place(code);
+    return image;
+  }
+  static CompiledCode ObjectOf(const char* file, const GuestBuild& build) {
+    const disc::CompiledObject& o = disc::FindCompiledObject(file, build);
+    return CompiledCode({o.bytes, o.size});
+  }
+};
+// The same, for what the builds that give every value show.
+class CompiledLocatorsOfBuildsFindingAll : public CompiledLocators {};
+
+// The values every locator file holds, by each compiler at each level: the files placed (each at
+// its entries, a routine too long for its room there placed apart behind a jump), and every value
+// planted found, failed safely or wrong. No value is ever taken wrong; clang's -O1 and -O2 code
+// gives every one.
 TEST_P(CompiledLocators, EveryLocatorFindsItsValueInTheCompiledCode) {
-  const int level = GetParam();
-  CompiledImage image(level);
-  const std::vector<disc::PlacedRoutine> placed =
-      PlaceFiles(image, std::vector<const char*>(std::begin(kLocatorFiles), std::end(kLocatorFiles)), level);
+  const GuestBuild build = GetParam();
+  const Tally t = PlaceEveryLocatorFile(build);
+  std::printf("%-10s files placed %zu of %zu, values %zu: found %zu, failed safely %zu, wrong %zu\n",
+              disc::BuildName(build).c_str(), t.placed, t.files, t.values.size(), t.Count(Outcome::kFound),
+              t.Count(Outcome::kFailedSafely), t.Count(Outcome::kWrong));
+  for (const Outcome& o : t.values)
+    if (o.what != Outcome::kFound)
+      std::printf("  %s %s (%s): %s\n%s", o.what == Outcome::kWrong ? "wrong" : "failed safely", o.name.c_str(),
+                  o.kind.c_str(), o.locator.c_str(), o.line.c_str());
+  EXPECT_GT(t.files, 25u);
+  EXPECT_EQ(t.placed, t.files) << ::testing::PrintToString(t.unplaced);
+  EXPECT_EQ(t.Count(Outcome::kWrong), 0u);
+  if (FindsEveryValue(build)) EXPECT_EQ(t.Count(Outcome::kFound), t.values.size());
+  std::map<std::string, std::pair<int, int>> byKind;
+  for (const Outcome& o : t.values) {
+    ++byKind[o.kind].second;
+    byKind[o.kind].first += o.what == Outcome::kFound;
+  }
+  for (const auto& [kind, count] : byKind)
+    std::printf("%-10s %-40s found %d of %d\n", disc::BuildName(build).c_str(), kind.c_str(), count.first, count.second);
+}
+
+// A routine longer than its room before the program's next bound routine (one bound inside its
+// bytes) goes to free code of its own, with a jump there at its entry, and is read there: the debris
+// burst's constructor holds its seven names wherever it lies. With no room for the jump, it is refused.
+TEST_P(CompiledLocators, ARoutineLongerThanItsRoomIsPlacedApartBehindAJumpAtItsEntry) {
+  const GuestBuild build = GetParam();
+  constexpr uint32_t kEntry = 0x2E9C8;
+  InstallRaw(kEntry + 0x40, [](X86Context&) {});  // a routine bound inside the constructor's bytes
+  CompiledImage image(Serial(build));
+  const std::vector<disc::PlacedRoutine> placed = PlaceFiles(image, {"debris_burst"}, build);
+  const disc::PlacedRoutine* ctor = nullptr;
+  for (const disc::PlacedRoutine& r : placed)
+    if (r.name == "at_2E9C8") ctor = &r;
+  ASSERT_NE(ctor, nullptr);
+  ASSERT_GT(ctor->size, 0x40u);
+  EXPECT_TRUE(ctor->body < kEntry || ctor->body >= kEntry + 0x40) << std::hex << ctor->body;
+  EXPECT_EQ(memory::Load8(kEntry), 0xE9);
+  EXPECT_EQ(memory::Load32(kEntry + 1), ctor->body - (kEntry + disc::kEntryJumpBytes));
+  for (uint32_t a = kEntry + disc::kEntryJumpBytes; a < kEntry + 0x40; ++a) EXPECT_EQ(memory::Load8(a), 0) << std::hex << a;
+  const disc::CompiledObject& o = disc::FindCompiledObject("debris_burst", build);
+  const CompiledCode code({o.bytes, o.size});
+  EXPECT_EQ(CallsIn(kEntry, 0x53968), CallsIn(ctor->body, 0x53968));
+  EXPECT_GT(CallsIn(kEntry, 0x53968), 0u);
   guest::ResolveGameData(DiscLayout(), {});
-  ExpectRoutinesHoldTheirLocatorsValues(image, placed);
-  for (const auto& [kind, count] : ExpectEveryPlantedValueFound(image, level))
-    std::printf("-O%d %-40s found %d of %d\n", level, kind.c_str(), count.first, count.second);
+  const std::vector<Outcome> outcomes = Outcomes(image);
+  EXPECT_EQ(outcomes.size(), 7u);
+  for (const Outcome& o : outcomes) {
+    if (FindsEveryValue(build))
+      EXPECT_EQ(o.what, Outcome::kFound) << o.name << "\n" << o.line;
+    else
+      EXPECT_NE(o.what, Outcome::kWrong) << o.name << "\n" << o.line;
+  }
+
+  // No room at the entry for the jump: refused.
+  ClearImage();
+  InstallRaw(kEntry + 3, [](X86Context&) {});
+  CompiledImage tight(Serial(build));
+  try {
+    tight.Place(code);
+    ADD_FAILURE() << "placed with 3 bytes of room";
+  } catch (const std::runtime_error& e) {
+    EXPECT_THAT(std::string(e.what()), ::testing::HasSubstr(" at 0002E9C8) runs past the routine bound at 0002E9CB"));
+  }
+}
+
+// SetRenderStateCached's two tables, each the one whose entry the code hands to the register write
+// or ors into the dirty word, read by a state it keeps below the table's count: found by every
+// compiler at every level, those that lay the dirty masks' branch out first among them.
+TEST_F(CompiledCodeAcrossBuilds, TheRenderStateTablesAreToldApartWhicheverBranchComesFirst) {
+  std::set<bool> masksFirst;
+  for (const GuestBuild& build : disc::kGuestBuilds) {
+    SCOPED_TRACE(disc::BuildName(build));
+    CompiledImage image = Alone("platform", build);
+    const uint32_t methods = image.AddressOf("L_kRegisterMethodTable"), masks = image.AddressOf("L_kRenderStateDirtyMasks");
+    ASSERT_NE(methods, 0u);
+    ASSERT_NE(masks, 0u);
+    std::vector<uint32_t> order;
+    for (const x86::Instruction& in : CodeOf(0x1409DE))
+      if (in.HasTableOperand() && (in.OperandAddress() == methods || in.OperandAddress() == masks))
+        order.push_back(in.OperandAddress());
+    ASSERT_EQ(order.size(), 2u);
+    masksFirst.insert(order[0] == masks);
+    guest::ResolveGameData(DiscLayout(), {});
+    for (const char* name : {"kRegisterMethodTable", "kRenderStateDirtyMasks", "kTextureStageDirtyMasks"}) {
+      const Outcome* o = nullptr;
+      const std::vector<Outcome> all = Outcomes(image);
+      for (const Outcome& x : all)
+        if (x.name == name) o = &x;
+      ASSERT_NE(o, nullptr) << name;
+      EXPECT_EQ(o->what, Outcome::kFound) << name << "\n" << o->line;
+    }
+  }
+  EXPECT_EQ(masksFirst, (std::set<bool>{false, true})) << "every build lays the two branches out alike";
+}
+
+// The hit sound's format and the first contact's, handed to sprintf in two branches a compiler lays
+// out in either order: neither ever takes the other's text; where found, each is its own.
+TEST_F(CompiledCodeAcrossBuilds, TheHitSoundsFormatIsNeverItsNeighboursText) {
+  std::set<bool> hitFirst;
+  for (const GuestBuild& build : disc::kGuestBuilds) {
+    SCOPED_TRACE(disc::BuildName(build));
+    CompiledImage image = Alone("virtual_slots", build);
+    const uint32_t first = image.AddressOf("L_kFirstContactFormat"), hit = image.AddressOf("L_kHitSoundFormat");
+    std::vector<uint32_t> order;
+    for (const x86::Instruction& in : CodeOf(memory::Load32(0x1C591C + 4 * 22)))
+      if (in.immediateSize == 4 && (in.immediate == first || in.immediate == hit)) order.push_back(in.immediate);
+    ASSERT_EQ(order.size(), 2u);
+    hitFirst.insert(order[0] == hit);
+    guest::ResolveGameData(DiscLayout(), {});
+    for (const Outcome& x : Outcomes(image))
+      if (x.name == "kFirstContactFormat" || x.name == "kHitSoundFormat")
+        EXPECT_NE(x.what, Outcome::kWrong) << x.name << "\n" << x.line;
+  }
+  EXPECT_EQ(hitFirst, (std::set<bool>{false, true})) << "every build lays the two branches out alike";
+}
+
+// A register-method table of the wrong shape (masks where the methods belong) is refused, and the
+// log names it with what goes without it; the dirty masks beside it are found.
+TEST_P(CompiledLocatorsOfBuildsFindingAll, ARecordOfTheWrongShapeIsRefusedAndNamed) {
+  const GuestBuild build = GetParam();
+  CompiledImage image(Serial(build));
+  PlaceFiles(image, {"draw_layers", "platform"}, build);
+  const uint32_t methods = image.AddressOf("L_kRegisterMethodTable");
+  ASSERT_NE(methods, 0u);
+  for (uint32_t i = 0; i < 92; ++i) memory::Store32(methods + 4 * i, 1u << (i % 32));
+  guest::ResolveGameData(DiscLayout(), {});
+  for (const Outcome& o : Outcomes(image)) {
+    if (o.name == "kRegisterMethodTable")
+      EXPECT_EQ(o.what, Outcome::kFailedSafely);
+    else
+      EXPECT_EQ(o.what, Outcome::kFound) << o.name;
+  }
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "error: game data: kRegisterMethodTable stands in (a record of 368 bytes): what its locator found is "
+                "refused: the record at %08X is not a table of the register methods of 92 render states: the entry "
+                "of state 0, 0x00000001, is no register's method word; without it, render states 0 to 91 are written "
+                "to the wrong registers of the device",
+                methods);
+  EXPECT_TRUE(LogContains(line)) << line;
+}
+
+// The goal for every compiler at every level: every value found.
+TEST_P(CompiledLocators, DISABLED_EveryValueIsFoundWhateverTheCompiler) {
+  const Tally t = PlaceEveryLocatorFile(GetParam());
+  EXPECT_EQ(t.placed, t.files);
+  for (const Outcome& o : t.values) EXPECT_EQ(o.what, Outcome::kFound) << o.name << ": " << o.locator << "\n" << o.line;
 }
 
 // The program's names list copied whole under [game_data], as its heading invites, takes from the
 // table only what no locator finds: every value of the compiled code is still the disc's.
-TEST_P(CompiledLocators, TheNamesListCopiedWholeIntoTheTableLeavesTheDiscsValuesInPlace) {
-  const int level = GetParam();
-  CompiledImage image(level);
-  PlaceFiles(image, std::vector<const char*>(std::begin(kLocatorFiles), std::end(kLocatorFiles)), level);
+TEST_P(CompiledLocatorsOfBuildsFindingAll, TheNamesListCopiedWholeIntoTheTableLeavesTheDiscsValuesInPlace) {
+  const GuestBuild build = GetParam();
+  const std::vector<std::vector<std::string>> images = LocatorImages(build);
+  ASSERT_FALSE(images.empty());
+  CompiledImage image(Serial(build));
+  PlaceFiles(image, images[0], build);
   translation::Config config;
   std::string error;
   ASSERT_TRUE(translation::ParseConfig("[game_data]\n" + guest::GameDataNames(), "names.toml", config, &error)) << error;
@@ -372,7 +762,7 @@ TEST_P(CompiledLocators, TheNamesListCopiedWholeIntoTheTableLeavesTheDiscsValues
   const guest::GameDataCount n = guest::ResolveGameData(DiscLayout(), config.gameData);
   EXPECT_EQ(n.fromTable, config.gameData.size());
   EXPECT_EQ(n.tableRefused, 0u);
-  ExpectEveryPlantedValueFound(image, level);
+  ExpectEveryPlantedValueFound(image, build);
   for (const std::string& line : LogLines()) EXPECT_EQ(line.find("instead of the disc's"), std::string::npos) << line;
 }
 
@@ -380,10 +770,10 @@ TEST_P(CompiledLocators, TheNamesListCopiedWholeIntoTheTableLeavesTheDiscsValues
 // merges into one that the first branch jumps to: each of the seven names (the two packs, the
 // four models, the burst's sound) is the one its call hands on in that branch's order, the burst
 // sound third although its call lies after the falling branch's.
-TEST_P(CompiledLocators, TheCallsOfAMergedTailCountWhereEachBranchLeavesForIt) {
-  const int level = GetParam();
-  CompiledImage image(level);
-  PlaceFiles(image, {"debris_burst"}, level);
+TEST_P(CompiledLocatorsOfBuildsFindingAll, TheCallsOfAMergedTailCountWhereEachBranchLeavesForIt) {
+  const GuestBuild build = GetParam();
+  CompiledImage image(Serial(build));
+  PlaceFiles(image, {"debris_burst"}, build);
   EXPECT_EQ(CallsIn(0x2E9C8, 0x53968), 5u) << "the two branches' sounds share one call";
   guest::ResolveGameData(DiscLayout(), {});
   std::set<std::string> names;
@@ -392,42 +782,22 @@ TEST_P(CompiledLocators, TheCallsOfAMergedTailCountWhereEachBranchLeavesForIt) {
                                           "kBurstModelB", "kBurstSound",
                                           "kDebrisModelPack", "kDebrisModelA",
                                           "kDebrisModelB"}));
-  const auto counts = ExpectEveryPlantedValueFound(image, level);
+  const auto counts = ExpectEveryPlantedValueFound(image, build);
   ASSERT_EQ(counts.size(), 1u);
   EXPECT_EQ(counts.begin()->second, std::make_pair(7, 7));
-}
-
-// A routine longer than the room before the program's next bound routine is refused: its bytes
-// would lie over that routine's code.
-TEST_P(CompiledLocators, APlacedRoutineMayNotRunPastTheNextBoundRoutine) {
-  const int level = GetParam();
-  CompiledImage image(level);
-  InstallRaw(0x2E9C8 + 0x40, [](X86Context&) {});  // a routine bound inside the constructor's bytes
-  EXPECT_THROW(
-      {
-        try {
-          PlaceFiles(image, {"debris_burst"}, level);
-        } catch (const std::runtime_error& e) {
-          EXPECT_THAT(std::string(e.what()), ::testing::HasSubstr("routine at_2E9C8 ("));
-          EXPECT_THAT(std::string(e.what()), ::testing::HasSubstr(" at 0002E9C8) runs past the routine bound at 0002EA08"));
-          throw;
-        }
-      },
-      std::runtime_error);
 }
 
 // The pixel-shader table's fourteen entries stored entry by entry or definition by definition: the
 // definitions are found where they begin either way, although the table's entry 7 (which points at
 // the first definition) is the eighth store in one order only.
-TEST_P(CompiledLocators, ThePixelShaderDefinitionsAreFoundWhateverTheOrderOfTheTablesStores) {
-  const int level = GetParam();
+TEST_P(CompiledLocatorsOfBuildsFindingAll, ThePixelShaderDefinitionsAreFoundWhateverTheOrderOfTheTablesStores) {
+  const GuestBuild build = GetParam();
   for (const auto& [file, eighth] : std::vector<std::pair<const char*, uint32_t>>{{"render_device", 0},
                                                                                  {"render_device_in_definition_order", 7}}) {
     SCOPED_TRACE(file);
-    memory::Reset(ImageBuilder::kCodeBegin, ImageBuilder::kDataEnd - ImageBuilder::kCodeBegin);
-    guest::WriteUnlocatedData();
-    CompiledImage image(level);
-    PlaceFiles(image, {file}, level);
+    ClearImage();
+    CompiledImage image(Serial(build));
+    PlaceFiles(image, {file}, build);
     const uint32_t definitions = image.AddressOf("L_kPixelShaderDefinitions");
     ASSERT_NE(definitions, 0u);
     std::vector<uint32_t> stores;
@@ -436,7 +806,7 @@ TEST_P(CompiledLocators, ThePixelShaderDefinitionsAreFoundWhateverTheOrderOfTheT
     ASSERT_EQ(stores.size(), 14u);
     EXPECT_EQ(stores[7], definitions + 240 * eighth);
     guest::ResolveGameData(DiscLayout(), {});
-    ExpectEveryPlantedValueFound(image, level);
+    ExpectEveryPlantedValueFound(image, build);
     const guest::DataDeclaration* d = Declaration("kPixelShaderDefinitions");
     ASSERT_NE(d, nullptr);
     guest::ElementAt at;
@@ -450,10 +820,10 @@ TEST_P(CompiledLocators, ThePixelShaderDefinitionsAreFoundWhateverTheOrderOfTheT
 // the timed bomb hand their size factors to the base's setter as floats loaded onto the x87 stack,
 // and the bomb its radius to SetIndexedWord8 the same way before it. Each value is the one its
 // locator finds.
-TEST_P(CompiledLocators, ValuesReadInTheSameWayAsANeighbourAreToldFromIt) {
-  const int level = GetParam();
-  CompiledImage image(level);
-  PlaceFiles(image, {"characters"}, level);
+TEST_P(CompiledLocatorsOfBuildsFindingAll, ValuesReadInTheSameWayAsANeighbourAreToldFromIt) {
+  const GuestBuild build = GetParam();
+  CompiledImage image(Serial(build));
+  PlaceFiles(image, {"characters"}, build);
   const std::vector<uint32_t> ringReads = FloatReadsIn(0x137186);
   ASSERT_FALSE(ringReads.empty());
   EXPECT_EQ(ringReads[0], image.AddressOf("k_ringHeightOffset"));
@@ -463,35 +833,65 @@ TEST_P(CompiledLocators, ValuesReadInTheSameWayAsANeighbourAreToldFromIt) {
   for (const Planted& p : image.planted()) planted.insert(p.declaration);
   for (const char* name : {"kNpc08RingForwardOffset", "kN9SizeFactor", "kBombSizeFactor", "kBombRadius"})
     EXPECT_TRUE(planted.count(Declaration(name))) << name;
-  ExpectEveryPlantedValueFound(image, level);
+  ExpectEveryPlantedValueFound(image, build);
+}
+
+// Neighbours of the game's own kind of values: the present reads the brightness multiplier (0.01) and
+// limit (0.5) in the ranges of the ramp's input step and rounding term, and the map mesh its tile's
+// size and far offset (16, 15.5) and the 1.0 of its depth beside the near offset, all of them loaded
+// before the loops that use them. Each value is the one its locator finds, at its own address.
+TEST_P(CompiledLocatorsOfBuildsFindingAll, NeighboursInTheRangeOfAValueAreToldFromIt) {
+  const GuestBuild build = GetParam();
+  CompiledImage image(Serial(build));
+  PlaceFiles(image, {"draw_layers", "platform", "map_mesh"}, build);
+  const std::pair<const char*, float> values[] = {
+      {"L_kBrightnessMultiplier", 0.01f}, {"L_kBrightnessLimit", 0.5f},    {"L_kGammaBase", 1.5f},
+      {"L_kRampInputStep", 1.0f / 255.0f}, {"L_kRampOutputScale", 255.0f}, {"L_kRampRounding", 0.5f},
+      {"k_mapTileTexels", 16.0f},          {"k_mapTexFarOffset", 15.5f},   {"k_mapOne", 1.0f},
+      {"L_kMapTexNearOffset", 0.5f}};
+  for (const auto& [symbol, value] : values) {
+    const uint32_t at = image.AddressOf(symbol);
+    ASSERT_NE(at, 0u) << symbol;
+    memory::StoreF32(at, value);
+  }
+  guest::ResolveGameData(DiscLayout(), {});
+  for (const auto& [symbol, value] : values) {
+    const std::string name(symbol);
+    if (name.rfind("L_", 0) != 0) continue;
+    const guest::DataDeclaration* d = Declaration(name.substr(2));
+    ASSERT_NE(d, nullptr) << name;
+    guest::ElementAt where;
+    ASSERT_TRUE(guest::FindElement(d->address, &where)) << name;
+    EXPECT_EQ(where.source, guest::ElementSource::kLocated) << name << "\n" << LinesAbout(name.substr(2));
+    EXPECT_EQ(memory::LoadF32(d->address), value) << name;
+  }
 }
 
 // The twelve item-kind extensions, found whether the code compares with each in turn or runs
 // one compare in a loop over a table of them.
-TEST_P(CompiledLocators, TheItemKindsExtensionsAreFoundInTwelveComparesOrInTheTableALoopWalks) {
-  const int level = GetParam();
+TEST_P(CompiledLocatorsOfBuildsFindingAll, TheItemKindsExtensionsAreFoundInTwelveComparesOrInTheTableALoopWalks) {
+  const GuestBuild build = GetParam();
   for (const auto& [file, compares] : std::vector<std::pair<const char*, size_t>>{{"pack_item_kinds", 12}, {"pack_item_kinds_loop", 1}}) {
     SCOPED_TRACE(file);
-    memory::Reset(ImageBuilder::kCodeBegin, ImageBuilder::kDataEnd - ImageBuilder::kCodeBegin);
-    guest::WriteUnlocatedData();
-    CompiledImage image(level);
-    PlaceFiles(image, {file}, level);
+    ClearImage();
+    CompiledImage image(Serial(build));
+    PlaceFiles(image, {file}, build);
     EXPECT_EQ(CallsIn(0x52D4E, 0x1630B0), compares);
     guest::ResolveGameData(DiscLayout(), {});
     int extensions = 0;
     for (const Planted& p : image.planted()) extensions += std::string(p.declaration->name) == "kPackItemExtensions";
     EXPECT_EQ(extensions, 12);
-    ExpectEveryPlantedValueFound(image, level);
+    ExpectEveryPlantedValueFound(image, build);
   }
 }
 
 // The template initialisers: each read from its compiled code gives its template, the row's
 // lifetime class, kind, draw group and known colours, no expiry routine, and each size either
 // the image's float the code reads or the 0 (sizes) and 1 (acceleration) it writes itself.
-TEST_P(CompiledLocators, EveryTemplateInitialiserIsReadFromTheCompiledCode) {
-  const int level = GetParam();
-  CompiledImage image(level);
-  const disc::CompiledObject& o = disc::FindCompiledObject("effect_templates", level);
+TEST_P(CompiledLocatorsOfBuildsFindingAll, EveryTemplateInitialiserIsReadFromTheCompiledCode) {
+  const GuestBuild build = GetParam();
+  CompiledImage image(Serial(build));
+  const disc::CompiledObject& o = disc::FindCompiledObject("effect_templates", build);
   CompiledCode code({o.bytes, o.size});
   ExpectBoundCallees(code, "effect_templates");
   std::map<std::string, uint32_t> floats;  // the sizes' image floats, planted distinct
@@ -510,10 +910,7 @@ TEST_P(CompiledLocators, EveryTemplateInitialiserIsReadFromTheCompiledCode) {
     routines = code.Place(site);
   }
   ASSERT_GE(routines.size(), 40u);
-  for (const disc::PlacedRoutine& r : routines)
-    for (const disc::PlacedRoutine& other : routines)
-      EXPECT_TRUE(&other == &r || other.entry >= r.entry + r.size || other.entry + other.size <= r.entry)
-          << r.name << " overlaps " << other.name;
+  ExpectNoOverlap(routines);
   int found = 0;
   for (size_t i = 0; i < routines.size(); ++i) {
     const disc::PlacedRoutine& r = routines[i];
@@ -539,10 +936,11 @@ TEST_P(CompiledLocators, EveryTemplateInitialiserIsReadFromTheCompiledCode) {
     EXPECT_TRUE(right);
     found += right;
   }
-  std::printf("-O%d template initialisers read: %d of %zu\n", level, found, routines.size());
+  std::printf("%s template initialisers read: %d of %zu\n", disc::BuildName(build).c_str(), found, routines.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, CompiledLocators, ::testing::Values(1, 2),
-                         [](const ::testing::TestParamInfo<int>& i) { return "O" + std::to_string(i.param); });
+INSTANTIATE_TEST_SUITE_P(Builds, CompiledLocators, ::testing::ValuesIn(disc::kGuestBuilds), BuildTestName);
+INSTANTIATE_TEST_SUITE_P(Builds, CompiledLocatorsOfBuildsFindingAll, ::testing::ValuesIn(kBuildsFindingEveryValue),
+                         BuildTestName);
 
 }  // namespace

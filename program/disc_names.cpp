@@ -154,7 +154,8 @@ std::string NameDraw::Format(const std::string& model, size_t maxLength, bool le
 DiscChoice DiscChoiceFromEnvironment() {
   static const DiscChoice choice = [] {
     DiscChoice c;
-    const std::string seed = EnvironmentValue("HVN_DISC_SEED"), level = EnvironmentValue("HVN_DISC_LEVEL");
+    const std::string seed = EnvironmentValue("HVN_DISC_SEED"), level = EnvironmentValue("HVN_DISC_LEVEL"),
+                      compiler = EnvironmentValue("HVN_DISC_COMPILER");
     if (!seed.empty()) {
       if (seed.size() > 19 || seed.find_first_not_of("0123456789") != std::string::npos)
         BadChoice("HVN_DISC_SEED", seed, "a decimal number");
@@ -164,10 +165,12 @@ DiscChoice DiscChoiceFromEnvironment() {
       c.seed = (uint64_t(device()) << 20 ^ device()) % 1000000000;
       SetEnvironmentValue("HVN_DISC_SEED", std::to_string(c.seed));
     }
-    if (!level.empty()) {
-      if (level != "1" && level != "2") BadChoice("HVN_DISC_LEVEL", level, "1 or 2");
-      c.level = level[0] - '0';
-    }
+    if (!compiler.empty() && compiler != "clang" && compiler != "gcc")
+      BadChoice("HVN_DISC_COMPILER", compiler, "clang or gcc");
+    const std::string compilerName = compiler.empty() ? CompilerName(c.build.compiler) : compiler;
+    const std::string levelName = level.empty() ? std::string(1, c.build.level) : level;
+    if (!ParseBuild(compilerName, levelName, &c.build))
+      BadChoice("HVN_DISC_LEVEL", level, compilerName == "gcc" ? "1, 2 or s for gcc" : "1, 2, s or 3");
     std::printf("%s\n", DescribeChoice(c).c_str());
     std::fflush(stdout);
     return c;
@@ -176,9 +179,10 @@ DiscChoice DiscChoiceFromEnvironment() {
 }
 
 std::string DescribeChoice(const DiscChoice& choice) {
-  const std::string seed = std::to_string(choice.seed), level = std::to_string(choice.level);
-  return "synthetic disc: seed " + seed + ", its code compiled at -O" + level + " (HVN_DISC_SEED=" + seed +
-         " HVN_DISC_LEVEL=" + level + " runs the tests on it again)";
+  const std::string seed = std::to_string(choice.seed), level(1, choice.build.level);
+  const std::string compiler = CompilerName(choice.build.compiler);
+  return "synthetic disc: seed " + seed + ", its code compiled by " + BuildName(choice.build) + " (HVN_DISC_SEED=" +
+         seed + " HVN_DISC_COMPILER=" + compiler + " HVN_DISC_LEVEL=" + level + " runs the tests on it again)";
 }
 
 DiscNames DrawNames(NameDraw& draw) {

@@ -12,23 +12,26 @@
 #include <string>
 #include <vector>
 
+#include "program/guest_build.h"
+
 namespace disc {
 
-// Which disc a run writes: the seed its names are drawn from and the optimisation level (1 or 2) of
-// the compiled code it carries.
+// Which disc a run writes: the seed its names are drawn from and the compiler and level of the
+// compiled code it carries.
 struct DiscChoice {
   uint64_t seed = 0;
-  int level = 2;
+  GuestBuild build;
 };
-// The disc scripts/test.sh runs the program on, and the level of its code.
+// The disc scripts/test.sh runs the program on, and the build of its code.
 inline constexpr uint64_t kFixedSeed = 121;
-inline constexpr int kDiscCompiledLevel = 2;
-inline constexpr DiscChoice kFixedDisc{kFixedSeed, kDiscCompiledLevel};
+inline constexpr GuestBuild kDiscCompiledBuild{GuestCompiler::kClang, '2'};
+inline constexpr DiscChoice kFixedDisc{kFixedSeed, kDiscCompiledBuild};
 
 // The choice of a test run: HVN_DISC_SEED (a decimal number) when set, else a seed drawn afresh and
 // put in this process's environment, so that a program it starts writes the same disc;
-// HVN_DISC_LEVEL (1 or 2) when set, else 2. The first call prints one line with both; a bad value
-// ends the process with one line naming it.
+// HVN_DISC_COMPILER (clang or gcc, clang when unset) and HVN_DISC_LEVEL (1, 2, s or 3; GCC's code
+// is not built at 3), 2 when unset. The first call prints one line with all three; a bad value ends
+// the process with one line naming it.
 DiscChoice DiscChoiceFromEnvironment();
 // The line that names a choice, for logs and failure messages.
 std::string DescribeChoice(const DiscChoice& choice);

@@ -46,12 +46,15 @@ void WriteInitialisers(ImageBuilder& image) {
 
 // Each virtual-table slot the program knows holds a code address: the routine's own entry
 // where one is given, else a free address of the code range, one per routine, which the
-// program binds when it reads the table.
+// program binds when it reads the table. The free addresses lie at the end of the code range,
+// away from the entries where the disc places compiled routines and from the stretches it gives
+// those whose entries are not known (a routine bound inside one would end the walk of its code).
 void WriteVirtualTables(ImageBuilder& image) {
   std::map<std::string, uint32_t> byName;
-  uint32_t next = ImageBuilder::kCodeBegin + 0x10;
+  uint32_t next = ImageBuilder::kCodeEnd - 0x2000;
   auto freeAddress = [&] {
     while (dispatch::FindFunction(next) != nullptr) next += 4;
+    if (next >= ImageBuilder::kCodeEnd) throw std::logic_error("the code range has no free address for a slot's routine");
     uint32_t a = next;
     next += 4;
     return a;
@@ -126,19 +129,25 @@ void WriteHud(SyntheticDisc& d) {
 // form of a command, with a prefix of its own, and one that is not.
 const char* const kMenuDebugTraces[2] = {"dbg: second entry", "main menu shown"};
 
+// The debug prints of the start-up movie, of the form of a command with a prefix of their own: read
+// before the menu, they are all the traced texts there are until the menu's movie is read.
+const char* const kStartUpDebugTraces[2] = {"dbg: boot a", "dbg: boot b"};
+
 // The main menu: two entries and a cursor; frame k of the root timeline has entry k
 // selected. A button that draws nothing takes the pad's keys: down selects the second entry,
 // up the first, and the select key on the first entry starts a new game (on the second it
 // traces a debug print). A sprite the menu never places holds four more of the disc's commands
-// in its frame's actions, as a menu's clips do; the first frame's actions trace the other debug
-// print. The program finds the disc's command prefix in these texts: five of the seven begin
-// with it.
+// in its frame's actions, as a menu's clips do, one for each routing prefix of the dispatcher; the
+// first frame's actions trace the other debug print. The program finds the disc's command prefix
+// in these texts: the five commands begin with it, the debug prints of the form of a command (this
+// one's and the start-up movie's) with another.
 std::vector<uint8_t> MainMenuMovie(const DiscNames& names) {
   using namespace swf;
   SwfWriter m(640, 480, 30, 2);
   std::vector<std::vector<uint8_t>> clip;
   for (size_t routine = 0; routine < 4; ++routine) {
-    clip.push_back(Push(names.commandPrefix + ":" + names.commandNames[routine].at(0)));
+    clip.push_back(Push(names.commandPrefix + ":" + names.routingPrefixes[routine] + "_" +
+                        names.commandNames[routine].at(0)));
     clip.push_back(Trace());
   }
   m.Tag(39, Sprite(20, {Actions(clip)}));
@@ -171,6 +180,8 @@ void WriteFrontEnd(SyntheticDisc& d) {
   screen.ShowFrame();
   d.packs[n.startupPack].Add(n.screenMovie, screen.Finish());
   SwfWriter enter(640, 480, 30, 1);
+  enter.Tag(12, swf::Actions({swf::Push(kStartUpDebugTraces[0]), swf::Trace(), swf::Push(kStartUpDebugTraces[1]),
+                              swf::Trace(), swf::Stop()}));
   enter.ShowFrame();
   d.packs[n.startupPack].Add(n.enterMovie, enter.Finish());
   // The opened front end: the main menu.
@@ -287,7 +298,7 @@ SyntheticDisc FrontEndDisc(const DiscChoice& choice) {
   image.F32(0x1B3D70, 1.0f);
   WriteInitialisedData(image);
   WriteKnownVirtualTables(image);
-  WriteGameData(d, draw, choice.level);
+  WriteGameData(d, draw, choice.build);
   WriteStartUp(d);
   WriteSounds(d);
   WriteHud(d);

@@ -4,9 +4,11 @@
 #include <cstring>
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string_view>
 #include <stdexcept>
 
+#include "host/runtime/contracts.h"
 #include "host/runtime/dispatch.h"
 #include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
@@ -262,6 +264,11 @@ std::vector<uint8_t> FloatBytes(float f) {
   std::memcpy(b.data(), &f, 4);
   return b;
 }
+std::vector<uint8_t> DoubleBytes(double v) {
+  std::vector<uint8_t> b(8);
+  std::memcpy(b.data(), &v, 8);
+  return b;
+}
 std::vector<uint8_t> WordBytes(uint32_t v) {
   std::vector<uint8_t> b(4);
   StoreWord(b, 0, v);
@@ -295,13 +302,27 @@ constexpr uint32_t kCompiledVariablesBegin = ImageBuilder::kDataEnd - 0x8000;
 constexpr uint32_t kCompiledVariablesEnd = ImageBuilder::kDataEnd - 0x100;  // the kernel's thunk follows
 constexpr uint32_t kCompiledVariableBytes = 0x40;
 
+// The code addresses the image's virtual tables hold: the program binds a routine at each when it
+// reads the tables at start-up.
+std::set<uint32_t> SlotRoutines(const SyntheticDisc& d) {
+  std::set<uint32_t> routines;
+  for (const contracts::ImageSlot& s : contracts::ImageSlots()) {
+    const uint32_t a = d.image.ReadU32(s.vtable + 4 * s.slot);
+    if (a >= ImageBuilder::kCodeBegin && a < ImageBuilder::kCodeEnd) routines.insert(a);
+  }
+  return routines;
+}
+
 // Where the compiled routines whose entries are not known here go: stretches of the code from
-// here up that hold no routine of the program and no byte the disc wrote, with room after each
-// so that a walk of its code ends at its last byte rather than running into the next.
+// here up that hold no routine of the program, no byte the disc wrote and no address a virtual
+// table of the image holds (a routine bound there at start-up would end the walk of the code over
+// it), with room after each so that a walk of its code ends at its last byte rather than running
+// into the next.
 constexpr uint32_t kFreeCodeBegin = 0x100000;
-uint32_t FreeCode(const SyntheticDisc& d, uint32_t& next, uint32_t size) {
+uint32_t FreeCode(const SyntheticDisc& d, const std::set<uint32_t>& slotRoutines, uint32_t& next, uint32_t size) {
   for (uint32_t at = (next + 15) & ~15u; at + size + 16 < ImageBuilder::kCodeEnd; at += 16) {
-    bool free = d.image.Unwritten(at, size + 16);
+    bool free = d.image.Unwritten(at, size + 16) &&
+                slotRoutines.lower_bound(at) == slotRoutines.lower_bound(at + size + 16);
     for (uint32_t a = at; a < at + size + 16 && free; ++a) free = dispatch::FindFunction(a) == nullptr;
     if (free) {
       next = at + size + 16;
@@ -370,12 +391,13 @@ struct CompiledPlacement {
   uint32_t nextVariable = kCompiledVariablesBegin;
   uint32_t nextCode = kFreeCodeBegin;
   std::map<std::string, uint32_t> routines;  // in_ routines, by name
+  std::set<uint32_t> slotRoutines;           // where the program binds the image's slots' routines
 };
 
 // Places a compiled object's routines at their entries and its references where the disc puts
 // their values.
-void PlaceCompiled(SyntheticDisc& d, const char* file, int level, OwnValues& own, CompiledPlacement& p) {
-  const CompiledObject& o = FindCompiledObject(file, level);
+void PlaceCompiled(SyntheticDisc& d, const char* file, const GuestBuild& build, OwnValues& own, CompiledPlacement& p) {
+  const CompiledObject& o = FindCompiledObject(file, build);
   CompiledCode code({o.bytes, o.size});
   std::map<std::string, uint32_t> placed;
   CodeSite site;
@@ -405,13 +427,22 @@ void PlaceCompiled(SyntheticDisc& d, const char* file, int level, OwnValues& own
   site.virtualEntry = [](uint32_t, uint32_t, uint32_t) -> uint32_t {
     throw std::logic_error("the disc places no routine of a virtual slot");
   };
-  site.freeEntry = [&](const std::string& name, uint32_t size) { return p.routines[name] = FreeCode(d, p.nextCode, size); };
+  site.freeEntry = [&](const std::string& name, uint32_t size) {
+    return p.routines[name] = FreeCode(d, p.slotRoutines, p.nextCode, size);
+  };
+  // A routine longer than its room at its entry lies in free code behind a jump there.
+  site.bodyEntry = [&](const std::string&, uint32_t size) { return FreeCode(d, p.slotRoutines, p.nextCode, size); };
   site.placedEntry = [&](const std::string& name) -> uint32_t {
     auto it = p.routines.find(name);
     if (it == p.routines.end()) throw std::logic_error("the disc calls " + name + " before it places it");
     return it->second;
   };
-  code.Place(site);
+  for (const PlacedRoutine& r : code.Place(site)) {
+    const auto slot = p.slotRoutines.upper_bound(r.entry);
+    if (slot != p.slotRoutines.end() && *slot < r.entry + r.size)
+      throw std::logic_error("the disc's routine " + r.name + " lies over the address " + std::to_string(*slot) +
+                             " a virtual table of the image holds");
+  }
 }
 
 // The twelve vertex programs back to back (the models', 0, the screen's images, 2, the level's
@@ -458,6 +489,14 @@ std::vector<uint8_t> RegisterMethods() {
   return methods;
 }
 
+// The dirty masks of a table of `entries` states, of which first..last are marked by theirs: each of
+// those one bit of the dirty word above the four texture stages' own, the rest 0.
+std::vector<uint8_t> DirtyMasks(size_t entries, size_t first, size_t last) {
+  std::vector<uint8_t> masks(4 * entries, 0);
+  for (size_t i = first; i <= last; ++i) StoreWord(masks, 4 * i, 1u << (4 + (i - first) % 28));
+  return masks;
+}
+
 // A table of pointers to texts the disc places.
 std::vector<uint8_t> PointerTable(SyntheticDisc& d, const std::vector<std::string>& texts) {
   std::vector<uint8_t> table;
@@ -470,7 +509,7 @@ std::vector<uint8_t> PointerTable(SyntheticDisc& d, const std::vector<std::strin
 
 }  // namespace
 
-void WriteGameData(SyntheticDisc& d, NameDraw& draw, int level) {
+void WriteGameData(SyntheticDisc& d, NameDraw& draw, const GuestBuild& build) {
   const DiscNames& n = d.names;
   OwnValues own(d, draw);
   auto list = [&](const std::string& name, std::initializer_list<std::pair<int, std::string>> texts) {
@@ -524,20 +563,73 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, int level) {
   own.PlaceFirst("kVertexProgramImages");
   own.SetBytes("kPixelShaderDefinitions", PixelShaderDefinitions());
   own.SetBytes("kRegisterMethodTable", RegisterMethods());
+  own.SetBytes("kRenderStateDirtyMasks", DirtyMasks(166, 92, 135));
+  own.SetBytes("kTextureStageDirtyMasks", DirtyMasks(32, 12, 21));
   // The hero table's number keys: texts of the disc's own for levels 0..20.
   std::vector<std::string> keys;
   for (int i = 0; i <= 20; ++i) keys.push_back(draw.Name(2, 3));
   own.SetBytes("kNumberKeys", PointerTable(d, keys));
+  // The platform layer's, the glyphs', the screen scaling's and the hero table's numbers, each other
+  // than the program's stand-in and as the way needs it: an identity gamma ramp (1/256 steps
+  // scaled by 256, rounded by a quarter, the exponent's base twice the brightness above 1), the
+  // scene's aspect a sixteenth wider, the map's tiles from 3/8 of a texel in, a slow frame from
+  // 30 ms, the sticks' full deflection
+  // still beyond 0.9 and their directions from 0.375, an idle axis, a rounding reference and a
+  // lower bound at -0 or below the stat tables' zeros.
+  for (const auto& [name, value] : std::initializer_list<std::pair<const char*, float>>{
+           {"kGammaBase", 1.015f},
+           {"kRampInputStep", 1.0f / 256.0f},
+           {"kRampOutputScale", 256.0f},
+           {"kRampRounding", 0.25f},
+           {"kAspectMultiplier", 1.0625f},
+           {"kMapTexNearOffset", 0.375f},
+           {"kStickScale", 1.0f / 127.0f},
+           {"kStickDeadZone", 0.2f},
+           {"kStickGain", 1.25f},
+           {"kStickUpper", 0.375f},
+           {"kStickLower", -0.375f},
+           {"kIdleReference", -0.0f},
+           {"kScreenRoundingSign", -0.0f},
+           {"kTrackLowerBound", -1.0f},
+           {"kTrackUpperBound", 900.0f},
+           {"kRankScale", 100.0f}})
+    own.SetBytes(name, FloatBytes(value));
+  own.SetBytes("kSlowFrameThreshold", DoubleBytes(30.0));
+  // The front end's shared level name: the level prefix's six characters and level 0, as the
+  // movies' levels are named.
+  own.SetText("kFrontEndSharedLevelName", draw.Name(6, 6) + "0");
+  // The upgrade levels' row keys and the heroes' sub-record names, texts of the disc's own in tables
+  // of their addresses (the name table's rows end in the number the hero's number format adds, 0).
+  std::vector<std::string> levelKeys;
+  for (int i = 0; i < 8; ++i) levelKeys.push_back(draw.Name(3, 7));
+  own.SetBytes("kUpgradeLevelKeys", PointerTable(d, levelKeys));
+  std::vector<uint8_t> subRecordNames;
+  for (int hero = 0; hero < 15; ++hero) {
+    std::vector<std::string> row;
+    for (int sub = 0; sub < 9; ++sub) row.push_back(draw.Name(3, 7));
+    const std::vector<uint8_t> names = PointerTable(d, row);
+    subRecordNames.insert(subRecordNames.end(), names.begin(), names.end());
+    subRecordNames.resize(subRecordNames.size() + 4, 0);
+  }
+  own.SetBytes("kHeroSubRecordNameTable", subRecordNames);
   CompiledPlacement placement;
-  for (const char* file : kDiscCompiledFiles) PlaceCompiled(d, file, level, own, placement);
+  placement.slotRoutines = SlotRoutines(d);
+  for (const char* file : kDiscCompiledFiles) PlaceCompiled(d, file, build, own, placement);
   // The routines a compiler may write in either of two ways, one way or the other by the seed.
-  PlaceCompiled(d, d.choice.seed % 2 ? "pack_item_kinds_loop" : "pack_item_kinds", level, own, placement);
-  PlaceCompiled(d, d.choice.seed % 2 ? "render_device_in_definition_order" : "render_device", level, own, placement);
-  // What no locator reaches, in the table: the session's background movie.
+  PlaceCompiled(d, d.choice.seed % 2 ? "pack_item_kinds_loop" : "pack_item_kinds", build, own, placement);
+  PlaceCompiled(d, d.choice.seed % 2 ? "render_device_in_definition_order" : "render_device", build, own, placement);
+  // What no locator reaches, in the table: the session's background movie and the ambient music's gain.
   for (const auto& [name, text] : {std::pair{"kSessionMovieDefault", n.sessionMovieDefault}}) {
     if (!guest::TableOnlyReason(DeclarationOf(name), 0)) throw std::logic_error(std::string("a locator may find ") + name);
     d.gameData[name] = "\"" + text + "\"";
     d.ownValues[name] = std::vector<uint8_t>(text.begin(), text.end());
+  }
+  for (const auto& [name, value] : {std::pair{"kAmbientGainScale", 0.8125f}}) {
+    if (!guest::TableOnlyReason(DeclarationOf(name), 0)) throw std::logic_error(std::string("a locator may find ") + name);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", value);
+    d.gameData[name] = text;
+    d.ownValues[name] = FloatBytes(value);
   }
   // The Trace action's command prefix is only in the texts the menu's movie traces (front_end_disc.cpp).
   if (!guest::FoundInFilesWhere(DeclarationOf("kSwfCommandPrefix"), 0))

@@ -18,12 +18,16 @@ namespace disc {
 // stored definition by definition (render_device_in_definition_order) on one of an odd seed.
 inline constexpr const char* kDiscCompiledFiles[] = {
     "front_end", "game_session", "model_shadows", "level_scripts", "front_end_command_routines", "front_end_commands",
-    "packs", "sound_samples", "progress", "lighting", "platform", "platform_movie", "audio",
-    "block_pools", "script_manager", "text_database", "hero_table", "save_sequences", "components", "automap"};
+    "packs", "sound_samples", "progress", "lighting",
+    "draw_layers",  // the queue's replay that the platform layer's present calls
+    "platform", "platform_movie", "audio",
+    "block_pools", "script_manager", "text_database", "hero_table", "save_sequences", "components", "automap",
+    "controllers", "screen_scaling", "hero_attributes", "map_mesh",
+    "keyed_lookup", "text_database_construct", "save_worker", "front_end_draw"};
 
-// Places the compiled routines at the optimisation level (1 or 2) with the disc's own values of
+// Places the compiled routines of a compiler and level with the disc's own values of
 // what they hand on (the names from d.names, the others drawn with `draw`), fills d.ownValues, and
 // writes the table's entries for the values no locator reaches.
-void WriteGameData(SyntheticDisc& d, NameDraw& draw, int level);
+void WriteGameData(SyntheticDisc& d, NameDraw& draw, const GuestBuild& build);
 
 }  // namespace disc

@@ -1,8 +1,9 @@
 // Writes the synthetic disc that boots to the front end's menu into a folder, and its
 // game-data table into a file, for a run of the program as a player starts it:
-//   synthetic_disc_writer <disc folder> <game-data file> [seed [level]]
-// The seed draws the disc's names (the fixed disc's by default); the level (1 or 2, 2 by default)
-// is the one its compiled code carries. Then HVN_GAME_DATA=<game-data file> scripts/run.sh, with
+//   synthetic_disc_writer <disc folder> <game-data file> [seed [level [compiler]]]
+// The seed draws the disc's names (the fixed disc's by default); the compiler (clang or gcc, clang
+// by default) and level (1, 2, s or 3, 2 by default; gcc's 1, 2 or s) are those of its compiled
+// code. Then HVN_GAME_DATA=<game-data file> scripts/run.sh, with
 // the disc folder as the program's `assets`.
 
 #include <cstdio>
@@ -13,22 +14,23 @@
 #include "program/synthetic_disc.h"
 
 int main(int argc, char** argv) {
-  if (argc < 3 || argc > 5) {
-    std::fprintf(stderr, "usage: synthetic_disc_writer <disc folder> <game-data file> [seed [level]]\n");
+  if (argc < 3 || argc > 6) {
+    std::fprintf(stderr, "usage: synthetic_disc_writer <disc folder> <game-data file> [seed [level [compiler]]]\n");
     return 2;
   }
   disc::DiscChoice choice = disc::kFixedDisc;
-  const std::string seed = argc > 3 ? argv[3] : "", level = argc > 4 ? argv[4] : "";
+  const std::string seed = argc > 3 ? argv[3] : "", level = argc > 4 ? argv[4] : "2",
+                    compiler = argc > 5 ? argv[5] : "clang";
   if (!seed.empty() && (seed.size() > 19 || seed.find_first_not_of("0123456789") != std::string::npos)) {
     std::fprintf(stderr, "synthetic_disc_writer: the seed \"%s\" is not a decimal number\n", seed.c_str());
     return 2;
   }
-  if (!level.empty() && level != "1" && level != "2") {
-    std::fprintf(stderr, "synthetic_disc_writer: the level \"%s\" is not 1 or 2\n", level.c_str());
+  if (!disc::ParseBuild(compiler, level, &choice.build)) {
+    std::fprintf(stderr, "synthetic_disc_writer: no code is compiled by \"%s\" at level \"%s\" (clang at 1, 2, s or 3; gcc at 1, 2 or s)\n",
+                 compiler.c_str(), level.c_str());
     return 2;
   }
   if (!seed.empty()) choice.seed = std::stoull(seed);
-  if (!level.empty()) choice.level = level[0] - '0';
   try {
     const disc::SyntheticDisc d = disc::FrontEndDisc(choice);
     d.WriteTo(argv[1]);

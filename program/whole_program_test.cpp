@@ -56,6 +56,7 @@
 #include "title/core/progress.h"
 #include "title/script/text_database.h"
 #include "title/state/game_state.h"
+#include "title/frontend/entries.h"
 #include "title/frontend/front_end.h"
 #include "title/frontend/level_list.h"
 #include "title/frontend/swf_interpreter.h"
@@ -100,6 +101,24 @@ std::string ReadFile(const std::filesystem::path& file) {
   for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
   std::fclose(f);
   return text;
+}
+
+// Writes bytes over the image file's bytes at a guest address.
+void PatchImage(const std::filesystem::path& file, uint32_t address, const std::vector<uint8_t>& bytes) {
+  const std::string text = ReadFile(file);
+  std::string error;
+  const std::optional<boot::XbeImage> image = boot::ParseXbe(std::vector<uint8_t>(text.begin(), text.end()), &error);
+  ASSERT_TRUE(image) << error;
+  for (const boot::XbeSection& s : image->sections)
+    if (address >= s.virtualAddress && address + bytes.size() <= s.virtualAddress + s.rawSize) {
+      std::FILE* f = std::fopen(file.string().c_str(), "r+b");
+      ASSERT_NE(f, nullptr);
+      std::fseek(f, long(s.rawAddress + (address - s.virtualAddress)), SEEK_SET);
+      std::fwrite(bytes.data(), 1, bytes.size(), f);
+      std::fclose(f);
+      return;
+    }
+  ADD_FAILURE() << "no section of the image holds " << std::hex << address;
 }
 
 // The pack table holds a pack under its name as the title's loader stores it: lowered character by
@@ -215,26 +234,56 @@ void ExpectTheDiscsOwnValues(const disc::SyntheticDisc& d) {
   EXPECT_EQ(tabled, d.gameData.size());
 }
 
+// What a value of the game's data is, for the counts of the values read on the way.
+enum class ValueKind { kText, kRecord, kNumber };
+ValueKind KindOf(const guest::DataDeclaration& d) {
+  if (d.type == guest::ValueType::kText) return ValueKind::kText;
+  return d.type == guest::ValueType::kRecord ? ValueKind::kRecord : ValueKind::kNumber;
+}
+const char* KindName(ValueKind k) {
+  switch (k) {
+    case ValueKind::kText: return "text";
+    case ValueKind::kRecord: return "record";
+    case ValueKind::kNumber: return "number";
+  }
+  return "value";
+}
+
 // Every value the run read that a locator of the program can find is one the disc gives (its
 // reading code is on the disc) and came from it: the located ones from the disc's code, the
-// others from its table. Prints, for each routine a locator reads, the values the run read
-// through it, how many the disc's code gave and how many the table.
+// others from its table. A value no locator reaches stands in, and a text or record that does says
+// why: its wrong value stops the game or blanks what it shows. Prints, for each routine a
+// locator reads, the values the run read through it, how many the disc's code gave and how many
+// the table; then each value that stands in, with its reason, and the counts by kind.
 void ExpectEveryValueReadFromTheDisc(const disc::SyntheticDisc& d, const std::vector<path_reads::Read>& reads) {
   struct Counts {
     int read = 0, located = 0, table = 0;
   };
+  struct KindCounts {
+    int read = 0, code = 0, files = 0, table = 0, fixed = 0, reasoned = 0, bare = 0;
+  };
   std::map<std::string, Counts> byRoutine;
-  int standingIn = 0, fixed = 0;
+  std::map<ValueKind, KindCounts> byKind;
+  std::vector<std::string> standingIn;
   for (const path_reads::Read& r : reads) {
+    KindCounts& k = byKind[KindOf(*r.declaration)];
+    ++k.read;
     if (r.source == guest::ElementSource::kFixed) {
-      ++fixed;
+      ++k.fixed;
       continue;
     }
     const guest::Locator* l = LocatorOf(*r.declaration, r.element);
     const bool tableOnly = guest::TableOnlyReason(*r.declaration, r.element) != nullptr;
     const char* inFiles = guest::FoundInFilesWhere(*r.declaration, r.element);
     if (!l && !tableOnly && !inFiles) {
-      ++standingIn;  // a value no locator reaches and the disc has no word of
+      // A value no locator reaches and the disc has no word of.
+      const guest::UnreachedDeclaration* why = guest::UnreachedOf(*r.declaration, r.element);
+      ++(why ? k.reasoned : k.bare);
+      standingIn.push_back(r.name + " (" + KindName(KindOf(*r.declaration)) + "): " +
+                           (why ? std::string("no locator reaches it in ") + why->reader + ": " + why->why
+                                : std::string("no reason given")));
+      EXPECT_TRUE(why || KindOf(*r.declaration) == ValueKind::kNumber)
+          << r.name << " is read on the way and stands in, and nothing says why no locator reaches it";
       continue;
     }
     Counts& c = byRoutine[l ? RoutineOf(*l)
@@ -242,8 +291,14 @@ void ExpectEveryValueReadFromTheDisc(const disc::SyntheticDisc& d, const std::ve
     ++c.read;
     EXPECT_TRUE(d.ownValues.count(r.name)) << r.name << " is read on the way, and the disc has no word of it: "
                                            << (l ? guest::LocatorText(*l) : std::string(inFiles ? inFiles : "the table"));
-    if (r.source == guest::ElementSource::kLocated) ++c.located;
-    if (r.source == guest::ElementSource::kTable) ++c.table;
+    if (r.source == guest::ElementSource::kLocated) {
+      ++c.located;
+      ++(l ? k.code : k.files);
+    }
+    if (r.source == guest::ElementSource::kTable) {
+      ++c.table;
+      ++k.table;
+    }
     EXPECT_EQ(r.source, tableOnly ? guest::ElementSource::kTable : guest::ElementSource::kLocated) << r.name;
   }
   // The watch saw the way's reads (a read in the instant another thread has the page open may
@@ -253,7 +308,16 @@ void ExpectEveryValueReadFromTheDisc(const disc::SyntheticDisc& d, const std::ve
   for (const auto& [routine, c] : byRoutine)
     std::printf("read on the way: %2d, from the disc's code %2d, from its table %d: %s\n", c.read, c.located, c.table,
                 routine.c_str());
-  std::printf("read on the way: %d values no locator reaches (standing in), %d the program fixes\n", standingIn, fixed);
+  for (const std::string& line : standingIn) std::printf("read on the way, standing in: %s\n", line.c_str());
+  int standing = 0, fixed = 0;
+  for (const auto& [kind, k] : byKind) {
+    std::printf("read on the way, %ss: %d, from the disc's code %d, from its files %d, from its table %d, fixed %d, "
+                "standing in %d with their reason and %d without\n",
+                KindName(kind), k.read, k.code, k.files, k.table, k.fixed, k.reasoned, k.bare);
+    standing += k.reasoned + k.bare;
+    fixed += k.fixed;
+  }
+  std::printf("read on the way: %d values no locator reaches (standing in), %d the program fixes\n", standing, fixed);
 }
 
 // The child's failed assertions, each printed with its file and line as it is made: the death
@@ -343,11 +407,14 @@ class Program {
  public:
   explicit Program(std::filesystem::path folder) : folder_(std::move(folder)) {}
   std::shared_ptr<recorded::Frames> frames = std::make_shared<recorded::Frames>();
+  // What a test changes in the written folder before the boot.
+  std::function<void(const disc::ProgramFolder&)> damage;
 
   // Writes the disc and boots it with the title thread started, a pad in port 0.
   void Boot(const disc::SyntheticDisc& d) {
     // What the program does not hold for this disc comes from its game-data table.
-    disc::WriteProgramFolder(d, folder_);
+    const disc::ProgramFolder written = disc::WriteProgramFolder(d, folder_);
+    if (damage) damage(written);
     // The log stays in the run's folder; the child's error output is its failed assertions.
     log::OpenFile((folder_ / "halvern.log").string());
     log::SetQuietStderr(true);
@@ -463,15 +530,20 @@ void BootsToTheMenuAndThePadMovesItsSelection(const std::filesystem::path& folde
   EXPECT_EQ(memory::ReadGuestCString(mainloop::kSessionStartDestination, 32), n.frontEndLevel);
   EXPECT_EQ(memory::Load16(platform::kVertexProgramImages.kAddress + 4 + 2), 4u) << "program 2, second in the block";
   // The command prefix, which the disc's table does not give, from the texts its menu traces: the
-  // five commands, not the two debug prints.
+  // five commands, not the debug prints, which the start-up movie's two gave until the menu was read.
   EXPECT_EQ(d.gameData.count("kSwfCommandPrefix"), 0u);
   EXPECT_NE(n.commandPrefix, std::string(Declared("kSwfCommandPrefix").initial.begin(),
                                          Declared("kSwfCommandPrefix").initial.begin() + 3));
   EXPECT_EQ(memory::ReadGuestCString(frontend::kSwfCommandPrefix, 16), n.commandPrefix);
-  EXPECT_NE(program.Log().find("front end: the command prefix \"" + n.commandPrefix + "\" is taken from the texts the movies "
-                     "push for their Trace actions: 5 of the 7 begin with it and a separator"),
-            std::string::npos)
-      << program.Log();
+  const size_t early = program.Log().find("front end: the command prefix \"dbg\" is taken from the texts the movies push "
+                                          "for their Trace actions: 2 of the 2 that could be commands begin with it");
+  const size_t taken = program.Log().find("front end: the command prefix \"" + n.commandPrefix + "\" is taken from the "
+                                          "texts the movies push for their Trace actions: 5 of the 5 that are commands "
+                                          "the dispatcher answers begin with it and a separator; it replaces \"dbg\"");
+  EXPECT_NE(early, std::string::npos) << program.Log();
+  EXPECT_NE(taken, std::string::npos) << program.Log();
+  EXPECT_LT(early, taken);
+  EXPECT_EQ(program.Log().find("nothing answers"), std::string::npos) << program.Log();
   ExpectTheDiscsOwnValues(d);
   const int32_t frames = state::FrameCounter.Get();
   EXPECT_TRUE(WaitFor([&] { return state::FrameCounter.Get() >= frames + 30; }, 5s)) << "frames are presented";
@@ -491,9 +563,20 @@ void BootsToTheMenuAndThePadMovesItsSelection(const std::filesystem::path& folde
   EXPECT_EQ(program.Log().find("guest trap"), std::string::npos) << program.Log();
   EXPECT_EQ(program.Log().find(" holds no "), std::string::npos) << program.Log();
   EXPECT_EQ(program.Log().find("breaks a rule of the title's code"), std::string::npos) << program.Log();
-  // The disc gives every value the start needs, and the table every value only it can give.
+  // The disc gives every value the start needs that a locator reaches, and the table every value
+  // only it can give; one no locator reaches is named with the routine that reads it and why.
   EXPECT_EQ(program.Log().find("only the game-data table can give it"), std::string::npos) << program.Log();
-  EXPECT_EQ(program.Log().find("; without it, "), std::string::npos) << program.Log();
+  std::istringstream logLines(program.Log());
+  size_t unreached = 0;
+  for (std::string line; std::getline(logLines, line);) {
+    if (line.find("; without it, ") == std::string::npos) continue;
+    EXPECT_NE(line.find("): no locator reaches it in "), std::string::npos) << line;
+    ++unreached;
+  }
+  size_t neededUnreached = 0;
+  for (const guest::NeededDeclaration& n : guest::NeededDeclarations())
+    for (const guest::UnreachedDeclaration& u : guest::UnreachedDeclarations()) neededUnreached += u.address == n.address;
+  EXPECT_EQ(unreached, neededUnreached) << program.Log();
   program.ExpectNoTraps();
 }
 
@@ -841,9 +924,20 @@ void ExpectTheViewToFollowTheHero(Program& program, uint32_t hero) {
 // bone slot's rows the pass uploads, the product of the bone's matrix and the model's combined
 // matrix, as the model's own draw has them while nothing moves.
 void ExpectTheHerosShadowDrawn(Program& program, uint32_t hero) {
+  // A frame drawn while nothing moves: the model's bone rows those of the frame before (the view
+  // eases by steps, and a loaded machine may still be drawing its last ones).
   std::optional<std::vector<recorded::Draw>> frame;
-  const uint32_t seen = program.frames->Presented();
-  ASSERT_TRUE(WaitFor([&] { return (frame = program.frames->LastAfter(seen + 1)).has_value(); }, 10s));
+  std::array<std::array<float, 4>, 4> lastRows{};
+  for (int tries = 0; tries < 120; ++tries) {
+    const uint32_t seen = program.frames->Presented();
+    ASSERT_TRUE(WaitFor([&] { return (frame = program.frames->LastAfter(seen + 1)).has_value(); }, 10s));
+    const recorded::Draw* drawn = DrawWith(*frame, VertexProgramWords(0));
+    ASSERT_NE(drawn, nullptr);
+    std::array<std::array<float, 4>, 4> rows;
+    for (int r = 0; r < 4; ++r) rows[r] = drawn->constants[kFirstBoneRegister + r];
+    if (tries > 0 && rows == lastRows) break;
+    lastRows = rows;
+  }
   const recorded::Draw* points = DrawWith(*frame, VertexProgramWords(4));
   const recorded::Draw* quad = DrawWith(*frame, VertexProgramWords(5));
   const recorded::Draw* model = DrawWith(*frame, VertexProgramWords(0));
@@ -882,11 +976,17 @@ void ExpectTheHerosShadowDrawn(Program& program, uint32_t hero) {
     for (int c = 0; c < 4; ++c) EXPECT_NEAR(points->constants[kShadowRowsRegister + r][c], rows[r][c], 1e-4) << r << c;
   for (int c : {2, 3}) EXPECT_EQ(points->constants[kShadowRowsRegister + 2][c], 0.0f);
   EXPECT_FLOAT_EQ(points->constants[kShadowRowsRegister + 4][0], 1.0f / core::ShadowScale.Get() * core::kShadowProjection());
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c)
+  // Two routines of the game build the product, each in float steps: where the translation's terms
+  // cancel (the hero's place carried through the view's large entries), their roundings differ by
+  // float steps of the terms, which stand up to 256 times the column's largest entry.
+  for (int c = 0; c < 4; ++c) {
+    float column = 0;
+    for (int r = 0; r < 4; ++r) column = std::max(column, std::fabs(model->constants[kFirstBoneRegister + r][c]));
+    for (int r = 0; r < 4; ++r)
       EXPECT_NEAR(points->constants[kFirstBoneRegister + r][c], model->constants[kFirstBoneRegister + r][c],
-                  1e-3 * (1 + std::fabs(model->constants[kFirstBoneRegister + r][c])))
+                  1e-3 * (1 + std::fabs(model->constants[kFirstBoneRegister + r][c])) + std::ldexp(column, -16))
           << "bone rows " << r << c;
+  }
 
   // The quad: the shadow texture's fourth band over a square of the shadow's size round the hero's
   // place on the floor, through the frame's target with the composite's shader.
@@ -1110,6 +1210,44 @@ void TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves(const std::filesystem::pa
   // The frame draws the level's mesh and the hero where the view puts them.
   ExpectTheLevelAndTheHeroDrawn(program, hero);
 
+  // Held forward, then back, the hero turns to the heading the stick points to and runs along y,
+  // the one way and then the other, back past where it stood: with the view's yaw as the level
+  // starts it (the one with which the stick's x runs it along x, below), the step's y is the
+  // stick's y times the image's side scale.
+  constexpr uint32_t kStepSideScale = 0x1BD080;
+  const HeroPoint origin = HeroAt(hero);
+  float forwardY = 0;
+  for (const auto& [stick, back] : {std::pair{int16_t(-32768), false}, std::pair{int16_t(32767), true}}) {
+    SCOPED_TRACE(back ? "stick back" : "stick forward");
+    const HeroPoint start = HeroAt(hero);
+    program.Hold(input::SdlAxis::LeftY, stick);
+    const int32_t yaw = int16_t(memory::Load16(memory::Load32(new_game::kViewObject) + new_game::kViewYaw));
+    const uint32_t pad = new_game::PadRecord(memory::Load8(new_game::kPlayerZeroPort));
+    const float stickY = memory::LoadF32(pad + new_game::kPadStickY);
+    EXPECT_GT(std::fabs(stickY), 0.9f) << "the stick is held";
+    EXPECT_LT(std::fabs(memory::LoadF32(pad + new_game::kPadStickX)), 0.1f) << "and only along y";
+    const float wayY = stickY * memory::LoadF32(kStepSideScale) > 0 ? 1.0f : -1.0f;
+    if (back) {
+      EXPECT_EQ(wayY, -forwardY) << "back is the other way";
+    }
+    forwardY = wayY;
+    const int32_t target = new_game::StickHeading(memory::LoadF32(pad + new_game::kPadStickX), stickY, yaw);
+    EXPECT_TRUE(WaitFor([&] { return std::abs(new_game::HeadingDifference(memory::Load16(hero + kHeroHeading), target)) < 8; }, 10s))
+        << "heading " << int16_t(memory::Load16(hero + kHeroHeading)) << ", the stick's " << int16_t(target);
+    if (back) {
+      EXPECT_TRUE(WaitFor([&] { return (HeroAt(hero).y - origin.y) * wayY > 0; }, 10s)) << "back where it stood";
+    } else {
+      new_game::WaitFrames(10);
+    }
+    const HeroPoint to = HeroAt(hero);
+    EXPECT_GT((to.y - start.y) * wayY, 2.0f) << "from " << start.y << " to " << to.y;
+    const float vx = memory::LoadF32(hero + new_game::kHeroStepVelocity);
+    const float vy = memory::LoadF32(hero + new_game::kHeroStepVelocity + 4);
+    EXPECT_GT(vy * wayY, 0.0f) << "its step runs that way";
+    EXPECT_LT(std::fabs(vx), std::fabs(vy) * 0.1f) << "along y";
+    EXPECT_EQ(int32_t(memory::Load32(hero + kHeroState)), 0);
+    program.Hold(input::SdlAxis::LeftY, 0);
+  }
   // The left stick steers: held right, the hero turns to the heading the stick points to and
   // runs that way, +x; held left, it turns back and runs -x (each time as far as the wall round the
   // square lets it). Its running speed rises, and running is the default state's.
@@ -1142,6 +1280,7 @@ void TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves(const std::filesystem::pa
   ExpectTheSelectionSoundPlayed(program, d);
   EXPECT_EQ(program.Log().find("guest trap"), std::string::npos) << program.Log();
   EXPECT_EQ(program.Log().find(" holds no "), std::string::npos) << program.Log();
+  EXPECT_EQ(program.Log().find("nothing answers"), std::string::npos) << "the menu's command reached its routine";
   EXPECT_EQ(program.Log().find("it stops at its read-error screen"), std::string::npos);
   // Every value of the game's data on the way that a locator reaches came from the disc.
   ExpectEveryValueReadFromTheDisc(d, program.ReadsSoFar());
@@ -1205,45 +1344,114 @@ TEST(WholeProgram, ANewGameWithoutTheHerosModelNamesItOnce) {
       << disc::DescribeChoice(choice);
 }
 
+// The front end's command dispatcher unreadable on the disc (its code gone, so its names stand in),
+// while the disc's table gives the command prefix: at start the log names each of the dispatcher's
+// names that stands in, with what goes without it, and the menu's new game, which reaches the
+// dispatcher, is named once as a command that nothing answers; no game starts.
+void AMenuWhoseDispatchersNamesStandInSaysWhyItStartsNothing(const std::filesystem::path& folder,
+                                                             const disc::DiscChoice& choice) {
+  Program program(folder);
+  disc::SyntheticDisc d = disc::FrontEndDisc(choice);
+  const disc::DiscNames& n = d.names;
+  d.gameData["kSwfCommandPrefix"] = "\"" + n.commandPrefix + "\"";
+  program.damage = [](const disc::ProgramFolder& written) {
+    PatchImage(written.disc / "default.xbe", frontend::kRunFrontEndCommandAt, {0xCC});  // int3: nothing to read
+  };
+  program.Boot(d);
+  ASSERT_TRUE(WaitFor([] { return frontend::FrontEndMode.Get() == 0 && SelectedEntry() == 0; }, 30s))
+      << program.Log();
+  const std::string atStart = program.Log();
+  // Each list of names in one line (a narrower declaration's element in its own), from its first
+  // stand-in to what goes without it.
+  const struct {
+    std::string first, without;
+  } named[] = {
+      {"kFrontEndCommandPrefixes[0] and 3 more of its 4 texts stand in (\"GET\", ...): its locator found nothing: ",
+       "; without it, the menus' commands behind the routing prefixes (the game-state, option, game-flag and label "
+       "commands) reach none of their routines and start nothing"},
+      {"kGameStateCommandNames[0] and 11 more of its 26 texts stand in (\"NumberText\", ...): its locator found nothing: ",
+       "; without it, the first twelve game-state commands start nothing: the menus show none of what they export"},
+      {"kOptionCommandNames[0] and 10 more of its 11 texts stand in (\"Brightness\", ...): its locator found nothing: ",
+       "; without it, the option commands start nothing: the menus' options change nothing"},
+      {"kGameFlagCommandNames[0] and 8 more of its 9 texts stand in (\"UnlockAll\", ...): its locator found nothing: ",
+       "; without it, the game-flag commands start nothing"},
+      {"kLabelCommandNames[0] and 3 more of its 4 texts stand in (\"LabelsMain\", ...): its locator found nothing: ",
+       "; without it, the label commands start nothing: the menus' labels stay unwritten"},
+      {"kEarlyLetterCommandNames[0] and 34 more of its 35 texts stand in (\"ControllerNotice\", ...): its locator found "
+       "nothing: ",
+       "; without it, the commands of first letters up to G start nothing"},
+      {"kMiddleLetterCommandNames[0] and 13 more of its 14 texts stand in (\"Highlight\", ...): its locator found "
+       "nothing: ",
+       "; without it, the commands of first letters H to N start nothing"},
+      {"kGameActionCommandNames[0] and 32 more of its 34 texts stand in (\"SetMenuFlag\", ...): its locator found "
+       "nothing: ",
+       "; without it, the commands of first letters O to U start nothing"},
+      {"kGameActionCommandNames[21] stands in (\"SetupPlayers\"): its locator found nothing: ",
+       "; without it, the main menu's new game sets up no players and starts no game"},
+      {"kLateLetterCommandNames[0] and 2 more of its 3 texts stand in (\"VibrateTest\", ...): its locator found "
+       "nothing: ",
+       "; without it, the commands of first letters above U (the rumble test, the screen change) start nothing"},
+  };
+  for (const auto& k : named) {
+    const size_t at = atStart.find("error: game data: " + k.first);
+    ASSERT_NE(at, std::string::npos) << k.first << "\n" << atStart;
+    const std::string line = atStart.substr(at, atStart.find('\n', at) - at);
+    EXPECT_EQ(line.substr(line.size() - std::min(line.size(), k.without.size())), k.without) << line;
+    EXPECT_EQ(atStart.find("error: game data: " + k.first, at + 1), std::string::npos) << "once: " << line;
+  }
+
+  program.Press(input::SdlButton::Start);
+  program.Press(input::SdlButton::South);
+  const std::string unanswered = "error: front end: nothing answers the menu command \"" + n.setupPlayers() +
+                                 ",0,0\": the commands of first letters O to U have no name \"" + n.setupPlayers() +
+                                 "\", so it does nothing";
+  ASSERT_TRUE(WaitFor([&] { return program.Log().find(unanswered) != std::string::npos; }, 10s)) << program.Log();
+  program.Press(input::SdlButton::South);
+  new_game::WaitFrames(30);
+  const std::string log = program.Log();
+  EXPECT_EQ(log.find(unanswered, log.find(unanswered) + 1), std::string::npos) << "once";
+  EXPECT_EQ(new_game::PlacedHero(), 0u) << "no game starts";
+  EXPECT_EQ(frontend::FrontEndMode.Get(), 0) << "the menu stays";
+  program.ExpectNoTraps();
+}
+
+TEST(WholeProgram, AMenuWhoseDispatchersNamesStandInSaysWhyItStartsNothing) {
+  RunFolder folder("hvn-whole-no-dispatcher");
+  ASSERT_FALSE(folder.path().empty());
+  const disc::DiscChoice choice = disc::DiscChoiceFromEnvironment();
+  EXPECT_EXIT(RunChild([&] { AMenuWhoseDispatchersNamesStandInSaysWhyItStartsNothing(folder.path(), choice); }),
+              ::testing::ExitedWithCode(0), "")
+      << disc::DescribeChoice(choice);
+}
+
 }  // namespace
 
-// A start where the game's item extensions can be found neither on the disc (its code at the
-// routine that tells an item's kind by them is gone) nor among the program's own stand-ins
-// (made texts no disc has, in this run): the items are not prepared, the start stops, and the
-// log's last lines name the extensions, the routine that read them and why they stand in.
+// A start where the game's item extensions cannot be found on the disc (its code at the routine
+// that tells an item's kind by them is gone), so that the program's own stand-ins serve, as they
+// are or made texts no disc has: the first item the start prepares is of no kind the program can
+// tell, and the start stops at the read-error screen before the title uses the item's bytes
+// unprepared (a font's offsets taken for addresses and stored through). The log's last lines name
+// the extensions, the routine that read them and why they stand in, then the stop.
 
 namespace {
 
 constexpr uint32_t kPreparePackItemAt = 0x52D4E;
 
-// Writes bytes over the image file's bytes at a guest address.
-void PatchImage(const std::filesystem::path& file, uint32_t address, const std::vector<uint8_t>& bytes) {
-  const std::string text = ReadFile(file);
-  std::string error;
-  const std::optional<boot::XbeImage> image = boot::ParseXbe(std::vector<uint8_t>(text.begin(), text.end()), &error);
-  ASSERT_TRUE(image) << error;
-  for (const boot::XbeSection& s : image->sections)
-    if (address >= s.virtualAddress && address + bytes.size() <= s.virtualAddress + s.rawSize) {
-      std::FILE* f = std::fopen(file.string().c_str(), "r+b");
-      ASSERT_NE(f, nullptr);
-      std::fseek(f, long(s.rawAddress + (address - s.virtualAddress)), SEEK_SET);
-      std::fwrite(bytes.data(), 1, bytes.size(), f);
-      std::fclose(f);
-      return;
-    }
-  ADD_FAILURE() << "no section of the image holds " << std::hex << address;
-}
-
-void AStopNamesTheExtensionsNoLocatorFound(const std::filesystem::path& folder) {
+void AStopNamesTheExtensionsNoLocatorFound(const std::filesystem::path& folder, bool madeStandIns) {
   const disc::SyntheticDisc d = disc::FrontEndDisc(disc::DiscChoiceFromEnvironment());
   const disc::ProgramFolder written = disc::WriteProgramFolder(d, folder);
   PatchImage(written.disc / "default.xbe", kPreparePackItemAt, {0xCC});  // int3: no compare to be read
   guest::DataDeclaration& extensions = const_cast<guest::DataDeclaration&>(Declared("kPackItemExtensions"));
   ASSERT_EQ(extensions.initial.size(), 12u * 16u);
+  std::vector<std::string> standIns;
   for (uint32_t k = 0; k < 12; ++k) {
-    const std::string none = "QZ" + std::string(1, char('A' + k));
-    std::fill_n(extensions.initial.begin() + 16 * k, 16, uint8_t(0));
-    std::copy(none.begin(), none.end(), extensions.initial.begin() + 16 * k);
+    if (madeStandIns) {
+      const std::string none = "QZ" + std::string(1, char('A' + k));
+      std::fill_n(extensions.initial.begin() + 16 * k, 16, uint8_t(0));
+      std::copy(none.begin(), none.end(), extensions.initial.begin() + 16 * k);
+    }
+    standIns.emplace_back(reinterpret_cast<const char*>(extensions.initial.data() + 16 * k));
+    ASSERT_NE(standIns.back(), d.names.kindExtensions[k]) << "no stand-in is the disc's";
   }
 
   log::OpenFile((folder / "halvern.log").string());
@@ -1268,28 +1476,62 @@ void AStopNamesTheExtensionsNoLocatorFound(const std::filesystem::path& folder) 
     return g_traps > 0 || log().find("it stops at its read-error screen") != std::string::npos;
   }, 60s);
   ASSERT_TRUE(stopped) << log();
-  std::this_thread::sleep_for(200ms);  // the lines that follow the stop
+  std::this_thread::sleep_for(500ms);  // anything that would follow the stop
   const std::string text = log();
+  EXPECT_EQ(g_traps, 0) << text;
+  EXPECT_EQ(text.find("guest trap"), std::string::npos) << text;
   EXPECT_NE(ReadFile(folder / "halvern-game-data.log").find("game data: kPackItemExtensions[0] stays a stand-in"),
             std::string::npos)
       << "the notes say why, as ever";
-  // The stop's lines: the count, then each value with the routine that read it and why.
-  const size_t header = text.rfind("stand-ins of the program's (or data beside them) whose locators found nothing:");
-  ASSERT_NE(header, std::string::npos) << text;
-  const size_t trap = text.rfind("guest trap at"), readError = text.rfind("it stops at its read-error screen");
-  EXPECT_GT(header, trap != std::string::npos ? trap : readError) << "named after the stop";
-  // At start, before the stop, the main log named them as values the start needs.
-  const std::string atStart = "error: game data: kPackItemExtensions[0] and 11 more of its 12 texts stand in (\"QZA\", "
-                              "...): its locator found nothing: routine 00052D4E calls 001630B0 0 times, not 12; without "
-                              "it, no pack item of that kind is told by its name and prepared";
+  // At start, the main log named them as values the start needs.
+  const std::string atStart = "error: game data: kPackItemExtensions[0] and 11 more of its 12 texts stand in (\"" +
+                              standIns[0] + "\", ...): its locator found nothing: routine 00052D4E calls 001630B0 0 "
+                              "times, not 12; without it, no pack item of that kind is told by its name and prepared";
   const size_t named = text.find(atStart);
   EXPECT_NE(named, std::string::npos) << text;
-  EXPECT_LT(named, header);
-  const std::string tail = text.substr(header);
+  // The first item the start prepares: an item of a pack of the disc, of one of the disc's kinds.
+  const std::string said = "error: files: the item ";
+  const size_t stop = text.find(said);
+  ASSERT_NE(stop, std::string::npos) << text;
+  const size_t of = text.find(" of pack ", stop), has = text.find(" has the extension \"", stop);
+  ASSERT_LT(of, has) << text.substr(stop);
+  const std::string item = text.substr(stop + said.size(), of - stop - said.size());
+  const std::string pack = text.substr(of + 9, has - of - 9);
+  const std::string extension = item.substr(item.rfind('.') + 1);
+  EXPECT_NE(std::find(d.names.kindExtensions.begin(), d.names.kindExtensions.end(), extension),
+            d.names.kindExtensions.end())
+      << item;
+  bool held = false;
+  for (const auto& [name, items] : d.packs) {
+    std::string lowered = name;
+    for (char& ch : lowered) ch = char(std::tolower(static_cast<unsigned char>(ch)));  // as the loader keeps it
+    disc::PackBuilder copy = items;
+    held = held || (lowered == pack && !copy.Remove(item).empty());
+  }
+  EXPECT_TRUE(held) << item << " of " << pack;
+  std::string quoted;
+  for (const std::string& standIn : standIns) quoted += (quoted.empty() ? "\"" : ", \"") + standIn + "\"";
+  EXPECT_EQ(text.find(said + item + " of pack " + pack + " has the extension \"" + extension + "\", none of the item "
+                      "kinds' (the program's stand-ins " + quoted + " among them, not the game's), so its kind cannot be "
+                      "told and it is not prepared; the start stops\n"),
+            stop)
+      << text.substr(stop);
+  EXPECT_LT(named, stop);
+  // The stop's lines: the count, then each value with the routine that read it and why, then the
+  // read-error screen's line, which names the item and is the last.
+  const size_t header = text.rfind("stand-ins of the program's (or data beside them) whose locators found nothing:");
+  ASSERT_NE(header, std::string::npos) << text;
+  EXPECT_GT(header, stop);
+  const std::string readError = "error: game: the game cannot read \"" + item + "\" from the disc; it stops at its "
+                                "read-error screen\n";
+  const size_t last = text.rfind(readError);
+  ASSERT_NE(last, std::string::npos) << text;
+  EXPECT_GT(last, header);
+  EXPECT_EQ(text.find('\n', last), text.size() - 1) << "the stop's line is the last";
+  const std::string tail = text.substr(header, last - header);
   for (uint32_t k = 0; k < 12; ++k) {
-    const std::string line = "game data:   kPackItemExtensions[" + std::to_string(k) + "] \"QZ" +
-                             std::string(1, char('A' + k)) + "\", not found in routine 00052D4E: routine 00052D4E "
-                             "calls 001630B0 0 times, not 12";
+    const std::string line = "game data:   kPackItemExtensions[" + std::to_string(k) + "] \"" + standIns[k] +
+                             "\", not found in routine 00052D4E: routine 00052D4E calls 001630B0 0 times, not 12";
     EXPECT_NE(tail.find(line), std::string::npos) << line << "\n" << tail;
   }
   std::fflush(stdout);
@@ -1298,9 +1540,12 @@ void AStopNamesTheExtensionsNoLocatorFound(const std::filesystem::path& folder) 
 }
 
 TEST(WholeProgram, AStopNamesTheExtensionsNoLocatorFound) {
-  RunFolder folder("hvn-whole-unfound");
-  ASSERT_FALSE(folder.path().empty());
-  EXPECT_EXIT(AStopNamesTheExtensionsNoLocatorFound(folder.path()), ::testing::ExitedWithCode(0), "");
+  for (const bool made : {false, true}) {
+    SCOPED_TRACE(made ? "made stand-ins" : "the program's stand-ins");
+    RunFolder folder("hvn-whole-unfound");
+    ASSERT_FALSE(folder.path().empty());
+    EXPECT_EXIT(AStopNamesTheExtensionsNoLocatorFound(folder.path(), made), ::testing::ExitedWithCode(0), "");
+  }
 }
 
 }  // namespace

@@ -281,11 +281,17 @@ class SyntheticDiscProgram : public testing::Test {
     const uint32_t past = pixel(disc::kLevelMeshHalf + clear, y + 2, "the ground past the edge");
     EXPECT_TRUE(Matches(past, 0xFF000000)) << std::hex << past << " in " << frame.file;
     // The shadow on the floor beside the hero, where its arrow does not reach: the floor's colour
-    // taken away.
-    for (double side : {-1.0, 1.0}) {
-      const uint32_t shade = pixel(x - 4, y + 8 * side, "the shadow");
-      EXPECT_TRUE(Matches(shade, 0xFF000000)) << std::hex << shade << " at " << side << " in " << frame.file;
-    }
+    // taken away, out towards its rim (the disc of points a unit apart, each drawn as a square of
+    // its size), short of the square's edge (the hero stands at the wall past it). The texts of its
+    // points, as of every draw in the level, compiled.
+    for (const auto& [back, aside] : {std::pair{4.0, 8.0}, std::pair{6.0, 10.0}})
+      for (double side : {-1.0, 1.0}) {
+        const uint32_t shade = pixel(x - back, y + aside * side, "the shadow");
+        EXPECT_TRUE(Matches(shade, 0xFF000000)) << std::hex << shade << " at " << std::dec << -back << ","
+                                                << aside * side << " in " << frame.file;
+      }
+    EXPECT_THAT(Log(), testing::Not(HasSubstr("compile failed")));
+    EXPECT_THAT(Log(), testing::Not(HasSubstr("rejected by the compiler")));
   }
   static constexpr int kColourTolerance = 24;
 
@@ -536,6 +542,48 @@ TEST_F(SyntheticDiscProgram, TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves) 
   const uint32_t port = Peek(new_game::kPlayerZeroPort);
   ASSERT_NE(port, kUnread);
   const uint32_t pad = new_game::PadRecord(port & 0xFF);
+  // Forward, then back: the hero turns to the heading the stick points to and runs along y, the one
+  // way and then the other, back past where it stood; with the view's yaw as the level starts it
+  // (the one with which the stick's x runs it along x, below), the step's y is the stick's y times
+  // the image's side scale.
+  const float sideScale = AsFloat(Peek(0x1BD080));
+  const std::optional<std::array<float, 3>> origin = HeroPlace(hero);
+  ASSERT_TRUE(origin) << Log();
+  float forwardY = 0;
+  for (const auto& [command, back] : {std::pair{"MOVE_UP", false}, std::pair{"MOVE_DOWN", true}}) {
+    SCOPED_TRACE(command);
+    const std::optional<std::array<float, 3>> start = HeroPlace(hero);
+    ASSERT_TRUE(start) << Log();
+    std::optional<std::vector<uint32_t>> turned;
+    int32_t target = 0;
+    float wayY = 0;
+    const bool turns = WaitFor([&] {
+      if (!Send(command)) return false;
+      turned = PeekWords({hero + new_game::kHeroHeading, hero + new_game::kHeroPosition, pad + new_game::kPadStickX,
+                          pad + new_game::kPadStickY});
+      if (!turned || std::fabs(AsFloat((*turned)[3])) < 0.9 || std::fabs(AsFloat((*turned)[2])) > 0.1) return false;
+      wayY = AsFloat((*turned)[3]) * sideScale > 0 ? 1.0f : -1.0f;
+      target = new_game::StickHeading(AsFloat((*turned)[2]), AsFloat((*turned)[3]), int16_t((*yaw)[0]));
+      return std::abs(new_game::HeadingDifference((*turned)[0] & 0xFFFF, target)) < 8;
+    }, 60s);
+    ASSERT_TRUE(turns) << "heading " << (turned ? int16_t((*turned)[0]) : 0) << ", the stick's " << int16_t(target) << "\n" << Log();
+    if (back) {
+      EXPECT_EQ(wayY, -forwardY) << "back is the other way";
+    }
+    forwardY = wayY;
+    std::optional<std::vector<uint32_t>> running;
+    const bool moved = WaitFor([&] {
+      if (!Send(command)) return false;
+      running = PeekWords({hero + new_game::kHeroPosition + 4, hero + new_game::kHeroSpeed, hero + new_game::kHeroState,
+                           hero + new_game::kHeroStepVelocity, hero + new_game::kHeroStepVelocity + 4});
+      return running && (AsFloat((*running)[0]) - (*start)[1]) * wayY > 2.0 && AsFloat((*running)[1]) > 0.0f &&
+             (!back || (AsFloat((*running)[0]) - (*origin)[1]) * wayY > 0);
+    }, 60s);
+    ASSERT_TRUE(moved) << Log();
+    EXPECT_EQ(int32_t((*running)[2]), 0) << "running is the default state's";
+    EXPECT_GT(AsFloat((*running)[4]) * wayY, 0.0f) << "its step runs that way";
+    EXPECT_LT(std::fabs(AsFloat((*running)[3])), std::fabs(AsFloat((*running)[4])) * 0.1f) << "along y";
+  }
   for (const auto& [command, way] : {std::pair{"MOVE_RIGHT", 1.0}, std::pair{"MOVE_LEFT", -1.0}}) {
     SCOPED_TRACE(command);
     const std::optional<std::array<float, 3>> start = HeroPlace(hero);

@@ -65,10 +65,15 @@ done
 # scripts/run.sh itself, once, as a player starts it: the synthetic disc (written by the
 # native build's synthetic_disc_writer) in the program's `assets`, its game-data table named
 # in HVN_GAME_DATA, no screen (so the script starts the program under xvfb-run with message
-# boxes in the log). The run ends once its log shows frames presented (XBE_PERF's report of
-# frames per second), or after a time limit; the log must show no shader the compilers
-# refused. A build/windows/assets of the developer's own is left alone and the run skipped.
-echo "== run.sh: the synthetic disc"
+# boxes in the log). Once its log shows frames presented (XBE_PERF's report of frames per
+# second), the diagnostic pad's command file (one line at a time, each taken once the program
+# has emptied the file) takes it into the game as a player would: START and A on the menu, tried
+# again until a frame capture (XBE_CAPTURE_DIR) shows a frame of the level, one that draws a
+# point list (the hero's shadow), then the left stick held right. The line gives the frames a
+# second of the report after that and the shaders the compilers refused up to there, which must
+# be none; a guest trap on the way fails it. A build/windows/assets of the developer's own is
+# left alone and the run skipped.
+echo "== run.sh: the synthetic disc, into the level"
 phase_start
 run_line="[run.sh] not run"
 assets="$top/build/windows/assets"
@@ -81,20 +86,73 @@ elif [ ! -x "$writer" ] || [ ! -f build/windows/halvern.exe ]; then
 else
   run_tmp=$(mktemp -d)
   run_log="$top/build/windows/logs/halvern.log"
+  run_pad="$run_tmp/pad.txt" run_captures="$run_tmp/captures"
+  : >"$run_pad"
+  mkdir -p "$run_captures"
   rm -f "$run_log"
   if "$writer" "$assets" "$run_tmp/game_data.toml"; then
     run_limit=120
     # In a session of its own, whose process group is the script's process id.
-    (unset DISPLAY; export HVN_GAME_DATA="$run_tmp/game_data.toml" XBE_PERF=1
+    (unset DISPLAY; export HVN_GAME_DATA="$run_tmp/game_data.toml" XBE_PERF=1 HVN_PAD_COMMAND_FILE="$run_pad" \
+       XBE_CAPTURE_DIR="$run_captures"
      exec setsid ./scripts/run.sh >"$run_tmp/out" 2>&1) &
     run_pid=$!
-    frames=""
+    # The frames a second of the first report after the given number of reports, or nothing.
+    run_fps() { grep -Eo 'perf: [0-9]+\.[0-9] fps' "$run_log" 2>/dev/null | awk -v n="$1" 'NR > n && $2 > 0 {print $2; exit}'; }
+    run_reports() { grep -c 'perf: ' "$run_log" 2>/dev/null; }
+    # One line for the pad; true once the program has taken it (within 10 s).
+    run_send() {
+      local k
+      printf '%s\n' "$1" >"$run_pad"
+      for ((k = 0; k < 100; ++k)); do
+        [ -s "$run_pad" ] || return 0
+        kill -0 "$run_pid" 2>/dev/null || return 1
+        sleep 0.1
+      done
+      return 1
+    }
+    # Whether a frame captured now is one of the level: it draws a point list.
+    run_in_level() {
+      local k frame
+      rm -rf "${run_captures:?}"/*
+      run_send CAPTURE || return 1
+      for ((k = 0; k < 150; ++k)); do
+        frame=$(ls "$run_captures"/*/frame.txt 2>/dev/null | head -n 1)
+        if [ -n "$frame" ]; then
+          grep -q ': primitive 1,' "$frame"
+          return
+        fi
+        sleep 0.1
+      done
+      return 1
+    }
+    frames="" level="" fps=""
     for ((i = 0; i < run_limit; ++i)); do
       sleep 1
-      frames=$(grep -Eo 'perf: [0-9]+\.[0-9] fps' "$run_log" 2>/dev/null | awk '$2 > 0 {print $2; exit}')
+      frames=$(run_fps 0)
       [ -n "$frames" ] && break
       kill -0 "$run_pid" 2>/dev/null || break
     done
+    if [ -n "$frames" ]; then
+      for ((attempt = 0; attempt < 3; ++attempt)); do
+        run_send START && sleep 1 && run_send A || break
+        for ((k = 0; k < 10; ++k)); do
+          sleep 2
+          if run_in_level; then level=1; break; fi
+        done
+        [ -n "$level" ] && break
+      done
+    fi
+    if [ -n "$level" ]; then
+      # The stick held right for three seconds (a press lasts 150 ms), then the next report.
+      for ((k = 0; k < 30; ++k)); do run_send MOVE_RIGHT && sleep 0.1; done
+      reports=$(run_reports)
+      for ((k = 0; k < 15; ++k)); do
+        sleep 1
+        fps=$(run_fps "$reports")
+        [ -n "$fps" ] && break
+      done
+    fi
     # The script's process group (xvfb-run, Xvfb, Wine's programs), then the prefix's server.
     run_group=$(ps -o pgid= -p "$run_pid" 2>/dev/null | tr -d ' ')
     if [ "$run_group" = "$run_pid" ]; then
@@ -105,18 +163,31 @@ else
     wait "$run_pid" 2>/dev/null
     WINEPREFIX="$top/build/windows/wineprefix" wineserver -k 2>/dev/null
     driver=$(grep -m1 '^run: Vulkan driver' "$run_tmp/out")
-    rejected=$(grep -cE 'rejected by the compiler|compile failed' "$run_log" 2>/dev/null)
+    rejected=$(grep -cE 'compile failed' "$run_log" 2>/dev/null)
+    trapped=$(grep -m1 'guest trap' "$run_log" 2>/dev/null)
     if [ -z "$frames" ]; then
       tail -n 40 "$run_tmp/out"
       tail -n 40 "$run_log" 2>/dev/null
       run_line="[run.sh] FAILED: no frames presented in ${run_limit} s"
       status=1
+    elif [ -n "$trapped" ]; then
+      grep -A8 -m1 'guest trap' "$run_log"
+      run_line="[run.sh] FAILED: the game stopped: $trapped"
+      status=1
+    elif [ -z "$level" ]; then
+      tail -n 40 "$run_log" 2>/dev/null
+      run_line="[run.sh] FAILED: START and A on the menu reached no frame of the level (none drew the shadow's points)"
+      status=1
+    elif [ -z "$fps" ]; then
+      tail -n 40 "$run_log" 2>/dev/null
+      run_line="[run.sh] FAILED: no frames presented in the level"
+      status=1
     elif [ "${rejected:-0}" != 0 ]; then
       grep -m5 -E 'rejected by the compiler|compile failed' "$run_log"
-      run_line="[run.sh] FAILED: shaders rejected"
+      run_line="[run.sh] FAILED: $rejected shaders rejected on the way into the level"
       status=1
     else
-      run_line="[run.sh] frames presented ($frames fps), no shader rejected; ${driver#run: }"
+      run_line="[run.sh] frames presented in the level ($fps fps, the stick held), no shader rejected; ${driver#run: }"
     fi
   else
     run_line="[run.sh] FAILED: the synthetic disc could not be written"

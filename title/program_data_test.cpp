@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -135,6 +136,30 @@ TEST(ProgramData, LocatorsNameStandIns) {
   }
 }
 
+// A value said to be out of every locator's reach is a stand-in that has none, that the table
+// alone is not declared to give and that the title does not find in the player's files; it
+// names the routine that reads it and why.
+TEST(ProgramData, AValueNoLocatorReachesHasNoOtherSource) {
+  for (const guest::UnreachedDeclaration& u : guest::UnreachedDeclarations()) {
+    guest::ElementAt at;
+    ASSERT_TRUE(guest::FindElement(u.address, &at)) << u.name;
+    const guest::DataDeclaration& d = *at.declaration;
+    EXPECT_EQ(d.address, u.address) << u.name;
+    EXPECT_EQ(d.origin, guest::ValueOrigin::kStandIn) << u.name;
+    const uint32_t count = d.type == guest::ValueType::kText && d.stride ? d.size / d.stride : 1;
+    for (uint32_t e = 0; e < count; ++e) {
+      if (u.element != guest::kEveryElement && u.element != e) continue;
+      for (const guest::LocatorDeclaration& l : guest::LocatorDeclarations())
+        EXPECT_FALSE(l.address == d.address && l.element == e) << u.name << "[" << e << "] has a locator";
+      EXPECT_EQ(guest::TableOnlyReason(d, e), nullptr) << u.name << "[" << e << "]";
+      EXPECT_EQ(guest::FoundInFilesWhere(d, e), nullptr) << u.name << "[" << e << "]";
+    }
+    EXPECT_LT(u.element == guest::kEveryElement ? 0 : u.element, count) << u.name;
+    EXPECT_GT(std::strlen(u.reader), 0u) << u.name;
+    EXPECT_GT(std::strlen(u.why), 0u) << u.name;
+  }
+}
+
 // With the player's image at hand (HVN_TITLE_IMAGE names its default.xbe), every locator must
 // find its value there: one that does not is worked out wrongly and names itself in the log.
 using ProgramDataImageTest = testing_guest::GuestTest;
@@ -158,6 +183,7 @@ TEST_F(ProgramDataImageTest, EveryLocatorFindsItsValueInThePlayersImage) {
 
 // Every line of the names list is an entry the table takes: each, filled with a value of its
 // kind in place of the stand-in, is read by the table's parser and written over the stand-in.
+// (A record the program takes only in a shape of its own is refused when the bytes it names break it.)
 using ProgramDataTableTest = testing_guest::GuestTest;
 TEST_F(ProgramDataTableTest, EveryLineOfTheNamesListFilledWithAValueIsTakenByTheTable) {
   std::map<std::string, const guest::DataDeclaration*> byName;
@@ -176,6 +202,7 @@ TEST_F(ProgramDataTableTest, EveryLineOfTheNamesListFilledWithAValueIsTakenByThe
     std::string text;    // a text's
     double number = 0;   // a number's
     uint32_t record = 0; // a record's image address
+    bool misshapen = false;  // a record whose bytes do not hold the shape declared for it: refused
   };
   std::vector<Expected> expected;
   std::string filled = "[game_data]\n";
@@ -225,7 +252,9 @@ TEST_F(ProgramDataTableTest, EveryLineOfTheNamesListFilledWithAValueIsTakenByThe
         e.record = nextRecord;
         nextRecord += (d.size + 15) & ~15u;
         ASSERT_LE(nextRecord, imageData + 0x40000u);
-        for (uint32_t i = 0; i < d.size; ++i) memory::Store8(e.record + i, uint8_t(index + i * 7 + 1));
+        std::vector<uint8_t> bytes(d.size);
+        for (uint32_t i = 0; i < d.size; ++i) memory::Store8(e.record + i, bytes[i] = uint8_t(index + i * 7 + 1));
+        e.misshapen = !guest::RecordShapeBroken(d, bytes).empty();
         std::snprintf(value, sizeof value, "{ address = 0x%X }", e.record);
       }
     }
@@ -244,10 +273,18 @@ TEST_F(ProgramDataTableTest, EveryLineOfTheNamesListFilledWithAValueIsTakenByThe
   guest::ImageLayout image;
   image.sections = {{imageData, imageData + 0x40000, false, false}};
   const guest::GameDataCount n = guest::ResolveGameData(image, config.gameData);
-  EXPECT_EQ(n.fromTable, expected.size());
+  const size_t misshapen = size_t(std::count_if(expected.begin(), expected.end(), [](const Expected& e) { return e.misshapen; }));
+  EXPECT_GT(misshapen, 0u) << "no record of a declared shape is given bytes that break it";
+  EXPECT_EQ(n.fromTable, expected.size() - misshapen);
+  EXPECT_EQ(n.tableRefused, misshapen);
   for (const Expected& e : expected) {
     guest::ElementAt at;
     ASSERT_TRUE(guest::FindElement(e.storage, &at)) << e.key;
+    if (e.misshapen) {
+      EXPECT_EQ(at.source, guest::ElementSource::kStandIn) << e.key;
+      EXPECT_TRUE(LogContains(e.key + ": the record at ")) << e.key;
+      continue;
+    }
     EXPECT_EQ(at.source, guest::ElementSource::kTable) << e.key;
     switch (e.d->type) {
       case guest::ValueType::kText: EXPECT_EQ(memory::ReadGuestCString(e.storage, 300), e.text) << e.key; break;
@@ -280,8 +317,9 @@ TEST_F(ProgramDataTableTest, TheNamesListWritesAsEntriesOnlyWhatTheTableTakesAsI
   for (std::string line; std::getline(list, line);) {
     // A value the title finds in the player's other files (the movies) is given by the disc too.
     const bool inFiles = line.find("  <- found in the player's files: ") != std::string::npos;
+    const bool unreached = line.find("  <- no locator reaches it in ") != std::string::npos;
     const bool hasLocator = line.find("  <- ") != std::string::npos &&
-                            line.find("only from this table") == std::string::npos && !inFiles;
+                            line.find("only from this table") == std::string::npos && !inFiles && !unreached;
     EXPECT_EQ(hasLocator, line.find("found on the disc by its locator") != std::string::npos) << line;
     EXPECT_EQ(inFiles, line.find(", found in the player's files (an entry here takes its place)") != std::string::npos)
         << line;

@@ -18,7 +18,8 @@ namespace gpu {
 std::string DrawVertexText(const DrawShaderArgs& a) {
   std::string text = a.program ? GenerateVertexProgramHlsl(a.words, a.input_mask, a.layout_word)
                                : GenerateFixedVertexHlsl(a.input_mask, a.pretransformed, a.layout_word, a.fixed);
-  return a.edge_fix ? AddUnstretchEdgeFix(text) : text;
+  if (a.edge_fix) text = AddUnstretchEdgeFix(text);
+  return a.points ? AddPointExpansion(text) : text;
 }
 
 std::string DrawPixelText(const DrawShaderArgs& a) { return GeneratePixelHlsl(a.pixel); }

@@ -20,10 +20,12 @@ struct DrawShaderArgs {
   uint64_t layout_word = 0;
   bool pretransformed = false;
   bool edge_fix = false;
+  bool points = false;  // a point list: the vertex text draws each point as a quad
   FixedVertexKey fixed{};
   PixelShaderKey pixel{};
 };
-// The texts the generators give for those arguments (the edge fix applied when used).
+// The texts the generators give for those arguments (the edge fix and the point expansion
+// applied when used).
 std::string DrawVertexText(const DrawShaderArgs& args);
 std::string DrawPixelText(const DrawShaderArgs& args);
 // Writes the draw's vertex text as "draw%04u.vs.hlsl" and its pixel text as

@@ -1,6 +1,9 @@
 #include "host/gpu/capture.h"
 
 #include "host/gpu/backend.h"
+#include "host/gpu/draw_shader_args.h"
+#include "host/shaders/edge_fix.h"
+#include "host/shaders/fixed_vertex.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +57,30 @@ TEST_F(CaptureTest, WritesTheTraceImagesAndShaderTexts) {
   EXPECT_EQ(vs, DrawVertexText(args));
   EXPECT_NE(vs.find("main"), std::string::npos);
   EXPECT_EQ(ps, DrawPixelText(args));
+}
+
+// A draw of a point list, and only that, has its vertex text expanded to draw each point as a
+// quad; the edge fix, for the draws that take it, comes before.
+TEST(DrawShaderArgsTest, PointListsGetThePointExpansion) {
+  StateBlock s;
+  s.vertex_shader_handle = 0x2 | 0x40;  // x, y, z and a colour
+  const std::vector<uint8_t> vertices(16 * 4, 0x3F);
+  for (uint32_t primitive : {1u, 2u, 5u, 6u, 8u}) {
+    SCOPED_TRACE(primitive);
+    DrawArgs a;
+    a.state = &s;
+    a.primitive = primitive;
+    a.vertex_count = 4;
+    a.streams[0] = {vertices, 16, true};
+    const VertexSetup setup = PrepareDrawVertices(a);
+    const bool edge = DrawUsesEdgeFix(a, setup);
+    const DrawShaderArgs args = BuildDrawShaderArgs(s, setup, {}, edge);
+    EXPECT_EQ(args.points, primitive == 1);
+    EXPECT_EQ(edge, primitive != 1 && primitive != 8);  // quads and points take no edge fix
+    std::string plain = GenerateFixedVertexHlsl(args.input_mask, false, args.layout_word, args.fixed);
+    if (edge) plain = AddUnstretchEdgeFix(plain);
+    EXPECT_EQ(DrawVertexText(args), primitive == 1 ? AddPointExpansion(plain) : plain);
+  }
 }
 
 TEST_F(CaptureTest, InactiveWithoutTheCaptureFolderVariable) {

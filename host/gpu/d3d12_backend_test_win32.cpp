@@ -10,7 +10,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -19,6 +21,7 @@
 
 #include "host/gpu/capture.h"
 #include "host/gpu/d3d8.h"
+#include "host/gpu/hvn_extension.h"
 #include "host/gpu/render_thread.h"
 #include "host/gpu/test_draw_table.h"
 #include "host/gpu/test_random_pixels.h"
@@ -447,6 +450,203 @@ TEST_F(D3D12BackendTest, GeneratedShadersDrawWhatTheStateImplies) {
 TEST_F(D3D12BackendTest, GeneratedShadersCompiledAsTheProgramDoesDrawTheSame) {
   SetShaderBytecodeSourceForTests({});
   DrawTableRowsMatch(std::nullopt);
+}
+
+// Points are drawn as quads from the vertex stage, an instance a point, compiled as the program
+// compiles them: each covers one console pixel (its left and top edges half a host pixel
+// further), or, as a sprite, a square of its point size in console pixels clamped to the
+// minimum and maximum point sizes, with sprite coordinates 0 to 1 across it on stage 3. Drawn at
+// a render scale of 3 and read back at the console's size (host pixel 3x, 3y for console pixel
+// x, y, whose centre lies at least half a host pixel inside or outside every square's edge), every
+// pixel of the target compared with the squares worked out by hand.
+TEST_F(D3D12BackendTest, PointsAreDrawnAsSquaresOfTheirSize) {
+  SetShaderBytecodeSourceForTests({});
+  SetCurrentShaderHooks(nullptr);
+  SetCurrentExtension(nullptr);
+  const bool textures = SamplesThroughDescriptorTables();
+  constexpr uint32_t W = 40, H = 24, kClear = 0xFF102030;
+  constexpr float kScale = 3;
+  D3D12Options options;
+  options.render_percent = [] { return 300; };
+  auto b = std::make_unique<D3D12Backend>(options);
+  ASSERT_TRUE(b->Init(W, H));
+  struct Square {
+    float x, y, size;  // console pixels; size 0: one console pixel
+    std::function<uint32_t(bool right, bool low)> colour;
+  };
+  // The console pixels a square covers: those whose sampled host pixel's centre lies inside it.
+  // A console pixel's square reaches 0.499 host pixels further to the left and the top.
+  auto expected = [&](const std::vector<Square>& squares) {
+    std::vector<uint32_t> image(size_t(W) * H, kClear);
+    for (const Square& q : squares) {
+      const float half = q.size == 0 ? 0.5f : q.size / 2, further = q.size == 0 ? 0.499f : 0.0f;
+      const float left = kScale * (q.x - half) - further, right = kScale * (q.x + half);
+      const float top = kScale * (q.y - half) - further, bottom = kScale * (q.y + half);
+      for (uint32_t y = 0; y < H; ++y)
+        for (uint32_t x = 0; x < W; ++x) {
+          const float hx = kScale * float(x) + 0.5f, hy = kScale * float(y) + 0.5f;
+          if (hx > left && hx < right && hy > top && hy < bottom)
+            image[size_t(y) * W + x] = q.colour(hx > kScale * q.x, hy > kScale * q.y);
+        }
+    }
+    return image;
+  };
+  auto drawn = [&](const std::function<void(const TargetArgs&)>& draws) {
+    uint32_t target = Surface(W, H);
+    ClearArgs clear;
+    clear.flags = 0xF0;
+    clear.color = kClear;
+    b->Clear(Targets(target), clear);
+    draws(Targets(target));
+    ReadBackImage img;
+    EXPECT_TRUE(b->ReadBack(Header(target), img));
+    return img.pixels;
+  };
+  auto compare = [&](const std::vector<uint32_t>& got, const std::vector<uint32_t>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < want.size(); ++i)
+      if (!Near(got[i], want[i]) && differ++ < 12)
+        ADD_FAILURE() << "at (" << i % W << ", " << i / W << "): " << std::hex << got[i] << ", expected " << want[i];
+    EXPECT_EQ(differ, 0u);
+  };
+  auto one = [](uint32_t c) { return [c](bool, bool) { return c; }; };
+  // Stage 0 gives the diffuse colour; stages 1 and 2 pass it on, stage 3 ends the chain or takes
+  // its texture.
+  auto stages = [](StateBlock& s, bool textureOnStage3) {
+    for (int n = 0; n < kTextureStageCount; ++n) {
+      auto& t = s.texture_stages[n];
+      t[kTssColorOp] = t[kTssAlphaOp] = 2;                // select the first argument
+      t[kTssColorArg1] = t[kTssAlphaArg1] = n == 0 ? 0 : 1;  // diffuse, then current
+      t[kTssResultArg] = 1;
+    }
+    if (textureOnStage3) {
+      s.texture_stages[3][kTssColorArg1] = s.texture_stages[3][kTssAlphaArg1] = 2;  // its texture
+    } else {
+      s.texture_stages[1][kTssColorOp] = 1;  // the chain ends after stage 0
+    }
+    s.SetRegister(0x358, 0x01010101);
+  };
+
+  // One console pixel each, with the default hooks: a list of three, then an indexed list that
+  // draws its third vertex and its first, not its second. Culling of the front faces, those drawn
+  // clockwise, is on: points are never culled.
+  struct Pretransformed {
+    float x, y, z, rhw;
+    uint32_t colour;
+  };
+  const std::vector<Pretransformed> listed = {
+      {5, 4, 0.5f, 1, 0xFFE04A21}, {20, 11, 0.5f, 1, 0xFF2FD35B}, {33, 19, 0.5f, 1, 0xFF3A6C9E}};
+  const std::vector<Pretransformed> indexed = {
+      {12, 18, 0.5f, 1, 0xFF8E27C4}, {26, 6, 0.5f, 1, 0xFFF2E66D}, {37, 2, 0.5f, 1, 0xFF6DF2E6}};
+  const std::vector<uint16_t> order = {2, 0};
+  StateBlock plain;
+  stages(plain, false);
+  plain.vertex_shader_handle = 0x4 | 0x40;  // x, y, z, rhw and a colour
+  plain.SetRegister(0x308, 1), plain.SetRegister(0x39C, 0x404), plain.SetRegister(0x3A0, 0x900);
+  auto points = [&](const StateBlock& s, const auto& v, std::span<const uint16_t> indices = {}) {
+    DrawArgs a;
+    a.state = &s;
+    a.primitive = 1;
+    a.vertex_count = uint32_t(v.size());
+    a.streams[0] = {{reinterpret_cast<const uint8_t*>(v.data()), v.size() * sizeof v[0]}, uint32_t(sizeof v[0]), true};
+    a.indices = indices;
+    return a;
+  };
+  {
+    SCOPED_TRACE("one console pixel each");
+    // The same vertices as a triangle first, on a target of its own, without the edge fix as the
+    // points: the points' vertex shader is not the triangle's.
+    StateBlock unfixed = plain;
+    unfixed.render_states[kRsEdgeFixOff] = 1;
+    DrawArgs triangle = points(unfixed, listed);
+    triangle.primitive = 5;
+    drawn([&](const TargetArgs& t) { b->Draw(t, triangle); });
+    const std::vector<uint32_t> got = drawn([&](const TargetArgs& t) {
+      b->Draw(t, points(plain, listed));
+      b->Draw(t, points(plain, indexed, order));
+    });
+    std::vector<Square> squares;
+    for (const Pretransformed& p : listed) squares.push_back({p.x, p.y, 0, one(p.colour)});
+    for (uint16_t i : order) squares.push_back({indexed[i].x, indexed[i].y, 0, one(indexed[i].colour)});
+    compare(got, expected(squares));
+  }
+
+  // Sprites, with the title extension (installed before the device, as the title's device
+  // creation does): a vertex program gives each point its size (input 4, to oPts), clamped to
+  // the minimum 2 and the maximum 5.
+  struct Uninstall {
+    ~Uninstall() {
+      SetCurrentExtension(nullptr);
+      SetCurrentShaderHooks(nullptr);
+    }
+  } uninstall;
+  auto extension = std::make_shared<d3d::HvnParticleExtension>();
+  SetCurrentExtension(extension);
+  SetCurrentShaderHooks(extension->hooks());
+  b = std::make_unique<D3D12Backend>(options);
+  ASSERT_TRUE(b->Init(W, H));
+  StateBlock sized;
+  stages(sized, false);
+  sized.render_states[kRsPointSpriteEnable] = 1;
+  sized.render_states[kRsPointSizeMin] = 2;
+  sized.render_states[kRsPointSizeMax] = 5;
+  auto program = std::make_shared<VertexShader>();
+  testing::VpInstruction position, colour, size;
+  position.mac = 1, position.a.select = testing::kInput, position.input = 0;
+  position.output_register = true, position.output_address = 0, position.output_mask = 15;
+  colour = position;
+  colour.input = 3, colour.output_address = 3;
+  size = position;
+  size.input = 4, size.output_address = 6, size.output_mask = 8, size.final = true;  // oPts.x
+  program->program = testing::Program({position, colour, size});
+  for (auto& in : program->inputs) in = {-1, 0, 0};
+  program->inputs[0] = {0, 0, 0x42};   // x, y, z, w in console pixels
+  program->inputs[3] = {0, 16, 0x40};  // colour
+  program->inputs[4] = {0, 20, 0x12};  // size
+  sized.vertex_shader = program;
+  sized.vertex_shader_handle = 1;
+  struct Sized {
+    float x, y, z, w;
+    uint32_t colour;
+    float size;
+  };
+  const std::vector<Sized> sizes = {{8, 7, 0, 1, 0xFFC04020, 3},    // kept
+                                    {24, 9, 0, 1, 0xFF20C040, 9},   // the maximum, 5
+                                    {31, 18, 0, 1, 0xFF4020C0, 0.5f}};  // the minimum, 2
+  {
+    SCOPED_TRACE("sprites of their sizes");
+    const std::vector<uint32_t> got = drawn([&](const TargetArgs& t) { b->Draw(t, points(sized, sizes)); });
+    compare(got, expected({{8, 7, 3, one(0xFFC04020)}, {24, 9, 5, one(0xFF20C040)}, {31, 18, 2, one(0xFF4020C0)}}));
+  }
+
+  // A sprite's coordinates on stage 3: a 2 x 2 texture there shows its four texels in the four
+  // quarters of the sprite, top left first. The fixed function's point size, 1, is below the
+  // minimum 4, which the sprite takes.
+  StateBlock textured = sized;
+  stages(textured, true);
+  textured.vertex_shader = nullptr;
+  textured.vertex_shader_handle = 0x4 | 0x40;
+  textured.render_states[kRsPointSizeMin] = 4;
+  testing::TableTexture texels;
+  texels.format = kFmtA8R8G8B8, texels.width = 2, texels.height = 2;
+  texels.texels = {0xFFD02040, 0xFF40D020, 0xFF2040D0, 0xFFD0D040};
+  const std::vector<Pretransformed> sprite = {{21, 13, 0.5f, 1, 0xFF808080}};
+  {
+    SCOPED_TRACE("sprite coordinates");
+    const TextureDesc texture = Upload(texels);
+    const std::vector<uint32_t> got = drawn([&](const TargetArgs& t) {
+      DrawArgs a = points(textured, sprite);
+      a.textures[3] = texture;
+      b->Draw(t, a);
+    });
+    if (textures) {
+      compare(got, expected({{21, 13, 4, [&](bool right, bool low) { return texels.texels[(low ? 2 : 0) + (right ? 1 : 0)]; }}}));
+    } else if (!TextureDrawsOptional()) {
+      ADD_FAILURE() << kNoDescriptorTables;
+    }
+  }
+  EXPECT_EQ(RejectedShaderCount(), 0u);
 }
 
 // Seeded random pixel pipelines (fixed-function stages or register combiners, with alpha

@@ -281,7 +281,6 @@ struct D3D12Backend::Impl {
   std::unordered_map<uint64_t, Texture> textures;
   std::unordered_map<uint64_t, Com<ID3D12PipelineState>> pipelines;
   std::unordered_map<uint64_t, std::shared_ptr<const std::vector<uint8_t>>> vertex_blobs, pixel_blobs;
-  std::shared_ptr<const std::vector<uint8_t>> sprite_blob;
   std::vector<Com<ID3D12Resource>> deferred[kFrames];
   std::unordered_map<uint32_t, uint32_t> reports;
   uint64_t frame_number = 0;
@@ -763,10 +762,12 @@ void D3D12Backend::Impl::DrawImpl(const TargetArgs& target, const DrawArgs& a) {
   // Keys, texts and compiled shaders.
   DrawShaderArgs shaderArgs = BuildDrawShaderArgs(s, setup, records, edge);
   const uint64_t psKey = PixelShaderCacheKey(shaderArgs.pixel);
-  const uint64_t vsKey =
+  const bool points = shaderArgs.points;
+  uint64_t vsKey =
       program ? VertexProgramShaderKey(VertexProgramHash(*s.vertex_shader), setup.input_mask, setup.layout_word, edge)
               : FixedVertexShaderKey(s.vertex_shader_handle, setup.input_mask, setup.layout_word,
                                      setup.pretransformed, edge, shaderArgs.fixed);
+  if (points) vsKey = PointExpansionShaderKey(vsKey);
   auto& vsBlob = vertex_blobs[vsKey];
   auto text = [&](bool vertex) {
     if (options.shader_texts) return options.shader_texts(vertex, shaderArgs);
@@ -783,8 +784,6 @@ void D3D12Backend::Impl::DrawImpl(const TargetArgs& target, const DrawArgs& a) {
   }
   ++capture_draws;
   if (vsBlob->empty() || psBlob->empty()) return;
-  const bool points = setup.topology_class == 0;
-  if (points && !sprite_blob) sprite_blob = CompileShaderCached(GeneratePointSpriteHlsl(), "main", "gs_5_0");
 
   // The pipeline state.
   auto reg = [&](uint32_t m) { return s.Register(m); };
@@ -794,8 +793,7 @@ void D3D12Backend::Impl::DrawImpl(const TargetArgs& target, const DrawArgs& a) {
                          reg(kMethodStencilMask), reg(kMethodStencilFunc), reg(kMethodStencilFuncMask),
                          reg(kMethodStencilFail), reg(kMethodStencilZFail), reg(kMethodStencilZPass),
                          reg(kMethodCullEnable), reg(kMethodCullFace), reg(kMethodFrontFace),
-                         s.RenderState(149), ds != nullptr, setup.topology_class, points && sprite_blob && !sprite_blob->empty(),
-                         setup.input_mask, 0};
+                         s.RenderState(149), ds != nullptr, setup.topology_class, 0, setup.input_mask, 0};
   uint64_t psoKey = HashKey(raster, sizeof raster, vsKey ^ (psKey * 31));
   for (uint32_t i = 0; i < kVertexInputCount; ++i)
     if (setup.input_mask & (1u << i)) {
@@ -804,17 +802,19 @@ void D3D12Backend::Impl::DrawImpl(const TargetArgs& target, const DrawArgs& a) {
     }
   Com<ID3D12PipelineState>& pso = pipelines[psoKey];
   if (!pso) {
+    // Points are drawn a quad an instance: each reads its point's attributes.
     D3D12_INPUT_ELEMENT_DESC elements[kVertexInputCount];
     uint32_t count = 0;
     for (uint32_t i = 0; i < kVertexInputCount; ++i)
       if (setup.input_mask & (1u << i))
         elements[count++] = {"ATTR", i, DXGI_FORMAT(setup.elements[i].host_format), 0, setup.elements[i].offset,
-                             D3D12_INPUT_CLASSIFICATION_PER_VERTEX_DATA, 0};
+                             points ? D3D12_INPUT_CLASSIFICATION_PER_INSTANCE_DATA
+                                    : D3D12_INPUT_CLASSIFICATION_PER_VERTEX_DATA,
+                             points ? 1u : 0u};
     D3D12_GRAPHICS_PIPELINE_STATE_DESC d{};
     d.pRootSignature = root.get();
     d.VS = {vsBlob->data(), vsBlob->size()};
     d.PS = {psBlob->data(), psBlob->size()};
-    if (raster[21]) d.GS = {sprite_blob->data(), sprite_blob->size()};
     auto& b = d.BlendState.RenderTarget[0];
     b.BlendEnable = raster[0] != 0;
     b.SrcBlend = Blend(raster[1]);
@@ -831,10 +831,11 @@ void D3D12Backend::Impl::DrawImpl(const TargetArgs& target, const DrawArgs& a) {
                                       ((mask >> 24) & 1 ? D3D12_COLOR_WRITE_ENABLE_ALPHA : 0));
     d.SampleMask = ~0u;
     d.RasterizerState.FillMode = D3D12_FILL_MODE_SOLID;
-    d.RasterizerState.CullMode = raster[15] == 0       ? D3D12_CULL_MODE_NONE
-                                 : raster[16] == 0x404 ? D3D12_CULL_MODE_FRONT
-                                                       : D3D12_CULL_MODE_BACK;
-    d.RasterizerState.FrontCounterClockwise = raster[17] == 0x901;
+    // A point's quad is never culled and always faces the front, as a point does.
+    d.RasterizerState.CullMode = raster[15] == 0 || points ? D3D12_CULL_MODE_NONE
+                                 : raster[16] == 0x404     ? D3D12_CULL_MODE_FRONT
+                                                           : D3D12_CULL_MODE_BACK;
+    d.RasterizerState.FrontCounterClockwise = raster[17] == 0x901 && !points;
     d.RasterizerState.DepthBias = int32_t(raster[18]);
     d.RasterizerState.DepthClipEnable = TRUE;
     if (ds) {
@@ -850,9 +851,8 @@ void D3D12Backend::Impl::DrawImpl(const TargetArgs& target, const DrawArgs& a) {
       d.DSVFormat = DXGI_FORMAT_D24_UNORM_S8_UINT;
     }
     d.InputLayout = {elements, count};
-    d.PrimitiveTopologyType = points                          ? D3D12_PRIMITIVE_TOPOLOGY_TYPE_POINT
-                              : setup.topology_class == 1 ? D3D12_PRIMITIVE_TOPOLOGY_TYPE_LINE
-                                                          : D3D12_PRIMITIVE_TOPOLOGY_TYPE_TRIANGLE;
+    d.PrimitiveTopologyType =
+        setup.topology_class == 1 ? D3D12_PRIMITIVE_TOPOLOGY_TYPE_LINE : D3D12_PRIMITIVE_TOPOLOGY_TYPE_TRIANGLE;
     d.NumRenderTargets = 1;
     d.RTVFormats[0] = kColorFormat;
     d.SampleDesc.Count = 1;
@@ -886,6 +886,18 @@ void D3D12Backend::Impl::DrawImpl(const TargetArgs& target, const DrawArgs& a) {
   uint32_t count = a.indices.empty() ? a.vertex_count : uint32_t(a.indices.size());
   HostPrimitive prim = ExpandPrimitive(a.primitive, count, a.indices);
   if (setup.vertices.empty() || setup.stride == 0) return;
+  // Points: an instance a point, in the order drawn (the indexed ones gathered), each a strip
+  // of four vertices.
+  uint32_t instances = 1;
+  if (points) {
+    if (prim.indexed) {
+      setup.vertices = GatherIndexedVertices(setup, prim.indices);
+      setup.vertex_count = uint32_t(prim.indices.size());
+    }
+    instances = std::min(count, setup.vertex_count);
+    prim = {5, false, {}};
+    if (instances == 0) return;
+  }
   D3D12_VERTEX_BUFFER_VIEW vbv{UploadData(setup.vertices.data(), setup.vertices.size(), 16),
                                uint32_t(setup.vertices.size()), setup.stride};
   if (!vbv.BufferLocation || !vc || !dcAddress) return;
@@ -930,6 +942,8 @@ void D3D12Backend::Impl::DrawImpl(const TargetArgs& target, const DrawArgs& a) {
   if (prim.indexed) {
     list->IASetIndexBuffer(&ibv);
     list->DrawIndexedInstanced(uint32_t(prim.indices.size()), 1, 0, 0, 0);
+  } else if (points) {
+    list->DrawInstanced(4, instances, 0, 0);
   } else {
     list->DrawInstanced(std::min(count, setup.vertex_count), 1, 0, 0);
   }

@@ -1,6 +1,7 @@
 #include "host/gpu/d3d8.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <emmintrin.h>
@@ -801,18 +802,29 @@ void SetPixelShaderProgram(uint32_t definition) {
   std::lock_guard lock(GpuMutex());
   Device* d = CurrentDevice();
   if (!d) return;
+  // Shaders by the hash of their handle and definition bytes; a frame sets the same few
+  // definitions again and again, so the one last set at the handle is compared first and the
+  // bytes are hashed only when they differ from it.
   static std::unordered_map<uint64_t, std::shared_ptr<gpu::PixelShader>> cache;
+  static std::unordered_map<uint32_t, std::shared_ptr<gpu::PixelShader>> lastAtHandle;
   if (definition == 0) {
     if (d->state.pixel_shader) d->shaders_dirty = true;
     d->state.pixel_shader = nullptr;
     return;
   }
-  auto ps = std::make_shared<gpu::PixelShader>();
-  ps->handle = definition;
-  if (!memory::CopyFromGuest(ps->definition.data(), definition, ps->definition.size())) return;
-  auto& cached = cache[Fnv(ps->definition.data(), ps->definition.size(), definition)];
-  if (!cached) cached = ps;
-  ps = cached;
+  std::array<uint8_t, gpu::kPixelShaderDefinitionSize> bytes;
+  if (!memory::CopyFromGuest(bytes.data(), definition, bytes.size())) return;
+  std::shared_ptr<gpu::PixelShader>& last = lastAtHandle[definition];
+  if (!last || last->definition != bytes) {
+    auto& cached = cache[Fnv(bytes.data(), bytes.size(), definition)];
+    if (!cached) {
+      cached = std::make_shared<gpu::PixelShader>();
+      cached->handle = definition;
+      cached->definition = bytes;
+    }
+    last = cached;
+  }
+  const std::shared_ptr<gpu::PixelShader> ps = last;
   // The definition carries the combiner constants and the texture modes.
   for (uint32_t s = 0; s < 8; ++s) {
     WriteRegisterImage(gpu::kMethodCombinerFactor0 + 4 * s, ps->DefinitionWord(40 + 4 * s));

@@ -343,6 +343,54 @@ TEST_F(D3d8Test, PixelConstantsGoToTheCombinerConstantsTheDefinitionMaps) {
   EXPECT_EQ(s.pixel_shader->handle, def);
 }
 
+// A definition set again is the shader it was; one whose bytes changed at the same handle, down to
+// the last, is a shader of the new bytes, whose texture modes and constants it sets; back as it
+// was, it is the first shader again.
+TEST_F(D3d8Test, APixelShaderDefinitionIsTakenAgainOnlyWhenItsBytesChange) {
+  Create();
+  const uint32_t a = Alloc(240), b = Alloc(240);
+  for (uint32_t i = 0; i < 240; ++i) {
+    memory::Store8(a + i, uint8_t(0x11 + i));
+    memory::Store8(b + i, uint8_t(0x93 + 3 * i));
+  }
+  const auto shader = [] { return CurrentDevice()->state.pixel_shader; };
+  const auto expectBytes = [](const std::shared_ptr<gpu::PixelShader>& ps, uint32_t at) {
+    ASSERT_TRUE(ps);
+    EXPECT_EQ(ps->handle, at);
+    for (uint32_t i = 0; i < 240; ++i) ASSERT_EQ(ps->definition[i], memory::Load8(at + i)) << i;
+  };
+  SetPixelShaderProgram(a);
+  const auto first = shader();
+  expectBytes(first, a);
+  SetPixelShaderProgram(b);
+  expectBytes(shader(), b);
+  SetPixelShaderProgram(a);
+  EXPECT_EQ(shader(), first);
+  SetPixelShaderProgram(a);
+  EXPECT_EQ(shader(), first);
+
+  memory::Store32(a + 216, 0x35);       // texture modes
+  memory::Store32(a + 40, 0x44332211);  // stage 0's first constant
+  SetPixelShaderProgram(a);
+  EXPECT_NE(shader(), first);
+  expectBytes(shader(), a);
+  EXPECT_EQ(memory::Load32(kRenderStateTable + 4 * 136), 0x35u);
+  EXPECT_EQ(CurrentDevice()->state.Register(gpu::kMethodCombinerFactor0), 0x44332211u);
+  const auto restore = [a] {
+    for (uint32_t i = 0; i < 240; ++i) memory::Store8(a + i, uint8_t(0x11 + i));
+  };
+  restore();
+  memory::Store8(a + 239, 0x01);  // the last byte alone differs from the first shader's
+  SetPixelShaderProgram(a);
+  EXPECT_NE(shader(), first);
+  expectBytes(shader(), a);
+  EXPECT_EQ(memory::Load32(kRenderStateTable + 4 * 136), first->DefinitionWord(216));
+  restore();
+  SetPixelShaderProgram(a);
+  EXPECT_EQ(shader(), first);
+  for (uint32_t i = 0; i < 240; ++i) ASSERT_EQ(first->definition[i], uint8_t(0x11 + i)) << i;
+}
+
 TEST_F(D3d8Test, ImmediateModeCollectsAVertexAtEachPositionWrite) {
   Create();
   Call<guest::Stdcall, void(uint32_t)>(0x17D170, 8u);

@@ -51,6 +51,7 @@ DrawShaderArgs BuildDrawShaderArgs(const StateBlock& s, const VertexSetup& setup
   args.layout_word = setup.layout_word;
   args.pretransformed = setup.pretransformed;
   args.edge_fix = edge;
+  args.points = setup.topology_class == 0;
   if (!args.program) args.fixed = BuildFixedVertexKey(s);
   args.pixel = BuildPixelShaderKey(s, records);
   args.pixel.edge_fix = edge ? 1 : 0;

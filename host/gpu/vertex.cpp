@@ -111,6 +111,17 @@ VertexSetup ConvertVertices(const std::array<VertexInputRegister, kVertexInputCo
   return s;
 }
 
+std::vector<uint8_t> GatherIndexedVertices(const VertexSetup& setup, std::span<const uint16_t> indices) {
+  const size_t stride = setup.stride;
+  std::vector<uint8_t> out(stride * indices.size(), 0);
+  for (size_t k = 0; k < indices.size(); ++k) {
+    const size_t from = size_t(indices[k]) * stride;
+    if (indices[k] < setup.vertex_count && from + stride <= setup.vertices.size())
+      std::memcpy(&out[k * stride], &setup.vertices[from], stride);
+  }
+  return out;
+}
+
 HostPrimitive ExpandPrimitive(uint32_t primitive, uint32_t count, std::span<const uint16_t> given) {
   HostPrimitive p;
   auto at = [&](uint32_t i) -> uint16_t { return given.empty() ? uint16_t(i) : given[i]; };

@@ -83,6 +83,10 @@ VertexSetup ConvertVertices(const std::array<VertexInputRegister, kVertexInputCo
                             uint32_t handle, std::span<const StreamBytes> streams,
                             uint32_t vertexCount, uint32_t primitive);
 
+// The host vertices of an indexed draw, one for each index in order; an index past the
+// draw's vertices gives a vertex of zeros.
+std::vector<uint8_t> GatherIndexedVertices(const VertexSetup& setup, std::span<const uint16_t> indices);
+
 // A draw's host primitive: topology (D3D_PRIMITIVE_TOPOLOGY numbers: 1 points, 2 line list,
 // 3 line strip, 4 triangle list, 5 triangle strip) and, when the guest type needs one, the
 // index list over the draw's vertices (or over the given indices).

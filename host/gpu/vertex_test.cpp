@@ -56,6 +56,24 @@ TEST(ConvertVerticesTest, MaskLayoutWordAndWidenedElements) {
   EXPECT_EQ(q[3], 0);
 }
 
+// An indexed point list is drawn a point an instance, so its vertices are gathered in the
+// order of its indices: repeats kept, and an index past the draw's vertices a vertex of zeros.
+TEST(GatherIndexedVerticesTest, OneVertexForEachIndexInOrder) {
+  VertexSetup s;
+  s.stride = 8;
+  s.vertex_count = 3;
+  for (uint8_t v = 0; v < 3; ++v)
+    for (uint8_t b = 0; b < 8; ++b) s.vertices.push_back(uint8_t(0x10 * (v + 1) + b + 1));
+  const uint16_t indices[] = {2, 0, 3, 2, 0xFFFF};
+  const std::vector<uint8_t> out = GatherIndexedVertices(s, indices);
+  ASSERT_EQ(out.size(), 5u * 8);
+  const int from[] = {2, 0, -1, 2, -1};
+  for (size_t k = 0; k < 5; ++k)
+    for (size_t b = 0; b < 8; ++b)
+      EXPECT_EQ(out[8 * k + b], from[k] < 0 ? 0 : s.vertices[8 * size_t(from[k]) + b]) << k << " " << b;
+  EXPECT_TRUE(GatherIndexedVertices(s, {}).empty());
+}
+
 TEST(ConvertVerticesTest, PretransformedFlagAndTopologyClass) {
   StreamBytes stream[1] = {{{}, 0, true}};
   // Vertex format: transformed position (bits 1..3 = 4) and a diffuse colour.

@@ -89,6 +89,7 @@ struct Unfound {
   uint32_t element;
   uint32_t routine;
   std::string why;
+  bool refused = false;  // its locator found a record that does not hold its shape
 };
 struct Unfounds {
   std::mutex mutex;
@@ -243,6 +244,7 @@ struct Checked {
   std::string shown;  // for the log
   std::string why;    // empty when it passed
   bool tooLong = false;  // a text longer than its storage holds
+  bool refused = false;  // a record that does not hold its declared shape
 };
 
 bool PrintableText(std::string_view text) {
@@ -397,6 +399,27 @@ Checked ImmediateValue(const DataDeclaration& d, const Locator* locator, uint32_
   return c;
 }
 
+std::vector<RecordCheckDeclaration>& RecordChecks() {
+  static auto* list = new std::vector<RecordCheckDeclaration>;
+  return *list;
+}
+
+// ValueAt, and for a record of a declared shape, the check of its bytes.
+Checked ShapedValueAt(const ImageLayout& image, const DataDeclaration& d, const Locator* locator, uint32_t address,
+                      bool readOnly) {
+  Checked c = ValueAt(image, d, locator, address, readOnly);
+  if (!c.why.empty()) return c;
+  for (const RecordCheckDeclaration& r : RecordChecks())
+    if (r.address == d.address) {
+      const std::string broken = r.check ? r.check(c.bytes) : "it has no check";
+      if (broken.empty()) continue;
+      c.why = Why("the record at %08X is not %s: %s", address, r.what, broken.c_str());
+      c.refused = true;
+      return c;
+    }
+  return c;
+}
+
 // How an image address is written in the table, for an entry that gave a whole number where an
 // address is taken.
 std::string AddressHint(const GameDataEntry& e) {
@@ -483,6 +506,15 @@ std::optional<uint32_t> ReferenceOf(const x86::Instruction& in, Reference kind) 
     case Reference::kTableAddress:
       if (in.HasTableOperand()) return in.OperandAddress();
       break;
+    case Reference::kIndexedAddress: {
+      // [disp32 + base] or [disp32 + base + index * s], with neither register the stack pointer;
+      // or the table form above
+      if (in.HasTableOperand()) return in.OperandAddress();
+      if (!memory || in.addressSize16 || in.Mod() != 2) break;
+      const uint8_t base = in.hasSib ? uint8_t(in.sib & 7) : in.Rm();
+      if (base == 4) break;
+      return uint32_t(in.displacement);
+    }
     case Reference::kCallArgument:
     case Reference::kCallArgumentWord: break;
   }
@@ -871,6 +903,83 @@ std::string AnchorText(const Locator& l) {
   }
 }
 
+// Whether every way through the walk's code, from its entry to each of its ends (a return, a jump
+// out of it, a way the walk cannot follow), passes the straight run of code[at]: no end is reached
+// from the entry going round it. A jump table's cases are ways like a branch's.
+bool OnEveryPath(const x86::Walk& walk, const std::vector<uint32_t>& runs, size_t at) {
+  const std::vector<x86::Instruction>& code = walk.instructions;
+  if (code.empty() || runs[0] == runs[at]) return true;
+  auto index = [&](uint32_t address) -> std::optional<size_t> {
+    auto it = std::lower_bound(code.begin(), code.end(), address,
+                               [](const x86::Instruction& in, uint32_t a) { return in.address < a; });
+    if (it == code.end() || it->address != address) return std::nullopt;
+    return size_t(it - code.begin());
+  };
+  std::vector<bool> seen(code.size(), false);
+  std::vector<size_t> pending{0};
+  seen[0] = true;
+  while (!pending.empty()) {
+    const size_t i = pending.back();
+    pending.pop_back();
+    const x86::Instruction& in = code[i];
+    std::vector<std::optional<size_t>> next;
+    const bool falls = in.flow == x86::Flow::kNext || in.flow == x86::Flow::kCall || in.flow == x86::Flow::kConditional;
+    if (falls) next.push_back(i + 1 < code.size() && code[i + 1].address == in.address + in.length
+                                  ? std::optional<size_t>(i + 1) : std::nullopt);
+    if (in.flow == x86::Flow::kConditional || in.flow == x86::Flow::kJump) next.push_back(index(in.target));
+    if (in.flow == x86::Flow::kIndirectJump)
+      if (auto cases = walk.cases.find(in.address); cases != walk.cases.end())
+        for (uint32_t to : cases->second) next.push_back(index(to));
+    if (next.empty()) return false;  // a return, an indirect jump of no table or a stop: an end reached
+    for (const std::optional<size_t>& n : next) {
+      if (!n) return false;  // out of the walk: an end
+      if (runs[*n] == runs[at] || seen[*n]) continue;
+      seen[*n] = true;
+      pending.push_back(*n);
+    }
+  }
+  return true;
+}
+
+// The calls that keep a locator's DataArgumentOnly and Handed, in the order given: those whose
+// argument is an address of the read-only data (for a word, read from the image's data) or read
+// from a table of it, and those handed the number. The rest, and calls whose arguments cannot be
+// followed, are left out.
+std::vector<CallInstance> CallsByTheirArguments(const ImageLayout& image, const Locator& l, const RoutineCode& c,
+                                                const std::vector<CallInstance>& instances) {
+  auto ofTheImage = [&](const x86::Word& w) {
+    if (w.table && InReadOnlyData(image, *w.table)) return true;
+    return l.kind == Reference::kCallArgumentWord ? w.from && InImageData(image, *w.from)
+                                                  : w.value && InReadOnlyData(image, *w.value);
+  };
+  std::vector<CallInstance> kept;
+  for (const CallInstance& p : instances) {
+    const x86::Machine args = ArgumentsAlong(c, p);
+    if (!args.followed) continue;
+    const std::vector<x86::Word> words = ArgumentWords(c, args, p.call);
+    if (l.handsNumber &&
+        std::none_of(words.begin(), words.end(), [&](const x86::Word& w) { return w.value && *w.value == l.handedNumber; }))
+      continue;
+    if (l.dataArgument && (l.argument == kTheDataArgument ? std::none_of(words.begin(), words.end(), ofTheImage)
+                                                          : l.argument >= words.size() || !ofTheImage(words[l.argument])))
+      continue;
+    kept.push_back(p);
+  }
+  return kept;
+}
+
+// How the names list and the notes show which calls DataArgumentOnly and Handed count: " handed the
+// number 0xAF0", " with that argument in the image's read-only data".
+std::string ArgumentChoiceText(const Locator& l) {
+  std::string out;
+  if (l.handsNumber) out += Why(" handed the number %u", l.handedNumber);
+  if (l.dataArgument)
+    out += (out.empty() ? " " : " and ") +
+           std::string(l.kind == Reference::kCallArgumentWord ? "with that argument read from the image's data"
+                                                               : "with that argument in the image's read-only data");
+  return out;
+}
+
 Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t routine, const RoutineCode& c,
                        const LibraryEntries& library) {
   Found f;
@@ -915,11 +1024,17 @@ Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t rout
   std::stable_sort(instances.begin(), instances.end(), [](const CallInstance& a, const CallInstance& b) {
     return a.Place() != b.Place() ? a.Place() < b.Place() : a.call < b.call;
   });
+  std::string choice;  // how the calls are chosen, for the reasons below
+  if (l.dataArgument || l.handsNumber) {
+    instances = CallsByTheirArguments(image, l, c, instances);
+    choice = ArgumentChoiceText(l);
+  }
   // The same steps as a loop over a table: one call, which the loop makes with each entry.
   if (l.walkedTable && instances.size() == 1 && l.total != 1)
     return WalkedTableEntry(image, l, routine, c, ArgumentsAlong(c, instances[0]), instances[0].call, callee);
   if (l.total && instances.size() != l.total) {
-    f.why = Why("routine %08X calls %s %zu times, not %u", routine, callee.c_str(), instances.size(), l.total);
+    f.why = Why("routine %08X calls %s %zu times%s, not %u", routine, callee.c_str(), instances.size(), choice.c_str(),
+                l.total);
     return f;
   }
   // The calls this locator counts, in code order.
@@ -935,11 +1050,13 @@ Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t rout
     return anchored.count(runs[p.jumped ? p.predecessor : p.predecessor - 1]) > 0;
   };
   for (const CallInstance& p : instances)
-    if (!l.anchor || beside(p) == l.withAnchor) counted.push_back(p);
+    if ((!l.anchor || beside(p) == l.withAnchor) && (!l.everyPath || OnEveryPath(c.walk, runs, p.call)))
+      counted.push_back(p);
   const char* which = l.fromLast ? "from the last " : "";
   if (l.nth == 0 || l.nth > counted.size()) {
-    f.why = Why("routine %08X calls %s %zu times%s; this locator wants call %u%s", routine, callee.c_str(), counted.size(),
-                l.anchor ? (" " + AnchorText(l)).c_str() : "", l.nth, l.fromLast ? " from the last" : "");
+    f.why = Why("routine %08X calls %s %zu times%s%s; this locator wants call %u%s", routine, callee.c_str(),
+                counted.size(), choice.c_str(), l.anchor ? (" " + AnchorText(l)).c_str() : "", l.nth,
+                l.fromLast ? " from the last" : "");
     return f;
   }
   const CallInstance& chosen = l.fromLast ? counted[counted.size() - l.nth] : counted[l.nth - 1];
@@ -981,6 +1098,175 @@ Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t rout
   return f;
 }
 
+// A general register as a whole (its 32 bits), of an instruction's shown operand.
+bool WholeRegister(const x86::Operand* o, uint8_t r) {
+  return o && o->kind == x86::Operand::Kind::kGeneral && o->bits == 32 && (r == x86::kNoRegister || o->reg == r);
+}
+// A word of memory at an absolute address, of an instruction's shown operand.
+bool AbsoluteWord(const x86::Operand* o) { return o && o->IsMemory() && o->bits == 32 && o->Absolute(); }
+
+// The table entry the instruction at code[i] reads, when the code ors it into a word at an absolute
+// address: read into a register (mov r, [table + index * 4]) that the code ors into the word (or
+// [abs], r) or into another register that it then stores there, or or-ed into a register (or r,
+// [table + index * 4]) that it stores there; followed through the straight run after the read, up
+// to the first other instruction that reads or writes the register. kOred, or 0.
+uint8_t OredIntoAWord(const std::vector<x86::Instruction>& code, size_t i) {
+  const x86::Instruction& read = code[i];
+  const x86::Operand* to = read.Shown(0);
+  const x86::Operand* from = read.Shown(1);
+  if ((read.mnemonic != ZYDIS_MNEMONIC_MOV && read.mnemonic != ZYDIS_MNEMONIC_OR) || !WholeRegister(to, x86::kNoRegister) ||
+      !from || !from->IsMemory() || from->bits != 32)
+    return 0;
+  uint8_t r = to->reg;
+  bool ored = read.mnemonic == ZYDIS_MNEMONIC_OR;
+  constexpr size_t kFollowed = 32;
+  for (size_t j = i, steps = 0; j + 1 < code.size() && steps < kFollowed; ++steps) {
+    const x86::Instruction& before = code[j];
+    if (before.flow != x86::Flow::kNext || code[j + 1].address != before.address + before.length) return 0;
+    const x86::Instruction& in = code[++j];
+    const x86::Operand* a = in.Shown(0);
+    const x86::Operand* b = in.Shown(1);
+    if (in.mnemonic == ZYDIS_MNEMONIC_OR && !ored && AbsoluteWord(a) && WholeRegister(b, r)) return kOred;  // or [abs], r
+    if (in.mnemonic == ZYDIS_MNEMONIC_MOV && ored && AbsoluteWord(a) && WholeRegister(b, r)) return kOred;
+    if (in.mnemonic == ZYDIS_MNEMONIC_OR && !ored && WholeRegister(b, r) && WholeRegister(a, x86::kNoRegister) &&
+        a->reg != r) {
+      r = a->reg;  // or r2, r: the entry is or-ed into r2
+      ored = true;
+      continue;
+    }
+    if (in.Reads(r) || in.Writes(r)) return 0;
+  }
+  return 0;
+}
+
+// The way into code[k] of a walk, when there is one only: the instruction before it falling
+// through, or one branch or jump to it, or one indirect jump whose cases include it (taken: control
+// goes there by the branch, not by falling through).
+struct WayIn {
+  size_t from;
+  bool taken;
+};
+std::optional<WayIn> OneWayInto(const x86::Walk& walk, size_t k) {
+  const std::vector<x86::Instruction>& code = walk.instructions;
+  std::optional<WayIn> way;
+  int ways = 0;
+  if (k > 0 && code[k - 1].address + code[k - 1].length == code[k].address &&
+      (code[k - 1].flow == x86::Flow::kNext || code[k - 1].flow == x86::Flow::kCall ||
+       code[k - 1].flow == x86::Flow::kConditional)) {
+    way = WayIn{k - 1, false};
+    ++ways;
+  }
+  for (size_t j = 0; j < code.size(); ++j)
+    if ((code[j].flow == x86::Flow::kJump || code[j].flow == x86::Flow::kConditional) &&
+        code[j].target == code[k].address && !(way && j == way->from)) {
+      way = WayIn{j, true};
+      ++ways;
+    }
+  for (const auto& [jump, cases] : walk.cases)
+    if (std::find(cases.begin(), cases.end(), code[k].address) != cases.end()) {
+      auto it = std::lower_bound(code.begin(), code.end(), jump,
+                                 [](const x86::Instruction& in, uint32_t a) { return in.address < a; });
+      if (it == code.end() || it->address != jump) return std::nullopt;
+      way = WayIn{size_t(it - code.begin()), true};
+      ++ways;
+    }
+  if (ways != 1) return std::nullopt;
+  return way;
+}
+
+// The greatest number a conditional branch lets through on its way (taken or not) after a compare
+// of a register with that number, unsigned or signed: not above it (ja not taken, jbe taken; jg, jle
+// likewise) or below it (jb taken, jae not taken; jl, jge likewise). Nothing for the other branches.
+std::optional<int64_t> MostLetThrough(uint16_t branch, bool taken, int64_t number) {
+  switch (branch) {
+    case ZYDIS_MNEMONIC_JNBE: case ZYDIS_MNEMONIC_JNLE:
+      return taken ? std::nullopt : std::optional<int64_t>(number);
+    case ZYDIS_MNEMONIC_JBE: case ZYDIS_MNEMONIC_JLE:
+      return taken ? std::optional<int64_t>(number) : std::nullopt;
+    case ZYDIS_MNEMONIC_JB: case ZYDIS_MNEMONIC_JL:
+      return taken ? std::optional<int64_t>(number - 1) : std::nullopt;
+    case ZYDIS_MNEMONIC_JNB: case ZYDIS_MNEMONIC_JNL:
+      return taken ? std::nullopt : std::optional<int64_t>(number - 1);
+    default: return std::nullopt;
+  }
+}
+
+// Whether the code keeps the index register of the table read at code[i] below `entries` on the way
+// to it: back along the one way into each straight run (its fall-through, the one branch to its
+// start, or the one jump table that lists it; a run reached two ways ends the search), the first
+// compare of that register with a number (cmp r, imm) followed by a conditional branch whose way
+// towards the read lets only an index up to a bound through. A compare that bounds it from below is
+// passed over; an instruction that writes the register (a call, eax, ecx or edx) ends the search.
+bool IndexKeptBelow(const x86::Walk& walk, size_t i, uint32_t entries) {
+  const std::vector<x86::Instruction>& code = walk.instructions;
+  const x86::Instruction& read = code[i];
+  const x86::Operand* table = read.Memory();
+  if (!read.HasTableOperand() || !table) return false;
+  const uint8_t index = table->index;
+  auto writes = [&](const x86::Instruction& in) {
+    if (in.flow == x86::Flow::kCall) return index == x86::kEax || index == x86::kEcx || index == x86::kEdx;
+    return in.Writes(index);
+  };
+  size_t k = i;
+  constexpr size_t kMostSteps = 256;
+  for (size_t steps = 0; steps < kMostSteps; ++steps) {
+    const std::optional<WayIn> way = OneWayInto(walk, k);
+    if (!way) return false;
+    const x86::Instruction& in = code[way->from];
+    if (in.flow == x86::Flow::kConditional && way->from > 0) {
+      const x86::Instruction& test = code[way->from - 1];
+      const x86::Operand* a = test.Shown(0);
+      const x86::Operand* b = test.Shown(1);
+      if (test.mnemonic == ZYDIS_MNEMONIC_CMP && WholeRegister(a, index) && b &&
+          b->kind == x86::Operand::Kind::kImmediate && test.address + test.length == in.address)
+        if (const std::optional<int64_t> most = MostLetThrough(in.mnemonic, way->taken, int32_t(b->immediate)))
+          return *most >= 0 && *most < int64_t(entries);
+    }
+    if (writes(in)) return false;
+    k = way->from;
+  }
+  return false;
+}
+
+// The address a call of the callee finds in ecx or edx (l.argument kEcxArgument or kEdxArgument):
+// the nth such direct call in code order (counted back from the last with FromLast; Of(n): exactly n
+// calls), and what the register holds there along every way to it, which must be an address of the
+// image's read-only data the code moved there.
+Found FindRegisterArgument(const ImageLayout& image, const Locator& l, uint32_t routine, const RoutineCode& c,
+                           const LibraryEntries& library) {
+  Found f;
+  const std::vector<x86::Instruction>& code = c.walk.instructions;
+  const uint8_t r = l.argument == kEcxArgument ? x86::kEcx : x86::kEdx;
+  const char* name = r == x86::kEcx ? "ecx" : "edx";
+  const std::string callee = CalleeText(l.callee);
+  std::vector<size_t> calls;
+  for (size_t i = 0; i < code.size(); ++i)
+    if (code[i].opcode == 0xE8 &&
+        (l.callee == kAnyTitleRoutine ? !library.count(code[i].target) : code[i].target == l.callee))
+      calls.push_back(i);
+  if (l.total && calls.size() != l.total) {
+    f.why = Why("routine %08X calls %s %zu times, not %u", routine, callee.c_str(), calls.size(), l.total);
+    return f;
+  }
+  if (l.nth == 0 || l.nth > calls.size()) {
+    f.why = Why("routine %08X calls %s %zu times; this locator wants call %u%s", routine, callee.c_str(), calls.size(),
+                l.nth, l.fromLast ? " from the last" : "");
+    return f;
+  }
+  const size_t call = l.fromLast ? calls[calls.size() - l.nth] : calls[l.nth - 1];
+  const x86::Word held = c.flow.Before(c.walk, call, c.callee).registers[r];
+  if (held.value && InReadOnlyData(image, *held.value)) {
+    f.address = *held.value;
+    return f;
+  }
+  f.why = held.value ? Why("%s, as call %u%s of %s in routine %08X finds it, holds 0x%X, no address of the image's "
+                           "read-only data", name, l.nth, l.fromLast ? " from the last" : "", callee.c_str(), routine,
+                           *held.value)
+                     : Why("call %u%s of %s in routine %08X finds in %s no address the code moved there on every way to it",
+                           l.nth, l.fromLast ? " from the last" : "", callee.c_str(), routine, name);
+  return f;
+}
+
 using WalkCache = std::map<uint32_t, x86::Walk>;
 
 // The contracts of the routines the program binds, by entry: what a call of one does with the
@@ -1019,8 +1305,13 @@ struct Reading {
   // 0 for one the code holds as an immediate.
   std::map<uint32_t, uint32_t> foundAt;
   Contracts contracts;
-  std::map<uint32_t, x86::RoutineFlow> flows;
+  // The machine along the paths of each walk read, by the walk.
+  std::map<const x86::Walk*, x86::RoutineFlow> flows;
   x86::CalleeOf callee;
+  // Whether a routine whose entry is a jump is read where the jump goes (EntryJumpsFollowed), and
+  // whether a locator's way met such an entry; the walks made while they are followed.
+  bool followEntryJumps = false, entryJumpMet = false;
+  WalkCache followedWalks;
 };
 
 // The name of the declaration whose storage begins at `address`, for the lines about OtherThan.
@@ -1043,18 +1334,28 @@ x86::WalkLimits LimitsOf(const ImageLayout& image) {
   return limits;
 }
 
-// The machine along the paths of a routine whose walk is read.
-const x86::RoutineFlow& FlowOf(Reading& r, uint32_t routine, const x86::Walk& walk) {
-  auto cached = r.flows.find(routine);
-  if (cached == r.flows.end()) cached = r.flows.emplace(routine, x86::FollowRoutine(walk, r.callee)).first;
+// The machine along the paths of a walk read.
+const x86::RoutineFlow& FlowOf(Reading& r, const x86::Walk& walk) {
+  auto cached = r.flows.find(&walk);
+  if (cached == r.flows.end()) cached = r.flows.emplace(&walk, x86::FollowRoutine(walk, r.callee)).first;
   return cached->second;
+}
+
+// Where the code of the routine at an entry lies: the entry, or, while entry jumps are followed, where
+// the jump at the entry goes (a routine placed apart); it notes that a locator's way met such a jump.
+uint32_t CodeAt(Reading& r, uint32_t routine) {
+  const uint32_t code = x86::RoutineCode(routine, LimitsOf(r.image));
+  if (code != routine) r.entryJumpMet = true;
+  return r.followEntryJumps ? code : routine;
 }
 
 // The walk of a routine's code, or why it cannot be read.
 const x86::Walk* WalkOf(Reading& r, uint32_t routine, std::string* why) {
   const x86::WalkLimits limits = LimitsOf(r.image);
-  auto cached = r.walks.find(routine);
-  if (cached == r.walks.end()) cached = r.walks.emplace(routine, x86::WalkRoutine(routine, limits)).first;
+  WalkCache& walks = r.followEntryJumps ? r.followedWalks : r.walks;
+  const uint32_t code = CodeAt(r, routine);
+  auto cached = walks.find(routine);
+  if (cached == walks.end()) cached = walks.emplace(routine, x86::WalkRoutine(code, limits)).first;
   const x86::Walk& walk = cached->second;
   if (walk.tooLong) {
     *why = Why("the code of routine %08X runs past %zu instructions", routine, limits.maxInstructions);
@@ -1074,28 +1375,79 @@ struct TitleCall {
   uint32_t target;
   size_t at;
 };
-std::vector<TitleCall> TitleCallsAt(const Reading& r, uint32_t routine, const x86::Walk& walk) {
+std::vector<TitleCall> TitleCallsAt(Reading& r, uint32_t routine, const x86::Walk& walk) {
   const x86::WalkLimits limits = LimitsOf(r.image);
+  const uint32_t code = CodeAt(r, routine);
   auto inCode = [&](uint32_t a) { return a >= limits.codeBegin && a < limits.codeEnd; };
   auto inRoutine = [&](uint32_t a) {
-    return inCode(a) && a - routine < limits.span && !(a != routine && limits.otherRoutineAt(a));
+    return inCode(a) && a - code < limits.span && !(a != code && limits.otherRoutineAt(a));
   };
   std::vector<TitleCall> calls;
   for (size_t i = 0; i < walk.instructions.size(); ++i) {
     const x86::Instruction& in = walk.instructions[i];
     const bool call = in.opcode == 0xE8;
-    const bool tail = (in.opcode == 0xE9 || in.opcode == 0xEB) && inCode(in.target) && !inRoutine(in.target);
+    // A conditional jump out of the routine is a tail call taken on one path.
+    const bool tail = (in.opcode == 0xE9 || in.opcode == 0xEB || in.flow == x86::Flow::kConditional) &&
+                      inCode(in.target) && !inRoutine(in.target);
     if ((call || tail) && !r.library.count(in.target)) calls.push_back({in.target, i});
   }
   return calls;
 }
 
+// The call of the title's code that every path from instruction `from` of a walk reaches first, in
+// order through jumps and both ways of a branch (a step that two paths share, such as a countdown
+// kept above 0, before the call they both make): the index in `calls` of the first such call, or
+// nothing when a path returns, leaves the walk or reaches another routine's call first.
+std::optional<size_t> FirstCallOnEveryPath(const std::vector<x86::Instruction>& code, std::optional<size_t> from,
+                                           const std::vector<TitleCall>& calls) {
+  auto at = [&](uint32_t address) -> std::optional<size_t> {
+    auto it = std::lower_bound(code.begin(), code.end(), address,
+                               [](const x86::Instruction& in, uint32_t a) { return in.address < a; });
+    if (it == code.end() || it->address != address) return std::nullopt;
+    return size_t(it - code.begin());
+  };
+  std::optional<size_t> found;
+  std::set<size_t> seen;
+  std::vector<std::optional<size_t>> pending{from};
+  while (!pending.empty()) {
+    std::optional<size_t> i = pending.back();
+    pending.pop_back();
+    for (size_t steps = 0;; ++steps) {
+      if (!i || steps > code.size()) return std::nullopt;
+      if (!seen.insert(*i).second) break;  // a path already followed from here
+      std::optional<size_t> reached;
+      for (size_t k = 0; k < calls.size() && !reached; ++k)
+        if (calls[k].at == *i) reached = k;
+      if (reached) {
+        if (found && calls[*found].target != calls[*reached].target) return std::nullopt;
+        if (!found || *reached < *found) found = reached;
+        break;
+      }
+      const x86::Instruction& in = code[*i];
+      const std::optional<size_t> following =
+          *i + 1 < code.size() && code[*i + 1].address == in.address + in.length ? std::optional<size_t>(*i + 1)
+                                                                               : std::nullopt;
+      if (in.flow == x86::Flow::kJump) {
+        i = at(in.target);
+      } else if (in.flow == x86::Flow::kConditional) {
+        pending.push_back(at(in.target));
+        i = following;
+      } else if (in.flow == x86::Flow::kNext || in.flow == x86::Flow::kCall) {
+        i = following;
+      } else {
+        return std::nullopt;
+      }
+    }
+  }
+  return found;
+}
+
 // The first call of the title's code on the path a routine takes when the call at walk index
-// `call` answers 0: eax tested (test eax, eax; or eax, eax; cmp eax, 0) after at most a release
-// of the call's arguments, then a jump on zero (taken) or not zero (not taken), with only
-// instructions that set no flags (nor, before the test, eax) between; and from there the
-// code in order, through jumps, up to a call; a branch, a return or a way out of the walk first
-// leaves it undecided.
+// `call` answers 0: eax tested (test eax, eax; test al, al for a byte answer; or eax, eax; cmp eax,
+// 0) after what leaves eax alone (a release of the call's arguments, a register set from others:
+// at most four steps that write no part of eax), then a jump on zero (taken) or not zero (not
+// taken) with only steps that set no flags between, and from there the call every path reaches
+// first (FirstCallOnEveryPath); a return or a way out of the walk first leaves it undecided.
 std::optional<size_t> CallWhenZero(const x86::Walk& walk, size_t call, const std::vector<TitleCall>& calls,
                                    std::string* why) {
   const std::vector<x86::Instruction>& code = walk.instructions;
@@ -1109,20 +1461,22 @@ std::optional<size_t> CallWhenZero(const x86::Walk& walk, size_t call, const std
     if (it == code.end() || it->address != address) return std::nullopt;
     return size_t(it - code.begin());
   };
-  // The instructions a compiler schedules between that leave the flags as they are (and, before
-  // the test, the answer in eax).
-  auto past = [&](std::optional<size_t> k, bool keepingEax) {
-    for (int n = 0; k && n < 4 && code[*k].flow == x86::Flow::kNext && !code[*k].writesFlags &&
-                    !(keepingEax && code[*k].Writes(x86::kEax));
+  auto isTest = [&](size_t k) {
+    const x86::Instruction& in = code[k];
+    return ((in.opcode == 0x85 || in.opcode == 0x84 || in.opcode == 0x09 || in.opcode == 0x0B) && in.modrm == 0xC0) ||
+           (in.opcode == 0x83 && in.modrm == 0xF8 && in.immediate == 0);
+  };
+  // The steps a compiler schedules between: before the test, those that leave eax as the call left
+  // it; between the test and the branch, those that leave the flags as the test set them.
+  auto past = [&](std::optional<size_t> k, bool beforeTest) {
+    for (int n = 0; k && n < 4 && code[*k].flow == x86::Flow::kNext &&
+                    (beforeTest ? !isTest(*k) && !code[*k].Writes(x86::kEax) : !code[*k].writesFlags);
          ++n)
       k = next(*k);
     return k;
   };
   std::optional<size_t> i = past(next(call), true);
-  if (i && (code[*i].opcode == 0x83 || code[*i].opcode == 0x81) && code[*i].modrm == 0xC4) i = past(next(*i), true);
-  const bool tested = i && (((code[*i].opcode == 0x85 || code[*i].opcode == 0x09 || code[*i].opcode == 0x0B) &&
-                             code[*i].modrm == 0xC0) ||
-                            (code[*i].opcode == 0x83 && code[*i].modrm == 0xF8 && code[*i].immediate == 0));
+  const bool tested = i && isTest(*i);
   std::optional<size_t> branch = tested ? past(next(*i), false) : std::nullopt;
   const uint32_t op = branch ? code[*branch].opcode : 0;
   const bool onZero = op == 0x74 || op == 0x0F84, onNotZero = op == 0x75 || op == 0x0F85;
@@ -1130,30 +1484,23 @@ std::optional<size_t> CallWhenZero(const x86::Walk& walk, size_t call, const std
     *why = Why("the answer of the call at %08X is not tested for 0 right after it", code[call].address);
     return std::nullopt;
   }
-  i = onZero ? at(code[*branch].target) : next(*branch);
-  for (size_t steps = 0; i && steps < code.size(); ++steps) {
-    for (size_t k = 0; k < calls.size(); ++k)
-      if (calls[k].at == *i) return k;
-    const x86::Instruction& in = code[*i];
-    if (in.flow == x86::Flow::kJump) {
-      i = at(in.target);
-    } else if (in.flow == x86::Flow::kNext || in.flow == x86::Flow::kCall) {
-      i = next(*i);
-    } else {
-      break;
-    }
-  }
-  *why = Why("no call of the title's code follows at once when the call at %08X answers 0", code[call].address);
+  const std::optional<size_t> first = FirstCallOnEveryPath(code, onZero ? at(code[*branch].target) : next(*branch), calls);
+  if (first) return first;
+  *why = Why("the ways the routine takes when the call at %08X answers 0 reach no one call of the title's code first",
+             code[call].address);
   return std::nullopt;
 }
 
-// How many times the code of `target` calls `callee` directly, or nothing when it cannot be read.
+// How many times the code of `target` calls `callee` directly (a jump to it, a tail call, counts as
+// a call), or nothing when it cannot be read.
 std::optional<size_t> DirectCallsOf(Reading& r, uint32_t target, uint32_t callee) {
   std::string why;
   const x86::Walk* walk = target >= r.image.codeBegin && target < r.image.codeEnd ? WalkOf(r, target, &why) : nullptr;
   if (!walk) return std::nullopt;
   size_t n = 0;
-  for (const x86::Instruction& in : walk->instructions) n += in.opcode == 0xE8 && in.target == callee;
+  for (const x86::Instruction& in : walk->instructions)
+    n += (in.opcode == 0xE8 || in.flow == x86::Flow::kJump || in.flow == x86::Flow::kConditional) && in.target == callee &&
+         callee != target;
   return n;
 }
 
@@ -1177,11 +1524,134 @@ Found RecordsOf(const Locator& l, uint32_t routine, const std::string& kind, std
   return f;
 }
 
-Found FindReference(Reading& r, const Locator& l) {
+// Whether the float or double a read of the locator's kind takes at `address` lies in the
+// locator's range (Among); a reference of another kind never does.
+bool ValueAmong(const ImageLayout& image, const Locator& l, uint32_t address) {
+  double v = 0;
+  if (l.kind == Reference::kFloatRead || l.kind == Reference::kSseFloatRead) {
+    float f = 0;
+    if (!InReadOnlyData(image, address + 3) || !memory::CopyFromGuest(&f, address, 4)) return false;
+    v = f;
+  } else if (l.kind == Reference::kDoubleRead) {
+    if (!InReadOnlyData(image, address + 7) || !memory::CopyFromGuest(&v, address, 8)) return false;
+  } else {
+    return false;
+  }
+  return v >= l.low && v <= l.high;
+}
+
+// The virtual table a constructor stores into its object (InConstructedTable): the last address of
+// the image's read-only data that it stores into the word an object register points at, an object
+// register being ecx at the entry or a register the code copies from one (a call leaves eax, ecx and
+// edx the callee's; any other write ends a register's holding the object).
+std::optional<uint32_t> ConstructedTable(Reading& r, uint32_t constructor, std::string* why) {
+  if (constructor < r.image.codeBegin || constructor >= r.image.codeEnd) {
+    *why = Why("the constructor %08X is not in the title's code", constructor);
+    return std::nullopt;
+  }
+  const x86::Walk* walk = WalkOf(r, constructor, why);
+  if (!walk) return std::nullopt;
+  bool object[8] = {false, true, false, false, false, false, false, false};  // ecx at the entry
+  std::optional<uint32_t> table;
+  for (const x86::Instruction& in : walk->instructions) {
+    const x86::Operand* a = in.Shown(0);
+    const x86::Operand* b = in.Shown(1);
+    if (in.flow == x86::Flow::kCall) {
+      object[x86::kEax] = object[x86::kEcx] = object[x86::kEdx] = false;
+      continue;
+    }
+    if (in.mnemonic == ZYDIS_MNEMONIC_MOV && a && a->IsMemory() && a->bits == 32 && !a->segmentOverride &&
+        a->base != x86::kNoRegister && a->index == x86::kNoRegister && a->displacement == 0 && b &&
+        b->kind == x86::Operand::Kind::kImmediate) {
+      if (object[a->base] && InReadOnlyData(r.image, b->immediate)) table = b->immediate;
+      continue;
+    }
+    if (in.mnemonic == ZYDIS_MNEMONIC_MOV && WholeRegister(a, x86::kNoRegister) && WholeRegister(b, x86::kNoRegister)) {
+      object[a->reg] = object[b->reg];
+      continue;
+    }
+    for (uint8_t reg = 0; reg < 8; ++reg)
+      if (in.Writes(reg)) object[reg] = false;
+  }
+  if (!table)
+    *why = Why("the constructor %08X stores no address of the image's read-only data into its object's first word",
+               constructor);
+  return table;
+}
+
+// The arguments of each call a routine's code makes (its direct calls and those through a pointer),
+// as the machine along its paths has them at the call: the words written since the call before, as
+// many as a bound callee takes. Calls whose arguments cannot be followed are left out.
+std::vector<std::vector<x86::Word>> ArgumentsOfEachCall(Reading& r, const x86::Walk& walk) {
+  const x86::RoutineFlow& flow = FlowOf(r, walk);
+  std::vector<std::vector<x86::Word>> out;
+  for (size_t i = 0; i < walk.instructions.size(); ++i) {
+    if (walk.instructions[i].flow != x86::Flow::kCall) continue;
+    const x86::Machine m = flow.Before(walk, i, r.callee);
+    if (!m.followed) continue;
+    out.push_back(ArgumentWords(RoutineCode{walk, flow, r.callee}, m, i));
+  }
+  return out;
+}
+
+// The routine whose entry a routine hands to a call (ThroughHandedEntry): the one address of the
+// title's code among the arguments of its calls, of the calls handed `number` when it is not 0.
+std::optional<uint32_t> HandedEntryOf(Reading& r, uint32_t routine, const x86::Walk& walk, uint32_t number,
+                                      std::string* why) {
+  std::set<uint32_t> entries;
+  for (const std::vector<x86::Word>& words : ArgumentsOfEachCall(r, walk)) {
+    const bool handed = number == 0 || std::any_of(words.begin(), words.end(), [&](const x86::Word& w) {
+                          return w.value && *w.value == number;
+                        });
+    if (handed)
+      for (const x86::Word& w : words)
+        if (w.value && *w.value >= r.image.codeBegin && *w.value < r.image.codeEnd) entries.insert(*w.value);
+  }
+  if (entries.size() == 1) return *entries.begin();
+  const std::string of = number ? Why(" handed %u", number) : std::string();
+  *why = Why("routine %08X hands %zu addresses of the title's code to its calls%s, not 1", routine, entries.size(),
+             of.c_str());
+  return std::nullopt;
+}
+
+// Whether a routine's code hands the number to one of its calls, or nothing when its code cannot be
+// read.
+std::optional<bool> HandsNumber(Reading& r, uint32_t routine, uint32_t number) {
+  std::string why;
+  const x86::Walk* walk = routine >= r.image.codeBegin && routine < r.image.codeEnd ? WalkOf(r, routine, &why) : nullptr;
+  if (!walk) return std::nullopt;
+  for (const std::vector<x86::Word>& words : ArgumentsOfEachCall(r, *walk))
+    for (const x86::Word& w : words)
+      if (w.value && *w.value == number) return true;
+  return false;
+}
+
+// The one target of a routine's calls that hands the number to a call of its own (ThroughCallThatHands).
+std::optional<uint32_t> TargetThatHands(Reading& r, uint32_t routine, const std::vector<uint32_t>& targets,
+                                        uint32_t number, std::string* why) {
+  std::vector<uint32_t> matching;
+  for (uint32_t t : std::set<uint32_t>(targets.begin(), targets.end()))
+    if (HandsNumber(r, t, number).value_or(false)) matching.push_back(t);
+  if (matching.size() == 1) return matching[0];
+  *why = Why("routine %08X calls %zu routines that hand the number %u to a call, not 1", routine, matching.size(), number);
+  return std::nullopt;
+}
+
+Found FindReferenceIn(Reading& r, const Locator& l) {
   const ImageLayout& image = r.image;
   Found f;
   uint32_t routine = l.routine;
-  if (!routine) {
+  if (!routine && l.constructor) {
+    const std::optional<uint32_t> table = ConstructedTable(r, l.constructor, &f.why);
+    f.reached = l.constructor;
+    if (!table) return f;
+    const uint32_t slotAddress = *table + 4 * l.slot;
+    if (!InImageData(image, slotAddress) || !memory::CopyFromGuest(&routine, slotAddress, 4)) {
+      f.why = Why("slot %u of the table %08X that constructor %08X stores is not in the image's data", l.slot, *table,
+                  l.constructor);
+      return f;
+    }
+  } else if (!routine) {
     const uint32_t slotAddress = l.vtable + l.slot * l.stride + l.offset;
     if (!InImageData(image, slotAddress) || !memory::CopyFromGuest(&routine, slotAddress, 4)) {
       f.why = l.stride == 4 && l.offset == 0
@@ -1204,12 +1674,24 @@ Found FindReference(Reading& r, const Locator& l) {
     const CallStep& c = l.calls[step];
     const x86::Walk* walk = WalkOf(r, routine, &f.why);
     if (!walk) return f;
+    if (c.handedEntry) {
+      const std::optional<uint32_t> entry = HandedEntryOf(r, routine, *walk, c.number, &f.why);
+      if (!entry) return f;
+      routine = *entry;
+      continue;
+    }
     const std::vector<TitleCall> calls = TitleCallsAt(r, routine, *walk);
     std::vector<uint32_t> targets;
     for (const TitleCall& t : calls) targets.push_back(t.target);
     if (c.total && targets.size() != c.total) {
       f.why = Why("routine %08X calls the title's routines %zu times, not %u", routine, targets.size(), c.total);
       return f;
+    }
+    if (c.handing) {
+      const std::optional<uint32_t> target = TargetThatHands(r, routine, targets, c.number, &f.why);
+      if (!target) return f;
+      routine = *target;
+      continue;
     }
     if (c.calling) {
       std::vector<uint32_t> matching;
@@ -1243,8 +1725,13 @@ Found FindReference(Reading& r, const Locator& l) {
   const x86::Walk* found = WalkOf(r, routine, &f.why);
   if (!found) return f;
   const x86::Walk& walk = *found;
+  if (l.kind == Reference::kCallArgument && (l.argument == kEcxArgument || l.argument == kEdxArgument)) {
+    Found argument = FindRegisterArgument(image, l, routine, RoutineCode{walk, FlowOf(r, walk), r.callee}, r.library);
+    argument.reached = routine;
+    return argument;
+  }
   if (l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord) {
-    Found argument = FindCallArgument(image, l, routine, RoutineCode{walk, FlowOf(r, routine, walk), r.callee}, r.library);
+    Found argument = FindCallArgument(image, l, routine, RoutineCode{walk, FlowOf(r, walk), r.callee}, r.library);
     argument.reached = routine;
     return argument;
   }
@@ -1261,7 +1748,7 @@ Found FindReference(Reading& r, const Locator& l) {
   // An address stored into the stack's words that a call then takes as its argument is pushed
   // there, not stored: a compiler that reserves its calls' argument words stores what another pushes.
   const x86::RoutineFlow* flow =
-      l.kind == Reference::kPushedAddress || l.kind == Reference::kStoredAddress ? &FlowOf(r, routine, walk) : nullptr;
+      l.kind == Reference::kPushedAddress || l.kind == Reference::kStoredAddress ? &FlowOf(r, walk) : nullptr;
   std::vector<uint32_t> references;
   for (size_t i = 0; i < walk.instructions.size(); ++i) {
     const x86::Instruction& in = walk.instructions[i];
@@ -1280,7 +1767,12 @@ Found FindReference(Reading& r, const Locator& l) {
       if (*use & (kStored | kHanded)) target = in.OperandAddress();
     }
     if (!target || !InReadOnlyData(image, *target) || target == neighbour) continue;
-    if (l.uses && !((use ? *use : UseOf(walk.instructions, i, r.callee)) & l.uses)) continue;
+    if (l.uses && !(((use ? *use : UseOf(walk.instructions, i, r.callee)) |
+                     (l.uses & kOred ? OredIntoAWord(walk.instructions, i) : 0)) &
+                    l.uses))
+      continue;
+    if (l.among && !ValueAmong(image, l, *target)) continue;
+    if (l.indexEntries && !IndexKeptBelow(walk, i, l.indexEntries)) continue;
     references.push_back(*target);
   }
   const uint32_t count = uint32_t(references.size());
@@ -1301,6 +1793,22 @@ Found FindReference(Reading& r, const Locator& l) {
   f.why = Why("routine %08X refers to the image's read-only data by %s %u times; this locator wants number %u%s", routine,
               kind.c_str(), count, l.nth, l.fromLast ? " from the last" : "");
   return f;
+}
+
+// A routine whose entry is a plain jump to code no routine of the program starts at is either a
+// routine that only tail-calls another (the jump its one call) or one placed apart, the jump an
+// incremental linker's thunk. A locator reads it the first way, as a compiler writes it; when that
+// finds nothing and its way met such an entry, the second: the routine's code where the jump goes.
+Found FindReference(Reading& r, const Locator& l) {
+  r.followEntryJumps = r.entryJumpMet = false;
+  const Found asWritten = FindReferenceIn(r, l);
+  if (asWritten.why.empty() || !r.entryJumpMet) return asWritten;
+  r.followEntryJumps = true;
+  Found followed = FindReferenceIn(r, l);
+  r.followEntryJumps = false;
+  if (!followed.why.empty())
+    followed.why += " (read where the jump at a routine's entry goes; read as the jump, " + asWritten.why + ")";
+  return followed;
 }
 
 void Store(const DataDeclaration& d, uint32_t element, const std::vector<uint8_t>& bytes) {
@@ -1326,6 +1834,7 @@ const char* ReferenceName(Reference kind) {
     case Reference::kSseFloatRead: return "SSE float read";
     case Reference::kWordRead: return "word read";
     case Reference::kTableAddress: return "indexed table read";
+    case Reference::kIndexedAddress: return "read of a table through registers";
     case Reference::kCallArgument: return "call argument";
     case Reference::kCallArgumentWord: return "word a call argument is read from";
   }
@@ -1335,7 +1844,8 @@ const char* ReferenceName(Reference kind) {
 std::string UseText(uint8_t uses) {
   static constexpr std::pair<uint8_t, const char*> kNames[] = {
       {kAdded, "added"},      {kSubtracted, "subtracted"}, {kMultiplied, "multiplied"}, {kDivided, "divided"},
-      {kCompared, "compared"}, {kStored, "stored"},        {kHanded, "handed to a call"}};
+      {kCompared, "compared"}, {kStored, "stored"},        {kHanded, "handed to a call"},
+      {kOred, "or-ed into a word"}};
   std::string out;
   for (const auto& [use, name] : kNames)
     if (uses & use) out += (out.empty() ? "" : " or ") + std::string(name);
@@ -1388,7 +1898,25 @@ std::vector<FoundInFilesDeclaration>& FoundInFilesValues() {
   static auto* list = new std::vector<FoundInFilesDeclaration>;
   return *list;
 }
+std::vector<UnreachedDeclaration>& UnreachedValues() {
+  static auto* list = new std::vector<UnreachedDeclaration>;
+  return *list;
+}
 std::atomic<uint32_t> g_gameDataStart{0};
+
+bool NeededCovers(const NeededDeclaration& n, uint32_t element) {
+  return n.element == kEveryElement || (element >= n.element && element - n.element < n.count);
+}
+uint32_t NeededSpan(const NeededDeclaration& n) { return n.element == kEveryElement ? 0xFFFFFFFF : n.count; }
+// Of the needed declarations of the value at `address` that cover an element, the one that
+// covers the fewest elements (the first of those), or null.
+const NeededDeclaration* NarrowestNeeded(uint32_t address, uint32_t element) {
+  const NeededDeclaration* narrowest = nullptr;
+  for (const NeededDeclaration& n : NeededValues())
+    if (n.address == address && NeededCovers(n, element) && (!narrowest || NeededSpan(n) < NeededSpan(*narrowest)))
+      narrowest = &n;
+  return narrowest;
+}
 
 const TableOnlyDeclaration* TableOnlyOf(const DataDeclaration& d, uint32_t element) {
   for (const TableOnlyDeclaration& t : TableOnlyValues())
@@ -1419,16 +1947,20 @@ void NameValuesThatCannotServe(State& s, const std::vector<Unfound>& unfound,
     ValueSlot* slot = SlotAt(s, n.address);
     if (!slot || slot->d->address != n.address) continue;
     const DataDeclaration& d = *slot->d;
-    // A value only the table gives has its line above; one found in the player's files, its finder's.
+    // A value only the table gives has its line above; one found in the player's files, its finder's;
+    // an element that a narrower declaration names, that one's.
     std::vector<uint32_t> missing;
     for (uint32_t e = 0; e < ElementCount(d); ++e)
-      if ((n.element == kEveryElement || n.element == e) && standsIn(slot, n.address, e) && !TableOnlyOf(d, e) &&
-          !FoundInFilesWhere(d, e))
+      if (NeededCovers(n, e) && NarrowestNeeded(n.address, e) == &n && standsIn(slot, n.address, e) &&
+          !TableOnlyOf(d, e) && !FoundInFilesWhere(d, e))
         missing.push_back(e);
     if (missing.empty()) continue;
     std::string why = "no locator reads it and the game-data table has no entry for it";
+    if (const UnreachedDeclaration* r = UnreachedOf(d, missing[0]))
+      why = Why("no locator reaches it in %s (%s) and the game-data table has no entry for it", r->reader, r->why);
     for (const Unfound& u : unfound)
-      if (u.d == &d && u.element == missing[0]) why = "its locator found nothing: " + u.why;
+      if (u.d == &d && u.element == missing[0])
+        why = (u.refused ? "what its locator found is refused: " : "its locator found nothing: ") + u.why;
     std::string which = ElementName(d, missing[0]), shown = StandInText(d, missing[0]);
     if (missing.size() > 1) {
       which += Why(" and %zu more of its %u texts", missing.size() - 1, ElementCount(d));
@@ -1441,11 +1973,18 @@ void NameValuesThatCannotServe(State& s, const std::vector<Unfound>& unfound,
 }  // namespace
 
 void DeclareNeeded(const NeededDeclaration& value) { NeededValues().push_back(value); }
+void DeclareRecordCheck(const RecordCheckDeclaration& check) { RecordChecks().push_back(check); }
+const std::vector<RecordCheckDeclaration>& RecordCheckDeclarations() { return RecordChecks(); }
+std::string RecordShapeBroken(const DataDeclaration& d, const std::vector<uint8_t>& bytes) {
+  for (const RecordCheckDeclaration& r : RecordChecks())
+    if (r.address == d.address && r.check)
+      if (std::string broken = r.check(bytes); !broken.empty()) return broken;
+  return "";
+}
 const std::vector<NeededDeclaration>& NeededDeclarations() { return NeededValues(); }
 const char* NeededWithout(const DataDeclaration& d, uint32_t element) {
-  for (const NeededDeclaration& n : NeededValues())
-    if (n.address == d.address && (n.element == element || n.element == kEveryElement)) return n.without;
-  return nullptr;
+  const NeededDeclaration* n = NarrowestNeeded(d.address, element);
+  return n ? n->without : nullptr;
 }
 void DeclareFoundInFiles(const FoundInFilesDeclaration& value) { FoundInFilesValues().push_back(value); }
 const std::vector<FoundInFilesDeclaration>& FoundInFilesDeclarations() { return FoundInFilesValues(); }
@@ -1454,18 +1993,47 @@ const char* FoundInFilesWhere(const DataDeclaration& d, uint32_t element) {
     if (f.address == d.address && f.element == element) return f.where;
   return nullptr;
 }
+void DeclareUnreached(const UnreachedDeclaration& value) { UnreachedValues().push_back(value); }
+const std::vector<UnreachedDeclaration>& UnreachedDeclarations() { return UnreachedValues(); }
+const UnreachedDeclaration* UnreachedOf(const DataDeclaration& d, uint32_t element) {
+  for (const UnreachedDeclaration& u : UnreachedValues())
+    if (u.address == d.address && (u.element == element || u.element == kEveryElement)) return &u;
+  return nullptr;
+}
 uint32_t GameDataStart() { return g_gameDataStart.load(); }
+
+namespace {
+// The text element found in the player's files at `address`, or why there is none. Caller holds
+// the state's mutex.
+struct FoundInFilesElement {
+  ValueSlot* slot = nullptr;
+  uint32_t element = 0;
+  std::string name, why;
+};
+FoundInFilesElement FoundInFilesAt(State& s, uint32_t address) {
+  FoundInFilesElement out;
+  BuildSlots(s);
+  out.slot = SlotAt(s, address);
+  if (!out.slot || out.slot->d->type != ValueType::kText) {
+    out.why = Why("%08X holds no text of the game's data", address);
+    return out;
+  }
+  out.element = (address - out.slot->d->address) / ElementSize(*out.slot->d);
+  out.name = ElementName(*out.slot->d, out.element);
+  if (!FoundInFilesWhere(*out.slot->d, out.element)) out.why = out.name + " is not declared as found in the player's files";
+  return out;
+}
+}  // namespace
 
 std::string TakeFoundText(uint32_t address, const std::string& text, const std::string& how) {
   State& s = TheState();
   std::lock_guard lock(s.mutex);
-  BuildSlots(s);
-  ValueSlot* slot = SlotAt(s, address);
-  if (!slot || slot->d->type != ValueType::kText) return Why("%08X holds no text of the game's data", address);
+  const FoundInFilesElement found = FoundInFilesAt(s, address);
+  if (!found.why.empty()) return found.why;
+  ValueSlot* slot = found.slot;
   const DataDeclaration& d = *slot->d;
-  const uint32_t element = (address - d.address) / ElementSize(d);
-  const std::string name = ElementName(d, element);
-  if (!FoundInFilesWhere(d, element)) return name + " is not declared as found in the player's files";
+  const uint32_t element = found.element;
+  const std::string& name = found.name;
   if (slot->sources[element] == ElementSource::kTable) {
     const std::string kept = memory::ReadGuestCString(d.address + element * ElementSize(d), kLongestText + 1);
     // The player hears once that the table's entry stands in for what the files give.
@@ -1491,6 +2059,30 @@ std::string TakeFoundText(uint32_t address, const std::string& text, const std::
   Store(d, element, c.bytes);
   slot->sources[element] = ElementSource::kLocated;
   WriteNote(name + " found in " + how + ": " + c.shown, false);
+  return "";
+}
+
+std::string WithdrawFoundText(uint32_t address, const std::string& how) {
+  State& s = TheState();
+  std::lock_guard lock(s.mutex);
+  const FoundInFilesElement found = FoundInFilesAt(s, address);
+  if (!found.why.empty()) return found.why;
+  ValueSlot* slot = found.slot;
+  const DataDeclaration& d = *slot->d;
+  const uint32_t element = found.element;
+  const std::string& name = found.name;
+  if (slot->sources[element] == ElementSource::kTable) return "the game-data table gives it";
+  if (slot->sources[element] != ElementSource::kLocated) return name + " stands in already";
+  // The text taken may have run on past its element into bytes no declaration claims: those go
+  // back to zero with it.
+  const uint32_t at = d.address + element * ElementSize(d);
+  const uint32_t taken = uint32_t(memory::ReadGuestCString(at, kLongestText + 1).size()) + 1;
+  memory::FillGuest(at, 0, std::max(taken, ElementSize(d)));
+  const size_t from = size_t(element) * ElementSize(d);
+  if (from < d.initial.size())
+    memory::CopyToGuest(at, d.initial.data() + from, std::min<size_t>(ElementSize(d), d.initial.size() - from));
+  slot->sources[element] = ElementSource::kStandIn;
+  WriteNote(name + " stands in again (" + StandInText(d, element) + "): " + how, false);
   return "";
 }
 
@@ -1566,6 +2158,8 @@ std::string LocatorText(const Locator& l) {
   std::string routine;
   if (l.routine)
     routine = Why("routine %08X", l.routine);
+  else if (l.constructor)
+    routine = Why("the routine in slot %u of the table constructor %08X stores", l.slot, l.constructor);
   else if (l.stride == 4 && l.offset == 0)
     routine = Why("the routine in slot %u of table %08X", l.slot, l.vtable);
   else
@@ -1574,7 +2168,13 @@ std::string LocatorText(const Locator& l) {
   for (uint8_t step = 0; step < std::min<uint8_t>(l.callSteps, kMaxCallSteps); ++step) {
     const CallStep& c = l.calls[step];
     const std::string of = c.total ? Why(" (of %u)", c.total) : std::string();
-    if (c.calling)
+    if (c.handedEntry)
+      routine = Why("the routine whose entry %s hands to a call%s", routine.c_str(),
+                    c.number ? Why(" handed %u", c.number).c_str() : "");
+    else if (c.handing)
+      routine = Why("the routine that hands the number %u to a call among the calls%s of %s", c.number, of.c_str(),
+                    routine.c_str());
+    else if (c.calling)
       routine = Why("the routine that calls %08X %u times among the calls%s%s of %s", c.calling, c.times, of.c_str(),
                     c.other ? Why(" (but %08X)", c.other).c_str() : "", routine.c_str());
     else if (c.whenZero)
@@ -1584,7 +2184,10 @@ std::string LocatorText(const Locator& l) {
   }
   std::string out;
   const char* word = l.kind == Reference::kCallArgumentWord ? "the word of " : "";
-  if (l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord)
+  if (l.kind == Reference::kCallArgument && (l.argument == kEcxArgument || l.argument == kEdxArgument))
+    out = Why("the address in %s at call %u of %s in %s", l.argument == kEcxArgument ? "ecx" : "edx", l.nth,
+              CalleeText(l.callee).c_str(), routine.c_str());
+  else if (l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord)
     out = l.argument == kTheDataArgument
               ? Why("%sthe argument in the image's read-only data of call %u of %s in %s", word, l.nth,
                     CalleeText(l.callee).c_str(), routine.c_str())
@@ -1595,14 +2198,20 @@ std::string LocatorText(const Locator& l) {
               l.nth, l.total, l.recordStride, routine.c_str(), ReferenceName(l.kind));
   else
     out = Why("%s %u of %s", ReferenceName(l.kind), l.nth, routine.c_str());
+  if (l.dataArgument || l.handsNumber) out += ", counting only the calls" + ArgumentChoiceText(l);
   if (l.fromLast) out += " counted from the last";
   if (l.anchor) out += " " + AnchorText(l);
   if (l.total && !l.recordStride) out += " (of " + std::to_string(l.total) + ")";
+  if (l.everyPath) out += ", counting only the calls every way through the routine makes";
   if (l.walkedTable) out += ", or that entry of the table its one such call reads in a loop";
   if (l.uses) out += ", counting only the values " + UseText(l.uses);
   if (l.otherThan) out += ", not where " + DeclarationNameAt(l.otherThan) + " was found";
+  if (l.indexEntries) out += Why(", read by an index the code keeps below %u", l.indexEntries);
 
-  if (l.ranged) out += ", in " + ShowNumber(l.low) + ".." + ShowNumber(l.high);
+  if (l.among)
+    out += ", counting only the values in " + ShowNumber(l.low) + ".." + ShowNumber(l.high);
+  else if (l.ranged)
+    out += ", in " + ShowNumber(l.low) + ".." + ShowNumber(l.high);
   return out;
 }
 
@@ -1706,8 +2315,12 @@ std::string GameDataNames() {
       if (foundIn) out += ", found in the player's files (an entry here takes its place)";
       if (d.origin == ValueOrigin::kUnmarked) out += "  (not yet marked)";
       if (locator) out += "  <- " + LocatorText(*locator);
+      for (const RecordCheckDeclaration& r : RecordChecks())
+        if (r.address == d.address) out += std::string("  <- taken only as ") + r.what;
       if (const char* why = TableOnlyReason(d, e)) out += std::string("  <- only from this table: ") + why;
       if (foundIn) out += std::string("  <- found in the player's files: ") + foundIn;
+      if (const UnreachedDeclaration* u = UnreachedOf(d, e))
+        out += std::string("  <- no locator reaches it in ") + u->reader + ": " + u->why;
       out += "\n";
     }
   }
@@ -1876,7 +2489,7 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
       c.why = e.problem;
     else if (e.form == GameDataEntry::Form::kAddress)
       c = d.type == ValueType::kText ? TextAt(image, d, element, e.address, TextRoom(d, element, starts))
-                                     : ValueAt(image, d, locator, e.address, false);
+                                     : ShapedValueAt(image, d, locator, e.address, false);
     else if (e.form == GameDataEntry::Form::kText)
       c = d.type == ValueType::kText ? CheckText(d, element, e.text, TextRoom(d, element, starts))
                                      : Checked{{}, "", "a number or record takes no text"};
@@ -1926,7 +2539,7 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
       // number a locator finds is a constant.
       c = d.type == ValueType::kText
               ? TextAt(image, d, l.element, f.address, TextRoom(d, l.element, starts))
-              : ValueAt(image, d, &l.locator, f.address, l.locator.kind != Reference::kCallArgumentWord);
+              : ShapedValueAt(image, d, &l.locator, f.address, l.locator.kind != Reference::kCallArgumentWord);
     if (c.shown.empty()) c.shown = Why("the record at %08X", f.address);
     if (entry != taken.end()) {
       // The table's entry is taken; the player hears once that it stands in for what the disc gives.
@@ -1946,7 +2559,12 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
         log::Print(log::kError, "game data: %s, found by its locator in routine %08X, does not fit its storage: %s; the "
                    "stand-in %s stays", ElementName(d, l.element).c_str(), f.reached, c.why.c_str(),
                    StandInText(d, l.element).c_str());
-      unfound.push_back({&d, l.element, f.reached, why});
+      // A record of the wrong shape: said in the log, as a value that cannot work (a needed one with
+      // what goes without it, among the values that cannot serve).
+      if (f.why.empty() && c.refused && !NeededWithout(d, l.element))
+        log::Print(log::kError, "game data: %s, found by its locator in routine %08X, is refused: %s; the stand-in stays",
+                   ElementName(d, l.element).c_str(), f.reached, c.why.c_str());
+      unfound.push_back({&d, l.element, f.reached, why, f.why.empty() && c.refused});
       ++failed;
       continue;
     }

@@ -63,6 +63,9 @@ enum class Reference : uint8_t {
   // the value stored as it is: into a record or a variable, or onto the stack as a call's argument)
   kWordRead,
   kTableAddress,   // a table at a fixed address read through an index register ([abs32 + r * s])
+  // a table at a fixed address read through registers: [abs32 + r * s], and [abs32 + r] or
+  // [abs32 + r + r * s] (a record's field at a computed place)
+  kIndexedAddress,
   // An argument of a direct call of a given routine (`callee`): the nth such call in code
   // order, its argument number `argument` (0: the first) as the code before the call puts it on
   // the stack (an address pushed, or moved into a register that is pushed, or stored into a frame
@@ -92,6 +95,10 @@ enum Use : uint8_t {
   kCompared = 1 << 4,    // fcom, fucom, fcomi, ftst, the SSE compares, and a conditional move (fcmov, cmov)
   kStored = 1 << 5,      // stored as it is into a record or a variable (not onto the stack)
   kHanded = 1 << 6,      // stored or pushed onto the stack, where a call takes it as an argument
+  // or-ed into a word of the image's data (a table's entry into the word of flags it marks): an
+  // entry read into a register that is or-ed into the word, or or-ed into a register that is then
+  // stored to the word it was read from
+  kOred = 1 << 7,
 };
 constexpr Use operator|(Use a, Use b) { return Use(uint8_t(a) | uint8_t(b)); }
 // The uses named in words ("multiplied or added"), for the names list and the notes.
@@ -103,7 +110,7 @@ std::string UseText(uint8_t uses);
 // of the nth direct call that routine makes to the title's own code, in code order. A call of
 // a known entry of the C runtime or the platform libraries (a routine bound in title/libs, or
 // one of the host's layers of those libraries) is not counted, nor any call through a register
-// or memory; a jump to another routine that ends a routine (a tail call) counts as its call.
+// or memory; a jump to another routine (a tail call, or a conditional jump to one) counts as its call.
 inline constexpr int kMaxCallSteps = 4;
 // A step may instead pick its call by what a compiler cannot move: the one target among the
 // routine's calls that itself calls a given routine exactly so many times (each routine a
@@ -116,6 +123,12 @@ struct CallStep {
   uint32_t calling = 0, times = 0;  // not 0: the one target that calls `calling` exactly `times` times
   uint32_t other = 0;               // not 0: a target left out of that choice (a routine whose entry is known)
   bool whenZero = false;            // the first call on the path taken when call nth answers 0
+  // The routine whose entry the routine hands to a call (a thread's start given to the routine that
+  // starts it): the one address of the title's code among its calls' arguments, counting only the
+  // calls also handed `number` when that is not 0.
+  bool handedEntry = false;
+  uint32_t number = 0;
+  bool handing = false;  // the one target that hands `number` to a call of its own (ThroughCallThatHands)
 };
 
 // What tells a branch's runs of code apart for Beside and Apart: a call of a routine, a store to
@@ -139,9 +152,20 @@ struct Locator {
   bool withAnchor = true;
   uint8_t anchorKind = 0;  // what the anchor is (AnchorKind): a routine called, an address stored to, a number
   bool walkedTable = false;  // kCallArgument: or the entry of a table its loop's one call reads
+  bool everyPath = false;    // kCallArgument: counts only calls every way through the routine makes
   uint8_t uses = 0;          // not 0: counts only the references whose value the code takes so (Use)
   uint32_t recordStride = 0;  // not 0: the references are the records of one table (Records)
   uint32_t otherThan = 0;     // not 0: the storage of a value whose found address is left out (OtherThan)
+  bool among = false;         // counts only the references whose value lies in [low, high] (Among)
+  uint32_t indexEntries = 0;  // not 0: counts only table reads whose index the code keeps below it (IndexedBelow)
+  // kCallArgument: counts only the calls whose argument is an address of the image's read-only data
+  // (DataArgumentOnly), or that are handed the number `handedNumber` (Handed).
+  bool dataArgument = false;
+  bool handsNumber = false;
+  uint32_t handedNumber = 0;
+  // Not 0 (with routine and vtable 0): the table is the virtual table this constructor stores into
+  // its object (InConstructedTable).
+  uint32_t constructor = 0;
 
   // The routine's references of this kind (its calls of the callee) number exactly n, as the
   // routine's own steps make them: a routine compiled otherwise does not lend its nth.
@@ -198,6 +222,15 @@ struct Locator {
     return l;
   }
 
+  // Only the calls that every way through the routine makes, from its entry to each of its ends (a
+  // call whose straight run no branch can go round): for the step a routine takes whatever it chose
+  // before it, however a compiler lays the branches out around it.
+  constexpr Locator OnEveryPath() const {
+    Locator l = *this;
+    l.everyPath = true;
+    return l;
+  }
+
   // Or, when the routine calls the callee once, with the argument read through an index register
   // from a table of the image's read-only data ([table + index * 4]: the same steps written as a
   // loop over a table), entry nth of that table (counted from 1, or back from the `total`th with
@@ -206,6 +239,47 @@ struct Locator {
   constexpr Locator OrWalkedTable() const {
     Locator l = *this;
     l.walkedTable = true;
+    return l;
+  }
+
+  // Only the calls whose argument (the one this locator takes) is an address of the image's read-only
+  // data, or a word read from a table of it through an index register, are counted (for a word, one
+  // read from the image's data): the calls that hand on a value of the image, told from those of the
+  // same routine that hand on one the code computes, whatever order a compiler lays them out in.
+  constexpr Locator DataArgumentOnly() const {
+    Locator l = *this;
+    l.dataArgument = true;
+    return l;
+  }
+  // Only the calls one of whose arguments is the number `value` are counted: the call of a routine
+  // that its own numbers tell from its neighbours (a table built with its capacity).
+  constexpr Locator Handed(uint32_t value) const {
+    Locator l = *this;
+    l.handsNumber = true;
+    l.handedNumber = value;
+    return l;
+  }
+
+  // Read instead in the routine whose entry the routine hands to a call (after the steps already
+  // given): the one address of the title's code that its calls are handed, of the calls also handed
+  // `number` when it is not 0, as a thread's start routine is handed to the routine that starts it.
+  constexpr Locator ThroughHandedEntry(uint32_t number = 0) const {
+    Locator l = ThroughCall(0);
+    if (l.callSteps <= kMaxCallSteps) {
+      l.calls[l.callSteps - 1].handedEntry = true;
+      l.calls[l.callSteps - 1].number = number;
+    }
+    return l;
+  }
+
+  // Read in the one target of the routine's calls of the title's code that itself hands the number
+  // `value` to a call (a size its Part gives it), whatever the order of the routine's calls.
+  constexpr Locator ThroughCallThatHands(uint32_t value, uint32_t total = 0) const {
+    Locator l = ThroughCall(0, total);
+    if (l.callSteps <= kMaxCallSteps) {
+      l.calls[l.callSteps - 1].handing = true;
+      l.calls[l.callSteps - 1].number = value;
+    }
     return l;
   }
 
@@ -232,8 +306,9 @@ struct Locator {
   }
 
   // Read in the target of the first call of the title's code on the path the routine takes when
-  // its nth such call answers 0 (eax tested against itself or 0 right after it, then a jump on
-  // zero or not zero).
+  // its nth such call answers 0 (eax, or al for a byte answer, tested against itself or 0 right
+  // after it, then a jump on zero or not zero): the call every way from there reaches first, through
+  // the branches of steps the path takes on its way to it.
   constexpr Locator ThroughCallWhenZero(uint32_t nth, uint32_t total = 0) const {
     Locator l = ThroughCall(nth, total);
     if (l.callSteps <= kMaxCallSteps) l.calls[l.callSteps - 1].whenZero = true;
@@ -269,12 +344,32 @@ struct Locator {
     return l;
   }
 
+  // Only the table reads ([table + index * scale]) whose index the code keeps below `entries` on the
+  // way to the read: a compare of the index register with a number and a branch past the read when
+  // it is above (each table a routine reads by one index holds the entries its own bound lets
+  // through, the 92 register methods of the first 92 render states, the masks of states up to 165).
+  constexpr Locator IndexedBelow(uint32_t entries) const {
+    Locator l = *this;
+    l.indexEntries = entries;
+    return l;
+  }
+
   // A number must lie in [low, high] (a text locator ignores it).
   constexpr Locator Within(double lo, double hi) const {
     Locator l = *this;
     l.ranged = true;
     l.low = lo;
     l.high = hi;
+    return l;
+  }
+
+  // Only the float (or double) reads whose value lies in [lo, hi] are counted, and the value found
+  // lies there too: for neighbours the code takes alike whose meaning keeps them apart, such as an
+  // upper threshold above the idle value and a lower one below it, however a compiler orders them.
+  // Any other kind of reference finds nothing.
+  constexpr Locator Among(double lo, double hi) const {
+    Locator l = Within(lo, hi);
+    l.among = true;
     return l;
   }
 };
@@ -293,9 +388,14 @@ constexpr Locator DoubleRead(uint32_t routine, uint32_t nth) { return Locate(rou
 constexpr Locator SseFloatRead(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kSseFloatRead, nth); }
 constexpr Locator WordRead(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kWordRead, nth); }
 constexpr Locator TableAddress(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kTableAddress, nth); }
+constexpr Locator IndexedAddress(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kIndexedAddress, nth); }
 // The argument of a call that is the one address of the image's read-only data among its
 // arguments (for a comparison whose argument order is not known).
 inline constexpr uint32_t kTheDataArgument = 0xFFFFFFFF;
+// The arguments a call takes in registers (__fastcall's first two, __thiscall's object): what the
+// code moves into ecx or edx before the call, an address moved there (mov r32, imm32) with no
+// instruction that names the register between the move and the call in the same straight run.
+inline constexpr uint32_t kEcxArgument = 0xFFFFFFFD, kEdxArgument = 0xFFFFFFFE;
 constexpr Locator CallArgument(uint32_t routine, uint32_t callee, uint32_t nth, uint32_t argument) {
   Locator l = Locate(routine, Reference::kCallArgument, nth);
   l.callee = callee;
@@ -328,6 +428,20 @@ constexpr Locator InTable(uint32_t table, uint32_t index, uint32_t stride, uint3
   l.slot = index;
   l.stride = stride;
   l.offset = offset;
+  return l;
+}
+
+// The same, in the routine in slot `slot` of the virtual table that the constructor at
+// `constructor` stores into its object: the last address of the image's read-only data it stores
+// into the object's first word, through the register its object comes in (ecx) or a copy of it. A
+// derived class's constructor stores its base's table first and its own last.
+constexpr Locator InConstructedTable(uint32_t constructor, uint32_t slot, Locator l) {
+  l.routine = 0;
+  l.vtable = 0;
+  l.constructor = constructor;
+  l.slot = slot;
+  l.stride = 4;
+  l.offset = 0;
   return l;
 }
 
@@ -401,11 +515,13 @@ const char* TableOnlyReason(const DataDeclaration& d, uint32_t element);
 // table nor its locator gives it the game's value, ResolveGameData names it in the log with
 // `without`, what goes without it (a value found in the player's files names itself when they
 // do not give it).
+// An element that several declarations cover is named with the one that covers the fewest.
 struct NeededDeclaration {
   const char* name;  // the declaration's
   uint32_t address;  // the declaration's
-  uint32_t element;  // which text of a list, or kEveryElement
+  uint32_t element;  // which text of a list (the first of `count`), or kEveryElement
   const char* without;  // completes "without it, ..."
+  uint32_t count = 1;   // the texts from `element` on that are needed
 };
 void DeclareNeeded(const NeededDeclaration& value);
 struct NeededRegistration {
@@ -414,6 +530,27 @@ struct NeededRegistration {
 const std::vector<NeededDeclaration>& NeededDeclarations();
 // What goes without an element's value when it is needed, or null.
 const char* NeededWithout(const DataDeclaration& d, uint32_t element);
+
+// The shape a record of the game's data keeps for the title's code to work with it (a table of
+// register methods, the pixel-shader definitions): a record the image gives, at the address its
+// locator finds or a table entry names, is checked before it is taken. One that does not hold keeps
+// its stand-in and is named in the log with what is wrong, and for a needed one what goes without it.
+// `check` answers "" when the record's bytes hold, else what is wrong ("entry 7, 0x00000010, is no
+// register method").
+using RecordShape = std::string (*)(const std::vector<uint8_t>& bytes);
+struct RecordCheckDeclaration {
+  const char* name;  // the declaration's
+  uint32_t address;  // the declaration's
+  RecordShape check;
+  const char* what;  // the shape in words ("a table of 92 register methods")
+};
+void DeclareRecordCheck(const RecordCheckDeclaration& check);
+struct RecordCheckRegistration {
+  explicit RecordCheckRegistration(const RecordCheckDeclaration& check) { DeclareRecordCheck(check); }
+};
+const std::vector<RecordCheckDeclaration>& RecordCheckDeclarations();
+// Why a record's bytes do not hold its declared shape ("" when they do, or no shape is declared).
+std::string RecordShapeBroken(const DataDeclaration& d, const std::vector<uint8_t>& bytes);
 
 // A value of the game's data that no locator reads in the image's code but the title's own code
 // finds in the player's files as it reads them (the command prefix of the texts the front end's
@@ -432,6 +569,24 @@ struct FoundInFilesRegistration {
 const std::vector<FoundInFilesDeclaration>& FoundInFilesDeclarations();
 // Where the title finds an element in the player's files, or null.
 const char* FoundInFilesWhere(const DataDeclaration& d, uint32_t element);
+// A value of the game's data that stands in because no locator reaches it: `reader` names the
+// routine that reads it and `why` what keeps a locator from it (the names list shows both beside
+// the entry, and a value the start needs says them in the log). An entry of the table still gives it.
+struct UnreachedDeclaration {
+  const char* name;  // the declaration's
+  uint32_t address;  // the declaration's
+  uint32_t element;  // which text of a list, or kEveryElement
+  const char* reader;
+  const char* why;
+};
+void DeclareUnreached(const UnreachedDeclaration& value);
+struct UnreachedRegistration {
+  explicit UnreachedRegistration(const UnreachedDeclaration& value) { DeclareUnreached(value); }
+};
+const std::vector<UnreachedDeclaration>& UnreachedDeclarations();
+// Why no locator reaches an element (declared with GUEST_UNREACHED), or null.
+const UnreachedDeclaration* UnreachedOf(const DataDeclaration& d, uint32_t element);
+
 // Gives the text element at `address` (declared with GUEST_FOUND_IN_FILES) the game's text its
 // finder found, `how` saying how (for the notes): checked as a text the image gives (printable, fits
 // its storage) and held to the rules of the title's code declared for it, which refuse it here
@@ -439,6 +594,11 @@ const char* FoundInFilesWhere(const DataDeclaration& d, uint32_t element);
 // table's value. Answers why the text was not taken, or "" when it was: the element then counts
 // as read from the player's disc (ElementSource::kLocated).
 std::string TakeFoundText(uint32_t address, const std::string& text, const std::string& how);
+// Gives an element that TakeFoundText took its stand-in back, for a finder that has since found the
+// player's files do not give that text after all, `how` saying why (for the notes). Answers why
+// nothing changed, or "" when the stand-in is back (ElementSource::kStandIn): an element the table
+// gives keeps the table's value, and one that stands in stays as it is.
+std::string WithdrawFoundText(uint32_t address, const std::string& how);
 // Counts the starts of the game's data (each ResolveGameData and ForgetResolvedGameData begins
 // one), so that a finder's state of an earlier start is not taken for this one's.
 uint32_t GameDataStart();
@@ -568,11 +728,31 @@ std::string DeclaringFolder(const DataDeclaration& d);
     ::guest::NeededDeclaration { #name, ::guest::AddressOf(name), (element), (without) }        \
   }
 
+// Texts `first` to `first + count - 1` of the unlocated value `name` are needed: `without` says what
+// goes without them.
+#define GUEST_NEEDED_ELEMENTS(name, first, count, without)                                      \
+  inline const ::guest::NeededRegistration HVN_RULE_NAME(name##Needed, __LINE__) {             \
+    ::guest::NeededDeclaration { #name, ::guest::AddressOf(name), (first), (without), (count) } \
+  }
+
+// The record `name` (an unlocated value of the image) holds the shape `check` tests, `what` naming it.
+#define GUEST_RECORD_CHECK(name, check, what)                                                    \
+  inline const ::guest::RecordCheckRegistration name##RecordCheck {                             \
+    ::guest::RecordCheckDeclaration { #name, ::guest::AddressOf(name), (check), (what) }        \
+  }
+
 // Element `element` of the unlocated value `name` is found by the title in the player's files,
 // `where` saying where.
 #define GUEST_FOUND_IN_FILES(name, element, where)                                              \
   inline const ::guest::FoundInFilesRegistration name##FoundInFiles##element {                  \
     ::guest::FoundInFilesDeclaration { #name, ::guest::AddressOf(name), (element), (where) }    \
+  }
+
+// Element `element` (or kEveryElement) of the unlocated value `name` is read by the routine
+// `reader`, where no locator reaches it for the reason `why`.
+#define GUEST_UNREACHED(name, element, reader, why)                                             \
+  inline const ::guest::UnreachedRegistration HVN_RULE_NAME(name##Unreached, __LINE__) {       \
+    ::guest::UnreachedDeclaration { #name, ::guest::AddressOf(name), (element), (reader), (why) } \
   }
 
 // A locator for element `element` of the unlocated value `name` declared just before it.

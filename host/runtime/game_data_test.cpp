@@ -223,6 +223,13 @@ GUEST_LOCATE(kGdChosen, 5, guest::PushedAddress(kChooser, 1).ThroughCallThatCall
 GUEST_LOCATE(kGdChosen, 6, guest::PushedAddress(kChooser, 1).ThroughCallThatCalls(kCompare, 0));
 GUEST_LOCATE(kGdChosen, 7, guest::PushedAddress(kChooser, 1).ThroughCallThatCalls(kCompare, 0, 5, kAnswer));
 
+// Two more: the way taken on 0 keeps a countdown above 0 before the call it makes whichever way
+// that goes (kBranched), or goes on to one call or another (kSplit).
+constexpr uint32_t kBranched = kCode + 0xBE00, kSplit = kCode + 0xBF00;
+GUEST_STAND_IN_TEXTS(kGdBranched, kBlock, 0x2480, 16, "branched", "split");
+GUEST_LOCATE(kGdBranched, 0, guest::PushedAddress(kBranched, 1).ThroughCallWhenZero(1, 3));
+GUEST_LOCATE(kGdBranched, 1, guest::PushedAddress(kSplit, 1).ThroughCallWhenZero(1));
+
 // Rules of the title's code: a name that fits a 9-byte record, prefixes compared over 3 and 5
 // characters, names a dispatcher routes by a first letter from H to N. The last of those is read
 // from kRuled's code.
@@ -282,6 +289,22 @@ GUEST_LOCATE(kGdBesideArgument, 0,
 GUEST_STAND_IN_VALUE(float, kGdBesideMissing, kBlock, 0x1C2C, 1.0f);
 GUEST_LOCATE(kGdBesideMissing, 0, guest::WordRead(kTold, 1).OtherThan(guest::AddressOf(kGdMissing)));
 
+// Thresholds compared alike, in the code's order the lower first, the upper, the lower again and an
+// idle value of 0; each is told from the others by its range wherever the compiler put it.
+constexpr uint32_t kRanged = kCode + 0xBC00;
+constexpr uint32_t kLower = kReadOnly + 0xE00, kUpper = kReadOnly + 0xE04, kIdle = kReadOnly + 0xE08,
+                   kRangedDouble = kReadOnly + 0xE10;
+GUEST_STAND_IN_VALUE(float, kGdUpper, kBlock, 0x2400, 1.0f);
+GUEST_LOCATE(kGdUpper, 0, guest::FloatRead(kRanged, 1).For(guest::kCompared).Among(1.0e-6, 10.0));
+GUEST_STAND_IN_VALUE(float, kGdLower, kBlock, 0x2404, 1.0f);
+GUEST_LOCATE(kGdLower, 0, guest::FloatRead(kRanged, 1).For(guest::kCompared).Among(-10.0, -1.0e-6).Of(2));
+GUEST_STAND_IN_VALUE(float, kGdSecondUpper, kBlock, 0x2408, 1.0f);
+GUEST_LOCATE(kGdSecondUpper, 0, guest::FloatRead(kRanged, 2).Among(1.0e-6, 10.0));
+GUEST_STAND_IN_VALUE(double, kGdRangedDouble, kBlock, 0x2410, 1.0);
+GUEST_LOCATE(kGdRangedDouble, 0, guest::DoubleRead(kRanged, 1).Among(100.0, 200.0));
+GUEST_STAND_IN_VALUE(float, kGdRangedWord, kBlock, 0x2418, 1.0f);
+GUEST_LOCATE(kGdRangedWord, 0, guest::WordRead(kRanged, 1).Among(-10.0, 10.0));
+
 // Two branches that call the finder, the else branch laid out first: the one that stores to a
 // global, and the one that hands on a flag word of its own.
 constexpr uint32_t kArms = kCode + 0xBA00;
@@ -309,6 +332,71 @@ GUEST_LOCATE(kGdBadRecords, 0, guest::StoredAddress(kRecordsBad, 1).Of(4).Record
 GUEST_STAND_IN_VALUE(RecordTable, kGdMiscountedRecords, kBlock, 0x1E00, RecordTable{});
 GUEST_LOCATE(kGdMiscountedRecords, 0, guest::StoredAddress(kRecords, 1).Of(5).Records(32));
 
+// Calls of the finder told apart by their arguments: call 1 hands 110 and a text of the writable
+// data, call 2 hands 2800 and a text of the read-only data, call 3 750 and another, call 4 5 and
+// the entry of a table the code reads through ecx. A loop that calls the finder twice, with a word
+// it computes and with the entry of a table it walks.
+constexpr uint32_t kChosen = kCode + 0xC000, kChosenLoop = kCode + 0xC100;
+constexpr uint32_t kChosenA = kReadOnly + 0xE00, kChosenB = kReadOnly + 0xE10, kChosenTable = kReadOnly + 0xE20,
+                   kChosenTexts = kReadOnly + 0xE40;
+GUEST_STAND_IN_TEXTS(kGdByArguments, kBlock, 0x2500, 16, "dataone", "datatwo", "handed", "bothways", "inwritable",
+                     "notthere", "walked", "counted");
+GUEST_LOCATE(kGdByArguments, 0, guest::CallArgument(kChosen, kFinder, 1, 1).DataArgumentOnly());
+GUEST_LOCATE(kGdByArguments, 1, guest::CallArgument(kChosen, kFinder, 2, 1).DataArgumentOnly());
+GUEST_LOCATE(kGdByArguments, 2, guest::CallArgument(kChosen, kFinder, 1, 1).Handed(750).Of(1));
+GUEST_LOCATE(kGdByArguments, 3, guest::CallArgument(kChosen, guest::kAnyTitleRoutine, 1, 1).Handed(2800).DataArgumentOnly());
+GUEST_LOCATE(kGdByArguments, 4, guest::CallArgument(kChosen, kFinder, 1, 1).Handed(110));
+GUEST_LOCATE(kGdByArguments, 5, guest::CallArgument(kChosen, kFinder, 1, 1).Handed(999));
+GUEST_LOCATE(kGdByArguments, 6, guest::CallArgument(kChosenLoop, kFinder, 2, 0).DataArgumentOnly().OrWalkedTable());
+GUEST_LOCATE(kGdByArguments, 7, guest::CallArgument(kChosen, kFinder, 1, 1).DataArgumentOnly().Of(2));
+
+// A routine that starts a thread (the thread routine and the stack size 65000 handed to the
+// starter) and hands a callback's address to another call; the thread routine pushes a text.
+constexpr uint32_t kStarting = kCode + 0xC200, kStarter = kCode + 0xC280, kThreadStart = kCode + 0xC300,
+                   kCallback = kCode + 0xC380;
+constexpr uint32_t kThreadText = kReadOnly + 0xE80, kCallbackText = kReadOnly + 0xE90;
+GUEST_STAND_IN_TEXTS(kGdThread, kBlock, 0x2600, 16, "thread", "twohanded", "callback");
+GUEST_LOCATE(kGdThread, 0, guest::PushedAddress(kStarting, 1).ThroughHandedEntry(65000));
+GUEST_LOCATE(kGdThread, 1, guest::PushedAddress(kStarting, 1).ThroughHandedEntry());
+GUEST_LOCATE(kGdThread, 2, guest::PushedAddress(kStarting, 1).ThroughHandedEntry(7));
+
+// A constructor that stores its base's table and then its own into its object (a copy of ecx),
+// a member's table 8 bytes in and another table through a register that is not the object; and
+// one that stores none.
+constexpr uint32_t kConstructor = kCode + 0xC400, kBareConstructor = kCode + 0xC480, kBaseSlot = kCode + 0xC500,
+                   kOwnSlot = kCode + 0xC580;
+constexpr uint32_t kBaseTable = kReadOnly + 0xEC0, kOwnTable = kReadOnly + 0xED0, kMemberTable = kReadOnly + 0xEE0,
+                   kBaseSlotText = kReadOnly + 0xF00, kOwnSlotText = kReadOnly + 0xF10;
+GUEST_STAND_IN_TEXTS(kGdConstructed, kBlock, 0x2700, 16, "ownslot", "bare", "pastslots");
+GUEST_LOCATE(kGdConstructed, 0, guest::InConstructedTable(kConstructor, 2, guest::PushedAddress(0, 1)));
+GUEST_LOCATE(kGdConstructed, 1, guest::InConstructedTable(kBareConstructor, 2, guest::PushedAddress(0, 1)));
+GUEST_LOCATE(kGdConstructed, 2, guest::InConstructedTable(kConstructor, 3, guest::PushedAddress(0, 1)));
+
+// A routine that reads a field of a table's record through two registers and a word of it through
+// a base register, and one that hands 312 to a call between two that hand other numbers.
+constexpr uint32_t kIndexing = kCode + 0xC600, kHanding = kCode + 0xC700, kHandsOther = kCode + 0xC780,
+                   kHandsSize = kCode + 0xC800, kHandsToo = kCode + 0xC880;
+constexpr uint32_t kIndexedTable = kReadOnly + 0xF40, kHandsSizeText = kReadOnly + 0xF80;
+GUEST_STAND_IN_VALUE(uint32_t, kGdIndexedField, kBlock, 0x2800, 1u);
+GUEST_LOCATE(kGdIndexedField, 0, guest::IndexedAddress(kIndexing, 1).Of(3));
+GUEST_STAND_IN_VALUE(uint32_t, kGdIndexedBase, kBlock, 0x2804, 1u);
+GUEST_LOCATE(kGdIndexedBase, 0, guest::IndexedAddress(kIndexing, 2).Of(3));
+GUEST_STAND_IN_VALUE(uint32_t, kGdIndexedPlain, kBlock, 0x2808, 1u);
+GUEST_LOCATE(kGdIndexedPlain, 0, guest::IndexedAddress(kIndexing, 3).Of(3));
+GUEST_STAND_IN_TEXTS(kGdHanding, kBlock, 0x2810, 16, "sized", "twohand", "nonehand");
+GUEST_LOCATE(kGdHanding, 0, guest::PushedAddress(kHanding, 1).ThroughCallThatHands(312));
+GUEST_LOCATE(kGdHanding, 1, guest::PushedAddress(kHanding, 1).ThroughCallThatHands(5));
+GUEST_LOCATE(kGdHanding, 2, guest::PushedAddress(kHanding, 1).ThroughCallThatHands(77));
+
+// A routine that jumps to its one callee on a condition (a routine before it, so not its own code),
+// and one whose callee's only call of the finder is a jump to it.
+constexpr uint32_t kJumpingOn = kCode + 0xC900, kJumpedTo = kCode + 0xBE00, kTailing = kCode + 0xCB00,
+                   kTailingCallee = kCode + 0xCC00;
+constexpr uint32_t kJumpedText = kReadOnly + 0xFC0, kTailingText = kReadOnly + 0xFD0;
+GUEST_STAND_IN_TEXTS(kGdTails, kBlock, 0x2900, 16, "jumpedon", "tailed");
+GUEST_LOCATE(kGdTails, 0, guest::PushedAddress(kJumpingOn, 1).ThroughCall(1, 1));
+GUEST_LOCATE(kGdTails, 1, guest::PushedAddress(kTailing, 1).ThroughCallThatCalls(kFinder, 1));
+
 GUEST_FIXED_TEXT(kGdFixed, kBlock, 0x1180, "fixed");
 GUEST_STAND_IN_TEXT(kGdShort, kBlock, 0x1300, "ab");
 GUEST_STAND_IN_VALUE(uint32_t, kGdAfterShort, kBlock, 0x1310, 1u);
@@ -330,10 +418,20 @@ GUEST_LOCATE(kGdNeededList, 0, guest::PushedAddress(kNeedy, 1));
 GUEST_LOCATE(kGdNeededList, 1, guest::PushedAddress(kNeedy, 2));
 GUEST_LOCATE(kGdNeededList, 2, guest::PushedAddress(kNeedy, 3));
 GUEST_NEEDED(kGdNeededList, guest::kEveryElement, "the test's items are not told apart");
+// A list whose first three texts are needed, the second for a reason of its own.
+GUEST_STAND_IN_TEXTS(kGdNeededParts, kBlock, 0x1320, 16, "parta", "partb", "partc", "partd");
+GUEST_NEEDED_ELEMENTS(kGdNeededParts, 0, 3, "the test's parts are lost");
+GUEST_NEEDED(kGdNeededParts, 1, "the test's second part is lost");
 GUEST_STAND_IN_TEXT(kGdInFiles, kBlock, 0x1F00, "XYZ");
 GUEST_VALUE_RULE(kGdInFiles, guest::LengthWithin(3, 3, "the test compares 3 characters"));
 GUEST_FOUND_IN_FILES(kGdInFiles, 0, "the test's movies");
 GUEST_NEEDED(kGdInFiles, 0, "the test's commands are dropped");
+// Two values no locator reaches, each with the routine that reads it and why: one the start needs.
+GUEST_STAND_IN_TEXT(kGdUnreached, kBlock, 0x3400, "unreach");
+GUEST_UNREACHED(kGdUnreached, 0, "the test's reader (04009000)", "its entry is known to no one");
+GUEST_NEEDED(kGdUnreached, 0, "the test's menu is blank");
+GUEST_STAND_IN_TEXTS(kGdUnreachedList, kBlock, 0x3410, 8, "una", "unb");
+GUEST_UNREACHED(kGdUnreachedList, guest::kEveryElement, "the test's lister", "it computes the address");
 
 // Routines as compilers write them: small C files compiled for the console's processor, their
 // bytes as the compilers wrote them with the relocations resolved to the addresses here. The
@@ -802,8 +900,8 @@ TEST_F(GameDataTest, TheLogCountsEachKindOfOutcomeAndTheNotesBesideItNameEachVal
   for (size_t at = logText.find("game data: "); at != std::string::npos; at = logText.find("game data: ", at + 1))
     ++gameDataLines;
   // The counts, the refusal, the name not found, the text too long, and the two values only the
-  // table gives and the two the start needs that stand in.
-  EXPECT_EQ(gameDataLines, 5u + 3u + 4u);
+  // table gives, the three the start needs that stand in and the two of the list with needed parts.
+  EXPECT_EQ(gameDataLines, 5u + 3u + 5u + 2u);
 }
 
 TEST_F(GameDataTest, ValuesAtTheEdgesOfTheirChecksAreTaken) {
@@ -950,11 +1048,11 @@ TEST_F(GameDataTest, ALocatorFollowsTheCallsOfTheTitlesCodeToTheRoutineItReads) 
 
 TEST_F(GameDataTest, ALocatorPicksACallByTheRoutineItRunsOnZeroOrByWhatItsTargetCalls) {
   Code chooser;
-  chooser.CallTo(kChooser, kAnswer).Raw({0x83, 0xC4, 0x04});  // call 1; add esp, 4
+  chooser.CallTo(kChooser, kAnswer).Raw({0x59, 0x8D, 0x16});  // call 1; pop ecx; lea edx, [esi]
   chooser.Raw({0x85, 0xC0, 0x75, 0x05});                      // test eax, eax; jne past the call
   chooser.CallTo(kChooser, kOnZeroFirst);                     // call 2: run when call 1 answers 0
   chooser.CallTo(kChooser, kAnswer);                          // call 3
-  chooser.Raw({0x85, 0xC0, 0x74, 0x06});                      // test eax, eax; je to the jump
+  chooser.Raw({0x84, 0xC0, 0x74, 0x06});                      // test al, al (a byte answer); je to the jump
   chooser.CallTo(kChooser, kThreeCompares).Ret();             // call 4
   chooser.Raw({0xEB, 0x00});                                  // jmp to the call
   chooser.CallTo(kChooser, kOnZeroSecond).Ret();              // call 5: run when call 3 answers 0
@@ -971,6 +1069,18 @@ TEST_F(GameDataTest, ALocatorPicksACallByTheRoutineItRunsOnZeroOrByWhatItsTarget
   PlantString(kOnZeroFirstText, "gamezerofirst");
   PlantString(kOnZeroSecondText, "gamezerosecond");
   PlantString(kThreeText, "gamethree");
+  Code branched;
+  branched.CallTo(kBranched, kAnswer).Raw({0x59, 0x84, 0xC0, 0x75, 0x15});  // call 1; pop ecx; test al, al; jne
+  branched.Raw({0x83, 0x3D}).Word(kVariable).Raw({0x00, 0x7E, 0x06});      // cmp [variable], 0; jle past the dec
+  branched.Raw({0xFF, 0x0D}).Word(kVariable);                              // dec [variable]
+  branched.CallTo(kBranched, kOnZeroFirst).Ret();                          // call 2, whichever way
+  branched.CallTo(kBranched, kOnZeroSecond).Ret();                         // call 3: on not zero
+  PlantBytes(kBranched, branched.bytes);
+  Code split;
+  split.CallTo(kSplit, kAnswer).Raw({0x85, 0xC0, 0x75, 0x15});             // call 1; test eax, eax; jne
+  split.Raw({0x83, 0x3D}).Word(kVariable).Raw({0x00, 0x7E, 0x06});         // cmp [variable], 0; jle to call 3
+  split.CallTo(kSplit, kOnZeroFirst).Ret().CallTo(kSplit, kOnZeroSecond).Ret().Ret();
+  PlantBytes(kSplit, split.bytes);
 
   guest::ResolveGameData(Image(), {});
   EXPECT_EQ(Text(kGdChosen), "gamezerofirst");        // jne: the call the jump passes over
@@ -987,6 +1097,11 @@ TEST_F(GameDataTest, ALocatorPicksACallByTheRoutineItRunsOnZeroOrByWhatItsTarget
       "times, not 1",
   };
   for (const char* line : lines) EXPECT_TRUE(LogContains(line)) << line << "\n" << ::testing::PrintToString(LogLines());
+  EXPECT_EQ(Text(kGdBranched), "gamezerofirst");  // through the countdown's branch to the call both ways make
+  EXPECT_EQ(Text(kGdBranched + 16), "split");
+  EXPECT_TRUE(LogContains("kGdBranched[1] stays a stand-in (\"split\"): the ways the routine takes when the call at 0400BF00 "
+                          "answers 0 reach no one call of the title's code first"))
+      << ::testing::PrintToString(LogLines());
   EXPECT_EQ(Text(kGdChosen + 64), "untested");
   EXPECT_EQ(Text(kGdChosen + 80), "none");
   EXPECT_EQ(Text(kGdChosen + 96), "several");
@@ -1064,6 +1179,159 @@ TEST_F(GameDataTest, ALoopsOneCallLendsTheEntriesOfTheTableItWalks) {
   EXPECT_EQ(guest::LocatorText(guest::CallArgument(kWalking, kFinder, 2, 1).Of(3).OrWalkedTable()),
             "argument 1 of call 2 of 04003800 in routine 04008000 (of 3), or that entry of the table its one such call "
             "reads in a loop");
+}
+
+TEST_F(GameDataTest, ACallIsToldFromItsNeighboursByWhatItIsHanded) {
+  Code chosen;
+  chosen.Push(kVariable).Raw({0x6A, 0x6E}).CallTo(kChosen, kFinder).Raw({0x83, 0xC4, 0x08});  // push 110
+  chosen.Push(kChosenA).Push(2800).CallTo(kChosen, kFinder).Raw({0x83, 0xC4, 0x08});
+  chosen.Push(kChosenB).Push(750).CallTo(kChosen, kFinder).Raw({0x83, 0xC4, 0x08});
+  chosen.Raw({0xFF, 0x34, 0x8D}).Word(kChosenTable).Raw({0x6A, 0x05});  // push dword [table + ecx * 4]; push 5
+  chosen.CallTo(kChosen, kFinder).Raw({0x83, 0xC4, 0x08}).Ret();
+  PlantBytes(kChosen, chosen.bytes);
+  Code loop;
+  loop.Raw({0x31, 0xC9});                                                  // xor ecx, ecx
+  loop.PushEsi().CallTo(kChosenLoop, kFinder).Raw({0x83, 0xC4, 0x04});     // loop: push esi; call; add esp, 4
+  loop.Raw({0xFF, 0x34, 0x8D}).Word(kChosenTable).CallTo(kChosenLoop, kFinder).Raw({0x83, 0xC4, 0x04});
+  loop.Raw({0x41, 0x83, 0xF9, 0x03, 0x75, 0xE2}).Ret();                     // inc ecx; cmp ecx, 3; jne loop
+  PlantBytes(kChosenLoop, loop.bytes);
+  PlantBytes(kFinder, Code().Ret().bytes);
+  PlantString(kChosenA, "gamechosena");
+  PlantString(kChosenB, "gamechosenb");
+  for (uint32_t i = 0; i < 3; ++i) {
+    PlantString(kChosenTexts + 16 * i, "gameentry" + std::to_string(i));
+    PlantU32(kChosenTable + 4 * i, kChosenTexts + 16 * i);
+  }
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(Text(kGdByArguments), "gamechosena");       // the first call that hands a text of the image
+  EXPECT_EQ(Text(kGdByArguments + 16), "gamechosenb");  // the second such
+  EXPECT_EQ(Text(kGdByArguments + 32), "gamechosenb");  // the one handed 750
+  EXPECT_EQ(Text(kGdByArguments + 48), "gamechosena");  // handed 2800, whatever the callee
+  EXPECT_EQ(Text(kGdByArguments + 96), "gameentry1");   // entry 2 of the table the loop's second call reads
+  for (uint32_t e : {4u, 5u, 7u}) EXPECT_EQ(Source(kGdByArguments + 16 * e), ElementSource::kStandIn) << e;
+  const char* lines[] = {
+      "kGdByArguments[4] stays a stand-in (\"inwritable\"): argument 1 of call 1 of 04003800 in routine 0400C000 is no "
+      "address in the image's read-only data",
+      "kGdByArguments[5] stays a stand-in (\"notthere\"): routine 0400C000 calls 04003800 0 times handed the number 999; "
+      "this locator wants call 1",
+      "kGdByArguments[7] stays a stand-in (\"counted\"): routine 0400C000 calls 04003800 3 times with that argument in "
+      "the image's read-only data, not 2",
+  };
+  for (const char* line : lines) EXPECT_TRUE(LogContains(line)) << line << "\n" << ::testing::PrintToString(LogLines());
+  EXPECT_EQ(guest::LocatorText(guest::CallArgument(kChosen, guest::kAnyTitleRoutine, 1, 1).Handed(2800).DataArgumentOnly()),
+            "argument 1 of call 1 of a routine of the title in routine 0400C000, counting only the calls handed the "
+            "number 2800 and with that argument in the image's read-only data");
+}
+
+TEST_F(GameDataTest, AThreadsStartRoutineIsReachedThroughTheCallItIsHandedTo) {
+  Code starting;
+  starting.Raw({0x6A, 0x00}).Push(kThreadStart).Push(65000).Raw({0x6A, 0x00});
+  starting.CallTo(kStarting, kStarter).Raw({0x83, 0xC4, 0x10});
+  starting.Push(kCallback).Raw({0x6A, 0x07}).CallTo(kStarting, kFinder).Raw({0x83, 0xC4, 0x08}).Ret();
+  PlantBytes(kStarting, starting.bytes);
+  PlantBytes(kStarter, Code().Ret().bytes);
+  PlantBytes(kFinder, Code().Ret().bytes);
+  PlantBytes(kThreadStart, Code().Push(kThreadText).Ret().bytes);
+  PlantBytes(kCallback, Code().Push(kCallbackText).Ret().bytes);
+  PlantString(kThreadText, "gamethread");
+  PlantString(kCallbackText, "gamecallback");
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(Text(kGdThread), "gamethread");
+  EXPECT_EQ(Text(kGdThread + 32), "gamecallback");  // the routine handed to the call handed 7
+  EXPECT_EQ(Source(kGdThread + 16), ElementSource::kStandIn);
+  EXPECT_TRUE(LogContains("kGdThread[1] stays a stand-in (\"twohanded\"): routine 0400C200 hands 2 addresses of the "
+                          "title's code to its calls, not 1"))
+      << ::testing::PrintToString(LogLines());
+  EXPECT_EQ(guest::LocatorText(guest::PushedAddress(kStarting, 1).ThroughHandedEntry(65000)),
+            "pushed address 1 of the routine whose entry routine 0400C200 hands to a call handed 65000");
+}
+
+TEST_F(GameDataTest, AVirtualSlotIsReadInTheTableTheConstructorStoresLast) {
+  Code constructor;
+  constructor.Raw({0x8B, 0xF1});                                 // mov esi, ecx
+  constructor.Raw({0xC7, 0x06}).Word(kBaseTable);                // mov dword [esi], base table
+  constructor.CallTo(kConstructor, kFinder);                     // the call leaves ecx the callee's
+  constructor.Raw({0xC7, 0x06}).Word(kOwnTable);                 // mov dword [esi], own table
+  constructor.Raw({0xC7, 0x46, 0x08}).Word(kMemberTable);        // mov dword [esi + 8], member's table
+  constructor.Raw({0xC7, 0x01}).Word(kMemberTable);              // mov dword [ecx], ...: ecx no longer the object
+  constructor.Raw({0x8D, 0x46, 0x08, 0xC7, 0x00}).Word(kMemberTable);  // lea eax, [esi + 8]; mov dword [eax], ...
+  constructor.Raw({0x8B, 0xC6}).Ret();                           // mov eax, esi
+  PlantBytes(kConstructor, constructor.bytes);
+  PlantBytes(kBareConstructor, Code().Raw({0xC7, 0x41, 0x04}).Word(kOwnTable).Raw({0x8B, 0xC1}).Ret().bytes);
+  PlantBytes(kFinder, Code().Ret().bytes);
+  for (uint32_t slot = 0; slot < 3; ++slot) {
+    PlantU32(kBaseTable + 4 * slot, kBaseSlot);
+    PlantU32(kOwnTable + 4 * slot, slot == 2 ? kOwnSlot : kBaseSlot);
+    PlantU32(kMemberTable + 4 * slot, kBaseSlot);
+  }
+  PlantU32(kOwnTable + 12, kVariable);  // slot 3: no routine of the code
+  PlantBytes(kBaseSlot, Code().Push(kBaseSlotText).Ret().bytes);
+  PlantBytes(kOwnSlot, Code().Push(kOwnSlotText).Ret().bytes);
+  PlantString(kBaseSlotText, "gamebaseslot");
+  PlantString(kOwnSlotText, "gameownslot");
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(Text(kGdConstructed), "gameownslot");
+  EXPECT_EQ(Source(kGdConstructed + 16), ElementSource::kStandIn);
+  EXPECT_EQ(Source(kGdConstructed + 32), ElementSource::kStandIn);
+  const char* lines[] = {
+      "kGdConstructed[1] stays a stand-in (\"bare\"): the constructor 0400C480 stores no address of the image's "
+      "read-only data into its object's first word",
+      "kGdConstructed[2] stays a stand-in (\"pastslots\"): routine 04200000 is not in the title's code",
+  };
+  for (const char* line : lines) EXPECT_TRUE(LogContains(line)) << line << "\n" << ::testing::PrintToString(LogLines());
+  EXPECT_EQ(guest::LocatorText(guest::InConstructedTable(kConstructor, 2, guest::PushedAddress(0, 1))),
+            "pushed address 1 of the routine in slot 2 of the table constructor 0400C400 stores");
+}
+
+TEST_F(GameDataTest, ATableReadThroughRegistersIsAReferenceToIt) {
+  Code indexing;
+  indexing.Raw({0x8B, 0x84, 0x81}).Word(kIndexedTable + 4);  // mov eax, [ecx + eax * 4 + table + 4]
+  indexing.Raw({0x8B, 0x91}).Word(kIndexedTable + 8);        // mov edx, [ecx + table + 8]
+  indexing.Raw({0x8B, 0x44, 0x24, 0x04});                     // mov eax, [esp + 4]: the stack's, not counted
+  indexing.Raw({0x8B, 0x84, 0x24}).Word(kIndexedTable);       // mov eax, [esp + table]: the stack's, not counted
+  indexing.Raw({0x8B, 0x80}).Word(kVariable);                 // mov eax, [eax + variable]: writable data
+  indexing.LoadTable(kIndexedTable + 12).Ret();              // mov eax, [table + 12 + ecx * 4]
+  PlantBytes(kIndexing, indexing.bytes);
+  for (uint32_t i = 0; i < 4; ++i) PlantU32(kIndexedTable + 4 * i, 0x100 + 0x11 * i);
+  Code handing;
+  handing.CallTo(kHanding, kHandsOther).CallTo(kHanding, kHandsSize).CallTo(kHanding, kHandsToo).Ret();
+  PlantBytes(kHanding, handing.bytes);
+  PlantBytes(kHandsOther, Code().Push(kVariable).Raw({0x6A, 0x05}).CallTo(kHandsOther, kFinder).Ret().bytes);
+  PlantBytes(kHandsSize, Code().Push(kHandsSizeText).Push(312).Push(kVariable).CallTo(kHandsSize, kFinder).Ret().bytes);
+  PlantBytes(kHandsToo, Code().Raw({0x6A, 0x05}).CallTo(kHandsToo, kFinder).Push(kVariable).Ret().bytes);
+  PlantBytes(kFinder, Code().Ret().bytes);
+  PlantString(kHandsSizeText, "gamesized");
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(kGdIndexedField(), 0x111u);
+  EXPECT_EQ(kGdIndexedBase(), 0x122u);
+  EXPECT_EQ(kGdIndexedPlain(), 0x133u);
+  EXPECT_EQ(Text(kGdHanding), "gamesized");
+  EXPECT_EQ(Source(kGdHanding + 16), ElementSource::kStandIn);
+  EXPECT_EQ(Source(kGdHanding + 32), ElementSource::kStandIn);
+  for (const char* line : {"kGdHanding[1] stays a stand-in (\"twohand\"): routine 0400C700 calls 2 routines that hand "
+                           "the number 5 to a call, not 1",
+                           "kGdHanding[2] stays a stand-in (\"nonehand\"): routine 0400C700 calls 0 routines that hand "
+                           "the number 77 to a call, not 1"})
+    EXPECT_TRUE(LogContains(line)) << line << "\n" << ::testing::PrintToString(LogLines());
+  EXPECT_EQ(guest::LocatorText(guest::PushedAddress(kHanding, 1).ThroughCallThatHands(312)),
+            "pushed address 1 of the routine that hands the number 312 to a call among the calls of routine 0400C700");
+}
+
+// A jump to another routine is its call: one taken on a condition (as a compiler ends a routine that
+// calls another only sometimes), and one that ends the routine.
+TEST_F(GameDataTest, AJumpToAnotherRoutineCountsAsItsCall) {
+  Code jumping;
+  jumping.Raw({0x85, 0xC0, 0x0F, 0x84}).Word(kJumpedTo - (kJumpingOn + 8)).Ret();  // test eax, eax; je callee
+  PlantBytes(kJumpingOn, jumping.bytes);
+  PlantBytes(kJumpedTo, Code().Push(kJumpedText).Ret().bytes);
+  PlantBytes(kTailing, Code().CallTo(kTailing, kFinder).CallTo(kTailing, kTailingCallee).Ret().bytes);
+  PlantBytes(kTailingCallee, Code().Push(kTailingText).JumpTo(kTailingCallee, kFinder).bytes);
+  PlantBytes(kFinder, Code().Ret().bytes);
+  PlantString(kJumpedText, "gamejumped");
+  PlantString(kTailingText, "gametailing");
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(Text(kGdTails), "gamejumped") << ::testing::PrintToString(LogLines());
+  EXPECT_EQ(Text(kGdTails + 16), "gametailing") << ::testing::PrintToString(LogLines());
 }
 
 TEST_F(GameDataTest, FloatsLoadedOntoTheX87StackAreFollowedToTheArgumentsTheyAreStoredAs) {
@@ -1145,6 +1413,42 @@ TEST_F(GameDataTest, ReadsOfOneShapeAreToldApartByWhatTheCodeDoesWithThem) {
             "x87 float read 2 of routine 0400B000 (of 2), counting only the values multiplied or compared");
   EXPECT_EQ(guest::LocatorText(guest::WordRead(kTold, 1).OtherThan(guest::AddressOf(kGdArgument))),
             "word read 1 of routine 0400B000, not where kGdArgument was found");
+}
+
+TEST_F(GameDataTest, ReadsOfOneUseAreToldApartByTheRangesTheirMeaningKeeps) {
+  Code code;
+  code.LoadFloat(kVariable).Raw({0xD8, 0x1D}).Word(kLower);  // fld [variable]; fcomp [lower]
+  code.LoadFloat(kUpper).Raw({0xDF, 0xE9});                  // fld [upper]; fucomip st, st(1)
+  code.Raw({0xD8, 0x15}).Word(kLower);                       // fcom [lower]
+  code.Raw({0xD8, 0x1D}).Word(kIdle);                        // fcomp [idle]
+  code.Raw({0xDD, 0x05}).Word(kRangedDouble);                // fld qword [double]
+  code.Raw({0xDD, 0xD8});                                    // fstp st(0): the stack empty
+  code.Raw({0x8B, 0x0D}).Word(kUpper);                       // mov ecx, [upper]
+  code.Raw({0x89, 0x0D}).Word(kVariable + 4).Ret();          // mov [variable + 4], ecx
+  PlantBytes(kRanged, code.bytes);
+  PlantF32(kLower, -0.375f);
+  PlantF32(kUpper, 0.625f);
+  PlantF32(kIdle, 0.0f);
+  PlantF32(kVariable, 0.25f);
+  const double ranged = 150.5;
+  std::vector<uint8_t> bytes(8);
+  std::memcpy(bytes.data(), &ranged, 8);
+  PlantBytes(kRangedDouble, bytes);
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(kGdUpper(), 0.625f) << ::testing::PrintToString(LogLines());
+  EXPECT_EQ(kGdLower(), -0.375f);       // read twice: both reads counted, the first taken
+  EXPECT_EQ(kGdSecondUpper(), 1.0f);    // the upper is the one float read in its range
+  EXPECT_EQ(kGdRangedDouble(), 150.5);  // a double read by its range too
+  EXPECT_EQ(kGdRangedWord(), 1.0f);     // a word read has no range to be told by
+  EXPECT_TRUE(LogContains("kGdSecondUpper stays a stand-in (1): routine 0400BC00 refers to the image's read-only data "
+                          "by x87 float read 1 times; this locator wants number 2"))
+      << ::testing::PrintToString(LogLines());
+  EXPECT_TRUE(LogContains("kGdRangedWord stays a stand-in (1): routine 0400BC00 refers to the image's read-only data "
+                          "by word read 0 times; this locator wants number 1"))
+      << ::testing::PrintToString(LogLines());
+  EXPECT_EQ(guest::LocatorText(guest::FloatRead(kRanged, 1).For(guest::kCompared).Among(-10.0, -0.5)),
+            "x87 float read 1 of routine 0400BC00, counting only the values compared, counting only the values in "
+            "-10..-0.5");
 }
 
 TEST_F(GameDataTest, ABranchsCallsAreCountedBesideTheStoreOrTheNumberItHoldsWhereverItIsLaidOut) {
@@ -1419,10 +1723,27 @@ TEST_F(GameDataTest, AValueTheStartCannotDoWithoutIsNamedAtStartWithWhatGoesWith
   const std::string list = "error: game data: kGdNeededList[1] and 1 more of its 3 texts stand in (\"needb\", ...): its "
                            "locator found nothing: routine 0400B000 refers to the image's read-only data by pushed "
                            "address 1 times; this locator wants number 2; without it, the test's items are not told apart";
+  // Of a list's needed texts, each is named with the narrowest declaration that covers it.
+  const std::string parts = "error: game data: kGdNeededParts[0] and 1 more of its 4 texts stand in (\"parta\", ...): no "
+                            "locator reads it and the game-data table has no entry for it; without it, the test's parts "
+                            "are lost";
+  const std::string part = "error: game data: kGdNeededParts[1] stands in (\"partb\"): no locator reads it and the "
+                           "game-data table has no entry for it; without it, the test's second part is lost";
+  const std::string unreached = "error: game data: kGdUnreached stands in (\"unreach\"): no locator reaches it in the "
+                                "test's reader (04009000) (its entry is known to no one) and the game-data table has no "
+                                "entry for it; without it, the test's menu is blank";
   // The bare value's entry is refused (an empty text for a stand-in that has one).
   guest::ResolveGameData(Image(), {WithText("kGdTableOnlyBare", "")});
-  for (const std::string& line : {tableOnly, bare, word, list})
+  EXPECT_EQ(linesWith("kGdUnreachedList"), 0u) << "not needed";
+  for (const std::string& line : {tableOnly, bare, word, list, parts, part, unreached})
     EXPECT_EQ(linesWith(line), 1u) << line << "\n" << ::testing::PrintToString(LogLines());
+  EXPECT_EQ(linesWith("kGdNeededParts["), 2u) << "the fourth text is not needed";
+  guest::ElementAt at;
+  ASSERT_TRUE(guest::FindElement(kGdNeededParts, &at));
+  const std::vector<std::pair<uint32_t, const char*>> withouts = {
+      {0, "the test's parts are lost"}, {1, "the test's second part is lost"}, {2, "the test's parts are lost"}, {3, nullptr}};
+  for (const auto& [element, without] : withouts)
+    EXPECT_STREQ(guest::NeededWithout(*at.declaration, element), without) << element;
   EXPECT_EQ(linesWith(bare + ";"), 0u) << "a value without what it affects ends with the entry";
   EXPECT_EQ(linesWith("kGdNeededList[0] and"), 0u) << "found";
   EXPECT_EQ(linesWith("kGdInFiles stands in"), 0u) << "its finder names it";
@@ -1435,7 +1756,9 @@ TEST_F(GameDataTest, AValueTheStartCannotDoWithoutIsNamedAtStartWithWhatGoesWith
   PlantString(kNeedyText + 0x20, "gameneed3");
   PlantU32(kNeedyText + 0x30, 33);
   const size_t before = LogLines().size();
-  guest::ResolveGameData(Image(), {WithText("kGdTableOnly", "fromtable"), WithText("kGdTableOnlyBare", "bare2")});
+  guest::ResolveGameData(Image(), {WithText("kGdTableOnly", "fromtable"), WithText("kGdTableOnlyBare", "bare2"),
+                                   WithText("kGdNeededParts[0]", "tparta"), WithText("kGdNeededParts[1]", "tpartb"),
+                                   WithText("kGdNeededParts[2]", "tpartc"), WithText("kGdUnreached", "fromtable")});
   const std::vector<std::string> lines = LogLines();
   for (size_t i = before; i < lines.size(); ++i) {
     EXPECT_THAT(lines[i], Not(HasSubstr("only the game-data table can give it")));
@@ -1467,6 +1790,16 @@ TEST_F(GameDataTest, AValueFoundInThePlayersFilesIsCheckedAndTheTableStillWins) 
     EXPECT_EQ(Text(kGdInFiles), k.held);
     EXPECT_EQ(Source(kGdInFiles), std::string(k.held) == "XYZ" ? ElementSource::kStandIn : ElementSource::kLocated);
   }
+  // Withdrawn, the text stands in again; once more, nothing changes.
+  EXPECT_EQ(guest::WithdrawFoundText(kGdInFiles, "the test's movies disagree"), "");
+  EXPECT_EQ(Text(kGdInFiles), "XYZ");
+  EXPECT_EQ(Source(kGdInFiles), ElementSource::kStandIn);
+  EXPECT_EQ(guest::WithdrawFoundText(kGdInFiles, "the test's movies disagree"), "kGdInFiles stands in already");
+  EXPECT_EQ(Text(kGdInFiles), "XYZ");
+  EXPECT_EQ(guest::TakeFoundText(kGdInFiles, "QRS", "the test's movies"), "");
+  EXPECT_EQ(Text(kGdInFiles), "QRS");
+  EXPECT_EQ(guest::WithdrawFoundText(kGdWithoutLocator, "the test's movies disagree"),
+            "kGdWithoutLocator is not declared as found in the player's files");
   EXPECT_EQ(guest::TakeFoundText(kGdWithoutLocator, "some", "the test's movies"),
             "kGdWithoutLocator is not declared as found in the player's files");
   EXPECT_EQ(Text(kGdWithoutLocator), "unmarked");
@@ -1483,6 +1816,9 @@ TEST_F(GameDataTest, AValueFoundInThePlayersFilesIsCheckedAndTheTableStillWins) 
   guest::ResolveGameData(Image(), {WithText("kGdInFiles", "TBL")});
   EXPECT_EQ(guest::TakeFoundText(kGdInFiles, "MOV", "the test's movies"), "the game-data table gives it");
   EXPECT_EQ(guest::TakeFoundText(kGdInFiles, "MOV", "the test's movies"), "the game-data table gives it");
+  EXPECT_EQ(Text(kGdInFiles), "TBL");
+  EXPECT_EQ(Source(kGdInFiles), ElementSource::kTable);
+  EXPECT_EQ(guest::WithdrawFoundText(kGdInFiles, "the test's movies disagree"), "the game-data table gives it");
   EXPECT_EQ(Text(kGdInFiles), "TBL");
   EXPECT_EQ(Source(kGdInFiles), ElementSource::kTable);
   // The player hears once that the table's entry is used instead of what the files give.
@@ -1601,6 +1937,27 @@ TEST_F(CompiledRoutinesTest, AConditionalMoveOfAValueIsItsUse) {
 TEST_F(CompiledRoutinesTest, AWordKeptInARegisterAcrossACallIsHandedOnAfterIt) {
   guest::ResolveGameData(Image(), {});
   EXPECT_EQ(kGdLaterCount(), 70);
+}
+
+// A value no locator reaches is listed as an entry to fill in, with the routine that reads it and
+// why; each element of a list the reason covers says so, and a value without one says nothing.
+TEST(GameDataNames, AValueNoLocatorReachesSaysWhichRoutineReadsItAndWhy) {
+  const std::string names = guest::GameDataNames();
+  for (const char* line :
+       {"\n\"kGdUnreached\" = \"unreach\"  # text of 8 bytes  <- no locator reaches it in the test's reader "
+        "(04009000): its entry is known to no one\n",
+        "\n\"kGdUnreachedList[0]\" = \"una\"  # text of 8 bytes  <- no locator reaches it in the test's lister: it "
+        "computes the address\n",
+        "\n\"kGdUnreachedList[1]\" = \"unb\"  # text of 8 bytes  <- no locator reaches it in the test's lister: it "
+        "computes the address\n",
+        "\n\"kGdWithoutLocator\" = \"unmarked\"  # text of 9 bytes\n"})
+    EXPECT_THAT(names, HasSubstr(line));
+  guest::ElementAt at;
+  ASSERT_TRUE(guest::FindElement(kGdUnreachedList + 8, &at));
+  ASSERT_NE(guest::UnreachedOf(*at.declaration, 1), nullptr);
+  EXPECT_STREQ(guest::UnreachedOf(*at.declaration, 1)->reader, "the test's lister");
+  ASSERT_TRUE(guest::FindElement(kGdWithoutLocator, &at));
+  EXPECT_EQ(guest::UnreachedOf(*at.declaration, 0), nullptr);
 }
 
 TEST(GameDataNames, ALocatorInAVirtualSlotNamesTheSlotAndTheTable) {

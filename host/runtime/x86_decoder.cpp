@@ -394,4 +394,19 @@ Walk WalkRoutine(uint32_t entry, const WalkLimits& limits) {
   return w;
 }
 
+uint32_t RoutineCode(uint32_t entry, const WalkLimits& limits) {
+  auto inCode = [&](uint32_t a) { return a >= limits.codeBegin && a < limits.codeEnd; };
+  uint32_t at = entry;
+  for (int jumps = 0; jumps < kMostEntryJumps && inCode(at); ++jumps) {
+    uint8_t bytes[kMaxInstructionLength] = {};
+    const size_t available = std::min<size_t>(kMaxInstructionLength, limits.codeEnd - at);
+    Instruction in;
+    if (!memory::CopyFromGuest(bytes, at, available) || !Decode(bytes, available, at, &in)) break;
+    if ((in.opcode != 0xE9 && in.opcode != 0xEB) || in.prefixCount || !inCode(in.target)) break;
+    if (in.target - at < limits.span || (limits.otherRoutineAt && limits.otherRoutineAt(in.target))) break;
+    at = in.target;
+  }
+  return at;
+}
+
 }  // namespace x86

@@ -168,4 +168,12 @@ struct Walk {
 };
 Walk WalkRoutine(uint32_t entry, const WalkLimits& limits);
 
+// Where the code of the routine at `entry` lies: the entry itself, or, when the instruction there is
+// a plain jump (jmp rel8 or rel32) to the title's code outside the routine's span that is no other
+// routine's start, where that jump goes, followed through at most kMostEntryJumps such jumps (an
+// incremental linker's thunk, the routine placed apart). A jump to another routine is its tail call
+// and stays one; a jump inside the span is the routine's own.
+inline constexpr int kMostEntryJumps = 4;
+uint32_t RoutineCode(uint32_t entry, const WalkLimits& limits);
+
 }  // namespace x86

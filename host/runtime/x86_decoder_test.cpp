@@ -339,4 +339,48 @@ TEST_F(X86WalkTest, ATableThatCannotBeASwitchsLeavesTheWalkIncomplete) {
   EXPECT_EQ(w.failedAt, inside + 8);
 }
 
+// The code of a routine whose entry holds a plain jump out of its span lies where the jump goes (a
+// thunk, the routine placed apart); a jump inside the span is the routine's own, one to another
+// routine its tail call, and one out of the code leads nowhere.
+TEST_F(X86WalkTest, ARoutineWhoseEntryJumpsOutOfItsSpanIsReadWhereTheJumpGoes) {
+  auto jump = [](uint32_t from, uint32_t to) {
+    const uint32_t d = to - (from + 5);
+    return std::vector<uint8_t>{0xE9, uint8_t(d), uint8_t(d >> 8), uint8_t(d >> 16), uint8_t(d >> 24)};
+  };
+  other = kCode + 0x3000;
+  struct Case {
+    const char* what;
+    uint32_t entry;
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> code;
+    uint32_t expected;
+  };
+  const Case cases[] = {
+      {"a jump back before the entry", kCode + 0x8100, {{kCode + 0x8100, jump(kCode + 0x8100, kCode + 0x120)}},
+       kCode + 0x120},
+      {"a jump past the span", kCode + 0x210, {{kCode + 0x210, jump(kCode + 0x210, kCode + 0x1E210)}}, kCode + 0x1E210},
+      {"a short jump inside the span", kCode + 0x300, {{kCode + 0x300, {0xEB, 0x10}}}, kCode + 0x300},
+      {"a jump to another routine", kCode + 0x9400, {{kCode + 0x9400, jump(kCode + 0x9400, kCode + 0x3000)}},
+       kCode + 0x9400},
+      {"a jump out of the code", kCode + 0x9500, {{kCode + 0x9500, jump(kCode + 0x9500, kCode + 0x40000)}},
+       kCode + 0x9500},
+      {"no jump", kCode + 0x600, {{kCode + 0x600, {0x6A, 0x01, 0xC3}}}, kCode + 0x600},
+      {"two thunks one after the other", kCode + 0x9700,
+       {{kCode + 0x9700, jump(kCode + 0x9700, kCode + 0x1700)}, {kCode + 0x1700, jump(kCode + 0x1700, kCode + 0x1D700)}},
+       kCode + 0x1D700},
+      {"more thunks than are followed", kCode + 0xE800,
+       {{kCode + 0xE800, jump(kCode + 0xE800, kCode + 0x800)},
+        {kCode + 0x800, jump(kCode + 0x800, kCode + 0x1F000)},
+        {kCode + 0x1F000, jump(kCode + 0x1F000, kCode + 0x900)},
+        {kCode + 0x900, jump(kCode + 0x900, kCode + 0x1F100)},
+        {kCode + 0x1F100, jump(kCode + 0x1F100, kCode + 0xA00)}},
+       kCode + 0x1F100},
+  };
+  for (const Case& k : cases) {
+    for (const auto& [at, bytes] : k.code) PlantBytes(at, bytes);
+    x86::WalkLimits limits = Limits();
+    limits.codeEnd = kCode + 0x20000;
+    EXPECT_EQ(x86::RoutineCode(k.entry, limits), k.expected) << k.what;
+  }
+}
+
 }  // namespace x86_decoder_test

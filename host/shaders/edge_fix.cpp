@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "host/shaders/declarations.h"
 
@@ -16,28 +17,30 @@ constexpr const char kUnstretch[] =
     "    return t + (d.x != 0 ? d.x / g.x * ddx(t) : 0) + (d.y != 0 ? d.y / g.y * ddy(t) : 0);\n"
     "}\n";
 
+// The point expansion's main function, after its first line, in this order: the point's
+// vertex, then its corner of the quad. The kPointSprite parts come only with the title
+// extension's point constant declared.
+constexpr const char kPointVertex[] = "    VOut o = point_vertex(%s);\n";
 constexpr const char kPointSprite[] =
-    "[maxvertexcount(4)]\n"
-    "void main(point VOut v[1], inout TriangleStream<VOut> strip) {\n"
-    "    float size = clamp(v[0].point_size, hvn_point.y, hvn_point.z);\n"
-    "    bool sprite = hvn_point.x != 0;\n"
+    "    float size = clamp(o.point_size, hvn_point.y, hvn_point.z);\n"
+    "    bool sprite = hvn_point.x != 0;\n";
+constexpr const char kPointCorner[] =
     "    // half a console pixel in clip units\n"
-    "    float2 h = v[0].pos.w / surf.xy;\n"
+    "    float2 h = o.pos.w / surf.xy;\n"
     "    // a target is read half a host pixel back: left and top reach 0.499 host pixels further\n"
-    "    float2 back = (0.5 - 1e-3) * 2 * h / surf.w;\n"
+    "    float2 back = (0.5 - 1e-3) * 2 * h / surf.w;\n";
+constexpr const char kPointSpriteSize[] =
     "    if (sprite) {\n"
     "        // console pixels; the larger target already scales the quad to host pixels\n"
     "        h *= size;\n"
     "        back = 0;\n"
-    "    }\n"
-    "    for (int i = 0; i < 4; i++) {\n"
-    "        VOut o = v[0];\n"
-    "        o.pos.x += (i & 1) ? h.x : -h.x - back.x;\n"
-    "        o.pos.y += (i & 2) ? -h.y : h.y + back.y;\n"
-    "        if (sprite) o.tc3 = float4((i & 1) ? 1 : 0, (i & 2) ? 1 : 0, 1, 1);\n"
-    "        strip.Append(o);\n"
-    "    }\n"
-    "}\n";
+    "    }\n";
+constexpr const char kPointMove[] =
+    "    // corners 0 to 3: top left, top right, bottom left, bottom right\n"
+    "    o.pos.x += (%s & 1) ? h.x : -h.x - back.x;\n"
+    "    o.pos.y += (%s & 2) ? -h.y : h.y + back.y;\n";
+constexpr const char kPointSpriteCoordinates[] =
+    "    if (sprite) o.tc3 = float4((%s & 1) ? 1 : 0, (%s & 2) ? 1 : 0, 1, 1);\n";
 
 }  // namespace
 
@@ -113,6 +116,33 @@ std::string AddUnstretchEdgeFix(const std::string& text) {
   return t;
 }
 
-std::string GeneratePointSpriteHlsl() { return SharedDeclarationsHlsl() + kPointSprite; }
+std::string AddPointExpansion(const std::string& text) {
+  static const std::string kMain = "VOut main(";
+  const size_t at = text.find(kMain);
+  const size_t close = at == std::string::npos ? at : text.find(')', at);
+  if (close == std::string::npos) return text;
+  // "VIn i" or "VRaw ri": the inputs and their name.
+  const std::string parameter = text.substr(at + kMain.size(), close - at - kMain.size());
+  const std::string name = parameter.substr(parameter.rfind(' ') + 1);
+  // Both are declared before main: a draw without attributes has the vertex id among its
+  // inputs already, and the title's hooks declare the point constant.
+  const std::string_view head(text.data(), at);
+  const bool idInInputs = head.find("    uint id : SV_VertexID;\n") != std::string_view::npos;
+  const std::string corner = idInInputs ? name + ".id" : "corner";
+  const bool spriteConstant = head.find("    float4 hvn_point;\n") != std::string_view::npos;
+
+  std::string t;
+  t.reserve(text.size() + 1024);
+  t.append(head).append("VOut point_vertex(").append(text, at + kMain.size());
+  t += "VOut main(" + parameter + (idInInputs ? "" : ", uint corner : SV_VertexID") + ") {\n";
+  t += FormatText(kPointVertex, name.c_str());
+  if (spriteConstant) t += kPointSprite;
+  t += kPointCorner;
+  if (spriteConstant) t += kPointSpriteSize;
+  t += FormatText(kPointMove, corner.c_str(), corner.c_str());
+  if (spriteConstant) t += FormatText(kPointSpriteCoordinates, corner.c_str(), corner.c_str());
+  t += "    return o;\n}\n";
+  return t;
+}
 
 }  // namespace gpu

@@ -64,22 +64,71 @@ TEST(EdgeFix, PixelTextCorrectsEachCoordinateOnce) {
   EXPECT_TRUE(testing::Has(fixed, "(d.x != 0 ? d.x / g.x * ddx(t) : 0) + (d.y != 0 ? d.y / g.y * ddy(t) : 0)"));
 }
 
-TEST(PointSprite, DeclarationsThenTheGeometryShader) {
-  testing::ScopedHooks scope(std::make_shared<testing::TitleHooks>());
-  std::string text = GeneratePointSpriteHlsl();
-  std::string declarations = SharedDeclarationsHlsl();
-  ASSERT_EQ(text.rfind(declarations, 0), 0u);
-  std::string gs = text.substr(declarations.size());
-  EXPECT_EQ(gs.rfind("[maxvertexcount(4)]\nvoid main(point VOut v[1], inout TriangleStream<VOut> strip) {\n", 0), 0u);
-  EXPECT_TRUE(testing::Has(gs, "clamp(v[0].point_size, hvn_point.y, hvn_point.z)"));
-  EXPECT_TRUE(testing::Has(gs, "hvn_point.x != 0"));
-  EXPECT_TRUE(testing::Has(gs, "float2 h = v[0].pos.w / surf.xy;"));
-  EXPECT_TRUE(testing::Has(gs, "float2 back = (0.5 - 1e-3) * 2 * h / surf.w;"));
-  // Corners top-left, top-right, bottom-left, bottom-right; sprite coordinates only for sprites.
-  EXPECT_TRUE(testing::Has(gs, "o.pos.x += (i & 1) ? h.x : -h.x - back.x;"));
-  EXPECT_TRUE(testing::Has(gs, "o.pos.y += (i & 2) ? -h.y : h.y + back.y;"));
-  EXPECT_TRUE(testing::Has(gs, "if (sprite) o.tc3 = float4((i & 1) ? 1 : 0, (i & 2) ? 1 : 0, 1, 1);"));
-  EXPECT_FALSE(testing::Has(gs, "TEXCOORD5"));
+// The expansion keeps the vertex text as it was, its main renamed, and adds a main that runs
+// it for the instance's point and moves it to the corner the vertex id picks, for each form of
+// inputs; the sprite's size and coordinates only where the title's point constant is declared.
+TEST(PointExpansion, RunsTheVertexTextAndMovesItToItsCorner) {
+  struct Case {
+    const char* what;
+    uint16_t mask;
+    uint64_t layout;
+    bool title;
+    const char* main;  // the new main's first line
+    const char* corner;
+  } cases[] = {
+      {"inputs as they come", 0x9, 0, true, "VOut main(VIn i, uint corner : SV_VertexID) {\n", "corner"},
+      {"inputs widened", 0x21, 0x100001, true, "VOut main(VRaw ri, uint corner : SV_VertexID) {\n", "corner"},
+      {"no inputs", 0, 0, true, "VOut main(VIn i) {\n", "i.id"},
+      {"default hooks", 0x9, 0, false, "VOut main(VIn i, uint corner : SV_VertexID) {\n", "corner"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::shared_ptr<const ShaderHooks> hooks =
+        k.title ? std::make_shared<testing::TitleHooks>() : std::make_shared<ShaderHooks>();
+    testing::ScopedHooks scope(hooks);
+    const std::string vertex = GenerateVertexProgramHlsl({}, k.mask, k.layout);
+    const std::string text = AddPointExpansion(vertex);
+    const size_t wrapper = text.find(k.main);
+    ASSERT_NE(wrapper, std::string::npos) << text;
+    std::string before = vertex;
+    before.replace(before.find("VOut main("), 10, "VOut point_vertex(");
+    EXPECT_EQ(text.substr(0, wrapper), before);
+    EXPECT_EQ(testing::Count(text, "VOut main("), 1u);
+    const std::string body = text.substr(wrapper);
+    const std::string c = k.corner;
+    const std::string lines[] = {
+        std::string("    VOut o = point_vertex(") + (k.layout ? "ri" : "i") + ");\n",
+        "    float2 h = o.pos.w / surf.xy;\n",
+        "    float2 back = (0.5 - 1e-3) * 2 * h / surf.w;\n",
+        "    o.pos.x += (" + c + " & 1) ? h.x : -h.x - back.x;\n",
+        "    o.pos.y += (" + c + " & 2) ? -h.y : h.y + back.y;\n",
+        "    return o;\n}\n",
+    };
+    size_t at = 0;
+    for (const std::string& line : lines) {
+      const size_t found = body.find(line, at);
+      EXPECT_NE(found, std::string::npos) << line << " in order in\n" << body;
+      if (found != std::string::npos) at = found + line.size();
+    }
+    EXPECT_EQ(body.size(), at) << "nothing after the function";
+    // The sprite: its size between the two limits, the quad that size in console pixels with
+    // no extension to the left and top, and coordinates 0 to 1 across it in tc3.
+    const std::string sprite[] = {
+        "    float size = clamp(o.point_size, hvn_point.y, hvn_point.z);\n",
+        "    bool sprite = hvn_point.x != 0;\n",
+        "    if (sprite) {\n",
+        "        h *= size;\n",
+        "        back = 0;\n",
+        "    if (sprite) o.tc3 = float4((" + c + " & 1) ? 1 : 0, (" + c + " & 2) ? 1 : 0, 1, 1);\n",
+    };
+    for (const std::string& line : sprite) EXPECT_EQ(testing::Has(body, line), k.title) << line;
+    EXPECT_EQ(testing::Has(body, "hvn_point"), k.title);
+  }
+}
+
+TEST(PointExpansion, TextWithoutAMainIsUnchanged) {
+  for (const std::string text : {"float4 main() : SV_Target { return 0; }\n", "VOut main(", ""})
+    EXPECT_EQ(AddPointExpansion(text), text);
 }
 
 }  // namespace

@@ -2,25 +2,20 @@
 // walks every branch of each generator (instruction fields, conversion codes, lighting
 // and texture-coordinate paths, combiner inputs, outputs and mappings, texture-stage
 // operations and arguments, texture addressing modes with every texture kind, fog, edge
-// fix on and off, both hook sets) and compiles each text twice in the native build: with
-// vkd3d-shader, a real HLSL compiler that makes the DXBC bytecode the back end takes, and
-// with glslang's HLSL front end (as glslangValidator -D -V would), which also takes the
-// geometry shader. Wine's compiler accepts too little to judge, so under
-// Wine the texts are only generated.
+// fix on and off, the point expansion of every kind of vertex text, both hook sets) and
+// compiles each text twice in the native build: with vkd3d-shader, a real HLSL compiler
+// that makes the DXBC bytecode the back end takes (and the program's own compiler under
+// Wine), and with glslang's HLSL front end (as glslangValidator -D -V would). Wine's
+// compiler accepts too little to judge, so under Wine the texts are only generated.
 //
 // Where the compilers differ, or a text is not meant to compile:
 // - vkd3d-shader does not read the vertex programs' infinity literal, which the system's
 //   compiler does: it compiles the text with the literal spelt as a bit pattern
 //   (TestCompilerText), the only difference between what the tests and the program compile;
-// - vkd3d-shader 1.14 has no geometry shaders: the point-sprite text stays on glslang, and
-//   kBeyondTheTestCompiler names it;
 // - glslang accepts an ordinary Sample through a comparison sampler (and passes a
 //   Texture2D<float> where a Texture2D is declared), which the real compiler rejects; the
 //   texts must therefore read a depth-compare stage only through shadow(), which
-//   DepthStagesAreOnlyReadByComparison checks on the text itself, in both builds;
-// - the point-sprite geometry shader names the title extension's hvn_point constant, so
-//   with the default hooks (which declare ext) it compiles on neither compiler, by design:
-//   the title's device creation always installs the extension before any draw.
+//   DepthStagesAreOnlyReadByComparison checks on the text itself, in both builds.
 
 #include <gtest/gtest.h>
 
@@ -46,7 +41,6 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
-#include <set>
 #include <thread>
 
 #include "host/shaders/test_compiler.h"
@@ -64,7 +58,7 @@ using testing::VpOperand;
 
 struct Text {
   std::string name;   // the key, readable
-  const char* stage;  // glslang stage: vert, frag or geom
+  const char* stage;  // glslang stage: vert or frag
   std::string text;
 };
 
@@ -184,6 +178,25 @@ void VertexProgramCorpus(std::vector<Text>& out) {
   }
   AddVertexProgram(out, "vp empty, no inputs", {}, 0, 0);
   AddVertexProgram(out, "vp partial instruction", {1, 2, 3, 4, 5, 6}, 0x3, 0);
+}
+
+// ---- points -----------------------------------------------------------------------------
+
+// The point expansion of each kind of vertex text: a program's with its inputs as they come,
+// with inputs to widen and with none (whose inputs hold the vertex id already), the fixed
+// function's, pretransformed or not. Its sprite lines come with the title's hooks.
+void PointCorpus(std::vector<Text>& out, const std::string& hooks) {
+  FixedVertexKey lit{};
+  lit.lighting = 0xF;
+  lit.light_types = 0x1B;
+  const std::pair<std::string, std::string> texts[] = {
+      {"vp", GenerateVertexProgramHlsl({}, 0x9, 0)},
+      {"vp widened", GenerateVertexProgramHlsl({}, 0x21, 0x100001)},
+      {"vp no inputs", GenerateVertexProgramHlsl({}, 0, 0)},
+      {"ff", GenerateFixedVertexHlsl(0x1E3D, false, 0, lit)},
+      {"ff pretransformed", GenerateFixedVertexHlsl(0x19, true, 0, FixedVertexKey{})},
+  };
+  for (const auto& [name, text] : texts) out.push_back({name + " points, " + hooks, "vert", AddPointExpansion(text)});
 }
 
 // ---- fixed-function vertex shaders ----------------------------------------------------
@@ -454,6 +467,7 @@ std::vector<Text> Corpus() {
   std::vector<Text> out;
   VertexProgramCorpus(out);
   FixedVertexCorpus(out);
+  PointCorpus(out, "default hooks");
   FixedPixelCorpus(out);
   CombinerPixelCorpus(out);
   return out;
@@ -549,10 +563,11 @@ TEST_F(HlslCorpus, EveryTextCompilesWithTheDefaultHooks) {
 }
 
 // The title's hooks change only the declaration after wvp, which no text but the point
-// sprite's reads: a few texts of each generator show the declarations still compile.
+// expansion's reads: a few texts of each generator show the declarations still compile.
 std::vector<Text> TitleHookTexts() {
   testing::ScopedHooks scope(std::make_shared<testing::TitleHooks>());
-  std::vector<Text> texts = {{"point sprite", "geom", GeneratePointSpriteHlsl()}};
+  std::vector<Text> texts;
+  PointCorpus(texts, "title hooks");
   PixelShaderKey fixed = testing::ZeroKey();
   fixed.stages[0] = {4, 2, 0, 0, 2, 2, 0, 0, 1};
   fixed.textures[0] = {1, 0, 0, 0};
@@ -588,23 +603,12 @@ TEST_F(HlslCorpus, HookAnswersCompile) {
   ExpectAllCompile(HookAnswerTexts());
 }
 
-TEST_F(HlslCorpus, PointSpriteNeedsTheTitleConstant) {
-  // See the note at the top: the default hooks do not declare hvn_point.
-  std::vector<Text> texts = {{"point sprite, default hooks", "geom", GeneratePointSpriteHlsl()}};
-  EXPECT_EQ(CompileAll(texts, directory_).size(), 1u);
-}
-
 // ---- the test compiler ---------------------------------------------------------------
 
-// Texts vkd3d-shader 1.14 cannot take, by name: it has no geometry shaders.
-const std::set<std::string> kBeyondTheTestCompiler = {"point sprite"};
-
-const char* Profile(const char* stage) {
-  return std::strcmp(stage, "vert") == 0 ? "vs_5_0" : std::strcmp(stage, "frag") == 0 ? "ps_5_0" : "gs_5_0";
-}
+const char* Profile(const char* stage) { return std::strcmp(stage, "vert") == 0 ? "vs_5_0" : "ps_5_0"; }
 
 // Compiles every text with the test compiler on a few threads; one message per text that
-// fails, or per listed text that compiles after all (the list must shrink then).
+// fails.
 std::vector<std::string> CompileAllToBytecode(const std::vector<Text>& texts) {
   std::vector<std::string> failures;
   std::mutex mutex;
@@ -615,11 +619,9 @@ std::vector<std::string> CompileAllToBytecode(const std::vector<Text>& texts) {
       std::vector<uint8_t> bytecode;
       std::string messages;
       const bool ok = testing::CompileForTests(t.text, "main", Profile(t.stage), bytecode, messages);
-      const bool listed = kBeyondTheTestCompiler.count(t.name) != 0;
       std::string failure;
-      if (!ok && !listed) failure = t.name + ":\n" + messages + "\n" + testing::TestCompilerText(t.text);
-      if (ok && listed) failure = t.name + " now compiles: take it off kBeyondTheTestCompiler";
-      if (ok && !listed && bytecode.size() < 32) failure = t.name + ": no bytecode";
+      if (!ok) failure = t.name + ":\n" + messages + "\n" + testing::TestCompilerText(t.text);
+      if (ok && bytecode.size() < 32) failure = t.name + ": no bytecode";
       if (failure.empty()) continue;
       std::lock_guard lock(mutex);
       failures.push_back(failure);

@@ -150,6 +150,11 @@ VertexShaderKey FixedVertexShaderKey(uint32_t vertex_shader_handle, uint16_t inp
   return HashKey(&key, sizeof key, s);
 }
 
+VertexShaderKey PointExpansionShaderKey(VertexShaderKey key) {
+  static constexpr char kPoints[] = "point expansion";
+  return HashKey(kPoints, sizeof kPoints - 1, key);
+}
+
 uint64_t PixelShaderCacheKey(const PixelShaderKey& key) {
   return HashKey(&key, sizeof key, KeySeed);
 }

@@ -116,6 +116,9 @@ VertexShaderKey VertexProgramShaderKey(uint64_t program_hash, uint16_t input_mas
 VertexShaderKey FixedVertexShaderKey(uint32_t vertex_shader_handle, uint16_t input_mask,
                               uint64_t layout_word, bool pretransformed, bool edge_fix,
                               const FixedVertexKey& key);
+// The key of a vertex shader with the point expansion, from the key of the same shader
+// without it.
+VertexShaderKey PointExpansionShaderKey(VertexShaderKey key);
 // Pixel-shader cache key (edge_fix filled in by the caller).
 uint64_t PixelShaderCacheKey(const PixelShaderKey& key);
 // Compiled-blob cache key of a shader text.

@@ -74,10 +74,101 @@ std::filesystem::path DumpPath(const std::filesystem::path& exeDirectory) {
   if (line.empty()) return {};
   std::filesystem::path p = FromUtf8(line, "the first line of dump-path.txt");
   if (p.empty()) return {};
-  return p.is_relative() ? exeDirectory / p : p;
+  // A name from the root of no drive (\games, or \\.\COM1, whose start the library may not
+  // read as a root) stays as it is.
+  return p.is_relative() && !p.has_root_directory() ? exeDirectory / p : p;
+}
+
+// A place the search tries, and what named it (null for the "assets" folders, which need not
+// be there).
+struct Candidate {
+  std::filesystem::path path;
+  const char* namedBy = nullptr;
+};
+
+std::vector<Candidate> Candidates(const GameSearch& search) {
+  std::vector<Candidate> out;
+  std::filesystem::path folder = search.exeDirectory;
+  for (int level = 0; level <= kAssetFolderLevelsUp; ++level) {
+    out.push_back({folder / "assets"});
+    std::filesystem::path parent = folder.parent_path();
+    if (parent.empty() || parent == folder) break;
+    folder = parent;
+  }
+  if (!search.assetDirVariable.empty())
+    if (std::filesystem::path p = FromUtf8(search.assetDirVariable, "HVN_ASSET_DIR"); !p.empty())
+      out.push_back({p, "HVN_ASSET_DIR"});
+  if (std::filesystem::path dump = DumpPath(search.exeDirectory); !dump.empty()) out.push_back({dump, "dump-path.txt"});
+  return out;
+}
+
+constexpr const char kDevice[] = "a device, neither a folder nor a disc image";
+
+// What keeps a named place from being searched, said after its name ("which does not exist");
+// empty for a folder or a file, which the search looks at.
+std::string NamedPlaceProblem(const std::filesystem::path& place) {
+  namespace fs = std::filesystem;
+#ifdef _WIN32
+  // Said before anything looks at it: a device can be slow to answer, or wait for input.
+  if (IsWindowsDeviceName(shell::PathText(place))) return kDevice;
+#endif
+  std::error_code error;
+  const fs::file_status status = fs::status(place, error);
+  if (status.type() == fs::file_type::directory || status.type() == fs::file_type::regular) return {};
+  if (fs::exists(status)) return kDevice;
+  if (status.type() != fs::file_type::not_found)
+    return "which cannot be looked at" + (error ? " (" + error.message() + ")" : std::string());
+  // Nothing by that name: the nearest part of the path that is there says why.
+  fs::path missing = place;
+  for (fs::path up = place.parent_path(); !up.empty() && up != missing; missing = up, up = up.parent_path()) {
+    const fs::file_status above = fs::status(up, error);
+    if (above.type() == fs::file_type::directory) break;
+    if (fs::exists(above)) return "which lies under " + shell::PathText(up) + ", a file and not a folder";
+  }
+  if (missing == place) return "which does not exist";
+  return "which does not exist: there is no folder " + shell::PathText(missing);
+}
+
+std::string Upper(std::string text) {
+  for (char& ch : text) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+  return text;
 }
 
 }  // namespace
+
+bool IsWindowsDeviceName(const std::string& text) {
+  auto separator = [](char ch) { return ch == '\\' || ch == '/'; };
+  // The device namespace: \\.\name and \\?\name, where only a drive's path (C:\...) and a
+  // share's (UNC\...) are files.
+  if (text.size() >= 4 && separator(text[0]) && separator(text[1]) && (text[2] == '.' || text[2] == '?') &&
+      separator(text[3])) {
+    const std::string rest = text.substr(4);
+    const bool drivePath = rest.size() >= 3 && std::isalpha(static_cast<unsigned char>(rest[0])) && rest[1] == ':' &&
+                           separator(rest[2]);
+    const bool share = rest.size() >= 4 && Upper(rest.substr(0, 3)) == "UNC" && separator(rest[3]);
+    if (!drivePath && !share) return true;
+  }
+  // The last part, after any drive ("C:NUL"), without its extension and the blanks before it.
+  size_t end = text.size();
+  while (end > 0 && separator(text[end - 1])) --end;
+  size_t start = end;
+  while (start > 0 && !separator(text[start - 1])) --start;
+  std::string name = text.substr(start, end - start);
+  if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) name.erase(0, 2);
+  name = Upper(name.substr(0, name.find('.')));
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  static const char* const kReserved[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+  for (const char* reserved : kReserved)
+    if (name == reserved) return true;
+  if (name.size() == 4 && (name.compare(0, 3, "COM") == 0 || name.compare(0, 3, "LPT") == 0) &&
+      std::isdigit(static_cast<unsigned char>(name[3])))
+    return true;
+  // COM and LPT with a superscript one, two or three.
+  if (name.size() == 5 && (name.compare(0, 3, "COM") == 0 || name.compare(0, 3, "LPT") == 0) && name[3] == '\xC2' &&
+      (name[4] == '\xB9' || name[4] == '\xB2' || name[4] == '\xB3'))
+    return true;
+  return false;
+}
 
 bool ReadHostFile(const std::filesystem::path& file, std::vector<uint8_t>& bytes, uint64_t limit) {
   bytes.clear();
@@ -97,16 +188,7 @@ bool ReadHostFile(const std::filesystem::path& file, std::vector<uint8_t>& bytes
 
 std::vector<std::filesystem::path> AssetFolderCandidates(const GameSearch& search) {
   std::vector<std::filesystem::path> out;
-  std::filesystem::path folder = search.exeDirectory;
-  for (int level = 0; level <= kAssetFolderLevelsUp; ++level) {
-    out.push_back(folder / "assets");
-    std::filesystem::path parent = folder.parent_path();
-    if (parent.empty() || parent == folder) break;
-    folder = parent;
-  }
-  if (!search.assetDirVariable.empty())
-    if (std::filesystem::path p = FromUtf8(search.assetDirVariable, "HVN_ASSET_DIR"); !p.empty()) out.push_back(p);
-  if (std::filesystem::path dump = DumpPath(search.exeDirectory); !dump.empty()) out.push_back(dump);
+  for (Candidate& c : Candidates(search)) out.push_back(std::move(c.path));
   return out;
 }
 
@@ -126,11 +208,24 @@ std::optional<GameLocation> LocateGame(const GameSearch& search, GameProblem* pr
       }
       log::Print(log::kError, "boot: %s is not a readable disc image: %s", shell::PathText(image).c_str(),
                  reason.c_str());
-      if (problem && problem->file.empty()) *problem = {image, reason};
+      if (problem && problem->file.empty()) problem->file = image, problem->reason = reason;
     }
     return std::nullopt;
   };
-  for (const std::filesystem::path& folder : AssetFolderCandidates(search)) {
+  // What a named place that holds no game says in the message of a search that finds none.
+  auto noteNamed = [&](const Candidate& c, const std::string& sentence) {
+    if (problem && c.namedBy && problem->namedPlace.empty()) problem->namedPlace = sentence + ".";
+  };
+  for (const Candidate& candidate : Candidates(search)) {
+    const std::filesystem::path& folder = candidate.path;
+    if (candidate.namedBy) {
+      if (std::string wrong = NamedPlaceProblem(folder); !wrong.empty()) {
+        const std::string sentence = std::string(candidate.namedBy) + " names " + shell::PathText(folder) + ", " + wrong;
+        log::Print(log::kError, "boot: %s; it is ignored", sentence.c_str());
+        noteNamed(candidate, sentence);
+        continue;
+      }
+    }
     std::error_code error;
     // A disc image named in place of its folder is taken as the search takes it in a folder.
     if (std::filesystem::is_regular_file(folder, error)) {
@@ -139,6 +234,8 @@ std::optional<GameLocation> LocateGame(const GameSearch& search, GameProblem* pr
       } else {
         log::Print(log::kError, "boot: %s is a file, neither a folder nor a disc image (.iso); it is ignored",
                    shell::PathText(folder).c_str());
+        noteNamed(candidate, std::string(candidate.namedBy ? candidate.namedBy : "") + " names " +
+                                 shell::PathText(folder) + ", a file that is neither a folder nor a disc image (.iso)");
       }
       continue;
     }

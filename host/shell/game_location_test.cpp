@@ -9,6 +9,10 @@
 #include "host/shell/test_files.h"
 #include "host/testing/guest_test.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 class GameLocationTest : public testing_guest::GuestTest {
@@ -206,6 +210,90 @@ TEST_F(GameLocationTest, ADiscImageNamedInPlaceOfItsFolderIsTheGame) {
   EXPECT_EQ(game->source, folder.path() / "dump");
   EXPECT_TRUE(LogContains("error: boot: " + shell::PathText(games / "default.xbe") +
                           " is a file, neither a folder nor a disc image (.iso); it is ignored"));
+}
+
+// A place HVN_ASSET_DIR or dump-path.txt names that is not there (nothing by that name, a path
+// through a file, a device) is named in one line with what is wrong, and the search goes on: past
+// the variable to dump-path.txt, and past dump-path.txt to nothing found, whose message says it.
+TEST_F(GameLocationTest, ANamedPlaceThatIsNotThereIsNamedAndTheSearchGoesOn) {
+  std::filesystem::create_directories(exe());
+  folder.Write("file.txt", "not a folder");
+  const std::filesystem::path dumpPath = std::filesystem::relative(exe() / "dump-path.txt", folder.path());
+  const std::string text = shell::PathText(folder.path());
+  const std::string sep(1, char(std::filesystem::path::preferred_separator));
+  struct Case {
+    const char* what;
+    std::string place;
+    std::string wrong;  // said after the name
+  } cases[] = {
+      {"missing", text + sep + "missing", "which does not exist"},
+      {"its folder missing", text + sep + "gone" + sep + "deeper" + sep + "games",
+       "which does not exist: there is no folder " + text + sep + "gone"},
+      {"through a file", text + sep + "file.txt" + sep + "sub",
+       "which lies under " + text + sep + "file.txt, a file and not a folder"},
+#ifdef _WIN32
+      {"NUL", "NUL", "a device, neither a folder nor a disc image"},
+      {"con", "con", "a device, neither a folder nor a disc image"},
+      {"COM1 in a folder", text + "\\COM1.iso", "a device, neither a folder nor a disc image"},
+      {"the device namespace", "\\\\.\\PhysicalDrive0", "a device, neither a folder nor a disc image"},
+#else
+      {"a device", "/dev/null", "a device, neither a folder nor a disc image"},
+      {"a pipe", text + "/pipe", "a device, neither a folder nor a disc image"},
+#endif
+  };
+#ifndef _WIN32
+  ASSERT_EQ(mkfifo((folder.path() / "pipe").c_str(), 0600), 0);
+#endif
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    // Named by the variable: the game in dump-path.txt's folder is found all the same.
+    PutGame(folder.path() / "dump");
+    folder.Write(dumpPath, (folder.path() / "dump").string() + "\n");
+    boot::GameProblem problem;
+    auto game = boot::LocateGame(Search(k.place), &problem);
+    ASSERT_TRUE(game);
+    EXPECT_EQ(game->source, folder.path() / "dump");
+    EXPECT_TRUE(LogContains("error: boot: HVN_ASSET_DIR names " + k.place + ", " + k.wrong + "; it is ignored"));
+    // Named by dump-path.txt, with nothing else to find: the problem says it. A name of no
+    // folder there is one beside the program.
+    std::filesystem::remove_all(folder.path() / "dump");
+    folder.Write(dumpPath, k.place + "\r\n");
+    const std::filesystem::path named(k.place);
+    const std::string dumped = named.is_relative() && !named.has_root_directory() ? shell::PathText(exe() / named) : k.place;
+    boot::GameProblem none;
+    EXPECT_FALSE(boot::LocateGame(Search(), &none));
+    EXPECT_TRUE(none.file.empty());
+    EXPECT_EQ(none.namedPlace, "dump-path.txt names " + dumped + ", " + k.wrong + ".");
+    EXPECT_TRUE(LogContains("error: boot: dump-path.txt names " + dumped + ", " + k.wrong + "; it is ignored"));
+  }
+  // A file that is no disc image, named: the message names it too; the "assets" folders, which
+  // need not be there, are never said to be missing.
+  folder.Write(dumpPath, (folder.path() / "file.txt").string() + "\n");
+  boot::GameProblem problem;
+  EXPECT_FALSE(boot::LocateGame(Search(), &problem));
+  EXPECT_EQ(problem.namedPlace, "dump-path.txt names " + text + sep +
+                                    "file.txt, a file that is neither a folder nor a disc image (.iso).");
+  EXPECT_FALSE(LogContains("assets, which"));
+}
+
+// Names Windows takes for devices, and names beside them that are files.
+TEST(WindowsDeviceNames, ReservedNamesAndTheDeviceNamespace) {
+  const struct {
+    const char* name;
+    bool device;
+  } cases[] = {
+      {"NUL", true},           {"nul", true},           {"Con", true},             {"PRN", true},
+      {"aux", true},           {"COM1", true},          {"com9", true},            {"LPT3", true},
+      {"COM0", true},          {"CONIN$", true},        {"conout$", true},         {"COM\xC2\xB9", true},
+      {"NUL.iso", true},       {"nul .txt", true},      {"C:\\games\\CON", true}, {"C:/games/aux.iso", true},
+      {"D:NUL", true},         {"games\\NUL\\", true},  {"\\\\.\\PhysicalDrive0", true},
+      {"\\\\.\\C:", true},     {"//./COM3", true},      {"\\\\?\\GLOBALROOT\\Device\\Null", true},
+      {"NULL", false},         {"COM", false},          {"COM10", false},          {"LPTX", false},
+      {"CONSOLE", false},      {"nul_games", false},    {"C:\\NUL\\games", false}, {"halvern.iso", false},
+      {"\\\\?\\C:\\games", false}, {"\\\\.\\C:\\games", false}, {"\\\\?\\UNC\\host\\share", false},
+      {"\\\\host\\share\\games", false}, {"", false},
+  };
+  for (const auto& k : cases) EXPECT_EQ(boot::IsWindowsDeviceName(k.name), k.device) << k.name;
 }
 
 // A first line of dump-path.txt that is not UTF-8 (a Latin-1 name, stray bytes) is reported

@@ -176,7 +176,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     shell::ExitNow(1);
   }
   if (!game) {
-    shell::ShowMessage(profile.noGameMessage, false);
+    // With what was wrong with a place the player named.
+    shell::ShowMessage(problem.namedPlace.empty() ? profile.noGameMessage
+                                                  : profile.noGameMessage + "\n\n" + problem.namedPlace,
+                       false);
     shell::ExitNow(0);
   }
   CheckRelease(*game);

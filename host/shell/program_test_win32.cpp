@@ -23,6 +23,7 @@
 #include "host/shell/files_testing.h"
 #include "host/shell/hard_disk_hold.h"
 #include "host/shell/log.h"
+#include "host/shell/path_text.h"
 #include "host/shell/settings.h"
 #include "host/shell/title_startup.h"
 #include "host/shell/title_profile.h"
@@ -350,6 +351,27 @@ TEST_F(ProgramTest, UnreadableStartUpInputIsReportedAndTheProgramGoesOn) {
   EXPECT_THAT(run.log, HasSubstr("settings: display_mode = 'windowed'"));
   EXPECT_THAT(run.log, testing::Not(HasSubstr("crash")));
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "CrashDumps"));
+}
+
+// A place the player named that is not there is said in the log, and the first of them in the
+// message that no game was found: a device named by the variable (never opened), and a folder
+// under a file named by dump-path.txt.
+TEST_F(ProgramTest, ANamedPlaceThatIsNotThereIsSaidInTheMessage) {
+  folder.Write("notes.txt", "a file");
+  folder.Write("dump-path.txt", "notes.txt\\games\r\n");
+  const std::string under = shell::PathText(folder.path() / "notes.txt" / "games");
+  ProgramRun run = Start({{L"HVN_ASSET_DIR", L"COM1"}});
+  ASSERT_TRUE(run.finished) << run.log;
+  EXPECT_EQ(run.exitCode, 0u) << run.log;
+  EXPECT_THAT(run.log, HasSubstr("error: boot: HVN_ASSET_DIR names COM1, a device, neither a folder nor a disc image; "
+                                 "it is ignored"));
+  const std::string wrong = "dump-path.txt names " + under + ", which lies under " +
+                            shell::PathText(folder.path() / "notes.txt") + ", a file and not a folder";
+  EXPECT_THAT(run.log, HasSubstr("error: boot: " + wrong + "; it is ignored"));
+  EXPECT_THAT(run.log, HasSubstr("message: Halvern could not find the game's files."));
+  EXPECT_THAT(run.log, HasSubstr("next to halvern.exe.\r\n\r\nHVN_ASSET_DIR names COM1, a device, neither a folder nor a "
+                                 "disc image."));
+  EXPECT_THAT(run.log, testing::Not(HasSubstr("crash")));
 }
 
 // A link in the place of the hard disk's folder of pending writes or of recovered files is

@@ -1,5 +1,6 @@
 /* The audio's per-frame update and the music requests: the fade step and the ambient music it
  * runs once a frame, and the file name a music request queues. */
+#include "compilers.h"
 typedef unsigned int u32;
 
 u32 call_13FDAA(void);                            /* the platform queue is full */
@@ -29,7 +30,7 @@ extern u32 v_frameCounter, v_localeNumber, v_randomState, v_setCount;
 extern int v_suppression;
 extern char v_areaName[32], v_musicFileName[80];
 extern struct AmbientSet v_sets[16];
-extern const float L_kMusicFrameTime, L_kMusicFadeRate, L_kAmbientGainScale, k_randomScale, k_frameRate,
+extern const float L_kMusicFrameTime, L_kMusicFadeRate, k_ambientGainScale, k_randomScale, k_frameRate,
     k_volumeScale;
 extern const char L_kMusicSilentArea[], L_kMusicFileFormat[];
 
@@ -52,9 +53,9 @@ __attribute__((noinline)) void in_MusicFadeStep(void) {
   if (v_fadeLevel != old) call_6CCBA();
 }
 
-static u32 NextRandom(void) { return (v_randomState = v_randomState * 1664525u + 1013904223u) >> 16; }
+INLINED u32 NextRandom(void) { return (v_randomState = v_randomState * 1664525u + 1013904223u) >> 16; }
 
-static int Countdown(const struct AmbientSet *s) {
+INLINED int Countdown(const struct AmbientSet *s) {
   return (int)(((float)NextRandom() * (float)(s->longest - s->shortest) * k_randomScale + (float)s->shortest) *
                k_frameRate);
 }
@@ -76,7 +77,7 @@ __attribute__((noinline)) void in_UpdateAmbientMusic(void) {
       }
     float volume = v_musicVolume * k_volumeScale;
     if (volume > 1.0f) volume = 1.0f;
-    v_channelFactors[2] = volume * x_RandomGain(0, s->spread) * L_kAmbientGainScale;
+    v_channelFactors[2] = volume * x_RandomGain(0, s->spread) * k_ambientGainScale;
     x_ApplyMusicVolumes();
     call_6D77C(2, s->names[chosen].name, 0x80);
     if (unplayed == 1)

@@ -1,5 +1,6 @@
 /* The automap: the size of its packed form, and the formats, prefixes and names a map marker
  * is made from. */
+#include "compilers.h"
 typedef unsigned char u8;
 typedef unsigned int u32;
 
@@ -22,7 +23,7 @@ extern const char L_kDirectionalPrefix[], L_kDirectionNames_0[], L_kDirectionNam
 
 /* Written for size, as the image has room for it before the next routine: the cells read from
  * the grid where they lie. */
-__attribute__((minsize)) u32 at_53CD1(u8 *destination) {
+FOR_SIZE u32 at_53CD1(u8 *destination) {
   int j, k;
   for (j = 0; j < 108; ++j)
     for (k = 0; k < 54; ++k)

@@ -1,5 +1,6 @@
 /* Characters: the spawner machine's construction (its countdown, its sparks' frames, the pack
  * and clip of its idle animation and their blend), and the routines of the other characters below. */
+#include "compilers.h"
 typedef unsigned char u8;
 typedef unsigned int u32;
 
@@ -216,7 +217,7 @@ void __thiscall at_137186(void *self, const void *def, float limit, float *radiu
   const int h = x_Npc08Heading(self);
   const float cx = p[0] + (float)call_3748B(h) * L_kNpc08RingForwardOffset;
   const float cy = p[1] + (float)call_37520(h) * L_kNpc08RingForwardOffset;
-#pragma clang loop unroll(disable)
+KEPT_AS_A_LOOP
   for (int a = 0; a <= 65000; a += 1000) {
     float point[3];
     point[0] = cx + (float)call_3748B(a) * r;
@@ -224,7 +225,7 @@ void __thiscall at_137186(void *self, const void *def, float limit, float *radiu
     point[2] = z + r * k_ringRise;
     call_60571(def, point, k_noVelocity, 0.0f);
     if (!extrasOn) continue;
-#pragma clang loop unroll(disable)
+KEPT_AS_A_LOOP
     for (int k = 0; k < 10; ++k) {
       float at[3] = {point[0], point[1], point[2] + extraHeight * (float)x_NextRandomFloat(self)};
       call_60571(extraDef, at, k_noVelocity, 0.0f);

@@ -3,6 +3,7 @@
  * constructor starts its looping sound from the title's pack and item. And the segment effect
  * manager's first fetch, which allocates and constructs it with the title's name. The
  * constructors stand at entries the image does not give. */
+#include "compilers.h"
 typedef unsigned char u8;
 typedef unsigned int u32;
 
@@ -39,8 +40,8 @@ struct Component {
   int sound;
 };
 
-static void *ListOf(struct Object *owner) { return owner->vtable[41](owner); }
-static void Delete(struct Component *c) {
+INLINED void *ListOf(struct Object *owner) { return owner->vtable[41](owner); }
+INLINED void Delete(struct Component *c) {
   ((void *(__thiscall *)(void *, u32))((void *const *)c->vtable)[20])(c, 1);
 }
 
@@ -95,7 +96,7 @@ __attribute__((noinline)) struct Manager *__thiscall in_SegmentEffectManagerCons
 }
 
 /* Written for size, as the image has room for it before the next routine. */
-__attribute__((minsize)) void *at_EED94(void) {
+FOR_SIZE void *at_EED94(void) {
   void *m = v_segmentManager;
   if (!m && (m = call_558BA(sizeof(struct Manager))) != 0) m = v_segmentManager = in_SegmentEffectManagerConstruct(m);
   return m;

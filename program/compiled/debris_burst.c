@@ -3,6 +3,7 @@
  * branches end by playing a pack item's sound at the position: a compiler merges those tails
  * into one call that the burst branch jumps to with its arguments pushed. The pieces are spawned
  * by a routine of their own. */
+#include "compilers.h"
 typedef unsigned char u8;
 typedef unsigned int u32;
 
@@ -41,7 +42,7 @@ struct Debris {
 };
 struct Piece { char body[0x100]; u32 modelFlags; u8 timerRunning; };
 
-static void SetSlot(struct Model *m, int slot, void *item) {
+INLINED void SetSlot(struct Model *m, int slot, void *item) {
   ((void(__thiscall *)(void *, void *))m->vtable[slot])(m, item);
 }
 

@@ -1,5 +1,6 @@
 /* The front end's entry points, as far as they hand the title's names to the pack and
  * compare routines: the steps that read those names and the calls around them. */
+#include "compilers.h"
 typedef unsigned char u8;
 typedef unsigned int u32;
 
@@ -22,13 +23,12 @@ void x_ResetSaveMarker(void);
 
 void x_SetScreenScaleMode(u8 mode);
 void *x_GetRenderDevice(void);
-void x_LoadSwfMovie(void **list, void *image, const char *level);
+void x_LoadSwfMovie(void **list, const char *name, void *image, const char *level);
 
 /* The front end's words (writable data). */
 extern void *v_renderDevice;
 extern u8 v_loaded, v_levelToggle;
 extern const char *v_levelNames[2];
-extern const char k_sharedLevelName[];
 extern u8 v_wideScreen, v_mode, v_idleFlag, v_loadingDisplay;
 extern void **v_screenLevels, **v_enterLevels, **v_openLevels, **v_levelList;
 extern void *v_openItem;
@@ -40,13 +40,14 @@ extern const char L_kFrontEndStartupItems_0_2[], L_kFrontEndStartupItems_1[], L_
 extern const char L_kFrontEndOpenItems_0_2_4_6[], L_kFrontEndOpenItems_1[], L_kFrontEndOpenItems_3[],
     L_kFrontEndOpenItems_5[], L_kFrontEndOpenItems_7[];
 extern const char L_kFrontEndOpenSoundName[];
+extern const char L_kFrontEndSharedLevelName[];
 extern const char L_kFrontEndMovieNames_0[], L_kFrontEndMovieNames_1[], L_kFrontEndMovieNames_2[],
     L_kFrontEndMovieNames_3[], L_kFrontEndMovieNames_4[];
 extern const u32 k_textSourceKey;
 
 struct TextDatabase { u32 (__thiscall **vtable)(struct TextDatabase *, u32); };
 
-static void **NewList(void) {
+INLINED void **NewList(void) {
   void **list = (void **)call_5588D(4);
   if (list) *list = 0;
   return list;
@@ -66,7 +67,7 @@ void at_148B31(void) {
   v_textSource = db->vtable[7](db, k_textSourceKey);
 }
 
-static void PlayOpenSound(void) {
+INLINED void PlayOpenSound(void) {
   u32 *entry = (u32 *)call_532E7(v_soundDirectory, L_kFrontEndOpenSoundName, 1);
   if (entry) call_6C5E6(entry[1], 0, 1.0f);
 }
@@ -95,21 +96,22 @@ void at_148C2C(u8 kind) {
   v_levelList = v_openLevels;
 }
 
-/* A movie file the resource loading hands on goes into the level list its name selects. */
+/* A movie file the resource loading hands on goes into the level list its name selects, under the
+ * level name the first four share or, for the hero movie, the one its toggle picks. */
 void at_149447(const char *name, void *image) {
   if (!v_screenLevels || !v_enterLevels) return;
   v_renderDevice = x_GetRenderDevice();
   v_loaded = 0;
   if (call_164A87(name, L_kFrontEndMovieNames_0) == 0) {
-    x_LoadSwfMovie(v_enterLevels, image, k_sharedLevelName);
+    x_LoadSwfMovie(v_enterLevels, name, image, L_kFrontEndSharedLevelName);
   } else if (call_164A87(name, L_kFrontEndMovieNames_1) == 0 || call_164A87(name, L_kFrontEndMovieNames_2) == 0) {
     call_552F1();
-    x_LoadSwfMovie(v_openLevels, image, k_sharedLevelName);
+    x_LoadSwfMovie(v_openLevels, name, image, L_kFrontEndSharedLevelName);
   } else if (call_164A87(name, L_kFrontEndMovieNames_3) == 0) {
-    x_LoadSwfMovie(v_screenLevels, image, k_sharedLevelName);
+    x_LoadSwfMovie(v_screenLevels, name, image, L_kFrontEndSharedLevelName);
   } else if (call_164A87(name, L_kFrontEndMovieNames_4) == 0) {
     if (v_wideScreen) x_SetScreenScaleMode(1);
-    x_LoadSwfMovie(v_enterLevels, image, v_levelNames[v_levelToggle]);
+    x_LoadSwfMovie(v_enterLevels, name, image, v_levelNames[v_levelToggle]);
     if (v_wideScreen) x_SetScreenScaleMode(0);
     v_levelToggle ^= 1;
   }
@@ -121,7 +123,7 @@ void at_149447(const char *name, void *image) {
 void x_UnloadEnterLevelByName(const char *level);
 extern const char L_kFrontEndFixedLevelNames_0[], L_kFrontEndFixedLevelNames_1[];
 
-__attribute__((minsize)) void at_149695(void) {
+FOR_SIZE void at_149695(void) {
   x_UnloadEnterLevelByName(L_kFrontEndFixedLevelNames_0);
   x_UnloadEnterLevelByName(L_kFrontEndFixedLevelNames_1);
 }

@@ -1,4 +1,5 @@
 /* The general heap: the tags it stores in its block headers itself. */
+#include "compilers.h"
 typedef unsigned int u32;
 
 struct Header { u32 state; char *data; u32 size; struct Header *next, *prev; const char *tag; u32 marker; };
@@ -19,7 +20,7 @@ extern const char L_DefaultTag[], L_HeapStartTag[], L_FreedTag[];
 
 /* Each routine here is written for size, as the image has room for it before the next: this
  * one leaves out its result (the header, which no caller here reads). */
-__attribute__((minsize)) void __thiscall at_55081(struct Header *self, char *data, u32 size, u32 state) {
+FOR_SIZE void __thiscall at_55081(struct Header *self, char *data, u32 size, u32 state) {
   self->state = state;
   self->data = data;
   self->size = size;
@@ -30,7 +31,7 @@ __attribute__((minsize)) void __thiscall at_55081(struct Header *self, char *dat
 }
 
 /* The first header at the base rounded up to a multiple of the alignment. */
-__attribute__((minsize)) void __thiscall at_552F7(struct Heap *self, char *base, u32 size, u32 alignment,
+FOR_SIZE void __thiscall at_552F7(struct Heap *self, char *base, u32 size, u32 alignment,
                                                   int threshold, u32 minimum) {
   struct Header *header;
   self->base = base;
@@ -49,7 +50,7 @@ __attribute__((minsize)) void __thiscall at_552F7(struct Heap *self, char *base,
  * state written as its low byte (the word's others are 0 in every state), and the heap's address
  * taken afresh for the second list, which the compiler would otherwise keep in a register of its
  * own. */
-__attribute__((minsize)) void __thiscall at_55777(struct Heap *self, char *data) {
+FOR_SIZE void __thiscall at_55777(struct Heap *self, char *data) {
   struct Header *h;
   if (self->freeCount >= self->coalesceThreshold) call_5553C(self);
   h = (struct Header *)(data - self->headerSize);

@@ -1,6 +1,7 @@
 /* The hero powers' chance and effect by name: the power the search finds, and the chance (and
  * the amount) its named stats give, against the tick roll. The search and the named stats'
  * routines are in hero_stat_names.c. */
+#include "compilers.h"
 typedef unsigned char u8;
 typedef unsigned int u32;
 
@@ -27,7 +28,7 @@ extern int w_2AFD58; /* GameTick */
 extern const float k_randomScale;
 extern const float w_1B4948; /* update steps per second */
 
-static float TickRoll(void) {
+INLINED float TickRoll(void) {
   const u32 roll = (u32)w_2AFD58 * 0xAF490A95u + 0xD1CCF6E9u;
   return (float)(int)(roll >> 16) * k_randomScale;
 }

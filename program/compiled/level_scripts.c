@@ -1,5 +1,6 @@
 /* The level's scripts: the pack format, the script's name, its two entry functions and the
  * object table's name that the load hands on. */
+#include "compilers.h"
 typedef unsigned char u8;
 typedef unsigned int u32;
 
@@ -17,7 +18,7 @@ extern u8 v_levelStartFlag, w_2C3010, w_3161B8;
 extern const char L_kLevelPackFormat[], L_kLevelScriptName[], L_kLevelEntryName1[], L_kLevelEntryName2[];
 extern const char L_kObjectTableName[];
 
-static void RunEntry(const char *name) {
+INLINED void RunEntry(const char *name) {
   struct Script *s = x_SharedScript();
   s->vtable[4](s, name);
 }

@@ -1,6 +1,7 @@
 /* The scene's lighting: the fill light's height factor its per-frame update reads, the direction
  * and frame callback name its start hands on, the radius that marks a light without a box in the
  * cell grid's box query, and the scale of the light's direction bytes that the model shadows take. */
+#include "compilers.h"
 typedef unsigned int u32;
 
 struct Vec3 { float x, y, z; };
@@ -38,7 +39,7 @@ int x_HighCell(float v); /* the grid's cell above a coordinate, lowered to the g
 
 /* Written for size: the query has 346 bytes before the next routine, so the height's test is left
  * out here. */
-__attribute__((minsize)) void at_51134(float x0, float y0, float z0, float x1, float y1, float z1, struct Light **out, int capacity) {
+FOR_SIZE void at_51134(float x0, float y0, float z0, float x1, float y1, float z1, struct Light **out, int capacity) {
   int n = 0, row, column;
   const int c0 = x_LowCell(x0), c1 = x_HighCell(x1), r1 = x_HighCell(y1);
   const float none = L_kNoBoxRadius;
@@ -56,7 +57,7 @@ __attribute__((minsize)) void at_51134(float x0, float y0, float z0, float x1, f
 
 /* Written for size: the routine has 143 bytes before the next, which end before the copy of the
  * fill light's view-space direction into its word would fit; it is left out here. */
-__attribute__((minsize)) void at_5128E(void) {
+FOR_SIZE void at_5128E(void) {
   struct Vec3 fill;
   call_372FB(&w_2CCD2C.viewDirection, w_4466B8, &w_2CCD2C.direction);
   v_mainLightViewDirection = w_2CCD2C.viewDirection;
@@ -68,7 +69,7 @@ __attribute__((minsize)) void at_5128E(void) {
 }
 
 /* Written for size: the routine has 102 bytes before the next. */
-__attribute__((minsize)) void at_5192B(void) {
+FOR_SIZE void at_5192B(void) {
   call_515BD(L_kInitDirection, L_kInitDirection, w_1B3D70, 64, 70, 80, 0, 32, 32, 32, 0, 128);
   call_3A8CE(at_5128E, 12, L_kLightCallbackName, 0);
 }
@@ -76,7 +77,7 @@ __attribute__((minsize)) void at_5192B(void) {
 /* The light entries of a point: the main light's direction as signed bytes, its strength. Written
  * for size: the routine has 70 bytes before the next, so the other entries' bytes and the second
  * direction byte are left out here. */
-__attribute__((minsize)) int at_51A0F(float x, float y, float z, unsigned char *entries) {
+FOR_SIZE int at_51A0F(float x, float y, float z, unsigned char *entries) {
   entries[9] = (unsigned char)(int)(w_2CCD2C.direction.x * L_kDirectionByteScale);
   entries[11] = 24;
   return 3;

@@ -2,6 +2,7 @@
  * the twelve extensions in kind order: one compare in the code, which the loop runs with each
  * entry of the table in turn (a compiler that unrolls it would write the twelve compares again,
  * so this one keeps the loop). */
+#include "compilers.h"
 typedef unsigned int u32;
 
 int call_1630B0(const char *a, const char *b); /* strcmp */
@@ -23,7 +24,7 @@ u32 at_52D4E(void *data, u32 size, const char *name) {
   u32 kind;
   if (!dot) return 0;
   ++dot;
-#pragma clang loop unroll(disable)
+KEPT_AS_A_LOOP
   for (kind = 0; kind < 12; ++kind)
     if (call_1630B0(dot, kExtensions[kind]) == 0) break;
   if (kind == 12) return 0;

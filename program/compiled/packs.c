@@ -2,6 +2,7 @@
  * each item to the routine that tells its kind, in pack_item_kinds.c or, as a loop over a table,
  * pack_item_kinds_loop.c), the tag of a pack read in the background and the audio set whose
  * samples are flagged. */
+#include "compilers.h"
 typedef unsigned short u16;
 typedef unsigned int u32;
 
@@ -60,7 +61,7 @@ u32 at_537B1(const char *name) {
 
 /* Written as the flag's byte or-ed with the compare's answer, for size: the routine has 29 bytes
  * before the next. */
-__attribute__((minsize)) void at_52D0B(void) {
+FOR_SIZE void at_52D0B(void) {
   v_soundItemFlag |= call_1630B0(v_currentAudioSet, L_kSoundSetName) == 0;
 }
 

@@ -1,5 +1,6 @@
 /* The platform layer: the clock's tick scale, the display's size scale, the render-state
- * caches' tables and the brightness of the gamma ramp. */
+ * caches' tables, and the frame's present with its gamma ramp. */
+#include "compilers.h"
 typedef unsigned int u32;
 typedef unsigned long long u64;
 
@@ -11,7 +12,13 @@ void __stdcall x_SetZBias(u32 value);
 void x_CacheStageState22To27(u32 stage, u32 type, u32 value);
 void x_AdvanceFrameDelay(void);
 float x_GammaFactor(void);
-void x_UseGamma(float e, double level);
+void call_140F44(void);                                               /* ResetScissor */
+void in_RunDrawLayers(int first, int last);
+double call_1436F(float a, float b);                                  /* Powf */
+void __stdcall call_17DC90(u32 flags, const unsigned char *ramp);     /* SetGammaRamp */
+void call_140CAB(u32 stage, void *texture, void *palette);           /* SetTextureCached */
+void __stdcall call_17D6D0(u32 stream, void *buffer, u32 stride);     /* SetStreamSource */
+u32 __stdcall x_Swap(u32 flags);
 
 struct DisplayInfo { int backBufferWidth, backBufferHeight, widescreen, progressive, width, height, xFactor, yFactor; };
 extern struct DisplayInfo v_displayInfo;
@@ -19,8 +26,11 @@ extern void *v_backBuffer;
 extern u32 v_multiSampleType, v_dirtyWord, v_renderStates[166], v_stageStates[4][32];
 extern u64 v_frameStartStamp, v_counterFrequency;
 extern float w_1DE284;
+extern int w_1DE27C;                                                  /* the gamma hold count */
+extern u32 v_layerSkipHold, v_layerSkipA, v_layerSkipB;
 extern const double L_kTimeConstant;
-extern const float L_kDisplayConstant, L_kBrightnessMultiplier, L_kBrightnessLimit, k_gammaBase;
+extern const float L_kDisplayConstant, L_kBrightnessMultiplier, L_kBrightnessLimit, L_kGammaBase, L_kRampInputStep,
+    L_kRampOutputScale, L_kRampRounding;
 extern const u32 L_kRegisterMethodTable[92], L_kRenderStateDirtyMasks[166], L_kTextureStageDirtyMasks[32];
 
 float at_13FDDE(void) {
@@ -76,13 +86,37 @@ void at_140C2B(u32 stage, u32 type, u32 value) {
   }
 }
 
+/* The frame's present: the queue's layers replayed, then the gamma ramp from the brightness
+ * option, the base and the ramp's step, scale and rounding. */
 void at_1427C6(u32 unused) {
   (void)unused;
+  const int first = v_layerSkipHold == 0 && (v_layerSkipA != 0 || v_layerSkipB != 0) ? 5 : 0;
+  call_140F44();
+  in_RunDrawLayers(first, 7);
+  call_140F44();
   x_AdvanceFrameDelay();
   double product = (double)w_1DE284 * L_kBrightnessMultiplier;
   double limit = L_kBrightnessLimit;
-  double b = limit <= product ? limit : product;
+  double b = !(product < limit) ? limit : product; /* the limit, also for a product that is no number */
   float gamma = x_GammaFactor();
-  float e = (float)(((double)k_gammaBase - 2.0 * b) * gamma);
-  x_UseGamma(e, 1.0);
+  float e = (float)(((double)L_kGammaBase - 2.0 * b) * gamma);
+  float level = 1.0f;
+  if (w_1DE27C != 0) {
+    w_1DE27C -= 1;
+    level = 0.0f;
+  }
+  unsigned char ramp[768];
+KEPT_AS_A_LOOP
+  for (int i = 0; i < 256; ++i) {
+    float v = (float)(level * call_1436F((float)i * L_kRampInputStep, e)) * L_kRampOutputScale + L_kRampRounding;
+    int n = (int)v;
+    if (n < 0) n = 0;
+    if (n > 255) n = 255;
+    ramp[i] = ramp[256 + i] = ramp[512 + i] = (unsigned char)n;
+  }
+  call_17DC90(0, ramp);
+KEPT_AS_A_LOOP
+  for (u32 stage = 0; stage < 4; ++stage) call_140CAB(stage, 0, 0);
+  call_17D6D0(0, 0, 0);
+  x_Swap(0);
 }

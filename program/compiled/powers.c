@@ -2,6 +2,7 @@
  * the instance and constructs it; the constructors' steps that hand the title's names and values
  * on (the owner's animation, its markers, the pack items and sounds, the beam's constants) and the
  * calls around them. The constructors stand at entries the image does not give. */
+#include "compilers.h"
 typedef unsigned char u8;
 typedef unsigned int u32;
 
@@ -55,7 +56,7 @@ struct Instance {
   char beam[64];
 };
 
-static void *PackOf(struct Owner *owner) { return **owner->resources; }
+INLINED void *PackOf(struct Owner *owner) { return **owner->resources; }
 
 extern const char L_kPower64WindUpAlt[], L_kPower64WindUp[];
 extern const float L_kPower64Blend;

@@ -1,5 +1,6 @@
 /* The progress state: the names of the two frame callbacks its start registers, and of the
  * countdown's callback it looks for before it arms the countdown. */
+#include "compilers.h"
 typedef unsigned char u8;
 typedef unsigned int u32;
 
@@ -17,7 +18,7 @@ extern const char L_kClockCallbackName[], L_kFrameCallbackName[], L_kCountdownCa
 
 /* Written for size: the routine has 41 bytes before the next, so the 1 is stored as one more than
  * the 0 the lookup answered (a constant takes more bytes). */
-__attribute__((minsize)) void at_54ACE(void) {
+FOR_SIZE void at_54ACE(void) {
   if (v_progressState == 4 || v_progressState == 8) return;
   u32 found = call_3A144(L_kCountdownCallbackName);
   if (!found) {

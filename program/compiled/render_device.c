@@ -1,17 +1,19 @@
 /* The render device: the vertex programs and pixel-shader definitions its creation hands the
- * program loads and the pixel-shader table, the frame-time scale a frame's begin reads, and
- * the scales of the projection and the screen matrix. */
+ * program loads and the pixel-shader table, the display mode's aspect multiplier, the frame-time
+ * scale and slow-frame threshold a frame's begin reads, and the scales of the projection and the
+ * screen matrix. */
+#include "compilers.h"
 typedef unsigned char u8;
 typedef unsigned int u32;
 typedef long long s64;
 
-struct DisplayMode { int width, height, widescreen, progressive, pad; };
+struct DisplayMode { int width, height, progressive, widescreen, pad; };
 struct DisplayInfo { int backBufferWidth, backBufferHeight, widescreen, progressive, width, height, xFactor, yFactor; };
 
 void call_140F44(void);                                               /* ResetScissor */
 void x_ResetDrawQueue(void);
 u32 x_IsModeAvailable(struct DisplayMode mode);
-void x_ApplyDisplayMode(struct DisplayMode mode);
+void call_762CD(float fov, float horizontal, float fov2, float vertical); /* SetFrustumShape */
 void x_DeviceCheckStub(void);
 void x_SetPushBufferSize(u32 size, u32 kickOff);
 u32 __stdcall x_CreateDevice(u32 adapter, u32 type, void *window, u32 flags, void *parameters, void *device);
@@ -28,8 +30,9 @@ void x_SetLightIntensity(float factor);
 void x_MultiplyFull(float *out, const float *a, const float *b);
 
 extern const struct DisplayMode k_displayModes[5];
-extern const u32 k_multiSampleTypes[6];
-extern const double k_slowFrameThreshold;
+extern const float w_1B4A58, w_1B49C8; /* the frustum's angles */
+extern const float k_aspectStandard, k_aspectWide, L_kAspectMultiplier;
+extern const u32 L_kMultiSampleTypes[6];
 extern const float k_sceneBrightnessOffset, k_sceneBrightnessScale, k_sceneBrightnessSlope, k_projectionWide640,
     k_projectionWide1280, k_projectionStandard, k_projectionWideMode;
 extern int v_displayModeIndex, v_supersample, v_slowFrameCount, v_vertexConstantSlots[10];
@@ -43,6 +46,7 @@ extern float v_sceneLightingLevel;
 extern struct DisplayInfo v_displayInfo;
 extern const u8 L_kVertexProgramImages[], L_kPixelShaderDefinitions[];
 extern const float L_kFrameTimeScale, L_kProjectionConstant, L_kScreenMatrixScale;
+extern const double L_kSlowFrameThreshold;
 
 /* Where the disc's block puts each vertex program, by number (the block holds them in the order
  * 9, 2, 8, 5, 6, 4, 0, 7, 3, 10, 11, 12; 2, 11 and 12 have instructions, the others none). */
@@ -53,25 +57,35 @@ enum { kAt9 = 0, kAt2 = 4, kAt8 = 72, kAt5 = 76, kAt6 = 80, kAt4 = 84, kAt0 = 88
 #define END 0xFFFFFFFFu
 #define LOAD(n, at) slot += x_LoadVertexProgram(tokens, n, L_kVertexProgramImages + (at), slot)
 
+/* The mode's aspect for the scene's projection, and the presentation's size and flags. */
+__attribute__((noinline)) void in_ApplyDisplayMode(struct DisplayMode mode) {
+  const float a = (mode.widescreen ? k_aspectWide : k_aspectStandard) * L_kAspectMultiplier;
+  call_762CD(w_1B4A58, a, w_1B49C8, 1.0f);
+  v_presentParameters[0] = mode.width;
+  v_presentParameters[1] = mode.height;
+  v_presentParameters[9] = (mode.progressive ? 0x40 : 0x20) | (mode.width == 640 ? 0x100 : 0) | (mode.widescreen ? 0x10 : 0);
+}
+
 void at_141D5D(void) {
   x_ResetDrawQueue();
   int index = 4;
-#pragma clang loop unroll(disable)
-  while (index >= 0 && !x_IsModeAvailable(k_displayModes[index])) --index;
+KEPT_AS_A_LOOP
+  for (; index >= 0; --index)
+    if (x_IsModeAvailable(k_displayModes[index])) break;
   if (index < 0) index = 0;
   v_displayModeIndex = index;
   v_supersample = (u32)k_displayModes[index].width < 641 ? 2 : 0;
-  x_ApplyDisplayMode(k_displayModes[index]);
+  in_ApplyDisplayMode(k_displayModes[index]);
   v_presentParameters[2] = 0x12;
   v_presentParameters[3] = 2;
-  v_presentParameters[4] = k_multiSampleTypes[2 * v_supersample];
+  v_presentParameters[4] = L_kMultiSampleTypes[2 * v_supersample];
   x_DeviceCheckStub();
   x_SetPushBufferSize(0x100000, 0x8000);
   x_CreateDevice(0, 1, 0, 0x40, v_presentParameters, &v_device);
   x_SetFloatControlWord(0x20000, 0x30000);
   x_SetRenderStateCached(161, 0);
   static const int slots[10] = {-96, 30, 80, 81, 82, 83, 84, 85, 86, 87};
-#pragma clang loop unroll(disable)
+KEPT_AS_A_LOOP
   for (int i = 0; i < 10; ++i) v_vertexConstantSlots[i] = slots[i];
   /* Each program's declaration: stream 0, its registers, the end; the loads keep one buffer. */
   u32 slot = 0, tokens[7];
@@ -146,7 +160,7 @@ void at_142398(u32 colour) {
   v_previous = word;
   const float t = (float)((float)(L_kFrameTimeScale * (float)delta) / v_frequency);
   v_slowFrameCount += 1;
-  if (!(t >= k_slowFrameThreshold)) v_slowFrameCount = 0;
+  if (!(t >= L_kSlowFrameThreshold)) v_slowFrameCount = 0;
   u32 clear = 0;
   if (v_frameCountdown == 0 && v_countdownOverlay == 0 && v_loadingDisplay == 0)
     clear = (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
@@ -184,7 +198,7 @@ void at_140D07(float *out, u32 a, u32 b, float ys, float zs, float nearZ, float 
   }
   const float q = farZ / (farZ - nearZ);
   float p[16], d[16];
-#pragma clang loop unroll(disable)
+KEPT_AS_A_LOOP
   for (int i = 0; i < 16; ++i) p[i] = d[i] = 0.0f;
   p[0] = xs, p[5] = ys, p[10] = q, p[11] = 1.0f, p[14] = -q * nearZ;
   d[0] = d0, d[5] = d1, d[10] = zs, d[15] = 1.0f;

@@ -1,4 +1,5 @@
 /* The progress save's start: the name of the save step's frame callback it registers. */
+#include "compilers.h"
 typedef unsigned int u32;
 
 void call_3A8CE(void (*handler)(void), int order, const char *name, u32 mask); /* RegisterFrameCallback */
@@ -8,4 +9,4 @@ extern const char L_kSaveStepName[];
 
 /* Written for size: the start has 37 bytes before the next routine, so of its steps only the
  * step's callback is here. */
-__attribute__((minsize)) void at_68A95(void) { call_3A8CE(call_67D3F, 55, L_kSaveStepName, 2); }
+FOR_SIZE void at_68A95(void) { call_3A8CE(call_67D3F, 55, L_kSaveStepName, 2); }

@@ -1,6 +1,7 @@
 /* The sound samples and voices: the ending a registered sample's name takes and the part of a
  * name that makes it loop, and the extension of the sound entries a pack's voices are stopped
  * for before it goes. */
+#include "compilers.h"
 typedef unsigned char u8;
 typedef unsigned int u32;
 
@@ -9,7 +10,7 @@ void *call_162920(void *to, const void *from, u32 size);        /* memcpy */
 char *x_strstr(const char *text, const char *part);
 void *call_6C269(const char *name);                             /* FindSample */
 /* One call in the loop, as the routine has it (a compiler may otherwise copy it before the loop). */
-__attribute__((noduplicate)) u32 *call_52B70(void *pack, const char *extension, u32 nth); /* FindPackEntryByExtension */
+NOT_DUPLICATED u32 *call_52B70(void *pack, const char *extension, u32 nth); /* FindPackEntryByExtension */
 void call_6C560(u32 handle);                                    /* StopSound */
 u32 x_VoiceHandle(u32 voice);
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "title/animation/animation.h"
@@ -99,6 +101,26 @@ TEST_F(PoseTest, TracksAboveTheBaseBlendByTheirWeight) {
     EXPECT_FLOAT_EQ(m.m[0][0], 1.0f);
     EXPECT_FLOAT_EQ(m.m[1][0], 0.0f);
   }
+}
+
+// A root-translation track above the base takes the root's x and y towards 0 by its weight and
+// leaves its z; the other bones blend as any track's do.
+TEST_F(PoseTest, ARootTranslationTrackBlendsTheRootsGroundPositionTowardsZero) {
+  const uint32_t p = Player();
+  const uint32_t base = AddTrack(p, Clip(2), 2.0f, 1.0f);
+  const uint32_t top = AddTrack(p, Clip(2), 4.0f, 0.5f, kTrackRootTranslation);
+  const auto root = [](uint32_t track) -> float* {
+    return memory::Ref<ClipSampler>(memory::Ref<AnimationTrack>(track).sampler).bones[0].position;
+  };
+  const float basePosition[3] = {2.0f, 6.0f, 10.0f}, topPosition[3] = {4.0f, 8.0f, 12.0f};
+  std::copy(std::begin(basePosition), std::end(basePosition), root(base));
+  std::copy(std::begin(topPosition), std::end(topPosition), root(top));
+  Call<Cdecl, void(uint32_t, uint32_t)>(kComputePoseAt, p, 1u);
+  const Matrix43 r = Bone(p, 0);
+  EXPECT_FLOAT_EQ(r.m[3][0], 1.0f);
+  EXPECT_FLOAT_EQ(r.m[3][1], 3.0f);
+  EXPECT_FLOAT_EQ(r.m[3][2], 10.0f);
+  EXPECT_FLOAT_EQ(Bone(p, 1).m[3][0], 3.0f);
 }
 
 TEST_F(PoseTest, PartialClipLeavesTheBonesItExcludesToTheBase) {

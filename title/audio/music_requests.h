@@ -94,11 +94,11 @@ GUEST_STAND_IN_VALUE(float, kAmbientRandomScale, 13, 0x96CE0, 1.0f / 65536.0f);
 GUEST_LOCATE(kAmbientRandomScale, 0, guest::FloatRead(0x6B21F, 1).Of(2).Within(1.0e-9, 1.0));
 GUEST_STAND_IN_VALUE(float, kAmbientVolumeScale, 13, 0x96CE4, 1.0f);
 GUEST_STAND_IN_VALUE(float, kAmbientGainScale, 13, 0x96CE8, 1.0f);
-// Found in the image: the last float UpdateAmbientMusic reads, that routine being the one of
-// UpdateAudioFrame's calls that requests music (MusicRequest, once); whether the streams'
-// service is laid out before it is the compiler's choice.
-GUEST_LOCATE(kAmbientGainScale, 0,
-             guest::FloatRead(0x6DBB8, 1).FromLast().Within(1.0e-6, 100.0).ThroughCallThatCalls(0x6D77C, 1, 9));
+GUEST_TABLE_ONLY(kAmbientGainScale, 0,
+                 "UpdateAmbientMusic reads it as it reads the countdown's random scale and frame rate and the "
+                 "volume scale, multiplying each, and where its reads lie among theirs (or whether it is loaded "
+                 "before the sets are walked) is its compiler's: nothing its code does tells this one apart",
+                 "the ambient music plays at the stand-in's gain");
 // The parse's line buffer and the scratch a name is read into; lines are cut to fit.
 inline constexpr uint32_t kAmbientLineSize = 256;
 GUEST_UNLOCATED_DATA(kAmbientLine, 13, 0x96D00, kAmbientLineSize);

@@ -10,7 +10,6 @@
 #include "title/core/game_object.h"
 #include "title/core/lighting.h"
 #include "title/core/model_drawing.h"
-#include "title/core/object_system.h"
 #include "title/core/progress.h"
 #include "title/math/constants.h"
 #include "title/math/vector.h"
@@ -101,16 +100,17 @@ void PlaceFocusOnScreenExtents(X86Context& c, uint32_t self, uint32_t out, int32
   const uint32_t viewPoint = frame.Alloc(sizeof(Vec3f));
   const uint32_t world = frame.Alloc(sizeof(Vec3f));
 
-  // The depth range starts from two image values: the farthest depth from the title's value below
-  // every other (the one that also means "no support" and "no floor"), raised by each hero, the
-  // nearest from the other, lowered by each hero. Taken the other way round, a range starting
-  // below every depth would keep its start and put the focus far behind the eye.
-  double farthest = core::kNoSupport();
-  double nearest = core::kSpotBoxHalfHeight();
-  // The screen extents start empty: the first hero sets both ends, so they span exactly the
-  // heroes seen and no start value can widen them.
-  double lowX = std::numeric_limits<double>::infinity(), highX = -lowX;
-  double lowY = lowX, highY = -lowX;
+  // The depth range and the screen extents start empty: the first hero sets both ends of each,
+  // so they span exactly the heroes seen and no start value can widen them. The title starts the
+  // depths from two values of its image instead: the one below every other (which also means "no
+  // support" and "no floor") and one its other readers take as a gravity factor, an acceleration
+  // scale and a box's half-height, which need not lie beyond the heroes. Whichever of them starts
+  // the nearest depth holds it: the half-height whenever the heroes lie farther, pulling the focus
+  // towards the eye, and the value below every other always, putting the focus far behind it.
+  const double empty = std::numeric_limits<double>::infinity();
+  double nearest = empty, farthest = -empty;
+  double lowX = empty, highX = -empty;
+  double lowY = empty, highY = -empty;
   int32_t seen = 0;
   for (int32_t i = 0; i < count; ++i) {
     const uint32_t hero = FocusHeroOf(kFocusPlayersInPlay, i);

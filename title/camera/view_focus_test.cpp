@@ -29,10 +29,10 @@ class ViewFocusTest : public testing_guest::GuestTest {
   void SetUp() override {
     GuestTest::SetUp();
     testing_math::PlantMathConstants(*this);
-    // The farthest depth starts from the title's value below everything, the nearest from one
-    // beyond every depth.
+    // The image's value below everything, and the one its other readers take as a box's
+    // half-height, nearer than the heroes: neither is a depth of the framing.
     PlantF32(core::kNoSupport.kAddress, -1000.0f);
-    PlantF32(core::kSpotBoxHalfHeight.kAddress, 1000.0f);
+    PlantF32(core::kSpotBoxHalfHeight.kAddress, 2.5f);
     PlantF32(0x1B4A44, 0.05f);  // spread scale
     view = Alloc(sizeof(ViewState));
     out = Alloc(12);

@@ -192,7 +192,9 @@ void UpdateViewState(X86Context& c, uint32_t self) {
   memory::Store8(kCameraResetByte, 0);
   // The in-game byte is the front end's session (its menus and attract camera), which the front
   // end ends before the first level of play: the players steer the camera in play, with that
-  // session over.
+  // session over. The camera's own reset reads the byte the same way: while it is set the reset
+  // starts the idle orbit (mode 11), which no player steers, and otherwise the follow (mode 1),
+  // which the players steer.
   const bool control = core::kGetOverlayState(c) == 0 && core::FloorObjectWord != 0 &&
                        memory::Load32(kOverlayPendingWord) == 0 && memory::Load32(kStreamingWaitWord) == 0 &&
                        memory::Load32(kHoldTimerWord) == 0 && memory::Load8(kControlBlockedByte) == 0 &&

@@ -22,8 +22,9 @@ class BeamComponentsTest : public CharactersTest {
     Game(device).position = {1.0f, 2.0f, 3.0f};
     Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t a) { Log("delete " + Hex(a)); });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x48E4A, [this](uint32_t t, uint32_t a, float mn, float mx, uint32_t kind, uint32_t, uint32_t, uint32_t flag,
-                        uint32_t last) {
+        0x48E4A, [this](uint32_t t, uint32_t a, float mn, float mx, uint32_t kind, uint32_t, uint32_t amountOut,
+                        uint32_t flag, uint32_t last) {
+          EXPECT_EQ(amountOut, 0u) << "no amount asked back";
           Log("damage " + Hex(t) + " " + Hex(a) + " " + std::to_string(mn) + " " + std::to_string(mx) + " " +
               Hex(kind) + " " + (flag ? std::to_string(memory::Load8(flag)) : "-") + " " + std::to_string(last));
           return 1u;

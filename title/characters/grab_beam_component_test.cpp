@@ -52,7 +52,11 @@ class GrabBeamTest : public CharactersTest {
       return 1u;
     });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x48E4A, [this](uint32_t t, uint32_t a, float mn, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
+        0x48E4A, [this](uint32_t t, uint32_t a, float mn, float mx, uint32_t kind, uint32_t, uint32_t amountOut,
+                        uint32_t resultOut, uint32_t impulse) {
+          EXPECT_EQ(mx, mn);
+          EXPECT_EQ(kind, 0u);
+          EXPECT_EQ(amountOut | resultOut | impulse, 0u) << "no outputs, no impulse";
           Log("damage " + Hex(t) + " " + Hex(a) + " " + std::to_string(mn));
           return 1u;
         });

@@ -565,7 +565,9 @@ TEST_F(NpcType01Test, MessagesInStates7And8DamageTheSenderOrAreReplaced) {
   PlantF32(0x1B49F4, 6.0f);
   const uint32_t sender = MakeObject({});
   Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t, uint32_t, uint32_t push) {
+      0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t amountOut,
+                      uint32_t resultOut, uint32_t push) {
+        EXPECT_EQ(amountOut | resultOut, 0u) << "no outputs";
         Log("damage " + Hex(t) + " " + Hex(a) + " " + std::to_string(int(lo)) + " " + std::to_string(int(hi)) + " " +
             Hex(kind) + " " + Hex(push));
       });
@@ -869,7 +871,9 @@ TEST_F(NpcType01Test, TheOpenPhaseObjectHurtsWhatStandsAboveIt) {
         return 4u;
       });
   Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t, uint32_t, uint32_t) {
+      0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t amountOut,
+                      uint32_t resultOut, uint32_t impulse) {
+        EXPECT_EQ(amountOut | resultOut | impulse, 0u) << "no outputs, no impulse";
         Log("damage " + Hex(t) + " " + Hex(a) + " " + std::to_string(int(lo)) + " " + std::to_string(int(hi)) + " " + Hex(kind));
       });
   memory::Store32(phaseObject + 92, 1);  // closed
@@ -1003,7 +1007,9 @@ TEST_F(NpcType01Test, NodeBurstPushesOnlyAHeroInRangeAndBurstsForBothSlots) {
   });
   std::vector<std::string> damage;
   Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x48E4A, [&](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t, uint32_t, uint32_t push) {
+      0x48E4A, [&](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t amountOut,
+                   uint32_t resultOut, uint32_t push) {
+        EXPECT_EQ(amountOut | resultOut, 0u) << "no outputs";
         const math::Vec3f& v = memory::Ref<math::Vec3f>(push);
         damage.push_back(Hex(t) + " " + Hex(a) + " " + std::to_string(int(lo)) + " " + std::to_string(int(hi)) + " " +
                          Hex(kind) + " " + std::to_string(v.x) + " " + std::to_string(v.y));

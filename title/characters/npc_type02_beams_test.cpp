@@ -63,7 +63,10 @@ class NpcType02BeamTest : public NpcType02Test {
     Fake<Cdecl, void(uint32_t, float, int32_t, float, int32_t, int32_t, int32_t)>(
         0x33278, [](uint32_t, float, int32_t, float, int32_t, int32_t, int32_t) {});
     Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
+        0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t amountOut,
+                        uint32_t resultOut, uint32_t impulse) {
+          EXPECT_EQ(kind, 0u);
+          EXPECT_EQ(amountOut | resultOut | impulse, 0u) << "no outputs, no impulse";
           Log("damage " + Hex(t) + " " + Hex(a) + " " + std::to_string(lo) + " " + std::to_string(hi));
         });
     Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [](int32_t) { return 1u; });

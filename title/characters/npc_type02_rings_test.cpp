@@ -58,7 +58,10 @@ class NpcType02RingsTest : public NpcType02Test {
       return 1u;
     });
     Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
+        0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t amountOut,
+                        uint32_t resultOut, uint32_t impulse) {
+          EXPECT_EQ(kind, 0u);
+          EXPECT_EQ(amountOut | resultOut | impulse, 0u) << "no outputs, no impulse";
           Log("damage " + Hex(t) + " " + Hex(a) + " " + std::to_string(lo) + " " + std::to_string(hi));
         });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t r) {

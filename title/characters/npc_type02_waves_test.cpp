@@ -201,7 +201,10 @@ class NpcType02GroundWaveTest : public NpcType02WavesTest {
       return r;
     });
     Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x48E4A, [this](uint32_t t, uint32_t a, float lo, float, uint32_t kind, uint32_t, uint32_t, uint32_t, uint32_t k) {
+        0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t amountOut,
+                        uint32_t resultOut, uint32_t k) {
+          EXPECT_EQ(hi, lo);
+          EXPECT_EQ(amountOut | resultOut, 0u) << "no outputs";
           const math::Vec3f& push = memory::Ref<math::Vec3f>(k);
           Log("damage " + Hex(t) + " " + Hex(a) + " " + std::to_string(lo) + " " + Hex(kind) + " " +
               std::to_string(push.x) + "," + std::to_string(push.y) + "," + std::to_string(push.z) + " at " +

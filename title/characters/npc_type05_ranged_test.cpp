@@ -200,9 +200,11 @@ class NpcType05DrainBeamTest : public NpcType05RangedTest {
           return true;
         });
     Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x48E4A, [this](uint32_t t, uint32_t a, float lo, float, uint32_t kind, uint32_t, uint32_t, uint32_t,
-                        uint32_t) {
+        0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t amountOut,
+                        uint32_t resultOut, uint32_t impulse) {
           EXPECT_EQ(a, npc);
+          EXPECT_EQ(hi, lo);
+          EXPECT_EQ(amountOut | resultOut | impulse, 0u) << "no outputs, no impulse";
           char b[64];
           std::snprintf(b, sizeof b, "damage 0x%x %d 0x%x", t, int(lo), kind);
           Log(b);

@@ -129,7 +129,11 @@ class NpcType05SweepTest : public CharacterRigTest {
           Log("circle " + F(x) + " " + F(y));
         });
     Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x48E4A, [this](uint32_t t, uint32_t, float lo, float, uint32_t kind, uint32_t, uint32_t, uint32_t, uint32_t) {
+        0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t amountOut,
+                        uint32_t resultOut, uint32_t impulse) {
+          EXPECT_EQ(a, 0u) << "no attacker";
+          EXPECT_EQ(hi, lo);
+          EXPECT_EQ(amountOut | resultOut | impulse, 0u) << "no outputs, no impulse";
           Log("damage " + H(t) + " " + F(lo) + " " + H(kind));
         });
   }

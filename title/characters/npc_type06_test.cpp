@@ -107,7 +107,9 @@ class NpcType06Test : public CharactersTest {
       memory::Store32(out + 4 * uint32_t(n), 0);
     });
     Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t, uint32_t, uint32_t) {
+        0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t amountOut,
+                        uint32_t resultOut, uint32_t impulse) {
+          EXPECT_EQ(amountOut | resultOut | impulse, 0u) << "no outputs, no impulse";
           Log("damage " + Hex(t) + " " + Hex(a) + " " + N6Text(lo) + " " + N6Text(hi) + " " + Hex(kind));
         });
     Fake<Cdecl, bool(uint32_t, uint8_t)>(0x34C26, [this](uint32_t o, uint8_t m) {

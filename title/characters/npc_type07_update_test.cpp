@@ -406,8 +406,9 @@ TEST_F(NpcType07UpdateTest, BothHeroesPastTheLineStartTheIntroAndBreakTheGate) {
     memory::Store32(out + 4, 0);
   });
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t, uint32_t,
-                      uint32_t) {
+      0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t amountOut,
+                      uint32_t resultOut, uint32_t impulse) {
+        EXPECT_EQ(amountOut | resultOut | impulse, 0u) << "no outputs, no impulse";
         Log("damage " + Hex(t) + " " + Hex(a) + " " + std::to_string(lo) + " " + std::to_string(hi) + " " + Hex(kind));
         return 1u;
       });
@@ -485,7 +486,9 @@ TEST_F(NpcType07UpdateTest, TheShockwaveRingLivesOnFrames70To84AndHurtsInsideIts
   });
   std::vector<std::string> hurt;
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x48E4A, [&](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t, uint32_t, uint32_t) {
+      0x48E4A, [&](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t amountOut,
+                   uint32_t resultOut, uint32_t impulse) {
+        EXPECT_EQ(amountOut | resultOut | impulse, 0u) << "no outputs, no impulse";
         EXPECT_EQ(a, npc);
         EXPECT_EQ(lo, 15.0f);
         EXPECT_EQ(hi, 15.0f);

@@ -649,8 +649,9 @@ TEST_F(NpcType09Test, TheSweepHurtsEveryObjectOnItsRayInEveryFrameOfItsWindow) {
   Fake<Cdecl, void(uint32_t)>(0x528A8, [](uint32_t h) { memory::Store32(h, 0); });
   Fake<Cdecl, void(uint32_t)>(0x590FF, [this](uint32_t) { Log("exclude"); });
   Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x48E4A, [this](uint32_t t, uint32_t from, float lo, float hi, uint32_t kind, uint32_t, uint32_t, uint32_t,
-                      uint32_t) {
+      0x48E4A, [this](uint32_t t, uint32_t from, float lo, float hi, uint32_t kind, uint32_t, uint32_t amountOut,
+                      uint32_t resultOut, uint32_t impulse) {
+        EXPECT_EQ(amountOut | resultOut | impulse, 0u) << "no outputs, no impulse";
         EXPECT_EQ(lo, kN9SweepDamage());
         EXPECT_EQ(hi, kN9SweepDamage());
         Log("damage " + Hex(t) + " " + Hex(from) + " " + Hex(kind));

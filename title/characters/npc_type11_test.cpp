@@ -315,7 +315,9 @@ class NpcType11StrikeTest : public NpcType11Test {
       return int64_t(std::lround(std::atan2(double(y), double(x)) * 32768.0 / 3.141592653589793) & 0xFFFF);
     });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x48E4A, [this](uint32_t t, uint32_t a, float mn, float mx, uint32_t kind, uint32_t, uint32_t, uint32_t, uint32_t) {
+        0x48E4A, [this](uint32_t t, uint32_t a, float mn, float mx, uint32_t kind, uint32_t, uint32_t amountOut,
+                        uint32_t resultOut, uint32_t impulse) {
+          EXPECT_EQ(amountOut | resultOut | impulse, 0u) << "no outputs, no impulse";
           Log("damage " + Hex(t) + " " + Hex(a) + " " + std::to_string(mn) + " " + std::to_string(mx) + " " + Hex(kind));
           return 1u;
         });
@@ -857,7 +859,12 @@ class NpcType11AttackTest : public NpcType11Test {
     // The arc strike runs for real: one hero straight ahead within reach.
     Fake<Cdecl, int64_t(float, float)>(0x38BDE, [](float, float) { return int64_t(0); });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x48E4A, [this](uint32_t, uint32_t, float, float, uint32_t kind, uint32_t, uint32_t, uint32_t, uint32_t) {
+        0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t amountOut,
+                        uint32_t resultOut, uint32_t impulse) {
+          EXPECT_EQ(t, heroes[0]);
+          EXPECT_EQ(a, npc);
+          EXPECT_EQ(lo, hi);
+          EXPECT_EQ(amountOut | resultOut | impulse, 0u) << "no outputs, no impulse";
           Log("strike " + Hex(kind));
           return 1u;
         });

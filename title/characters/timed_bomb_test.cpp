@@ -127,7 +127,9 @@ class TimedBombFlightTest : public TimedBombTest {
       return 0u;
     });
     Fake<guest::Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t k, uint32_t, uint32_t, uint32_t, uint32_t) {
+        0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t k, uint32_t, uint32_t amountOut,
+                        uint32_t resultOut, uint32_t impulse) {
+          EXPECT_EQ(amountOut | resultOut | impulse, 0u) << "no outputs, no impulse";
           Log("damage " + Hex(t) + " " + Hex(a) + " " + std::to_string(lo) + " " + std::to_string(hi) + " " + Hex(k));
           return 0u;
         });

@@ -46,8 +46,11 @@ class BoxSweepDamageTest : public OwnerListTest {
         });
     Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
         kSweepTestApplyDamageAt,
-        [this](uint32_t target, uint32_t attacker, float lo, float hi, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
+        [this](uint32_t target, uint32_t attacker, float lo, float hi, uint32_t flags, uint32_t, uint32_t amountOut,
+               uint32_t resultOut, uint32_t impulse) {
           EXPECT_EQ(attacker, owner);
+          EXPECT_EQ(flags, 0u);
+          EXPECT_EQ(amountOut | resultOut | impulse, 0u) << "no outputs, no impulse";
           EXPECT_EQ(lo, kBoxSweepDamage());
           EXPECT_EQ(hi, kBoxSweepDamage());
           damaged.push_back(target);

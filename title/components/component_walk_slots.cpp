@@ -2,8 +2,8 @@
 // attached component: the draw walk (slot 0, no argument; the disintegration component's slot 0
 // is also handed a spot, which it takes as the caller's to remove), the step walk (slot 1, one
 // argument, answering whether anything was done), the third walk (slot 2, one argument), the
-// contact walk (slot 3, the record the list's slot 10 hands on) and the sibling test the list
-// asks before it attaches a component (slot 5, the component already attached).
+// contact walk (slot 3, the record the list's walk `ForEachSlot3` hands on) and the sibling test
+// the list asks before it attaches a component (slot 5, the component already attached).
 // Where the program knows no routine of the class's own, the routine lies at a place of the
 // image not known here and stands in, per table: the walks do nothing (the step answers 0),
 // and the sibling test accepts (1), so an attach goes on as with the program's own component

@@ -28,8 +28,8 @@ constexpr uint32_t kStartSlowScaleAt = guest::UnlocatedData(14, 0xA1458, 4);
 
 struct DamageCall {
   uint32_t target, attacker;
-  float amount;
-  uint32_t bits;
+  float amount, maximum;
+  uint32_t bits, amountOut, stopOut, push;
 };
 
 class KindClassesTest : public testing_owner::ComponentOwnerTest {
@@ -76,8 +76,10 @@ class KindClassesTest : public testing_owner::ComponentOwnerTest {
       return v | v << 16;
     });
     Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x48E4A, [this](uint32_t target, uint32_t attacker, float lo, float, uint32_t bits, uint32_t, uint32_t,
-                        uint32_t, uint32_t) { damage.push_back({target, attacker, lo, bits}); });
+        0x48E4A, [this](uint32_t target, uint32_t attacker, float lo, float hi, uint32_t bits, uint32_t,
+                        uint32_t amountOut, uint32_t stopOut, uint32_t push) {
+          damage.push_back({target, attacker, lo, hi, bits, amountOut, stopOut, push});
+        });
     Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0x71E94, [this](uint32_t, uint32_t) { return uint8_t(rollPasses); });
     Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x71F66, [this](uint32_t, uint32_t, uint32_t) { ++procs; });
     Fake<Cdecl, void(uint32_t, float, int32_t, int32_t, int32_t, int32_t, uint32_t)>(
@@ -120,7 +122,14 @@ class KindClassesTest : public testing_owner::ComponentOwnerTest {
   KindProperties Properties(uint32_t k) { return memory::Ref<KindProperties>(memory::Load32(k + 8)); }
   void Hit(uint32_t k, uint32_t effect, uint32_t target, uint32_t stop) {
     Call<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(Slot(k, kKindHitSlot), k, effect, target,
-                                                                          0u, stop);
+                                                                          hitAmount, stop);
+  }
+  // A hit's damage: one amount, and the hit's outputs handed on with the push it gives.
+  static void ExpectHandedOn(const DamageCall& d, uint32_t amountOut, uint32_t stopOut, uint32_t push = 0) {
+    EXPECT_EQ(d.maximum, d.amount);
+    EXPECT_EQ(d.amountOut, amountOut);
+    EXPECT_EQ(d.stopOut, stopOut);
+    EXPECT_EQ(d.push, push);
   }
   uint32_t NewTarget() {
     uint32_t t = Alloc(0x400);
@@ -131,6 +140,7 @@ class KindClassesTest : public testing_owner::ComponentOwnerTest {
   std::vector<uint32_t> script, freed, items;
   std::vector<int32_t> trails;
   std::vector<DamageCall> damage;
+  uint32_t hitAmount = 0x7A5130;  // the hit's amount word, handed on
   uint32_t unlinked = 0;
   int draws = 0, procs = 0, impacts = 0, segments = 0;
   std::array<int32_t, 4> impactSides{};  // the last impact's kind and variant of each side
@@ -208,6 +218,16 @@ TEST_F(KindClassesTest, ConstructorsSetTheirFlagsAndOwnerBits) {
     EXPECT_EQ(memory::Load32(owner + 84), k.ownerHigh) << k.kind;
   }
   EXPECT_EQ(memory::Load32(Create(24, 0) + 12), 0x40u);  // even without an owner
+  // The model and trail classes that mark their owner (the effect's model-orientation flag), and
+  // those of the same families that do not.
+  const std::pair<int32_t, bool> marking[] = {{8, true},   {13, true},  {22, true},  {29, true},  {44, true},
+                                              {45, true},  {46, true},  {47, true},  {48, true},  {55, true},
+                                              {56, true},  {23, false}, {24, false}, {49, false}, {50, false}};
+  for (const auto& [kind, marks] : marking) {
+    memory::Store8(owner + kEffectObjectOriented, 0x5C);
+    Create(kind);
+    EXPECT_EQ(memory::Load8(owner + kEffectObjectOriented), marks ? 1 : 0x5C) << kind;
+  }
   // The members the constructors set: rates and a speed of the game's data (planted apart from
   // the defaults here), flags bytes cleared and pulses at 1.0.
   PlantF32(guest::UnlocatedData(14, 0xA1004, 4), 0.375f);  // kind 40's rate
@@ -259,6 +279,7 @@ TEST_F(KindClassesTest, PowerHitsAddTheirBitsToTheDamage) {
     ASSERT_EQ(damage.size(), 1u);
     EXPECT_EQ(damage[0].bits, k.bits);
     EXPECT_EQ(damage[0].attacker, owner);
+    ExpectHandedOn(damage[0], hitAmount, stop);
     // The hit's own side, then the target's kind and variant.
     EXPECT_EQ(impactSides, (std::array<int32_t, 4>{6, 1, 17, 2}));
   }
@@ -292,6 +313,7 @@ TEST_F(KindClassesTest, TheChainNeverHitsTheFirstTargetTheEffectOrMarkedObjectsA
   EXPECT_EQ(damage[0].target, target);
   EXPECT_EQ(damage[1].target, other);
   EXPECT_EQ(damage[1].bits, 0x08000000u);
+  for (const DamageCall& d : damage) ExpectHandedOn(d, hitAmount, stop);
 }
 
 TEST_F(KindClassesTest, TheSwirlKindStopsItsEffectAtTheFirstTarget) {
@@ -475,6 +497,7 @@ TEST_F(KindClassesTest, AHeroBlastReachesHeroesFarBelowInsideItsRadius) {
     if (k.hit) {
       EXPECT_EQ(damage[0].target, near);
       EXPECT_EQ(damage[0].bits, 0x10000000u);
+      ExpectHandedOn(damage[0], 0, 0);
     }
   }
 }
@@ -508,11 +531,12 @@ TEST_F(KindClassesTest, AnAreaHitStopsTheEffectAndMarksEveryObjectFound) {
     damage.clear();
     const uint32_t stop = Alloc(4);
     Call<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(kKindHitAreaComponentAt, Create(46), owner,
-                                                                          NewTarget(), 0u, stop);
+                                                                          NewTarget(), hitAmount, stop);
     EXPECT_EQ(memory::Load8(stop), 1);
     EXPECT_EQ(marked.size(), n);
     ASSERT_EQ(damage.size(), 1u);
     EXPECT_EQ(damage[0].bits, 0x08000000u);
+    ExpectHandedOn(damage[0], hitAmount, stop);
   }
 }
 

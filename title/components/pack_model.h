@@ -206,11 +206,16 @@ GUEST_STAND_IN_TEXT(kCommonSoundPack, 14, 0xB0100, "common");
 // Found in the image: the pack RefillComponent's constructor hands FindPackItem.
 GUEST_LOCATE(kCommonSoundPack, 0, guest::CallArgument(0x2F992, 0x53968, 1, 0).Of(1));
 GUEST_STAND_IN_TEXT(kFirstContactFormat, 14, 0xB0120, "land%d");
-// Found in the image: the format RigidBodyObject::Update hands sprintf first.
-GUEST_LOCATE(kFirstContactFormat, 0, guest::InVirtual(kPresetRigidBodyVtable, kPackSlotUpdate, guest::CallArgument(0, 0x1620E6, 1, 1).Of(2)));
+// Found in the image: the format RigidBodyObject::Update hands sprintf for the first contact's sound,
+// in the branch that looks up no hit sound's keys (TextDatabase::FindByKeys), wherever a compiler
+// lays the two branches out.
+GUEST_LOCATE(kFirstContactFormat, 0,
+             guest::InVirtual(kPresetRigidBodyVtable, kPackSlotUpdate, guest::CallArgument(0, 0x1620E6, 1, 1).Of(2).Apart(0x1C923)));
 GUEST_STAND_IN_TEXT(kHitSoundFormat, 14, 0xB0140, "%s_hit%d");
-// Found in the image: the format RigidBodyObject::Update hands sprintf for the hit sound.
-GUEST_LOCATE(kHitSoundFormat, 0, guest::InVirtual(kPresetRigidBodyVtable, kPackSlotUpdate, guest::CallArgument(0, 0x1620E6, 2, 1).Of(2)));
+// Found in the image: the format RigidBodyObject::Update hands sprintf for the hit sound, beside its
+// look-up of the hit sound's keys.
+GUEST_LOCATE(kHitSoundFormat, 0,
+             guest::InVirtual(kPresetRigidBodyVtable, kPackSlotUpdate, guest::CallArgument(0, 0x1620E6, 1, 1).Of(2).Beside(0x1C923)));
 GUEST_STAND_IN_TEXT(kImpactItemA, 14, 0xB0160, "impact_a");
 GUEST_STAND_IN_TEXT(kImpactItemB, 14, 0xB0180, "impact_b");
 GUEST_STAND_IN_TEXT(kHitSoundKeyA, 14, 0xB01A0, "debris");

@@ -396,10 +396,12 @@ TEST_F(RigidBodyTest, HarmfulHitStrikesOnce) {
     EXPECT_EQ(scale, kRandomCentre());
     ++bursts;
   });
-  std::vector<uint32_t> hurt;
+  std::vector<uint32_t> hurt, hurtBy;
   Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x48E4A, [&](uint32_t target, uint32_t, float lo, float hi, uint32_t kind, uint32_t, uint32_t, uint32_t,
-                   uint32_t) {
+      0x48E4A, [&](uint32_t target, uint32_t attacker, float lo, float hi, uint32_t kind, uint32_t, uint32_t amountOut,
+                   uint32_t resultOut, uint32_t impulse) {
+        EXPECT_EQ(amountOut | resultOut | impulse, 0u) << "no outputs, no impulse";
+        hurtBy.push_back(attacker);
         EXPECT_EQ(lo, kHitDamage());
         EXPECT_EQ(hi, kHitDamage());
         EXPECT_EQ(kind, 0x4000000u);
@@ -423,6 +425,7 @@ TEST_F(RigidBodyTest, HarmfulHitStrikesOnce) {
   Step(self);
   EXPECT_EQ(masks, (std::vector<uint32_t>{0x800200, 0x2C}));
   EXPECT_EQ(hurt, std::vector<uint32_t>{victim});
+  EXPECT_EQ(hurtBy, std::vector<uint32_t>{self});
   EXPECT_EQ(bursts, 1);
   EXPECT_EQ(Pack(self).planarVelocity[0], 4.0f * kHitSlowdown());
   EXPECT_EQ(inits, before + 1);  // the body was set up again

@@ -44,8 +44,9 @@ class SoundComponentsTest : public testing_owner::ComponentOwnerTest {
       ++sparks;
     });
     Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x48E4A, [this](uint32_t target, uint32_t attacker, float lo, float hi, uint32_t kind, uint32_t, uint32_t,
-                        uint32_t, uint32_t) {
+        0x48E4A, [this](uint32_t target, uint32_t attacker, float lo, float hi, uint32_t kind, uint32_t,
+                        uint32_t amountOut, uint32_t resultOut, uint32_t impulse) {
+          EXPECT_EQ(amountOut | resultOut | impulse, 0u) << "no outputs, no impulse";
           EXPECT_EQ(lo, hi);
           damage.push_back({target, attacker, lo, kind});
         });

@@ -117,8 +117,9 @@ TEST_F(TintComponentTest, DestructionUndoesTheUpdatesSideEffects) {
 TEST_F(TintComponentTest, DamageWhileAttachedHitsFromTheParentOrThroughTheOwner) {
   std::vector<std::vector<float>> damage;
   Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x48E4A, [&](uint32_t target, uint32_t attacker, float lo, float hi, uint32_t kind, uint32_t, uint32_t, uint32_t,
-                   uint32_t) {
+      0x48E4A, [&](uint32_t target, uint32_t attacker, float lo, float hi, uint32_t kind, uint32_t, uint32_t amountOut,
+                   uint32_t resultOut, uint32_t impulse) {
+        EXPECT_EQ(amountOut | resultOut | impulse, 0u) << "no outputs, no impulse";
         EXPECT_EQ(target, owner);
         EXPECT_EQ(attacker, parent);
         damage.push_back({lo, hi, float(kind)});

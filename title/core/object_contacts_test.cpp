@@ -205,8 +205,12 @@ TEST_F(ObjectContactsTest, PushedObjectIsPutBackWhenItsMoveFailsOrItsFloorRisesT
     events.clear();
     const uint32_t a = Object("a", {0, 0, 0}), b = Object("b", {0, 0, 0}, 0x10000, 3);
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        kMoveAt, [&](uint32_t o, uint32_t d, uint32_t, uint32_t, uint32_t, uint32_t) {
+        kMoveAt, [&](uint32_t o, uint32_t d, uint32_t ignore, uint32_t narrow, uint32_t contactOut, uint32_t quiet) {
           events.push_back(Name(o) + " moved");
+          // the displacement only: every further argument 0
+          EXPECT_EQ((std::vector<uint32_t>{ignore, narrow, contactOut, quiet}), (std::vector<uint32_t>{0, 0, 0, 0}));
+          EXPECT_EQ(memory::LoadF32(d + 4), 0.0f);
+          EXPECT_EQ(memory::LoadF32(d + 8), 0.0f);
           Vec3f& p = memory::Ref<GameObject>(o).position;
           p.x += memory::LoadF32(d);
           return k.moveResult;

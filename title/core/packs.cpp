@@ -181,10 +181,38 @@ uint32_t StripNamePrefix(uint32_t text, uint32_t prefix) {
 }
 GUEST_ROUTINE(0x52B29, StripNamePrefix, guest::Regs<guest::Reg::Esi, guest::Reg::Edi>);
 
+// An item whose extension is none of the kinds' while some of the kinds' extensions stand in (not
+// the game's: their locator found nothing and the table gives none) may be of a kind the title
+// cannot tell: unprepared, its offsets are taken for addresses later on (a font's texture, say),
+// and the title stores through them. The start stops at the read-error screen instead, naming the
+// item and, as every stop does, the stand-ins it read; a disc whose kinds are known keeps the
+// title's way, which leaves such an item as it is.
+namespace {
+void StopAtAnItemOfNoKnownKind(X86Context& c, uint32_t data, uint32_t name) {
+  const std::string text = GuestText(name);
+  const size_t dot = text.rfind('.');
+  if (dot == std::string::npos) return;
+  std::string standing;
+  for (int k = 0; k < 12; ++k) {
+    guest::ElementAt at;
+    if (guest::FindElement(PackItemExtension(k), &at) && at.source == guest::ElementSource::kStandIn)
+      standing += (standing.empty() ? "\"" : ", \"") + GuestText(PackItemExtension(k)) + "\"";
+  }
+  if (standing.empty()) return;
+  const std::optional<HeldPackItem> held = PackItemHolding(data);
+  log::Print(log::kError, "files: the item %s%s has the extension \"%s\", none of the item kinds' (the program's "
+             "stand-ins %s among them, not the game's), so its kind cannot be told and it is not prepared; the start "
+             "stops", text.c_str(), held && !held->pack.empty() ? (" of pack " + held->pack).c_str() : "",
+             text.substr(dot + 1).c_str(), standing.c_str());
+  kLoadingDisplayTick(c, 1, name);  // the read-error screen; it does not return
+}
+}  // namespace
+
 uint32_t PreparePackItem(X86Context& c, uint32_t data, uint32_t size, uint32_t name) {
   auto dropTail = [size](uint32_t kept) { return kept != 0 ? size - kept : 0u; };
   switch (KindOfItemName(name)) {
     case kKindNone:
+      StopAtAnItemOfNoKnownKind(c, data, name);
       return 0;
     case kKindAnimation:
       kFixupAnimationClip(c, data);

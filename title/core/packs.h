@@ -86,12 +86,13 @@ inline constexpr char kSampleItemExtension[] = "wav";
 // kind's is the samples' own extension), the tag of asynchronous pack buffers and the fixed
 // audio-set name.
 GUEST_STAND_IN_TEXTS(kPackNamePrefixes, 8, 0x400, 16, "x:", "!a", "!b", "!c", "!d");
-// Found in the image: the prefixes FixupPack hands StripNamePrefix, in that order.
-GUEST_LOCATE(kPackNamePrefixes, 0, guest::MovedAddress(0x52EF0, 1).Of(5));
-GUEST_LOCATE(kPackNamePrefixes, 1, guest::MovedAddress(0x52EF0, 2).Of(5));
-GUEST_LOCATE(kPackNamePrefixes, 2, guest::MovedAddress(0x52EF0, 3).Of(5));
-GUEST_LOCATE(kPackNamePrefixes, 3, guest::MovedAddress(0x52EF0, 4).Of(5));
-GUEST_LOCATE(kPackNamePrefixes, 4, guest::MovedAddress(0x52EF0, 5).Of(5));
+// Found in the image: the prefix FixupPack hands StripNamePrefix (fastcall: in edx) in each of its
+// five calls, in the order of the calls.
+GUEST_LOCATE(kPackNamePrefixes, 0, guest::CallArgument(0x52EF0, 0x52B29, 1, guest::kEdxArgument).Of(5));
+GUEST_LOCATE(kPackNamePrefixes, 1, guest::CallArgument(0x52EF0, 0x52B29, 2, guest::kEdxArgument).Of(5));
+GUEST_LOCATE(kPackNamePrefixes, 2, guest::CallArgument(0x52EF0, 0x52B29, 3, guest::kEdxArgument).Of(5));
+GUEST_LOCATE(kPackNamePrefixes, 3, guest::CallArgument(0x52EF0, 0x52B29, 4, guest::kEdxArgument).Of(5));
+GUEST_LOCATE(kPackNamePrefixes, 4, guest::CallArgument(0x52EF0, 0x52B29, 5, guest::kEdxArgument).Of(5));
 GUEST_STAND_IN_TEXTS(kPackItemExtensions, 8, 0x500, 16, "anm", "mdl", "tex", "trc", "wld", kSampleItemExtension,
                      "sfx", "nam", "k8", "txt", "swf", "k11");
 // Found in the image: what PreparePackItem hands strcmp, one extension for each kind in order,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/runtime/game_data.h"
 #include "host/runtime/trap.h"
 #include "host/testing/guest_test.h"
 #include "title/core/test_routines.h"
@@ -202,6 +203,62 @@ TEST_F(PacksTest, DroppedItemsLeaveTheDirectoryAndTheirBytesAreReclaimedIn128Byt
   EXPECT_EQ(PackTableEntry(0).keptSize, bytes.size() - 256 + 256);
   // The 12 bytes past the last entry moved down too.
   EXPECT_EQ(memory::Load32(dir + 16), memory::Load32(dir + 28));
+}
+
+// While the kinds' extensions stand in, an item with an extension none of them has may be of a kind
+// the title cannot tell: the start stops at the read-error screen with the item's name, once the
+// items before it are prepared; an item without an extension goes by as before. With the kinds'
+// extensions the game's, such an item is left as it is.
+TEST_F(PacksTest, AnItemOfNoKnownKindStopsTheStartWhileTheKindsStandIn) {
+  std::vector<uint32_t> off;
+  AddFile("p.pak", BuildPack({{"a.tex", 64}, {"b.xyz", 48}, {"c.k8", 16}}, &off));
+  AddFile("q.pak", BuildPack({{"plain", 16}, {"z.tex", 32}}));
+  EXPECT_NE(Load("q.pak"), 0u) << "no extension, no stop";
+  try {
+    Load("p.pak");
+    ADD_FAILURE() << "no read-error screen";
+  } catch (const ReadErrorScreen& e) {
+    EXPECT_EQ(memory::ReadGuestCString(e.name, 16), "b.xyz");
+  }
+  EXPECT_EQ(log.size(), 2u) << "z.tex and a.tex, and nothing after the stop";
+  EXPECT_EQ(log.back().rfind("texture ", 0), 0u);
+  size_t said = 0;
+  for (const std::string& line : LogLines())
+    said += line.find("error: files: the item b.xyz of pack p.pak has the extension \"xyz\", none of the item kinds' "
+                      "(the program's stand-ins \"anm\", \"mdl\", \"tex\", \"trc\", \"wld\", \"wav\", \"sfx\", "
+                      "\"nam\", \"k8\", \"txt\", \"swf\", \"k11\" among them, not the game's), so its kind cannot be "
+                      "told and it is not prepared; the start stops") != std::string::npos;
+  EXPECT_EQ(said, 1u) << ::testing::PrintToString(LogLines());
+
+  // The kinds' extensions given by the table, all but one: the one that still stands in is named.
+  std::vector<guest::GameDataEntry> table;
+  for (int k = 0; k < 11; ++k) {
+    guest::GameDataEntry e;
+    e.key = "kPackItemExtensions[" + std::to_string(k) + "]";
+    e.form = guest::GameDataEntry::Form::kText;
+    e.text = kExtensions[k];
+    e.file = "config/test.toml";
+    table.push_back(e);
+  }
+  guest::ResolveGameData(guest::ImageLayout{}, table);
+  PackCount = 0;
+  EXPECT_THROW(Load("p.pak"), ReadErrorScreen);
+  said = 0;
+  for (const std::string& line : LogLines())
+    said += line.find("(the program's stand-ins \"k11\" among them, not the game's)") != std::string::npos;
+  EXPECT_EQ(said, 1u);
+  // All twelve the game's: the title's way.
+  guest::GameDataEntry last = table.back();
+  last.key = "kPackItemExtensions[11]";
+  last.text = kExtensions[11];
+  table.push_back(last);
+  guest::ResolveGameData(guest::ImageLayout{}, table);
+  PackCount = 0;
+  log.clear();
+  const uint32_t dir = Load("p.pak");
+  ASSERT_NE(dir, 0u);
+  EXPECT_EQ(memory::Load16(dir), 3);
+  EXPECT_EQ(log, std::vector<std::string>{"texture " + std::to_string(dir + off[0])});
 }
 
 TEST_F(PacksTest, AMarkedItemWhoseBlockIsNamedTwiceIsKept) {

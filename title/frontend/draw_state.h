@@ -6,7 +6,10 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
+#include "title/frontend/entries.h"
+#include "title/libs/entries.h"
 
 namespace frontend {
 
@@ -40,6 +43,23 @@ GUEST_STAND_IN_VALUE(float, kSwfColorByteScale, 30, 0x1A08C, 1.0f / 255.0f);
 GUEST_STAND_IN_VALUE(SwfFloat4Pair, kSwfIdentityPixelConstants, 30, 0x1A090,
                      (SwfFloat4Pair{{1.0f, 1.0f, 1.0f, 1.0f, 0.5f, 0.5f, 0.5f, 0.5f}}));
 GUEST_STAND_IN_VALUE(SwfFloat4, kSwfPlainProgramConstant, 30, 0x1A0B0, (SwfFloat4{{1.0f, 1.0f, 1.0f, 1.0f}}));
+// Found in the image: in FrontEndDraw (the routine the front end's frame callback calls that hands
+// SetRenderState139 the solid fill, 0x1B02), what SelectPlainVertexProgram (the one routine it calls
+// that calls SetVertexShaderConstant1) moves into the register that call takes its constants in, and
+// what SetColorTransformConstants (the one that calls SetPixelShaderConstant twice) hands that call
+// from the image's data, on its way without a transform.
+inline constexpr uint32_t kSwfSolidFill = 0x1B02;
+constexpr guest::Locator FrontEndDrawLocator(guest::Locator l) {
+  return l.ThroughCallThatHands(kSwfSolidFill);
+}
+GUEST_LOCATE(kSwfPlainProgramConstant, 0,
+             FrontEndDrawLocator(guest::MovedAddress(kFrontEndDrawCallbackAt, 1).Of(1))
+                 .ThroughCallThatCalls(d3d8::kSetVertexShaderConstant1.kAddress, 1));
+GUEST_LOCATE(kSwfIdentityPixelConstants, 0,
+             FrontEndDrawLocator(guest::CallArgument(kFrontEndDrawCallbackAt, d3d8::kSetPixelShaderConstant.kAddress, 1, 1)
+                                     .DataArgumentOnly()
+                                     .Of(1))
+                 .ThroughCallThatCalls(d3d8::kSetPixelShaderConstant.kAddress, 2));
 
 inline constexpr uint32_t kSwfDrawMatrixRegister = 96;
 inline constexpr uint32_t kSwfPlainConstantRegister = 98;

@@ -4,6 +4,7 @@
 #include "host/runtime/memory.h"
 #include "title/frontend/entries.h"
 #include "title/frontend/front_end.h"
+#include "title/frontend/front_end_commands.h"
 #include "title/frontend/menu_commands.h"
 #include "title/frontend/swf_interpreter.h"
 #include "title/frontend/swf_texts.h"
@@ -221,6 +222,7 @@ void RunEarlyLetterCommand(X86Context& c, uint32_t timeline, uint32_t name, uint
   for (int i = 0; i < 35 && command < 0; ++i) {
     if (SwfCompare(name, kEarlyLetterCommandNames + 24 * uint32_t(i)) == 0) command = i + 1;
   }
+  if (command < 0) NoteUnansweredCommand(name, CommandRoute::kEarlyLetter);
   guest::StackFrame frame(c);
   const uint32_t values = frame.Alloc(16);
   switch (command) {

@@ -9,6 +9,7 @@
 #include "title/frontend/entries.h"
 #include "title/frontend/front_end.h"
 #include "title/frontend/level_list.h"
+#include "title/frontend/swf_command_prefix.h"
 #include "title/frontend/swf_texts.h"
 #include "title/platform/save_device.h"
 #include "title/script/entries.h"
@@ -142,6 +143,7 @@ void FrontEndOpen(X86Context& c, uint8_t kind) {
   FrontEndScreenRequestPending = 0;
   GameMenuResetWord = 0;
   GameTextIndexDisabled = 0;
+  NoteMenuShown();  // the menu's movies are read: whether any gave the command prefix
 }
 GUEST_ROUTINE(kFrontEndOpenAt, FrontEndOpen, guest::Cdecl);
 

@@ -4,6 +4,7 @@
 // prefixes or else by its first letter, to the routine that carries it out.
 
 #include <cstdint>
+#include <string>
 
 #include "host/runtime/bind.h"
 #include "host/runtime/game_data.h"
@@ -25,6 +26,35 @@ GUEST_LOCATE(kFrontEndCommandPrefixes, 1, guest::PushedAddress(0x14F231, 2).Of(4
 GUEST_LOCATE(kFrontEndCommandPrefixes, 2, guest::PushedAddress(0x14F231, 3).Of(4));
 GUEST_LOCATE(kFrontEndCommandPrefixes, 3, guest::PushedAddress(0x14F231, 4).Of(4));
 
+// The menus cannot work without them: a command routed by a prefix the disc does not give
+// reaches the routine of another.
+GUEST_NEEDED(kFrontEndCommandPrefixes, guest::kEveryElement,
+             "the menus' commands behind the routing prefixes (the game-state, option, game-flag and label "
+             "commands) reach none of their routines and start nothing");
+
 void RunFrontEndCommand(X86Context& c, uint32_t timeline, uint32_t command);
+
+// The routines the dispatcher routes to, in the order of its tests: the four of the prefixes,
+// then the four of the first letters.
+enum class CommandRoute : uint8_t {
+  kGameState, kOption, kGameFlag, kLabel, kEarlyLetter, kMiddleLetter, kGameAction, kLateLetter,
+};
+// Where the dispatcher sends a command's name (its text before the comma), by the prefixes as
+// they stand, and the characters the name it passes on skips (a prefix and its separator).
+struct CommandRouting {
+  CommandRoute route;
+  uint32_t skip;
+};
+CommandRouting RouteCommandName(const std::string& name);
+
+// Whether the dispatcher answers a command (a name, optionally a comma and an argument) by the
+// player's disc's own names: the routing prefix that routes it, where one does, and the name of its
+// routine that it equals are the disc's (found in its image or given by the game-data table), not
+// stand-ins of the program's.
+bool DiscAnswersCommand(const std::string& command);
+
+// From a command routine, on its path where none of its names equals the one it was given: names
+// the command in the log (the dispatcher's whole text while it runs one), once per start.
+void NoteUnansweredCommand(uint32_t name, CommandRoute route);
 
 }  // namespace frontend

@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/memory.h"
 #include "host/testing/guest_test.h"
 #include "title/frontend/entries.h"
+#include "title/frontend/menu_commands.h"
+#include "title/frontend/swf_testing.h"
 
 namespace frontend {
 namespace {
@@ -97,6 +100,90 @@ TEST_F(FrontEndCommandsTest, PrefixesThenFirstLettersRoute) {
     EXPECT_EQ(g.routine, k.routine) << k.command;
     EXPECT_EQ(g.name, k.name) << k.command;
   }
+}
+
+// The routines themselves, with names none of them has.
+class FrontEndUnansweredCommandsTest : public testing_guest::GuestTest {
+ protected:
+  void Run(const std::string& command) {
+    const uint32_t text = AllocString(command);
+    Call<Thiscall, void(uint32_t, uint32_t)>(kRunFrontEndCommandAt, kTimeline, text);
+    EXPECT_EQ(memory::ReadGuestCString(text, 128), command);
+  }
+  size_t LinesWith(const std::string& text) const {
+    size_t n = 0;
+    for (const std::string& line : LogLines()) n += line.find(text) != std::string::npos;
+    return n;
+  }
+  static constexpr uint32_t kTimeline = 0x7A10;
+};
+
+// A command that the routine its prefix or first letter selects has no name for is named once, with
+// its whole text; one that a routine answers is not.
+TEST_F(FrontEndUnansweredCommandsTest, ACommandNoRoutineAnswersIsNamedOnce) {
+  const struct {
+    const char* command;
+    const char* routine;
+    const char* name;
+  } cases[] = {
+      {"GET_Nothing9,4", "the game-state commands", "Nothing9"},
+      {"OPT_Zq", "the option commands", "Zq"},
+      {"FLAGS_Zq, 2", "the game-flag commands", "Zq"},
+      {"LABELTX_Zq", "the label commands", "Zq"},
+      {"Azq", "the commands of first letters up to G", "Azq"},
+      {"Mzq,1", "the commands of first letters H to N", "Mzq"},
+      {"Szq", "the commands of first letters O to U", "Szq"},
+      {"Yzq", "the commands of first letters above U", "Yzq"},
+  };
+  for (const auto& k : cases) Run(k.command);
+  for (const auto& k : cases) Run(k.command);
+  for (const auto& k : cases) {
+    const std::string line = std::string("error: front end: nothing answers the menu command \"") + k.command + "\": " +
+                             k.routine + " have no name \"" + k.name + "\", so it does nothing";
+    EXPECT_EQ(LinesWith(line), 1u) << line << "\n" << ::testing::PrintToString(LogLines());
+  }
+  EXPECT_EQ(LinesWith("nothing answers"), 8u);
+  // Answered: the late-letter routine's second name sets the command flag.
+  FrontEndCommandFlag = 0;
+  Run("WaitFlag,1");
+  EXPECT_EQ(FrontEndCommandFlag.Get(), 1);
+  EXPECT_EQ(LinesWith("nothing answers"), 8u);
+  // A routine called without the dispatcher names what it was given.
+  Call<Cdecl, void(uint32_t, uint32_t, uint32_t, int32_t)>(kRunOptionCommandAt, kTimeline, AllocString("Alone"), 0, 0);
+  EXPECT_EQ(LinesWith("nothing answers the menu command \"Alone\": the option commands have no name \"Alone\""), 1u);
+  // A movie that sends made-up commands names the first few and then says once that there are more.
+  for (int i = 0; i < 40; ++i) Run("Zz" + std::to_string(i));
+  EXPECT_EQ(LinesWith("nothing answers the menu command"), 32u);
+  EXPECT_EQ(LinesWith("error: front end: more menu commands that nothing answers are sent; they are not named"), 1u);
+  // A new start names them again.
+  swf_testing::StartWithTableTexts({});
+  Run("Azq");
+  EXPECT_EQ(LinesWith("nothing answers the menu command \"Azq\""), 2u);
+}
+
+// The dispatcher answers a command by the disc's names only where the routing prefix that routes it
+// and the name of its routine that it equals first are both the disc's.
+TEST_F(FrontEndUnansweredCommandsTest, TheDiscAnswersACommandOnlyByItsOwnNames) {
+  EXPECT_FALSE(DiscAnswersCommand("GET_NumberText")) << "the stand-ins";
+  EXPECT_FALSE(DiscAnswersCommand("WaitFlag"));
+  swf_testing::StartWithTableTexts({{"kFrontEndCommandPrefixes[2]", "FLAGZ"}, {"kGameFlagCommandNames[3]", "Fill"},
+                  {"kLateLetterCommandNames[1]", "Wait"}, {"kLateLetterCommandNames[2]", "VibrateTest"},
+                  {"kGameStateCommandNames[4]", "Lives"}});
+  const std::vector<std::pair<const char*, bool>> cases = {
+      {"FLAGZ_Fill", true},
+      {"FLAGZ_Fill,3", true},
+      {"FLAGZ-Fill", true},        // any separator
+      {"FLAGZ_FillUp", false},
+      {"FLAGZ_UnlockAll", false},  // a stand-in's name
+      {"GET_Lives", false},        // a stand-in's prefix
+      {"Wait", true},
+      {"Wait,1", true},
+      {"WaitFlag", false},
+      {"Fill", false},             // the first letter routes it to a routine without that name
+      {"VibrateTest", false},      // a stand-in's name is compared first
+      {"", false},
+  };
+  for (const auto& [command, answered] : cases) EXPECT_EQ(DiscAnswersCommand(command), answered) << command;
 }
 
 }  // namespace

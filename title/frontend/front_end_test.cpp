@@ -247,6 +247,12 @@ TEST_F(FrontEndEntryTest, OpenKindZeroWaitsForAPlayerUnlessTheGameWasBusy) {
   EXPECT_EQ(FrontEndActivePort, 0);
   EXPECT_EQ(log[4], "loading 1955104 1");
   EXPECT_EQ(log[5], "reset marker");
+  // Its movies pushed no text for a Trace: the menu's opening says so, once a start.
+  size_t said = 0;
+  for (const std::string& line : LogLines())
+    said += line.find("error: front end: the menu is up, and no movie read so far pushes a text for a Trace action: "
+                      "the command prefix stays \"FEC\"") != std::string::npos;
+  EXPECT_EQ(said, 1u) << ::testing::PrintToString(LogLines());
 }
 
 // A movie or a sound the packs do not hold leaves the front end dark or quiet, as the title has

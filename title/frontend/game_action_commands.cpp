@@ -7,6 +7,7 @@
 #include "title/core/game_object.h"
 #include "title/frontend/entries.h"
 #include "title/frontend/front_end.h"
+#include "title/frontend/front_end_commands.h"
 #include "title/frontend/menu_commands.h"
 #include "title/frontend/swf_interpreter.h"
 #include "title/frontend/swf_records.h"
@@ -121,6 +122,7 @@ void RunGameActionCommand(X86Context& c, uint32_t timeline, uint32_t name, uint3
   for (int i = 0; i < 34 && command < 0; ++i) {
     if (SwfCompare(name, kGameActionCommandNames + 24 * uint32_t(i)) == 0) command = i + 1;
   }
+  if (command < 0) NoteUnansweredCommand(name, CommandRoute::kGameAction);
   guest::StackFrame frame(c);
   const uint32_t values = frame.Alloc(20);
   const uint32_t names = frame.Alloc(4 * kActionNameSlot);

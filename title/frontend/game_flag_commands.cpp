@@ -2,6 +2,7 @@
 #include "title/core/model_drawing.h"
 #include "title/frontend/entries.h"
 #include "title/frontend/front_end.h"
+#include "title/frontend/front_end_commands.h"
 #include "title/frontend/menu_commands.h"
 #include "title/frontend/swf_texts.h"
 #include "title/state/hero_table.h"
@@ -41,6 +42,7 @@ void RunGameFlagCommand(X86Context& c, uint32_t, uint32_t name, uint32_t, int32_
   for (int i = 0; i < 9 && command < 0; ++i) {
     if (SwfCompare(name, kGameFlagCommandNames + 24 * uint32_t(i)) == 0) command = i + 1;
   }
+  if (command < 0) NoteUnansweredCommand(name, CommandRoute::kGameFlag);
   switch (command) {
     case 1:
       mainloop::kSetFlag8(c, kGameFlags);

@@ -11,6 +11,7 @@
 #include "title/core/game_object.h"
 #include "title/frontend/entries.h"
 #include "title/frontend/front_end.h"
+#include "title/frontend/front_end_commands.h"
 #include "title/frontend/menu_commands.h"
 #include "title/frontend/swf_interpreter.h"
 #include "title/frontend/swf_texts.h"
@@ -392,6 +393,7 @@ void RunGameStateCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32
   for (int i = 0; i < 26 && command < 0; ++i) {
     if (SwfCompare(name, kGameStateCommandNames + 24 * uint32_t(i)) == 0) command = i + 1;
   }
+  if (command < 0) NoteUnansweredCommand(name, CommandRoute::kGameState);
   switch (command) {
     case 1:
       StateNumber(c, timeline, kStateNumberVariable, std::atoi(memory::ReadGuestCString(kGameNumberText, 16).c_str()));

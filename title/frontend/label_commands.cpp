@@ -4,6 +4,7 @@
 #include "host/runtime/memory.h"
 #include "title/core/game_object.h"
 #include "title/frontend/entries.h"
+#include "title/frontend/front_end_commands.h"
 #include "title/frontend/menu_commands.h"
 #include "title/frontend/swf_texts.h"
 #include "title/platform/entries.h"
@@ -50,6 +51,7 @@ void RunLabelCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32_t, 
   for (int i = 0; i < 4 && command < 0; ++i) {
     if (SwfCompare(name, kLabelCommandNames + 24 * uint32_t(i)) == 0) command = i + 1;
   }
+  if (command < 0) NoteUnansweredCommand(name, CommandRoute::kLabel);
   guest::StackFrame frame(c);
   switch (command) {
     case 1:

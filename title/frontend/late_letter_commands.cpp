@@ -1,6 +1,7 @@
 #include "host/runtime/memory.h"
 #include "title/frontend/entries.h"
 #include "title/frontend/front_end.h"
+#include "title/frontend/front_end_commands.h"
 #include "title/frontend/menu_commands.h"
 #include "title/frontend/swf_texts.h"
 #include "title/platform/entries.h"
@@ -26,6 +27,8 @@ void RunLateLetterCommand(X86Context& c, uint32_t timeline, uint32_t name, uint3
   } else if (SwfCompare(name, kLateLetterCommandNames + 48) == 0) {
     kSetVariable(c, timeline, kScreenChangeVariable, kFrontEndSetText, 0);
     mainloop::kRequestFrontEndScreen(c, number);
+  } else {
+    NoteUnansweredCommand(name, CommandRoute::kLateLetter);
   }
 }
 GUEST_ROUTINE(kRunLateLetterCommandAt, RunLateLetterCommand, guest::Cdecl);

@@ -40,6 +40,11 @@ GUEST_LOCATE(kFrontEndMovieNames, 2, guest::CallArgument(0x149447, 0x164A87, 3, 
 GUEST_LOCATE(kFrontEndMovieNames, 3, guest::CallArgument(0x149447, 0x164A87, 4, guest::kTheDataArgument).Of(5));
 GUEST_LOCATE(kFrontEndMovieNames, 4, guest::CallArgument(0x149447, 0x164A87, 5, guest::kTheDataArgument).Of(5));
 GUEST_STAND_IN_TEXT(kFrontEndSharedLevelName, 30, 0xE050, "_level0");
+// Found in the image: the level name OpenFrontEndMovie hands LoadSwfMovie for the first four
+// movies, the one text of the image among its calls' fourth arguments (the hero movie's level is
+// the one its toggle picks from a table of the title's words).
+GUEST_LOCATE(kFrontEndSharedLevelName, 0,
+             guest::CallArgument(0x149447, guest::kAnyTitleRoutine, 1, 3).DataArgumentOnly());
 
 // The level number of a name: 0 for a name shorter than the prefix.
 int32_t SwfLevelNumber(uint32_t levelName);

@@ -55,11 +55,14 @@ GUEST_LOCATE(kOptionCommandNames, 7, kCommandNameCompare(8, 11));
 GUEST_LOCATE(kOptionCommandNames, 8, kCommandNameCompare(9, 11));
 GUEST_LOCATE(kOptionCommandNames, 9, kCommandNameCompare(10, 11));
 GUEST_LOCATE(kOptionCommandNames, 10, kCommandNameCompare(11, 11));
+GUEST_NEEDED(kOptionCommandNames, guest::kEveryElement, "the option commands start nothing: the menus' options change nothing");
 GUEST_STAND_IN_TEXTS(kLateLetterCommandNames, 30, 0x32000, 24, "VibrateTest", "WaitFlag", "WantScreenChange");
 GUEST_VALUE_RULE(kLateLetterCommandNames, guest::FirstCharacterWithin('V', 127, "the dispatcher sends only names above U to this routine"));
 GUEST_LOCATE(kLateLetterCommandNames, 0, kCommandNameCompare(1, 3));
 GUEST_LOCATE(kLateLetterCommandNames, 1, kCommandNameCompare(2, 3));
 GUEST_LOCATE(kLateLetterCommandNames, 2, kCommandNameCompare(3, 3));
+GUEST_NEEDED(kLateLetterCommandNames, guest::kEveryElement,
+             "the commands of first letters above U (the rumble test, the screen change) start nothing");
 GUEST_STAND_IN_TEXT(kScreenChangeVariable, 30, 0x32100, "screenChanged");
 // The late-letter routine's one variable: its go-to-screen command sets the screen-change
 // variable to the set text, the routine's only call of SwfSpriteInstance::SetVariable (guest
@@ -90,6 +93,7 @@ GUEST_LOCATE(kMiddleLetterCommandNames, 10, kCommandNameCompare(11, 14));
 GUEST_LOCATE(kMiddleLetterCommandNames, 11, kCommandNameCompare(12, 14));
 GUEST_LOCATE(kMiddleLetterCommandNames, 12, kCommandNameCompare(13, 14));
 GUEST_LOCATE(kMiddleLetterCommandNames, 13, kCommandNameCompare(14, 14));
+GUEST_NEEDED(kMiddleLetterCommandNames, guest::kEveryElement, "the commands of first letters H to N start nothing");
 GUEST_STAND_IN_TEXTS(kMiddleLetterVariables, 30, 0x30200, 24, "saving", "hasPrefix", "variantOpen1",
                      "variantOpen2", "configured", "answer", "saveFound", "wide", "memoryStatus", "noticeOpen",
                      "stage");
@@ -112,6 +116,7 @@ GUEST_LOCATE(kGameFlagCommandNames, 5, kCommandNameCompare(6, 9));
 GUEST_LOCATE(kGameFlagCommandNames, 6, kCommandNameCompare(7, 9));
 GUEST_LOCATE(kGameFlagCommandNames, 7, kCommandNameCompare(8, 9));
 GUEST_LOCATE(kGameFlagCommandNames, 8, kCommandNameCompare(9, 9));
+GUEST_NEEDED(kGameFlagCommandNames, guest::kEveryElement, "the game-flag commands start nothing");
 
 // Stand-ins for the image's label commands' names and texts: the table every label comes
 // from, the label field, the six-row list (row-name format and one entry key a row), the
@@ -124,6 +129,7 @@ GUEST_LOCATE(kLabelCommandNames, 0, kCommandNameCompare(1, 4));
 GUEST_LOCATE(kLabelCommandNames, 1, kCommandNameCompare(2, 4));
 GUEST_LOCATE(kLabelCommandNames, 2, kCommandNameCompare(3, 4));
 GUEST_LOCATE(kLabelCommandNames, 3, kCommandNameCompare(4, 4));
+GUEST_NEEDED(kLabelCommandNames, guest::kEveryElement, "the label commands start nothing: the menus' labels stay unwritten");
 GUEST_STAND_IN_TEXT(kLabelTable, 30, 0x3C080, "MENU");
 GUEST_STAND_IN_TEXT(kLabelField, 30, 0x3C0A0, "label");
 GUEST_STAND_IN_TEXT(kLabelRowFormat, 30, 0x3C0C0, "row%d");
@@ -199,6 +205,7 @@ GUEST_LOCATE(kEarlyLetterCommandNames, 31, kCommandNameCompare(32, 35));
 GUEST_LOCATE(kEarlyLetterCommandNames, 32, kCommandNameCompare(33, 35));
 GUEST_LOCATE(kEarlyLetterCommandNames, 33, kCommandNameCompare(34, 35));
 GUEST_LOCATE(kEarlyLetterCommandNames, 34, kCommandNameCompare(35, 35));
+GUEST_NEEDED(kEarlyLetterCommandNames, guest::kEveryElement, "the commands of first letters up to G start nothing");
 enum EarlyLetterText : uint32_t {
   kEarlyPlayerVariable, kEarlyNoticeVariable, kEarlyReconnectVariable, kEarlySlotStateVariable,
   kEarlyPickVariable, kEarlyPickVariableFormat, kEarlyJoinVariable, kEarlyWorkerVariable, kEarlyMessageVariable,
@@ -282,6 +289,11 @@ GUEST_LOCATE(kGameActionCommandNames, 30, kCommandNameCompare(31, 34));
 GUEST_LOCATE(kGameActionCommandNames, 31, kCommandNameCompare(32, 34));
 GUEST_LOCATE(kGameActionCommandNames, 32, kCommandNameCompare(33, 34));
 GUEST_LOCATE(kGameActionCommandNames, 33, kCommandNameCompare(34, 34));
+GUEST_NEEDED(kGameActionCommandNames, guest::kEveryElement, "the commands of first letters O to U start nothing");
+// The players' set-up, which the main menu's new game sends.
+inline constexpr uint32_t kSetupPlayersCommand = 21;
+GUEST_NEEDED(kGameActionCommandNames, kSetupPlayersCommand,
+             "the main menu's new game sets up no players and starts no game");
 enum GameActionText : uint32_t {
   kActionRecordVariable, kActionRecordPrefix, kActionCountVariable1, kActionCountVariable2, kActionVariantFormat,
   kActionBusyVariable, kActionLabelTable1, kActionLabelTable2, kActionUpArrow, kActionDownArrow,
@@ -317,6 +329,7 @@ GUEST_LOCATE(kGameStateCommandNames, 8, guest::CallArgument(kFrontEndCommandDisp
 GUEST_LOCATE(kGameStateCommandNames, 9, guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, 10, guest::kTheDataArgument).ThroughCallWhenZero(kFrontEndFirstPrefixTest, kFrontEndDispatcherCalls));
 GUEST_LOCATE(kGameStateCommandNames, 10, guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, 11, guest::kTheDataArgument).ThroughCallWhenZero(kFrontEndFirstPrefixTest, kFrontEndDispatcherCalls));
 GUEST_LOCATE(kGameStateCommandNames, 11, guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, 12, guest::kTheDataArgument).ThroughCallWhenZero(kFrontEndFirstPrefixTest, kFrontEndDispatcherCalls));
+GUEST_NEEDED_ELEMENTS(kGameStateCommandNames, 0, 12, "the first twelve game-state commands start nothing: the menus show none of what they export");
 enum GameStateText : uint32_t {
   kStateNumberVariable, kStateSlotFormat, kStateTotalVariable, kStateFlag1Variable, kStateFlag2Variable,
   kStateFlag4Variable, kStateFlag8Variable, kStateSaveSlotVariable, kStateRecordVariable, kStateRecordPrefix,

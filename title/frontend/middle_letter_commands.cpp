@@ -3,6 +3,7 @@
 #include "host/runtime/memory.h"
 #include "title/frontend/entries.h"
 #include "title/frontend/front_end.h"
+#include "title/frontend/front_end_commands.h"
 #include "title/frontend/menu_commands.h"
 #include "title/frontend/swf_records.h"
 #include "title/frontend/swf_texts.h"
@@ -60,6 +61,7 @@ void RunMiddleLetterCommand(X86Context& c, uint32_t timeline, uint32_t name, uin
   for (int i = 0; i < 14 && command < 0; ++i) {
     if (SwfCompare(name, kMiddleLetterCommandNames + 24 * uint32_t(i)) == 0) command = i + 1;
   }
+  if (command < 0) NoteUnansweredCommand(name, CommandRoute::kMiddleLetter);
   switch (command) {
     case 1: {
       // A command without an argument names no field.

@@ -6,6 +6,7 @@
 #include "title/audio/music_requests.h"
 #include "title/frontend/entries.h"
 #include "title/frontend/front_end.h"
+#include "title/frontend/front_end_commands.h"
 #include "title/frontend/menu_commands.h"
 #include "title/frontend/swf_interpreter.h"
 #include "title/frontend/swf_records.h"
@@ -92,6 +93,7 @@ void RunOptionCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32_t 
   for (int i = 0; i < 11 && command < 0; ++i) {
     if (SwfCompare(name, kOptionCommandNames + 24 * uint32_t(i)) == 0) command = i + 1;
   }
+  if (command < 0) NoteUnansweredCommand(name, CommandRoute::kOption);
   switch (command) {
     case 1:
       OptionBrightness = OptionPercent(c, number);

@@ -8,6 +8,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/frontend/swf_records.h"
 
@@ -19,6 +20,9 @@ namespace frontend {
 GUEST_STAND_IN_VALUE(float, kSwfAddScale, 30, 0x16000, 256.0f);
 // The display list's entry pool's name.
 GUEST_STAND_IN_TEXT(kSwfDisplayPoolName, 30, 0x16010, "SwfDisplayEntry");
+GUEST_UNREACHED(kSwfDisplayPoolName, 0, "SwfSpriteInstance::SwfSpriteInstance",
+                "neither its entry nor those of the movie's load and opening it is called from below the front end's "
+                "movie opening (00149447) is known, each call among several that only their order tells apart");
 
 // ---- Virtual tables ----
 // The base class's operation of a slot: nothing, or null / zero answers.

@@ -12,17 +12,32 @@
 namespace frontend {
 
 // Formats, words and factors of the interpreter; they stand in for the image's data.
+// The action interpreter, whose entry and those of the routines between it and the front end's update
+// no piece gives, reads the scan and count formats and the two truth words.
+inline constexpr const char* kSwfInterpreterReader = "the action interpreter (RunActions)";
+inline constexpr const char* kSwfInterpreterUnreached =
+    "neither its entry nor those of the routines between it and the front end's update (001496D5: the input "
+    "step, the timelines' tick and frame, the run of their actions) is known, each call among many that only "
+    "their order tells apart, four calls deep or more";
 GUEST_STAND_IN_TEXT(kSwfScanFormat, 30, 0x34000, "%f");
+GUEST_UNREACHED(kSwfScanFormat, 0, kSwfInterpreterReader, kSwfInterpreterUnreached);
+GUEST_NEEDED(kSwfScanFormat, 0, "the menus' actions read every text as the number 0");
 GUEST_STAND_IN_TEXT(kSwfIntegralFormat, 30, 0x34010, "%d");
 GUEST_STAND_IN_TEXT(kSwfFractionalFormat, 30, 0x34020, "%g");
 GUEST_STAND_IN_TEXT(kSwfCountFormat, 30, 0x34030, "%d");
+GUEST_UNREACHED(kSwfCountFormat, 0, kSwfInterpreterReader, kSwfInterpreterUnreached);
+GUEST_NEEDED(kSwfCountFormat, 0, "the counts the menus' actions push and the commands answer are not the game's texts");
 GUEST_STAND_IN_TEXT(kSwfCharacterFormat, 30, 0x34040, "%c");
 GUEST_STAND_IN_VALUE(float, kSwfIntegralTolerance, 30, 0x34050, 0.0001f);
 GUEST_STAND_IN_VALUE(float, kSwfEmptyDivisor, 30, 0x34054, 0.0001f);
 GUEST_STAND_IN_VALUE(float, kSwfTrueValue, 30, 0x34058, 1.0f);
 GUEST_STAND_IN_VALUE(float, kSwfPropertyScale, 30, 0x3405C, 0.01f);
 GUEST_STAND_IN_TEXT(kSwfTrueWord, 30, 0x34060, "true");
+GUEST_UNREACHED(kSwfTrueWord, 0, kSwfInterpreterReader, kSwfInterpreterUnreached);
+GUEST_NEEDED(kSwfTrueWord, 0, "the menus' actions take the game's word for true as 0");
 GUEST_STAND_IN_TEXT(kSwfFalseWord, 30, 0x34070, "false");
+GUEST_UNREACHED(kSwfFalseWord, 0, kSwfInterpreterReader, kSwfInterpreterUnreached);
+GUEST_NEEDED(kSwfFalseWord, 0, "the menus' actions read the game's word for false as a number");
 GUEST_STAND_IN_TEXT(kSwfReservedVariable, 30, 0x34080, "undefined");
 GUEST_STAND_IN_TEXT(kSwfScaleText, 30, 0x34090, "100");
 GUEST_STAND_IN_TEXT(kSwfRotationText, 30, 0x340A0, "0");

@@ -337,7 +337,7 @@ TEST_F(SwfInterpreterTest, ATraceWhileThePrefixStandsInAndNoMovieTracedATextIsNa
     NoteDecodedAction(action);
   NoteDecodedAction(0);
   TakeMovieTraces(AllocString("menu_f.swf"), true);
-  EXPECT_EQ(count("do not agree on a command prefix: 1 of the 1 begin with \"ABC\""), 1u);
+  EXPECT_EQ(count("do not agree on a command prefix: of the 1 that could be commands, 1 begin with \"ABC\""), 1u);
   Run({Push("XYZ:Other"), {0x26, ""}});
   EXPECT_EQ(count("no movie read so far"), 1u);
 }

@@ -1,12 +1,15 @@
 #pragma once
-// Test fixtures of the SWF player: a byte and bit writer for movie files, and fakes at the
-// uncounted allocator, the entry pool's and the clock's addresses that record what they get.
+// Test fixtures of the SWF player: a byte and bit writer for movie files, a start of the game's
+// data with table entries, and fakes at the uncounted allocator, the entry pool's and the clock's
+// addresses that record what they get.
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/runtime/dispatch.h"
+#include "host/runtime/game_data.h"
 #include "host/testing/guest_test.h"
 #include "title/frontend/swf_records.h"
 #include "title/frontend/swf_stream.h"
@@ -67,6 +70,21 @@ inline std::vector<uint8_t> SwfFile(const std::vector<uint8_t>& records, uint16_
   const uint32_t len = length < 0 ? uint32_t(b.size()) : uint32_t(length);
   for (int i = 0; i < 4; ++i) b[4 + i] = uint8_t(len >> (8 * i));
   return b;
+}
+
+// Begins a start of the game's data, without an image, whose table gives those texts ("name" or
+// "name[i]" and the text).
+inline void StartWithTableTexts(const std::vector<std::pair<std::string, std::string>>& texts) {
+  std::vector<guest::GameDataEntry> entries;
+  for (const auto& [key, text] : texts) {
+    guest::GameDataEntry e;
+    e.key = key;
+    e.form = guest::GameDataEntry::Form::kText;
+    e.text = text;
+    e.file = "config/test.toml";
+    entries.push_back(e);
+  }
+  guest::ResolveGameData(guest::ImageLayout{}, entries);
 }
 
 class SwfTest : public testing_guest::GuestTest {

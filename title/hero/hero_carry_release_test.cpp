@@ -148,7 +148,9 @@ TEST_F(HeroCarryReleaseTest, DropSetsAPushedLoadDownInFrontAndHandsOthersTheirVa
   Fake<Thiscall, void(uint32_t, uint32_t)>(0x0F7408, [&](uint32_t, uint32_t f) { L("flags " + std::to_string(f)); });
   Fake<Cdecl, double()>(0x47011, [] { return 4.0; });
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x48E4A, [&](uint32_t t, uint32_t a, float lo, float hi, uint32_t k, uint32_t, uint32_t, uint32_t, uint32_t last) {
+      0x48E4A, [&](uint32_t t, uint32_t a, float lo, float hi, uint32_t k, uint32_t, uint32_t amountOut,
+                   uint32_t resultOut, uint32_t last) {
+        EXPECT_EQ(amountOut | resultOut, 0u) << "no outputs";
         L("damage " + std::to_string(t == object && a == object) + " " + F(lo) + " " + F(hi) + " " + std::to_string(k) + " " +
           std::to_string(last));
         return 1u;

@@ -47,6 +47,11 @@ namespace mainloop {
 // Constants of the glyph batch renderer in the image: the vertex depth, the colour and alpha
 // scales and the texel-scale numerator. The stand-ins draw at depth 0 with colour bytes mapped to
 // 0..1 and texture coordinates normalised to the power-of-two texture.
+// The glyph routines' entries are not known, and they are reached only from the queue's replay
+// (the second call of the title's code that PresentFrame, 0x1427C6, makes), which picks each
+// record's routine through a jump table: the walk of its code does not follow one, so these stand
+// in. Besides, the colour and alpha scales are multiplied alike into the colour call's arguments,
+// whose order a compiler chooses.
 GUEST_STAND_IN_VALUE(float, kGlyphVertexDepth, 10, 0x60100, 0.0f);
 GUEST_STAND_IN_VALUE(float, kGlyphColourScale, 10, 0x60104, 1.0f / 255.0f);
 GUEST_STAND_IN_VALUE(float, kGlyphAlphaScale, 10, 0x60108, 1.0f / 255.0f);

@@ -87,6 +87,16 @@ TEST_F(FontsTest, NegativeKerningRoundsDown) {
   EXPECT_EQ(W(u"AB"), 16);  // 17 - 1/2
 }
 
+// Advances 10 + 3 x 7 and three pairs of 6: half of each without full kerning, all of it with.
+TEST_F(FontsTest, KerningOfSeveralUnitsAddsHalfOrAllOfEachPair) {
+  SetPairs(6);
+  FullKerningFlag = 0;
+  EXPECT_EQ(W(u"ABBB"), 31 + 9);
+  FullKerningFlag = 1;
+  EXPECT_EQ(W(u"ABBB"), 31 + 18);
+  FullKerningFlag = 0;
+}
+
 TEST_F(FontsTest, NarrowTextUsesTheMapForEveryCode) {
   EXPECT_EQ(N("AB"), 17);
   EXPECT_EQ(N("Z"), 3);        // no '-' replacement in 8-bit text

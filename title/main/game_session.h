@@ -81,9 +81,10 @@ GUEST_TABLE_ONLY(kSessionMovieDefault, 0,
                  "of that name on the disc none plays behind the menu");
 GUEST_STAND_IN_TEXT(kSessionStartDestination, 10, 0x80120, "frontend");
 GUEST_VALUE_RULE(kSessionStartDestination, guest::LengthWithin(0, 8, "a level name fits the 9-byte record of the requested level"));
-// Found in the image: what StartGameSession hands strcpy last (after a movie text for each kind,
-// which a compiler may hand to one call).
-GUEST_LOCATE(kSessionStartDestination, 0, guest::CallArgument(0x3E9D4, 0x161EB0, 1, 1).FromLast());
+// Found in the image: what StartGameSession hands strcpy last of the calls it makes whatever the
+// session's kind (before it, a movie text for each kind, which a compiler may hand to one call or lay
+// out after it).
+GUEST_LOCATE(kSessionStartDestination, 0, guest::CallArgument(0x3E9D4, 0x161EB0, 1, 1).FromLast().OnEveryPath());
 GUEST_STAND_IN_TEXT(kSessionTimeoutDestination, 10, 0x80130, "attract");
 GUEST_VALUE_RULE(kSessionTimeoutDestination, guest::LengthWithin(0, 8, "a level name fits the 9-byte record of the requested level"));
 // Found in the image: what EndGameSession hands strcpy in the branch that also sets the loading
@@ -106,8 +107,8 @@ GUEST_STAND_IN_TEXTS(kSessionScreenNames, 10, 0x80170, 16, "legal", "logo", "int
 using SessionScreenTable = std::array<uint32_t, 3>;
 GUEST_STAND_IN_VALUE(SessionScreenTable, kSessionScreenTable, 10, 0x801A0,
                      (SessionScreenTable{kSessionScreenNames, kSessionScreenNames + 16, kSessionScreenNames + 32}));
-// Found in the image: the table SessionFrameCallback reads.
-GUEST_LOCATE(kSessionScreenTable, 0, guest::TableAddress(0x3E74D, 1).Of(1));
+// Found in the image: the one table SessionFrameCallback reads and hands the entry of to a call.
+GUEST_LOCATE(kSessionScreenTable, 0, guest::TableAddress(0x3E74D, 1).For(guest::kHanded).Of(1));
 GUEST_STAND_IN_VALUE(float, kSessionScreenVolume, 10, 0x801B0, 1.0f);
 // Found in the image: what SessionFrameCallback hands SetModalScreenVolume.
 GUEST_LOCATE(kSessionScreenVolume, 0, guest::CallArgumentWord(0x3E74D, 0x22005, 1, 0).Of(1).Within(0.0, 100.0));

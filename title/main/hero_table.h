@@ -105,8 +105,8 @@ GUEST_STAND_IN_TEXTS(kNumberKeyTexts, 10, 0x703B0, 4, "0", "1", "2", "3", "4", "
                      "12", "13", "14", "15", "16", "17", "18", "19", "20");
 GUEST_STAND_IN_VALUE(NameTableValue<kNumberKeyCount>, kNumberKeys, 10, 0x70410,
                      (MakeNameTable<kNumberKeyCount>(kNumberKeyTexts, 4)));
-// Found in the image: the table HeroTable::NextLevelExperience reads.
-GUEST_LOCATE(kNumberKeys, 0, guest::TableAddress(0x70C6B, 1).Of(1));
+// Found in the image: the one table HeroTable::NextLevelExperience reads and hands the entry of to a call.
+GUEST_LOCATE(kNumberKeys, 0, guest::TableAddress(0x70C6B, 1).For(guest::kHanded).Of(1));
 GUEST_STAND_IN_TEXTS(kKindNameTextsB, 10, 0x70470, 8, "k0", "k1", "k2", "k3", "k4", "k5", "k6", "k7");
 GUEST_STAND_IN_VALUE(NameTableValue<8>, kKindNamesB, 10, 0x704B0, (MakeNameTable<8>(kKindNameTextsB, 8)));
 GUEST_STAND_IN_TEXT(kPairEntryPrefix, 10, 0x704D0, "up_");
@@ -199,6 +199,8 @@ GUEST_STAND_IN_TEXT(kBonusPrefixB, 10, 0x707A4, "b");
 GUEST_LOCATE(kBonusPrefixB, 0, guest::CallArgument(0x71968, 0x161EB0, 1, 1).Of(1));
 GUEST_STAND_IN_VALUE(float, kUpgradeOne, 10, 0x707A8, 1.0f);
 GUEST_STAND_IN_VALUE(float, kTrackLowerBound, 10, 0x707AC, 0.0f);
+// Found in the image: the one float HeroTable::AttributeRank compares the rank's value with.
+GUEST_LOCATE(kTrackLowerBound, 0, guest::FloatRead(0x71968, 1).For(guest::kCompared).Within(-1.0e6, 1.0e6));
 
 // The attribute tracks: the attribute table and its column A, factor table A, the per-hero
 // key table A, value column 1 and the upper bound, standing in for the image's names and value.
@@ -211,6 +213,8 @@ GUEST_LOCATE(kAttributeColumnA, 0, guest::CallArgument(0x715C7, 0x45340, 1, 1).O
 GUEST_STAND_IN_TEXT(kFactorTableA, 10, 0xD6020, "factors");
 GUEST_STAND_IN_TEXT(kValueColumn1, 10, 0xD6030, "value1");
 GUEST_STAND_IN_VALUE(float, kTrackUpperBound, 10, 0xD6040, 1000.0f);
+// Found in the image: the one float HeroTable::AttributeValueC compares the value with.
+GUEST_LOCATE(kTrackUpperBound, 0, guest::FloatRead(0x71A68, 1).For(guest::kCompared).Within(-1.0e6, 1.0e9));
 GUEST_STAND_IN_TEXTS(kPerHeroKeyTextsA, 10, 0xD6100, 16, "traitsA0", "traitsA1", "traitsA2", "traitsA3", "traitsA4",
                      "traitsA5", "traitsA6", "traitsA7", "traitsA8", "traitsA9", "traitsA10", "traitsA11", "traitsA12",
                      "traitsA13", "traitsA14");
@@ -241,7 +245,21 @@ inline constexpr uint32_t kHeroAttributeValueCAt = 0x71A68;
 GUEST_STAND_IN_TEXT(kRankColumn0, 10, 0xD6300, "rank0");
 GUEST_STAND_IN_TEXT(kRankColumn1, 10, 0xD6310, "rank1");
 GUEST_STAND_IN_TEXT(kValueColumn0, 10, 0xD6320, "value0");
+// Each pair is one choice by a flag: a compiler may write it as a select computed from the two
+// addresses (their difference masked by the flag, added to one), with neither written as it is.
+inline constexpr const char* kColumnByFlag =
+    "it chooses the column by its flag, which a compiler may compute from the two addresses without either "
+    "written as it is, so nothing in its code tells the two columns apart";
+GUEST_UNREACHED(kRankColumn0, 0, "HeroTable::AttributeRank (00071968)", kColumnByFlag);
+GUEST_UNREACHED(kRankColumn1, 0, "HeroTable::AttributeRank (00071968)", kColumnByFlag);
+GUEST_UNREACHED(kValueColumn0, 0, "HeroTable::AttributeValueC (00071A68)", kColumnByFlag);
+GUEST_UNREACHED(kValueColumn1, 0, "HeroTable::AttributeValueC (00071A68) and HeroTable::TrackValueSlot",
+                "the first chooses the column by its flag, which a compiler may compute from the two addresses "
+                "without either written as it is, and the second, which compares a column with it, has no entry "
+                "known here");
 GUEST_STAND_IN_VALUE(float, kRankScale, 10, 0xD6330, 10.0f);
+// Found in the image: the one float HeroTable::AttributeRank multiplies the rank's value by.
+GUEST_LOCATE(kRankScale, 0, guest::FloatRead(0x71968, 1).For(guest::kMultiplied).Within(1.0e-6, 1.0e6));
 
 // Whether the text database has a value for three names (each looked up as a key).
 bool HeroStatExists(X86Context& c, uint32_t table, uint32_t column, uint32_t row);

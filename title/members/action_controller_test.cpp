@@ -42,7 +42,9 @@ TEST_F(AnimatedPartTest, PlayModeFromTheFlagWord) {
     uint16_t flags;
     uint32_t mode;
   };
-  for (const Case& k : {Case{0x8038, 8}, Case{0x0038, 0x8000}, Case{0x0030, 8}, Case{0x0008, 16}, Case{0x0018, 32}}) {
+  // The last five: each tested bit clear (or all set) with every other bit of the word beside it.
+  for (const Case& k : {Case{0x8038, 8}, Case{0x0038, 0x8000}, Case{0x0030, 8}, Case{0x0008, 16}, Case{0x0018, 32},
+                        Case{0x77F7, 8}, Case{0xFFEF, 16}, Case{0xFFDF, 32}, Case{0xFFFF, 8}, Case{0x7FFF, 0x8000}}) {
     memory::Ref<AnimatedPart>(p).playFlags = k.flags;
     EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0x1042B7, p)), k.mode) << k.flags;
   }

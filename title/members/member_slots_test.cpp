@@ -465,12 +465,13 @@ TEST_F(MemberBSlotsTest, TheStrikeRecordChangesNothing) {
   EXPECT_EQ(StandInLines("MemberBStrikeStandIn"), 1u);
 }
 
-// The component list's hit record or forwarded word (slot 8), its hit walk (slot 9) and the
-// switch-off (slot 11) hand nothing on: the list, its components and the record stay as they
-// were.
+// The component list's hit record or forwarded word (slot 8), its hit walk (slot 9), its contact
+// walk (slot 10) and the switch-off (slot 11) hand nothing on: the list, its components and the
+// record stay as they were. The hit record answers the record it was handed, the hit a hit
+// handler goes on to apply.
 using ComponentListSlotsTest = testing_guest::StandInTest;
 
-TEST_F(ComponentListSlotsTest, TheHitRecordTheHitWalkAndTheSwitchOffHandNothingOn) {
+TEST_F(ComponentListSlotsTest, TheHitRecordTheWalksAndTheSwitchOffHandNothingOn) {
   PlantTable(kComponentListTable);
   const uint32_t list = Alloc(12), component = Alloc(32), record = Alloc(20);
   memory::Store32(list, kComponentListTable);
@@ -482,12 +483,19 @@ TEST_F(ComponentListSlotsTest, TheHitRecordTheHitWalkAndTheSwitchOffHandNothingO
     uint32_t slot;
     uint32_t argument;
     const char* name;
-  } const cases[] = {{8, 0x2468ACE0, "ComponentListForwardStandIn"}, {9, record, "ComponentListHitStandIn"}};
+    bool answers;  // the record handed, in eax
+  } const cases[] = {{8, 0x2468ACE0, "ComponentListForwardStandIn", true},
+                     {8, record, "ComponentListForwardStandIn", true},
+                     {9, record, "ComponentListHitStandIn", false},
+                     {10, record, "ComponentListContactStandIn", false}};
   const uint32_t esp = c.esp;
   for (const Case& k : cases) {
     const uint32_t at = memory::Load32(kComponentListTable + 4 * k.slot);
-    Call<Thiscall, void(uint32_t, uint32_t)>(at, list, k.argument);
-    Call<Thiscall, void(uint32_t, uint32_t)>(at, list, k.argument);
+    for (int run = 0; run < 2; ++run) {
+      c.eax = 0x5A5A5A5A;
+      Call<Thiscall, void(uint32_t, uint32_t)>(at, list, k.argument);
+      EXPECT_EQ(c.eax, k.answers ? k.argument : 0x5A5A5A5Au) << "slot " << k.slot;
+    }
     EXPECT_EQ(c.esp, esp) << "slot " << k.slot;
     EXPECT_EQ(memory::Load32(list + 4), component) << "slot " << k.slot;
     EXPECT_EQ(memory::Load32(list + 8), 0x3F400000u) << "slot " << k.slot;

@@ -1,17 +1,18 @@
 // The component list's virtual table in the image: the slots its owners and the attach code
 // call, with their contracts. The reset an owner runs on its members (slot 0, without
 // arguments), adding, the search by type and the walks are the list's own routines, which lie
-// in the code in the table's order: the draw walk (slot 6) calls each component's slot 0, the
+// in the code in the table's order: the draw walk (slot 6) calls each component's slot 0 and the
 // step walk (slot 7, the step record) calls each component's slot 1 and answers whether any of
-// them did something, and after them lie the three walks that hand a word on to each
-// component's slot 2, 4 and 3, one contract for the three slots after the step walk: the
-// contact walk (slot 10, the contact record and the record the member resets broadcast) is the
-// last of them and hands its record to each component's slot 3. The hit record the objects' hit
-// handlers pass on (slot 8, where an effect object also forwards a word to what it owns) and the
-// walk with every hit (slot 9), of which nothing tells what receives their records, the call a
-// challenge object makes when it is switched off (slot 11, no arguments), and the factor's setter
-// and getter, live at places of the image nothing names, and stand in: the hit record, the hit
-// walk and the switch-off hand nothing on, the factor is the list's own word.
+// them did something. After them lie three walks that hand a word on to each component's slot
+// 2, 4 and 3, but which slots hand a record to which of them nothing tells: the hit record the
+// objects' hit handlers pass on (slot 8, where an effect object also forwards a word to what it
+// owns), the walk with every hit (slot 9) and the contact walk (slot 10, the contact record and
+// the record the member resets broadcast) stand in, and so do the call a challenge object makes
+// when it is switched off (slot 11, no arguments) and the factor's setter and getter, which live
+// at places of the image nothing names. The hit record hands back the record it was given, which
+// a hit handler goes on to read as the hit to apply; the hit walk, the contact walk and the
+// switch-off hand nothing on; the factor is the list's own word. A disc whose table names one of
+// the three walks at a slot runs that walk, bound at its own entry.
 #include "host/runtime/bind.h"
 #include "host/runtime/memory.h"
 #include "host/runtime/stand_in.h"
@@ -25,7 +26,7 @@ constexpr uint32_t kListResetSlot = 0, kListAddSlot = 1, kListFindSlot = 2, kLis
                    kListForwardSlot = 8, kListHitSlot = 9, kListContactSlot = 10, kListSwitchOffSlot = 11,
                    kListSetFactorSlot = 12, kListFactorSlot = 13;
 constexpr uint32_t kListResetAt = 0x10529B, kListAddAt = 0x1052A9, kListFindByTypeAt = 0x10538A,
-                   kListForEachSlot0At = 0x10545C, kListAnySlot1At = 0x105494, kListForEachSlot3At = 0x10555A;
+                   kListForEachSlot0At = 0x10545C, kListAnySlot1At = 0x105494;
 
 GUEST_IMAGE_VTABLE(
     kOwnedObjectListVtable, "ComponentList",
@@ -38,18 +39,19 @@ GUEST_IMAGE_VTABLE(
                                                       kListForEachSlot0At),
     guest::Slot<guest::Thiscall, uint8_t(uint32_t self, uint32_t context)>(kListStepSlot, "OwnedObjectList::AnySlot1",
                                                                            kListAnySlot1At),
-    guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t word)>(kListForwardSlot,
-                                                                    "ComponentList slot 8 (hit record)"),
+    guest::Slot<guest::Thiscall, uint32_t(uint32_t self, uint32_t record)>(kListForwardSlot,
+                                                                          "ComponentList slot 8 (hit record)"),
     guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t hit)>(kListHitSlot, "ComponentList slot 9 (hit walk)"),
-    guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t contact)>(
-        kListContactSlot, "OwnedObjectList::ForEachSlot3", kListForEachSlot3At),
+    guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t contact)>(kListContactSlot,
+                                                                       "ComponentList slot 10 (contact walk)"),
     guest::Slot<guest::Thiscall, void(uint32_t self)>(kListSwitchOffSlot, "ComponentList slot 11 (switched off)"),
     guest::Slot<guest::Thiscall, void(uint32_t self, float factor)>(kListSetFactorSlot,
                                                                    "ComponentList slot 12 (set factor)"),
     guest::Slot<guest::Thiscall, double(uint32_t self)>(kListFactorSlot, "ComponentList slot 13 (factor)"));
 
-void ComponentListForwardStandIn(uint32_t, uint32_t) {}
+uint32_t ComponentListForwardStandIn(uint32_t, uint32_t record) { return record; }
 void ComponentListHitStandIn(uint32_t, uint32_t) {}
+void ComponentListContactStandIn(uint32_t, uint32_t) {}
 void ComponentListSwitchOffStandIn(uint32_t) {}
 void ComponentListSetFactorStandIn(uint32_t self, float factor) { memory::Ref<OwnedObjectList>(self).factor = factor; }
 double ComponentListFactorStandIn(uint32_t self) { return memory::Ref<OwnedObjectList>(self).factor; }
@@ -58,6 +60,7 @@ double ComponentListFactorStandIn(uint32_t self) { return memory::Ref<OwnedObjec
 
 GUEST_STAND_IN_VIRTUAL(kListTable, kListForwardSlot, ComponentListForwardStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kListTable, kListHitSlot, ComponentListHitStandIn, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kListTable, kListContactSlot, ComponentListContactStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kListTable, kListSwitchOffSlot, ComponentListSwitchOffStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kListTable, kListSetFactorSlot, ComponentListSetFactorStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kListTable, kListFactorSlot, ComponentListFactorStandIn, guest::Thiscall);

@@ -170,9 +170,9 @@ TEST_F(OwnedObjectListTest, SlotZeroOfEveryComponent) {
 }
 
 // Through the list's table as a disc lays it out: the draw walk (slot 6) runs slot 0 of every
-// component, the step walk (slot 7) slot 1 with the step record, answering whether any did
-// something, and the contact walk (slot 10) slot 3 with the record it is handed.
-TEST_F(OwnedObjectListTest, TheTablesDrawStepAndContactWalksAreTheListsOwn) {
+// component and the step walk (slot 7) slot 1 with the step record, answering whether any did
+// something.
+TEST_F(OwnedObjectListTest, TheTablesDrawAndStepWalksAreTheListsOwn) {
   testing_guest::PlantDeclaredEntries(kOwnedObjectListVtable);
   std::vector<std::string> ran;
   using members_testing::Hex;
@@ -197,11 +197,9 @@ TEST_F(OwnedObjectListTest, TheTablesDrawStepAndContactWalksAreTheListsOwn) {
   EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(slot(7), list, 0x5E0u)), 1);
   memory::Store32(b + 20, 0);
   EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(slot(7), list, 0x5E4u)), 0);
-  Call<Thiscall, void(uint32_t, uint32_t)>(slot(10), list, 0x7C3A0u);
   EXPECT_EQ(ran, (std::vector<std::string>{"draw " + Hex(b), "draw " + Hex(a), "step " + Hex(b) + " 5E0",
                                            "step " + Hex(a) + " 5E0", "step " + Hex(b) + " 5E4",
-                                           "step " + Hex(a) + " 5E4", "slot 3 " + Hex(b) + " 7C3A0",
-                                           "slot 3 " + Hex(a) + " 7C3A0"}));
+                                           "step " + Hex(a) + " 5E4"}));
   EXPECT_EQ(c.esp, kStackTop);
 }
 

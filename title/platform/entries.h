@@ -13,6 +13,7 @@
 #include "host/runtime/globals.h"
 #include "host/runtime/memory.h"
 #include "title/camera/view_state.h"
+#include "title/platform/table_shapes.h"
 
 namespace platform {
 
@@ -202,23 +203,36 @@ GUEST_DATA(kVertexConstantSlots, 0x1E8C30, 10 * 4);
 GUEST_STAND_IN_VALUE(float, kDisplayConstant, 11, 0x68000, 0.5f);           // D0
 // Found in the image: RenderDeviceInfo's first float constant, the scale of the display's size.
 GUEST_LOCATE(kDisplayConstant, 0, guest::FloatRead(0x1408DF, 1).Within(1.0e-6, 100.0));
+// GetProgressiveScale (its entry not known; ScaleToViewportX, 0x68CF8, calls it) answers one of the
+// two field scales by the display's progressive flag, which a compiler may choose between by their
+// addresses before it loads one: nothing tells the two apart where they are read, and they stand
+// in.
 GUEST_STAND_IN_VALUE(float, kProgressiveFieldScale, 11, 0x68004, 0.05f);   // F1
 GUEST_STAND_IN_VALUE(float, kInterlacedFieldScale, 11, 0x68008, 0.075f);   // F0
 GUEST_STAND_IN_VALUE(float, kWidePixelScale, 11, 0x6800C, 2.0f);           // W1
 GUEST_STAND_IN_VALUE(float, kPixelScale, 11, 0x68010, 1.0f);               // W0
 inline constexpr auto kScreenHeightConstant = camera::kFocusSpreadScale;  // Q, the camera's word
 GUEST_STAND_IN_VALUE(double, kTimeConstant, 11, 0x68018, 1.0);             // K
-// Found in the image: GetTimeSeconds' first double constant, the scale of its counter ticks (the
-// range leaves out the 2^32 an unsigned conversion adds).
-GUEST_LOCATE(kTimeConstant, 0, guest::DoubleRead(0x13FDDE, 1).Within(1.0e-6, 1.0e6));
+// Found in the image: the one double constant GetTimeSeconds multiplies its counter ticks by, their
+// scale (the 2^32 an unsigned conversion may add is added, and the range leaves it out too).
+GUEST_LOCATE(kTimeConstant, 0, guest::DoubleRead(0x13FDDE, 1).For(guest::kMultiplied).Of(1).Within(1.0e-6, 1.0e6));
 GUEST_STAND_IN_VALUE(float, kFrameTimeScale, 11, 0x68040, 1000.0f);        // S
 // Found in the image: BeginScene's first float constant, the scale of the frame time (the range
 // leaves out a zero the frequency's test may read first).
 GUEST_LOCATE(kFrameTimeScale, 0, guest::FloatRead(0x142398, 1).Within(1.0e-3, 1.0e7));
 GUEST_STAND_IN_VALUE(double, kSlowFrameThreshold, 11, 0x68048, 25.0);      // T
+// Found in the image: the double BeginScene compares the frame time with.
+GUEST_LOCATE(kSlowFrameThreshold, 0, guest::DoubleRead(0x142398, 1).For(guest::kCompared).Within(1.0e-6, 1.0e6));
 GUEST_STAND_IN_VALUE(float, kAspectStandard, 11, 0x68050, 1.3333334f);     // A0
 GUEST_STAND_IN_VALUE(float, kAspectWide, 11, 0x68054, 1.7777778f);         // A1
 GUEST_STAND_IN_VALUE(float, kAspectMultiplier, 11, 0x68058, 1.0f);         // M
+// Found in the image: the one float ApplyDisplayMode multiplies by, in the one routine of
+// CreateRenderDevice's calls that sets the frustum's shape. The aspect it multiplies is the
+// wide-screen or the standard one by the mode's flag, which a compiler may choose between by
+// their addresses before it loads one: nothing tells those two apart where they are read, and
+// they stand in.
+GUEST_LOCATE(kAspectMultiplier, 0,
+             guest::FloatRead(0x141D5D, 1).For(guest::kMultiplied).Of(1).ThroughCallThatCalls(0x762CD, 1).Within(1.0e-3, 1.0e3));
 // The view frustum's angle and the second frustum's angle (declared with their other users).
 inline constexpr guest::ImageConstant<float, 0x1B4A58> kPerspectiveFirst;   // P1
 inline constexpr guest::ImageConstant<float, 0x1B49C8> kPerspectiveThird;   // P3
@@ -228,14 +242,31 @@ GUEST_STAND_IN_VALUE(float, kBrightnessMultiplier, 11, 0x68064, 0.01f);    // B1
 GUEST_LOCATE(kBrightnessMultiplier, 0, guest::FloatRead(0x1427C6, 1).For(guest::kMultiplied).Within(1.0e-6, 100.0));
 GUEST_STAND_IN_VALUE(float, kBrightnessLimit, 11, 0x68068, 0.5f);          // B2
 // Found in the image: the first it compares, the limit the scaled brightness is compared with.
-GUEST_LOCATE(kBrightnessLimit, 0, guest::FloatRead(0x1427C6, 1).For(guest::kCompared).Within(0.0, 100.0));
+GUEST_LOCATE(kBrightnessLimit, 0, guest::FloatRead(0x1427C6, 1).For(guest::kCompared).Within(0.0, 10.0));
 GUEST_STAND_IN_VALUE(float, kGammaBase, 11, 0x6806C, 1.5f);                // E0
+// Found in the image: the one float PresentFrame subtracts from (twice the brightness it keeps).
+GUEST_LOCATE(kGammaBase, 0, guest::FloatRead(0x1427C6, 1).For(guest::kSubtracted).Within(0.0, 10.0));
+// The ramp's three constants, which a compiler may load once before its loop over the 256 entries
+// and keep on the stack across the loop's call of Powf, so that what the loop does with them is not
+// seen where they are read: each is found by the range its meaning keeps it in, the input step
+// below 0.1 (1 / 255 spreads the entries over 0..1), the output scale above 10 (it spreads 0..1
+// over the levels), the rounding term between 0.1 and 1, leaving out the brightness multiplier and
+// limit, which the present reads in such ranges too (the limit and the base lie below 10).
 GUEST_STAND_IN_VALUE(float, kRampInputStep, 11, 0x68070, 1.0f / 255.0f);   // R1
+GUEST_LOCATE(kRampInputStep, 0,
+             guest::FloatRead(0x1427C6, 1).Among(1.0e-6, 0.1).OtherThan(guest::AddressOf(kBrightnessMultiplier)).Of(1));
 GUEST_STAND_IN_VALUE(float, kRampOutputScale, 11, 0x68074, 255.0f);        // R2
+GUEST_LOCATE(kRampOutputScale, 0,
+             guest::FloatRead(0x1427C6, 1).Among(10.0, 1.0e6).OtherThan(guest::AddressOf(kBrightnessMultiplier)).Of(1));
 GUEST_STAND_IN_VALUE(float, kRampRounding, 11, 0x68078, 0.5f);             // R3
+GUEST_LOCATE(kRampRounding, 0,
+             guest::FloatRead(0x1427C6, 1).Among(0.1, 1.0).OtherThan(guest::AddressOf(kBrightnessLimit)).Of(1));
 GUEST_STAND_IN_VALUE(float, kSceneBrightnessOffset, 11, 0x6807C, 0.0f);    // L1
 GUEST_STAND_IN_VALUE(float, kSceneBrightnessScale, 11, 0x68080, 1.0f);     // L2
 GUEST_STAND_IN_VALUE(float, kSceneBrightnessSlope, 11, 0x68084, 0.0f);     // L3
+// CreateRenderDevice (0x141D5D) stores the full-screen triangle's two extents as they are into the
+// vertices it fills, in an order its compiler chooses: nothing tells the two apart where they are
+// read, and they stand in.
 GUEST_STAND_IN_VALUE(float, kTriangleExtentX, 11, 0x68088, 640.0f);        // X
 GUEST_STAND_IN_VALUE(float, kTriangleExtentY, 11, 0x6808C, 480.0f);        // Y
 GUEST_STAND_IN_VALUE(DisplayModeTable, kDisplayModes, 11, 0x680A0,
@@ -244,23 +275,36 @@ GUEST_STAND_IN_VALUE(DisplayModeTable, kDisplayModes, 11, 0x680A0,
                                         {640, 480, 1, 1, 0},
                                         {1280, 720, 1, 1, 0},
                                         {1920, 1080, 0, 1, 0}}}));
+GUEST_UNREACHED(kDisplayModes, 0, "CreateRenderDevice (00141D5D)",
+                "it reads the records through the chosen mode's index, or a pointer it steps down from the last "
+                "record, so a compiler writes the table's address with a field's or a record's offset added and no "
+                "reference need name the table's start");
 using MultiSampleTypeTable = std::array<uint32_t, 6>;  // 8-byte entries, the type first
 GUEST_STAND_IN_VALUE(MultiSampleTypeTable, kMultiSampleTypes, 11, 0x68110,
                      (MultiSampleTypeTable{0x11, 0, 0x11, 0, 0x11, 0}));
+// Found in the image: the one table CreateRenderDevice reads through an index register alone, the
+// multisample types by the supersample selector.
+GUEST_LOCATE(kMultiSampleTypes, 0, guest::TableAddress(0x141D5D, 1).Of(1));
 // Render-state caches: the library's register methods and dirty masks, and the projection.
 using RegisterMethodTable = std::array<uint32_t, 92>;
 using RenderStateMaskTable = std::array<uint32_t, 166>;
 using TextureStageMaskTable = std::array<uint32_t, 32>;
 using PixelShaderDefinitions = std::array<uint8_t, 14 * 240>;
 GUEST_STAND_IN_VALUE(RegisterMethodTable, kRegisterMethodTable, 11, 0x68200, RegisterMethodTable{});
-// Found in the image: the first table SetRenderStateCached reads by the state, the register methods.
-GUEST_LOCATE(kRegisterMethodTable, 0, guest::TableAddress(0x1409DE, 1));
+// Found in the image: the one table SetRenderStateCached reads by a state it keeps below 92 and hands
+// the entry of to the register write, the register methods.
+GUEST_LOCATE(kRegisterMethodTable, 0,
+             guest::TableAddress(0x1409DE, 1).For(guest::kHanded).IndexedBelow(92).Of(1));
 GUEST_STAND_IN_VALUE(RenderStateMaskTable, kRenderStateDirtyMasks, 11, 0x68400, RenderStateMaskTable{});
-// Found in the image: the second, the dirty masks of the states it only marks.
-GUEST_LOCATE(kRenderStateDirtyMasks, 0, guest::TableAddress(0x1409DE, 2));
+// Found in the image: the one it reads by a state below 166 and ors the entry of into the dirty word,
+// the dirty masks of the states it only marks.
+GUEST_LOCATE(kRenderStateDirtyMasks, 0,
+             guest::TableAddress(0x1409DE, 1).For(guest::kOred).IndexedBelow(166).Of(1));
 GUEST_STAND_IN_VALUE(TextureStageMaskTable, kTextureStageDirtyMasks, 11, 0x68700, TextureStageMaskTable{});
-// Found in the image: the table SetTextureStageStateCached reads by the state's type.
-GUEST_LOCATE(kTextureStageDirtyMasks, 0, guest::TableAddress(0x140C2B, 1));
+// Found in the image: the one table SetTextureStageStateCached reads by a type below 32 and ors the
+// entry of into the dirty word.
+GUEST_LOCATE(kTextureStageDirtyMasks, 0,
+             guest::TableAddress(0x140C2B, 1).For(guest::kOred).IndexedBelow(32).Of(1));
 GUEST_STAND_IN_VALUE(PixelShaderDefinitions, kPixelShaderDefinitions, 11, 0x68800, PixelShaderDefinitions{});
 // Found in the image: the lowest of the fourteen addresses CreateRenderDevice stores into the
 // pixel-shader table, the first of the fourteen definitions (240 bytes each, back to back), whatever
@@ -273,6 +317,10 @@ GUEST_STAND_IN_VALUE(float, kProjectionWide640, 11, 0x69604, 0.5625f);     // c,
 GUEST_STAND_IN_VALUE(float, kProjectionWide1280, 11, 0x69608, 0.5625f);    // c, widescreen 1280
 GUEST_STAND_IN_VALUE(float, kProjectionStandard, 11, 0x6960C, 0.75f);      // c, standard 640
 GUEST_STAND_IN_VALUE(float, kProjectionWideMode, 11, 0x69610, 1.0f);
+// BuildProjectionMatrix multiplies alike by the three wide-screen and standard scales, each in a
+// branch of a choice a compiler lays out in its own order, and by the scale of a display wider
+// than 640, which a compiler may choose between and 1.0 before it multiplies: nothing tells them
+// apart where they are read, and they stand in.
 GUEST_STAND_IN_VALUE(float, kScreenMatrixScale, 11, 0x69614, 1.0f);        // s
 // Found in the image: the one float constant BuildScreenMatrix scales its rows by.
 GUEST_LOCATE(kScreenMatrixScale, 0, guest::FloatRead(0x140F89, 1).Within(1.0e-9, 1.0e9));
@@ -300,6 +348,12 @@ GUEST_NEEDED(kPixelShaderDefinitions, 0,
 GUEST_NEEDED(kRegisterMethodTable, 0, "render states 0 to 91 are written to the wrong registers of the device");
 GUEST_NEEDED(kRenderStateDirtyMasks, 0, "render states 92 to 135 are not sent to the device");
 GUEST_NEEDED(kTextureStageDirtyMasks, 0, "texture-stage states 12 to 21 are not sent to the device");
+// Each is taken only in the form the platform layer reads it in.
+GUEST_RECORD_CHECK(kVertexProgramImages, VertexProgramImagesShape, "twelve vertex programs back to back");
+GUEST_RECORD_CHECK(kPixelShaderDefinitions, PixelShaderDefinitionsShape, "fourteen pixel-shader definitions");
+GUEST_RECORD_CHECK(kRegisterMethodTable, RegisterMethodTableShape, "a table of the register methods of 92 render states");
+GUEST_RECORD_CHECK(kRenderStateDirtyMasks, RenderStateMaskTableShape, "a table of 166 render states' dirty masks");
+GUEST_RECORD_CHECK(kTextureStageDirtyMasks, TextureStageMaskTableShape, "a table of 32 texture-stage states' dirty masks");
 
 // The draw-command queue: the current chain record, the eight layer heads and the count,
 // then 1024 records of which the first eight are the layer sentinels.
@@ -397,14 +451,36 @@ GUEST_GLOBAL(uint32_t, AllowedButtonsB, 0x1DEFD8);
 GUEST_GLOBAL(uint32_t, VibrationOption, 0x1DEFD0);
 // Stick and rumble constants of the image. The stand-ins give sticks in -1..1 with a quarter
 // dead zone, direction bits at half deflection, and rumble durations in seconds at 60 steps.
+// They are found in the code of UpdateControllers (0x5E193) and of ProcessPad, the call it makes
+// when PollControllers answers 0 (a pad not read still has its sticks filtered), and of the stick
+// filter, ProcessPad's one callee, which reads the scale, dead zone and gain in the order of its
+// steps: the scale multiplies the stick bytes, the dead zone is compared with their magnitude, and
+// the gain multiplies what the dead zone leaves of it.
 GUEST_STAND_IN_VALUE(float, kStickScale, 11, 0x69700, 1.0f / 128.0f);
+GUEST_LOCATE(kStickScale, 0,
+             guest::FloatRead(0x5E193, 1).For(guest::kMultiplied).ThroughCallWhenZero(1).ThroughCall(1).Within(1.0e-6, 1.0));
 GUEST_STAND_IN_VALUE(float, kStickDeadZone, 11, 0x69704, 0.25f);
+GUEST_LOCATE(kStickDeadZone, 0,
+             guest::FloatRead(0x5E193, 1).For(guest::kCompared).ThroughCallWhenZero(1).ThroughCall(1).Within(0.0, 10.0));
 GUEST_STAND_IN_VALUE(float, kStickGain, 11, 0x69708, 1.3333334f);
+GUEST_LOCATE(kStickGain, 0,
+             guest::FloatRead(0x5E193, 1).For(guest::kMultiplied).FromLast().ThroughCallWhenZero(1).ThroughCall(1).Within(
+                 1.0e-3, 1.0e3));
+// The direction thresholds ProcessPad compares the left stick with, in an order of the compiler's:
+// the upper one above the idle value 0, the lower one below it.
 GUEST_STAND_IN_VALUE(float, kStickUpper, 11, 0x6970C, 0.5f);
+GUEST_LOCATE(kStickUpper, 0, guest::FloatRead(0x5E193, 1).For(guest::kCompared).Among(1.0e-6, 10.0).ThroughCallWhenZero(1));
 GUEST_STAND_IN_VALUE(float, kStickLower, 11, 0x69710, -0.5f);
+GUEST_LOCATE(kStickLower, 0, guest::FloatRead(0x5E193, 1).For(guest::kCompared).Among(-10.0, -1.0e-6).ThroughCallWhenZero(1));
+// The axis filter of the activity test is one of UpdateControllers' calls whose place among them
+// the compiler's layout decides (the port swap's call may lie before or after it), and no call of a
+// known routine or answer picks it out: its dead zone and gain stand in.
 GUEST_STAND_IN_VALUE(float, kAxisDeadZone, 11, 0x69714, 0.1f);
 GUEST_STAND_IN_VALUE(float, kAxisGain, 11, 0x69718, 1.0f);
 GUEST_STAND_IN_VALUE(float, kIdleReference, 11, 0x6971C, 0.0f);
+// Found in the image: UpdateControllers' one float constant, the value an idle axis's filtered
+// value is compared with.
+GUEST_LOCATE(kIdleReference, 0, guest::FloatRead(0x5E193, 1).Of(1).Within(-1.0, 1.0));
 // The image's update steps per second (0x1B4948), declared with the game objects' constants.
 inline constexpr guest::ImageConstant<float, 0x1B4948> kRumbleStepsPerUnit;
 GUEST_STAND_IN_VALUE(float, kRumbleMotorScale, 11, 0x69724, 65535.0f);
@@ -422,6 +498,11 @@ namespace platform {
 // byte of the record's 16-bit flags, whose 0x4000 every prepared texture has; the stand-ins map
 // colour bytes to 0..1, draw at depth 0 and take angles in radians with a quarter turn between
 // the two axes.
+// The screen-space routines are reached only from the queue's replay (the second call of the
+// title's code that PresentFrame, 0x1427C6, makes), which picks each record's routine through a
+// jump table: the walk of its code does not follow one, so these stand in. Besides, the colour and
+// alpha scales are multiplied alike into the colour call's arguments, whose order a compiler
+// chooses.
 GUEST_STAND_IN_VALUE(uint32_t, kTextureFlagByteOffset, 11, 0x6A400, 5);
 GUEST_STAND_IN_VALUE(float, kScreenColourScale, 11, 0x6A404, 1.0f / 255.0f);   // C
 GUEST_STAND_IN_VALUE(float, kScreenAlphaScale, 11, 0x6A408, 1.0f / 255.0f);    // CA

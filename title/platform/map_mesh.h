@@ -33,8 +33,14 @@ inline constexpr uint32_t kMapLockFlags = 0x30;
 inline constexpr uint32_t kMapVertexStride = 24;
 
 // Constants of the image; the values stand in for the image's data.
+// BuildMapVertices (0x13F240) reads the tile's size and its two offsets in its loop over the cells,
+// whose calls a compiler keeps them across on the stack, loaded once before the loop: what the
+// loop does with them is not seen where they are read. The near offset is the one of them below a
+// texel; the size and the far offset, both tile-sized, nothing tells apart, and they stand in.
 GUEST_STAND_IN_VALUE(float, kMapTileTexels, 11, 0x88100, 16.0f);
 GUEST_STAND_IN_VALUE(float, kMapTexNearOffset, 11, 0x88104, 0.5f);
+// Found in the image: the one float of BuildMapVertices above 0 and below 1.
+GUEST_LOCATE(kMapTexNearOffset, 0, guest::FloatRead(0x13F240, 1).Among(1.0e-3, 0.999).Of(1));
 GUEST_STAND_IN_VALUE(float, kMapTexFarOffset, 11, 0x88108, 15.5f);
 GUEST_STAND_IN_VALUE(float, kMapPointScaleX, 11, 0x8810C, 16.0f);
 GUEST_STAND_IN_VALUE(float, kMapPointScaleY, 11, 0x88110, 16.0f);

@@ -115,6 +115,7 @@ inline constexpr uint32_t kSaveFileSignatureSize = 20;
 inline constexpr int32_t kSaveSlotCount = 6;
 inline constexpr int32_t kSaveQueueLength = 8;
 inline constexpr uint32_t kSaveWorkerStackSize = 65000;
+inline constexpr uint32_t kSaveSlotTableBytes = 6 * 52;  // the six slots of 52 bytes
 inline constexpr uint32_t kSaveWorkerSleepMs = 100;
 inline constexpr int32_t kStorageDeviceCapacity = 9;  // the hard disk and eight memory units
 inline constexpr int32_t kSavedGameListLength = 8;
@@ -241,7 +242,18 @@ inline uint32_t SaveSlotAddress(int32_t i) { return kSaveSlots + 52 * uint32_t(i
 // Texts of the image. The stand-ins name the hard disk, give the console's usual drive root
 // and file names, and a display name "Halvern <n>" whose digit follows the prefix.
 GUEST_STAND_IN_TEXT(kHardDiskName, 11, 0x81000, "Hard Disk");
+// Found in the image: what the save worker hands NarrowToWide for the device list's one record.
+// The worker is the routine that the save device's start-up (the one routine SaveDevice::Request
+// calls that hands 65000, the worker's stack size, to a call) hands to CreateThread.
+constexpr guest::Locator SaveWorkerLocator(guest::Locator l) {
+  return l.ThroughCallThatHands(kSaveWorkerStackSize).ThroughHandedEntry(kSaveWorkerStackSize);
+}
+GUEST_LOCATE(kHardDiskName, 0, SaveWorkerLocator(guest::CallArgument(0x13FD24, 0x3A1E2, 1, 1).Of(1)));
 GUEST_STAND_IN_TEXT(kDriveRootFormat, 11, 0x81010, "%c:\\");
+GUEST_UNREACHED(kDriveRootFormat, 0, "SaveDevice::FormatDriveRoot",
+                "the worker reaches it only through routines of its handlers (the scan, the free space, the save, "
+                "the load, the delete, the list) that nothing but the order of the worker's calls tells apart");
+GUEST_NEEDED(kDriveRootFormat, 0, "the saved games' drive is not found: no game is saved or loaded");
 GUEST_STAND_IN_TEXT(kSaveFileFormat, 11, 0x81018, "%ssavedata.dat");
 GUEST_STAND_IN_TEXT(kSaveIconFileFormat, 11, 0x81028, "%ssaveimage.xbx");
 GUEST_STAND_IN_TEXT(kSaveIconSource, 11, 0x81038, "D:\\media\\saveimage.xbx");
@@ -250,6 +262,10 @@ using WideFormat16 = std::array<uint16_t, 16>;
 GUEST_STAND_IN_VALUE(WideFormat16, kSaveDisplayNameFormat, 11, 0x81060,
                      (WideFormat16{'H', 'a', 'l', 'v', 'e', 'r', 'n', ' ', '%', 'd', 0}));
 GUEST_STAND_IN_TEXT(kDefaultSlotText, 11, 0x81080, "Empty");
+// Found in the image: what SaveDevice::ResetSlots hands strcpy for each slot's name, the routine
+// the save worker calls that hands memset the 312 bytes of the slot table.
+GUEST_LOCATE(kDefaultSlotText, 0,
+             SaveWorkerLocator(guest::CallArgument(0x13FD24, 0x161EB0, 1, 1)).ThroughCallThatHands(kSaveSlotTableBytes));
 GUEST_STAND_IN_TEXT(kDamagedSaveText, 11, 0x81090, "Damaged");
 // The five status message keys, 12 bytes apart, states 1 to 5.
 GUEST_STAND_IN_TEXTS(kSaveStatusKeys, 11, 0x810A0, 12, "SaveStat1", "SaveStat2", "SaveStat3", "SaveStat4",

@@ -72,7 +72,9 @@ TEST_F(PlatformServicesTest, SupersampleFactorsFollowTheMultisampleType) {
   struct Case {
     uint32_t type;
     int32_t x, y;
-  } cases[] = {{0x2021, 2, 1}, {0x2012, 1, 2}, {0x0021, 1, 1}, {0x2000, 1, 1}, {0x2022, 2, 2}};
+  } cases[] = {{0x2021, 2, 1}, {0x2012, 1, 2}, {0x0021, 1, 1}, {0x2000, 1, 1}, {0x2022, 2, 2},
+               // each tested bit alone clear, with every other bit set beside it
+               {~0x2000u, 1, 1}, {~0x20u, 1, 2}, {~0x02u, 2, 1}, {~0x22u, 1, 1}};
   FakeSurfaceDesc(1280, 960);
   FakeVertexConstant();
   DisplayModeIndex = 0;

@@ -104,8 +104,9 @@ class ArcImpactTest : public PowerObjectsFixture {
       return result;
     });
     Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x48E4A, [this](uint32_t o, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t, uint32_t,
-                        uint32_t push) { hits.push_back({o, a, lo, hi, kind, memory::Ref<Vec3f>(push)}); });
+        0x48E4A, [this](uint32_t o, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t amountOut,
+                        uint32_t resultOut, uint32_t push) {
+    EXPECT_EQ(amountOut | resultOut, 0u) << "no outputs"; hits.push_back({o, a, lo, hi, kind, memory::Ref<Vec3f>(push)}); });
     Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x5D91F, [this](uint32_t o, uint32_t low, uint32_t high) {
       EXPECT_EQ(o, hero);
       memory::Store32(o + power_testing::kObjStateLow, low);

@@ -53,8 +53,9 @@ class CaptureRingTest : public PowerObjectsFixture {
           return n;
         });
     Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t, uint32_t,
-                        uint32_t knock) {
+        0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t amountOut,
+                        uint32_t resultOut, uint32_t knock) {
+          EXPECT_EQ(amountOut | resultOut, 0u) << "no outputs";
           EXPECT_EQ(a, hero);
           EXPECT_EQ(lo, 0.0f);
           EXPECT_EQ(hi, 0.0f);

@@ -129,8 +129,10 @@ class Power04Test : public PowersTest {
       return true;
     });
     Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x48E4A, [this](uint32_t target, uint32_t, float low, float high, uint32_t kind, uint32_t, uint32_t, uint32_t,
-                        uint32_t) {
+        0x48E4A, [this](uint32_t target, uint32_t attacker, float low, float high, uint32_t kind, uint32_t,
+                        uint32_t amountOut, uint32_t resultOut, uint32_t impulse) {
+          EXPECT_EQ(attacker, hero);
+          EXPECT_EQ(amountOut | resultOut | impulse, 0u) << "no outputs, no impulse";
           damage.push_back(std::to_string(target == near) + " " + std::to_string(low) + " " + std::to_string(high) +
                            " " + std::to_string(kind));
           hitTicks.push_back(int32_t(memory::Load32(kP4TestTick)));

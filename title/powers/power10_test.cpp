@@ -403,8 +403,9 @@ TEST_F(Power10Test, ArrivalWithinReachStrikesWithTheStatsChances) {
         EXPECT_EQ(b, target);
       });
   Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x48E4A, [&hits](uint32_t t, uint32_t o, float low, float high, uint32_t kind, uint32_t, uint32_t, uint32_t,
-                       uint32_t knock) {
+      0x48E4A, [&hits](uint32_t t, uint32_t o, float low, float high, uint32_t kind, uint32_t, uint32_t amountOut,
+                       uint32_t resultOut, uint32_t knock) {
+        EXPECT_EQ(amountOut | resultOut, 0u) << "no outputs";
         hits.push_back({t, o, kind, low, high, knock ? memory::Ref<Vec3f>(knock) : Vec3f{}});
       });
   StartPull();

@@ -64,7 +64,9 @@ TEST_F(Power28Test, TheProjectileDamagesATargetOnceInARow) {
     return double(draw);
   });
   Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x48E4A, [&](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t, uint32_t, uint32_t) {
+      0x48E4A, [&](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t amountOut,
+                   uint32_t resultOut, uint32_t impulse) {
+        EXPECT_EQ(amountOut | resultOut | impulse, 0u) << "no outputs, no impulse";
         EXPECT_EQ(a, owner);
         EXPECT_EQ(lo, 9.0f);
         EXPECT_EQ(hi, 9.0f);
@@ -624,7 +626,9 @@ TEST_F(Power28FlightTest, TouchingItsTargetMarksStrikesAndDropsIt) {
   Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x71F66, [](uint32_t, uint32_t, uint32_t) {});
   std::vector<std::string> blows;
   Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x48E4A, [&](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t, uint32_t, uint32_t) {
+      0x48E4A, [&](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t amountOut,
+                   uint32_t resultOut, uint32_t impulse) {
+        EXPECT_EQ(amountOut | resultOut | impulse, 0u) << "no outputs, no impulse";
         EXPECT_EQ(a, owner);
         blows.push_back(std::to_string(t == target) + " " + std::to_string(lo) + " " + std::to_string(hi) + " " +
                         std::to_string(kind));

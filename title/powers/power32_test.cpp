@@ -141,8 +141,10 @@ class Power32Test : public PowersTest {
     Fake<Cdecl, void(uint32_t)>(0x528A8, [](uint32_t head) { memory::Store32(head, 0); });
     Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x71F66, [](uint32_t, uint32_t, uint32_t) {});
     Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x48E4A, [this](uint32_t target, uint32_t, float low, float high, uint32_t kind, uint32_t, uint32_t, uint32_t,
-                        uint32_t) {
+        0x48E4A, [this](uint32_t target, uint32_t attacker, float low, float high, uint32_t kind, uint32_t,
+                        uint32_t amountOut, uint32_t resultOut, uint32_t impulse) {
+          EXPECT_EQ(attacker, hero);
+          EXPECT_EQ(amountOut | resultOut | impulse, 0u) << "no outputs, no impulse";
           log.push_back("damage " + std::to_string(low) + " " + std::to_string(high) + " " + std::to_string(kind));
           if (target == hurt) memory::StoreF32(target + 108, memory::LoadF32(target + 108) - 1);
         });

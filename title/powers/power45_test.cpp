@@ -60,7 +60,9 @@ TEST_F(Power45Test, TheEmberStrikesEveryTwelveTicksWhatItMayHurt) {
         return 4u;
       });
   Fake<guest::Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x48E4A, [&](uint32_t o, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t, uint32_t, uint32_t) {
+      0x48E4A, [&](uint32_t o, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t amountOut,
+                   uint32_t resultOut, uint32_t impulse) {
+        EXPECT_EQ(amountOut | resultOut | impulse, 0u) << "no outputs, no impulse";
         EXPECT_EQ(a, hero);
         EXPECT_EQ(lo, 7.5f);
         EXPECT_EQ(hi, 7.5f);
@@ -292,6 +294,14 @@ TEST_F(Power45ChargeTest, ChargeLengthAndParticlesByLevel) {
     log.clear();
     emits = 0;
     Create(k.level);
+    // What the constructor clears over the allocation's fill: the vectors, the glow's position
+    // words and its two flag bytes, the phase and its count.
+    for (uint32_t at = 68; at < 128; at += 4) EXPECT_EQ(memory::Load32(instance + at), 0u) << at;
+    for (uint32_t at = 176; at < 188; at += 4) EXPECT_EQ(memory::Load32(instance + at), 0u) << at;
+    EXPECT_EQ(memory::Load8(instance + 136), 0);
+    EXPECT_EQ(memory::Load8(instance + 137), 0);
+    EXPECT_EQ(P().phase, 0);
+    EXPECT_EQ(P().count, 0);
     EXPECT_EQ(P().base.kind, 4);
     EXPECT_EQ(P().length, 12);
     EXPECT_EQ(P().chargeTicks, k.ticks);
@@ -490,7 +500,9 @@ TEST_F(Power45HitTest, TouchedObjectsAreDamagedWithTheKindOfTheLevel) {
       });
   std::vector<uint32_t> kinds;
   Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x48E4A, [&](uint32_t o, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t, uint32_t, uint32_t) {
+      0x48E4A, [&](uint32_t o, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t amountOut,
+                   uint32_t resultOut, uint32_t impulse) {
+        EXPECT_EQ(amountOut | resultOut | impulse, 0u) << "no outputs, no impulse";
         EXPECT_EQ(a, hero);
         EXPECT_EQ(std::vector<float>({lo, hi}), std::vector<float>({9.5f, 9.5f}));
         kinds.push_back(kind);

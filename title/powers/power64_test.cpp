@@ -174,8 +174,9 @@ class Power64Test : public PowersTest {
           queries.push_back(int32_t(memory::Load32(kP64TestTick)));
         });
     Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x48E4A, [this](uint32_t t, uint32_t h, float lo, float hi, uint32_t flags, uint32_t, uint32_t, uint32_t,
-                        uint32_t push) {
+        0x48E4A, [this](uint32_t t, uint32_t h, float lo, float hi, uint32_t flags, uint32_t, uint32_t amountOut,
+                        uint32_t resultOut, uint32_t push) {
+          EXPECT_EQ(amountOut | resultOut, 0u) << "no outputs";
           EXPECT_EQ(h, hero);
           damage.push_back({t, lo, hi, flags, push ? memory::Ref<math::Vec3f>(push) : math::Vec3f{0, 0, 0}});
         });

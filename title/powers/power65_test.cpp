@@ -253,8 +253,9 @@ TEST_F(Power65Test, FireDamagesEveryHitAndRemovesTheSegments) {
         calls.push_back("burst");
       });
   Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x48E4A, [&](uint32_t t, uint32_t h, float lo, float hi, uint32_t flags, uint32_t, uint32_t, uint32_t,
-                   uint32_t push) {
+      0x48E4A, [&](uint32_t t, uint32_t h, float lo, float hi, uint32_t flags, uint32_t, uint32_t amountOut,
+                   uint32_t resultOut, uint32_t push) {
+        EXPECT_EQ(amountOut | resultOut, 0u) << "no outputs";
         EXPECT_EQ(h, hero);
         EXPECT_EQ(lo, 21.0f);
         EXPECT_EQ(hi, 21.0f);

@@ -206,8 +206,9 @@ TEST_F(Power74Test, StrikeHitsTheSweepAndBurstsOnlyWhereHealthChanged) {
   hits = {a, immune, b};
   Create(2);
   Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x48E4A, [this](uint32_t t, uint32_t att, float mn, float mx, uint32_t kind, uint32_t, uint32_t, uint32_t,
-                      uint32_t push) {
+      0x48E4A, [this](uint32_t t, uint32_t att, float mn, float mx, uint32_t kind, uint32_t, uint32_t amountOut,
+                      uint32_t resultOut, uint32_t push) {
+        EXPECT_EQ(amountOut | resultOut, 0u) << "no outputs";
         EXPECT_EQ(push, 0u);
         damage.push_back({t, att, mn, mx, kind, push, {}});
         if (holders[t]) damaged.insert(holders[t]);

@@ -655,7 +655,13 @@ TEST_F(Power76Test, APowerFiveInstanceTakesDamageOnlyOnMultiplesOfFifteen) {
   EXPECT_EQ(statLevels.back(), 2);
   // A target the damage finishes is let go; one already gone is left alone.
   Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x48E4A, [](uint32_t t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
+      0x48E4A, [&](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t amountOut,
+                   uint32_t resultOut, uint32_t impulse) {
+        EXPECT_EQ(t, enemy);
+        EXPECT_EQ(a, hero);
+        EXPECT_EQ((std::array<float, 2>{lo, hi}), (std::array<float, 2>{4.0f, 6.0f}));
+        EXPECT_EQ(kind, 0x30u);
+        EXPECT_EQ(amountOut | resultOut | impulse, 0u) << "no outputs, no impulse";
         memory::Store32(t + kObjStateLow, 0x800000);
       });
   state::GameTick = 2040;

@@ -84,8 +84,10 @@ GUEST_STAND_IN_VALUE(float, kPower79SecondMarker, 29, 0xEC010, 0.75f);
 // Found in the image: the word Power79Instance::ReleaseStep hands AnimationPlayer::AddMarker.
 GUEST_LOCATE(kPower79SecondMarker, 0, guest::CallArgumentWord(0xCD27C, 0x153A3, 1, 1).Of(1).Within(0.0, 100.0));
 GUEST_STAND_IN_VALUE(float, kPower79RateFactor, 29, 0xEC014, 0.5f);
-// Found in the image: the last float the instance's constructor reads, the charge rate's factor.
-GUEST_LOCATE(kPower79RateFactor, 0, InInstanceConstructor(kPower79Descriptor, 2, guest::FloatRead(0, 1).FromLast().Within(0.0, 1000.0)));
+// Found in the image: the one float constant the instance's constructor multiplies by, the charge
+// rate's factor (the blend it hands on is read as a float too).
+GUEST_LOCATE(kPower79RateFactor, 0,
+             InInstanceConstructor(kPower79Descriptor, 2, guest::FloatRead(0, 1).For(guest::kMultiplied).Of(1).Within(0.0, 1000.0)));
 GUEST_STAND_IN_VALUE(float, kPower79ProgressCap, 29, 0xEC018, 1.0f);
 GUEST_STAND_IN_VALUE(float, kPower79LoopThreshold, 29, 0xEC01C, 0.5f);
 GUEST_STAND_IN_VALUE(float, kPower79AimRange, 29, 0xEC020, 160.0f);

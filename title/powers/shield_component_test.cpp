@@ -191,6 +191,15 @@ TEST_F(ShieldTest, UpdateFollowsTheCentreAndEndsOnTimeOrWornHitPoints) {
   EXPECT_EQ(memory::Ref<ShieldComponent>(second).hitPoints, 0.0f);
   EXPECT_EQ(Step(second), 0);
   EXPECT_EQ(freed.back(), second);
+
+  // A shield whose object has gone ends at once: nothing follows the centre.
+  ASSERT_EQ(Attach(3.0f, 50.0f, 100.0f), 1);
+  const uint32_t third = Comp();
+  Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, third + uint32_t(offsetof(ShieldComponent, shieldObject)), 0u);
+  follows.clear();
+  EXPECT_EQ(Step(third), 0);
+  EXPECT_EQ(freed.back(), third);
+  EXPECT_TRUE(follows.empty());
 }
 
 TEST_F(ShieldTest, HitMarksPointFromTheCentreAndTheTwentyFirstOverwritesTheOldest) {

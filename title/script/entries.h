@@ -252,7 +252,9 @@ GUEST_UNLOCATED_GLOBAL(uint8_t, ScreenScaleMode, 12, 0x60000, 0);
 // keep their 640 x 480 stage, moved right by the front end's wide-screen offset (80 units),
 // so the display spans 80 + 640 + 80 = 800 units across and the stage's 480 down (the loading
 // panel's wide centre, 398 units, lands there in the middle).
-// These stand in for the game's data.
+// These stand in for the game's data: ScreenXFromUnit (0x68AD9) and ScreenYFromUnit (0x68B97) read
+// one of each axis's two by the scale mode, which a compiler may choose between by their
+// addresses before it loads one, so nothing tells the two apart where they are read.
 GUEST_STAND_IN_VALUE(float, kUnitScaleX0, 12, 0x68000, 1.0f / 640.0f);
 GUEST_STAND_IN_VALUE(float, kUnitScaleX1, 12, 0x68004, 1.0f / 800.0f);
 GUEST_STAND_IN_VALUE(float, kUnitScaleY0, 12, 0x68008, 1.0f / 480.0f);
@@ -261,6 +263,8 @@ GUEST_STAND_IN_VALUE(float, kUnitScaleY1, 12, 0x6800C, 1.0f / 480.0f);
 // constants).
 inline constexpr auto kScreenRoundingOffset = math::kHalf;
 GUEST_STAND_IN_VALUE(float, kScreenRoundingSign, 12, 0x68014, 0.0f);
+// Found in the image: the one float ScreenXFromUnit compares its product with.
+GUEST_LOCATE(kScreenRoundingSign, 0, guest::FloatRead(0x68AD9, 1).For(guest::kCompared).Within(-1.0, 1.0));
 
 }  // namespace script
 

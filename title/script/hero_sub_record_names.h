@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/script/entries.h"
 
@@ -53,7 +54,12 @@ constexpr HeroSubRecordNameTableValue MakeHeroSubRecordNameTable() {
   return v;
 }
 GUEST_STAND_IN_VALUE(HeroSubRecordNameTextsValue, kHeroSubRecordNameTexts, 12, 0x71400, MakeHeroSubRecordNameTexts());
+GUEST_UNREACHED(kHeroSubRecordNameTexts, 0, "the sub-record name table (kHeroSubRecordNameTable)",
+                "they are the stand-in table's own names; a table read from the disc points at the disc's");
 GUEST_STAND_IN_VALUE(HeroSubRecordNameTableValue, kHeroSubRecordNameTable, 12, 0x71100, MakeHeroSubRecordNameTable());
+// Found in the image: the table GetHeroSubRecordName reads a name from by the hero and the
+// sub-record, the routine HeroTable::PowerStatValue calls first for the name it hands on.
+GUEST_LOCATE(kHeroSubRecordNameTable, 0, guest::IndexedAddress(0x7125C, 1).Of(1).ThroughCall(1, 3));
 
 }  // namespace script
 

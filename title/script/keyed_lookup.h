@@ -120,6 +120,19 @@ GUEST_STAND_IN_TEXT(kNameTableTag, 12, 0x70060, "Names");
 GUEST_STAND_IN_TEXT(kWideNameTableTag, 12, 0x70070, "WideNames");
 GUEST_STAND_IN_TEXT(kAddressCacheTag, 12, 0x70080, "NameCache");
 GUEST_STAND_IN_TEXT(kNameKeyPoolTag, 12, 0x70090, "NameKeys");
+// Found in the image: what the registry's constructor (the second call of its creation on first
+// use, which KeyedLookupSingleton::Instance makes when it has none) hands each table's constructor
+// beside the table's capacity, and the key pool's BlockPool::BlockPool.
+constexpr guest::Locator RegistryConstructorArgument(uint32_t callee, uint32_t argument) {
+  return guest::CallArgument(kKeyedLookupInstanceAt, callee, 1, argument).ThroughCall(1, 1).ThroughCall(2, 2);
+}
+GUEST_LOCATE(kNameTableTag, 0,
+             RegistryConstructorArgument(guest::kAnyTitleRoutine, guest::kTheDataArgument).Handed(2800).Of(1));
+GUEST_LOCATE(kWideNameTableTag, 0,
+             RegistryConstructorArgument(guest::kAnyTitleRoutine, guest::kTheDataArgument).Handed(750).Of(1));
+GUEST_LOCATE(kAddressCacheTag, 0,
+             RegistryConstructorArgument(guest::kAnyTitleRoutine, guest::kTheDataArgument).Handed(110).Of(1));
+GUEST_LOCATE(kNameKeyPoolTag, 0, RegistryConstructorArgument(0x55A93, 0).Of(1));
 // The title's default text: the tag record's table name at construction.
 GUEST_STAND_IN_TEXT(kDefaultText, 12, 0x700A0, "default");
 

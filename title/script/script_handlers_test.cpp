@@ -187,7 +187,9 @@ TEST_F(ScriptHandlersTest, ObjectsPushThePlayersWithinTheRadius) {
   // o1 reaches A only (B stands exactly at the radius), o2 B only, o3 both.
   const uint32_t o1 = thing("o1", {10, 20, 0}), o2 = thing("o2", {10, 35, 0}), o3 = thing("o3", {12, 26, 0});
   const uint32_t heroA = thing("A", {13, 24, 5}), heroB = thing("B", {10, 28, 0});
-  for (uint32_t o : {o1, o2, o3, heroA, heroB}) memory::Store32(o, table);
+  // C stands within reach of every object, in the slot the words beside the active list name.
+  const uint32_t heroC = thing("C", {10, 27.5f, 0});
+  for (uint32_t o : {o1, o2, o3, heroA, heroB, heroC}) memory::Store32(o, table);
   const uint32_t mover = Alloc(8);
   memory::Store32(mover, MakeVtable({0, 0, 0, 0, pushSlot}));
   auto name = [&](uint32_t o) { return memory::ReadGuestCString(memory::Load32(o + 44), 8); };
@@ -221,7 +223,8 @@ TEST_F(ScriptHandlersTest, ObjectsPushThePlayersWithinTheRadius) {
   });
   PlantU32(0x2C2F94, 2);
   PlantU32(0x2C2F84, 1), PlantU32(0x2C2F88, 0);
-  PlantU32(0x44A88C, heroB), PlantU32(0x44A88C + 184, heroA);
+  PlantU32(0x2C2F80, 2), PlantU32(0x2C2F8C, 2);
+  PlantU32(0x44A88C, heroB), PlantU32(0x44A88C + 184, heroA), PlantU32(0x44A88C + 2 * 184, heroC);
   const uint32_t block = Block({0x51, 8, 7, 5});
   EXPECT_EQ((Call<Cdecl, int32_t(uint32_t, uint32_t)>(0x13F19, 0x6600u, block)), 0);
   EXPECT_EQ(log, (std::vector<std::string>{"name 6600 51", "find crate 100",

@@ -148,7 +148,7 @@ TEST_F(StateCommandsTest, SmallStateCommands) {
   EXPECT_EQ(StepCountdown.Get(), 40);
   EXPECT_EQ(StepCountdownHold.Get(), 1);
   EXPECT_EQ(Command(kCmdReturnMinusOneAt), -1);
-  Command(kCmdSetTextBufferAAt, {Text("hello")});
+  Command(kCmdSetTextBufferAAt, {Text("hello", 5), Text("other", 20)});  // the first argument's text
   EXPECT_EQ(memory::ReadGuestCString(kScriptTextBufferA, 256), "hello");
 }
 

@@ -97,6 +97,10 @@ GUEST_STAND_IN_TEXT(kTextDatabaseTag, 12, 0x70450, "TextDatabase");
 // Found in the image: what TextDatabase::Create hands AllocWithTag.
 GUEST_LOCATE(kTextDatabaseTag, 0, guest::CallArgument(0x44A6F, 0x558DF, 1, 1).Of(1));
 GUEST_STAND_IN_TEXT(kTextIndexName, 12, 0x70460, "TextIndex");
+// Found in the image: what TextDatabase::TextDatabase hands the cell index's constructor with its
+// capacity, 11,500 (the one text of the image among that call's arguments).
+GUEST_LOCATE(kTextIndexName, 0,
+             guest::CallArgument(0x44A18, guest::kAnyTitleRoutine, 1, guest::kTheDataArgument).Handed(11500).Of(1));
 // GetCellText's shared result buffer (64 characters and a zero) and its number formats.
 GUEST_UNLOCATED_DATA(CellTextBuffer, 12, 0x70480, 65);
 GUEST_STAND_IN_TEXT(kCellIntegerFormat, 12, 0x704D0, "%d");

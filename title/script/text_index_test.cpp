@@ -217,14 +217,21 @@ TEST_F(TextIndexTest, KeysAndArraysAreBuiltWholeOverMarkerBytes) {
   EXPECT_EQ(k.vtable, kCellKeyVtable.kAddress);
   EXPECT_EQ(k.table | k.column | k.row | k.hash, 0u);
   const struct {
-    uint32_t base, vtable;
-  } arrays[] = {{kWordArrayAt, kWordArrayVtable.kAddress},
-                {kCellArrayAt, kCellArrayVtable.kAddress},
-                {kStatsArrayAt, kStatsArrayVtable.kAddress}};
+    uint32_t base, vtable, size;
+  } arrays[] = {{kWordArrayAt, kWordArrayVtable.kAddress, 4},
+                {kCellArrayAt, kCellArrayVtable.kAddress, 12},
+                {kStatsArrayAt, kStatsArrayVtable.kAddress, 48}};
+  std::vector<std::pair<uint32_t, uint32_t>> asked;  // size and tag of each allocation
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(testing_text::kAllocWithTagAt, [&](uint32_t size, uint32_t tag) {
+    asked.push_back({size, tag});
+    return Alloc(size);
+  });
   for (const auto& k : arrays) {
     SCOPED_TRACE(k.base);
     const uint32_t a = AllocFilled(sizeof(GrowArray));
+    asked.clear();
     EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, int32_t)>(ArrayEntry(k.base, kArrayConstruct), a, 12)), a);
+    EXPECT_EQ(asked, (std::vector<std::pair<uint32_t, uint32_t>>{{12 * k.size, kGrowArrayTag}}));
     const GrowArray& g = memory::Ref<GrowArray>(a);
     EXPECT_EQ(g.vtable, k.vtable);
     EXPECT_NE(g.data, 0u);

@@ -37,8 +37,20 @@ enum TextTag : uint32_t {
 // the marker's nine characters and the not-found prefix "NF:").
 // These stand in for the game's data.
 GUEST_STAND_IN_TEXTS(kDefaultTextTables, 12, 0x70620, 16, "Text", "Menus", "Hud", "Powers");
+// Found in the image: the names KeyedLookup::LookUpText hands Lookup for the tables it tries in
+// their order, the calls of Lookup handed a text of the image (the language's and the key's are
+// the caller's), or the entries of a table its one such call reads in a loop.
+GUEST_LOCATE(kDefaultTextTables, 0, guest::CallArgument(0x7062E, 0x6FC67, 1, 0).DataArgumentOnly().Of(4).OrWalkedTable());
+GUEST_LOCATE(kDefaultTextTables, 1, guest::CallArgument(0x7062E, 0x6FC67, 2, 0).DataArgumentOnly().Of(4).OrWalkedTable());
+GUEST_LOCATE(kDefaultTextTables, 2, guest::CallArgument(0x7062E, 0x6FC67, 3, 0).DataArgumentOnly().Of(4).OrWalkedTable());
+GUEST_LOCATE(kDefaultTextTables, 3, guest::CallArgument(0x7062E, 0x6FC67, 4, 0).DataArgumentOnly().Of(4).OrWalkedTable());
+GUEST_NEEDED(kDefaultTextTables, guest::kEveryElement, "a text looked up without its table is not found and shows as the "
+                                                       "not-found text");
 // Not-found prefixes of the languages 9, 10, 7, 12 and 16.
 GUEST_STAND_IN_TEXTS(kNotFoundPrefixes, 12, 0x70660, 8, "EN:", "ES:", "DE:", "FR:", "IT:");
+GUEST_UNREACHED(kNotFoundPrefixes, guest::kEveryElement, "KeyedLookup::LookUpText (0007062E)",
+                "it copies the prefix its choice by the language code selects, and which of the five texts a code "
+                "selects is decided by compares or a jump table of that choice, which no locator follows");
 GUEST_STAND_IN_TEXT(kNotFoundFormat, 12, 0x70690, "NF:%s%s");
 // Found in the image: what KeyedLookup::LookUpText hands sprintf.
 GUEST_LOCATE(kNotFoundFormat, 0, guest::CallArgument(0x7062E, 0x1620E6, 1, 1).Of(1));

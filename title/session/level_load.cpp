@@ -76,7 +76,9 @@ constexpr int32_t kLoadCountdownFrames = 60;
 constexpr uint8_t kLoadPlayerStartByte = 30;
 constexpr uint32_t kTextDatabaseFilterSlot = 3;
 
-bool InPlay(X86Context& c) { return camera::kIsInGame(c) != 0; }
+// The in-game byte is set while the front end's session runs (its menus and attract camera);
+// the front end ends it before the first level of play.
+bool InFrontEndSession(X86Context& c) { return camera::kIsInGame(c) != 0; }
 bool Special(X86Context& c) { return mainloop::kHeroSelectIsUnchosen(c) != 0; }
 bool SaveBusy(X86Context& c) {
   return core::kFindFrameCallbackByName(c, kLoadBlockingCallbackName) || platform::kIsSaveBusy(c) != 0;
@@ -239,7 +241,7 @@ void LoadLevel(X86Context& c, uint32_t name) {
   }
   SetStrength(c, record, level);
 
-  if (!InPlay(c) && !Special(c)) {
+  if (!InFrontEndSession(c) && !Special(c)) {
     int32_t n = kLoadDefaultVertexPool;
     if ((mainloop::kHasEntryByKeys(c, kLevelTableKey, level, kLoadVertexPoolColumn) & 0xFF) != 0)
       n = mainloop::kTextDatabaseGetIntByKeys(c, kLevelTableKey, level, kLoadVertexPoolColumn);
@@ -259,7 +261,7 @@ void LoadLevel(X86Context& c, uint32_t name) {
   memory::Store16(0x2C2F38, 0);
   memory::Store16(0x2C2F3C, 0);
   memory::Store32(0x2C2F34, 0);
-  if (!InPlay(c) && !Special(c)) kLoadApplyRadarPreset(c, 0);
+  if (!InFrontEndSession(c) && !Special(c)) kLoadApplyRadarPreset(c, 0);
 
   math::kSetEmpty(c, kLoadLevelBounds);
   const uint32_t entries = memory::Load32(scene + 0x24);
@@ -270,7 +272,7 @@ void LoadLevel(X86Context& c, uint32_t name) {
   LevelModeByte = mainloop::kInitHeroPackSlots(c, level);
   kComputeFreeMemoryKB(c, 1);
   HeroPacksLoaded = 0;
-  if (!InPlay(c) && core::GuestStrcmp(level, kLoadNoHeroPacksLevel) != 0) {
+  if (!InFrontEndSession(c) && core::GuestStrcmp(level, kLoadNoHeroPacksLevel) != 0) {
     if (state::HeroSelectRequest != 0) {
       mainloop::kHeroSelectEnter(c);
     } else if (!Special(c)) {
@@ -310,7 +312,7 @@ void LoadLevel(X86Context& c, uint32_t name) {
   core::kArmProgressCountdown(c);
   kRegisterHudCallbacks(c);
   for (int32_t i = 0; i < state::PlayerCount; ++i) SlotOf(i).byte88 = kLoadPlayerStartByte;
-  const bool arm = !core::kFindFrameCallbackByName(c, kLoadBlockingCallbackName) && platform::kIsSaveBusy(c) == 0 && !InPlay(c) &&
+  const bool arm = !core::kFindFrameCallbackByName(c, kLoadBlockingCallbackName) && platform::kIsSaveBusy(c) == 0 && !InFrontEndSession(c) &&
                    HeroPacksLoaded != 0 && !Special(c);
   AutosaveCountdown = arm ? kAutosaveFrames : 0;
   components::kObjectSlotRestoreOrder(c);

@@ -248,7 +248,7 @@ class LevelLoadTest : public testing_guest::GuestTest {
   uint32_t scene = 0, sceneEntries = 0, hudList = 0;
   const uint32_t levelPack = 0x6200, renderPack = 0x6300;
   uint32_t progressClear = 0, musicList = 0, soundEntry = 0, special = 0, findPackAnswer = 0x6500;
-  uint8_t inGame = 0, levelMode = 0, statusFlag = 0;
+  uint8_t inGame = 0, levelMode = 0, statusFlag = 0;  // inGame: the front end's session runs
   bool hasScene = true, poolEntry = false, savingCallback = false;
   int32_t poolValue = 0;
   std::string loadedName, soundText;
@@ -330,7 +330,7 @@ TEST_F(LevelLoadTest, PlayLevelSettingsTwoToFiveScaleTheStrength) {
   }
 }
 
-TEST_F(LevelLoadTest, InPlayNoPresetNoVertexPoolNoHeroPacksAndNoAutosave) {
+TEST_F(LevelLoadTest, InTheFrontEndsSessionNoPresetNoVertexPoolNoHeroPacksAndNoAutosave) {
   inGame = 1;
   Load("lvl2");
   EXPECT_FALSE(Called("radar preset 0"));

@@ -111,10 +111,16 @@ TEST_F(OptionSettingsTest, TheSnapshotTakesEveryOptionAndRestoresThemUnchanged) 
 }
 
 TEST_F(OptionSettingsTest, RestoringPutsTheSnapshotBack) {
+  // Every other field of the snapshot holds a word of its own, which its option takes.
+  const uint32_t fields[][2] = {{0x00, 0x1DE284}, {0x04, 0x1DF480}, {0x0C, 0x1E0018}, {0x10, 0x1DF484},
+                                {0x1C, 0x2AE2D4}, {0x20, 0x2AE2E0}, {0x24, 0x2AFD4C}, {0x2C, 0x2C2EF0},
+                                {0x30, 0x2C2EEC}};
+  for (uint32_t k = 0; k < std::size(fields); ++k) PlantU32(0x2C2C14 + fields[k][0], 0x5100 + 3 * k);
   PlantF32(0x2C2C14 + 0x08, 0.5f);
   PlantU32(0x2C2C14 + 0x14, 0);
   PlantU32(0x2C2C14 + 0x80, 0x12345607);
   Call<Cdecl, void()>(0x48ABC);
+  for (uint32_t k = 0; k < std::size(fields); ++k) EXPECT_EQ(memory::Load32(fields[k][1]), 0x5100 + 3 * k) << fields[k][0];
   EXPECT_EQ(memory::LoadF32(0x1DF47C), 0.5f);
   EXPECT_EQ(memory::Load32(0x1DEFD0), 0u);
   EXPECT_EQ(memory::Load8(0x46A3AD), 0x07);

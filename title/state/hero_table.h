@@ -8,7 +8,9 @@
 #include <cstdint>
 
 #include "host/runtime/dispatch.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
+#include "host/runtime/memory.h"
 
 namespace state {
 
@@ -64,15 +66,28 @@ inline constexpr uint32_t kHeroTrackValueBAt = dispatch::TitleEntry(10, 0x705);
 inline constexpr uint32_t kHeroTrackValueFloorAt = dispatch::TitleEntry(10, 0x706);
 inline constexpr uint32_t kHeroTrackValueSlotAt = dispatch::TitleEntry(10, 0x707);
 
-// Row keys of base values by upgrade level (a sub-record's count or a given level), standing
-// in for the image's keys.
+// Row keys of base values by upgrade level (a sub-record's count or a given level): a table of the
+// image of the keys' addresses, which stands in here with keys of ours.
 inline constexpr uint32_t kUpgradeLevelKeyCount = 8;
-GUEST_STAND_IN_TEXTS(kUpgradeLevelKeys, 10, 0x70000, 8, "lvl0", "lvl1", "lvl2", "lvl3", "lvl4", "lvl5", "lvl6",
+GUEST_STAND_IN_TEXTS(kUpgradeLevelKeyTexts, 10, 0x70000, 8, "lvl0", "lvl1", "lvl2", "lvl3", "lvl4", "lvl5", "lvl6",
                      "lvl7");
-// The row key of an upgrade level. Levels come from sub-record counts that saves carry, so
-// the index is kept inside the table.
-inline constexpr uint32_t UpgradeLevelKey(uint32_t level) {
-  return kUpgradeLevelKeys + 8 * (level < kUpgradeLevelKeyCount ? level : kUpgradeLevelKeyCount - 1);
+GUEST_UNREACHED(kUpgradeLevelKeyTexts, guest::kEveryElement, "the upgrade-level key table (kUpgradeLevelKeys)",
+                "they are the stand-in table's own keys; a table read from the disc points at the disc's");
+struct UpgradeLevelKeyTable {
+  uint32_t keys[kUpgradeLevelKeyCount];
+};
+constexpr UpgradeLevelKeyTable MakeUpgradeLevelKeyTable() {
+  UpgradeLevelKeyTable t{};
+  for (uint32_t i = 0; i < kUpgradeLevelKeyCount; ++i) t.keys[i] = kUpgradeLevelKeyTexts + 8 * i;
+  return t;
+}
+GUEST_STAND_IN_VALUE(UpgradeLevelKeyTable, kUpgradeLevelKeys, 10, 0x707C0, MakeUpgradeLevelKeyTable());
+// Found in the image: the table HeroTable::PowerStatValue reads its row key from by the level.
+GUEST_LOCATE(kUpgradeLevelKeys, 0, guest::TableAddress(0x7125C, 1).Of(1));
+// The row key of an upgrade level. Levels come from sub-record counts that saves carry, so the
+// index is kept inside the table.
+inline uint32_t UpgradeLevelKey(uint32_t level) {
+  return memory::Load32(kUpgradeLevelKeys.kAddress + 4 * (level < kUpgradeLevelKeyCount ? level : kUpgradeLevelKeyCount - 1));
 }
 
 }  // namespace state

@@ -107,7 +107,9 @@ TEST_F(AnimatedHeroPusherTest, Constructs) {
 TEST_F(AnimatedHeroPusherTest, TouchHurtsUntilTheAnimationIsDone) {
   const uint32_t other = MakeObject(96, {0, 0, 0});
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t k, uint32_t, uint32_t, uint32_t, uint32_t) {
+      0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t k, uint32_t, uint32_t amountOut,
+                      uint32_t resultOut, uint32_t impulse) {
+        EXPECT_EQ(amountOut | resultOut | impulse, 0u) << "no outputs, no impulse";
         Log("damage " + HzHex(t) + (a == self ? " self " : " other ") + HzNum(lo) + " " + HzNum(hi) + " " +
             std::to_string(k));
         return 1u;

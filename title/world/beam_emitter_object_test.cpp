@@ -425,7 +425,9 @@ TEST_F(BeamEmitterTest, ModeEBeamsHitOncePerLatch) {
     return 0u;
   });
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t k, uint32_t, uint32_t, uint32_t, uint32_t) {
+      0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t k, uint32_t, uint32_t amountOut,
+                      uint32_t resultOut, uint32_t impulse) {
+        EXPECT_EQ(amountOut | resultOut | impulse, 0u) << "no outputs, no impulse";
         Log("damage " + Name(t) + " " + std::to_string(a) + " " + HzNum(lo) + " " + HzNum(hi) + " " + std::to_string(k));
         return 1u;
       });

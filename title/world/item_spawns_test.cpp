@@ -125,6 +125,8 @@ TEST_F(ItemSpawnsTest, DestructionDropRollsInOrder) {
       {"overall fails", 0x10, 0, {500}, {"draw"}},
       {"plain item", 0x10, 0, {499, 0}, {"draw", "draw", "familyA " + s}},
       {"plain item suppressed", 0x410, 0, {499, 0}, {"draw", "draw"}},
+      {"plain item suppressed by the other switch", 0x810, 0, {499, 0}, {"draw", "draw"}},
+      {"plain item beside every other bit", ~0xC40u, 0, {499, 0}, {"draw", "draw", "familyA " + s}},
       {"orb of kind 2", 0x10, 0, {0, 500, 499, 0x10005}, {"draw", "draw", "draw", "draw", "spawn orb_gold 1 2 3 0 0"}},
       {"orb despite the switch", 0x810, 0, {0, 500, 0, 3}, {"draw", "draw", "draw", "draw", "spawn orb_red 1 2 3 0 0"}},
       {"gem of kind 5", 0x10, 0, {0, 500, 500, 11}, {"draw", "draw", "draw", "draw", "familyC 5 " + s}},

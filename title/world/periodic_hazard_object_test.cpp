@@ -292,7 +292,12 @@ TEST_F(PeriodicHazardObjectTest, AFullBufferOfOthersDamagesEleven) {
       });
   Fake<Cdecl, uint32_t()>(0xE7AED, [] { return 50u; });
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x48E4A, [&](uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
+      0x48E4A, [&](uint32_t t, uint32_t a, float lo, float hi, uint32_t, uint32_t p, uint32_t q, uint32_t r,
+                   uint32_t s) {
+        EXPECT_EQ(t, 0x9000 + 16 * uint32_t(hits)) << "the others in the order found";
+        EXPECT_EQ(a, self);
+        EXPECT_LE(lo, hi);
+        EXPECT_EQ(p | q | r | s, 0u);
         ++hits;
         return 0u;
       });

@@ -124,12 +124,13 @@ TEST_F(WorldClassRoutinesTest, ValuePairDamageLosesValueAndRecordsTheDirection) 
   Step(self, record);
   EXPECT_EQ(Count("direction "), 0);
   Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, holder + 4, source.address);
+  Game(source.address).stateMaskLow = ~0x40000000u;  // every bit but the one that keeps the point
   calls.clear();
   Step(self, record);  // 1 - 2: retired
   EXPECT_EQ(Mem(values).current, -1.0f);
   EXPECT_TRUE(Called("retire " + Hex(self)));
   EXPECT_TRUE(Called("direction 5100 1 2 5 20"));  // raised by 4 x 0.5
-  Game(source.address).stateMaskLow |= 0x40000000;
+  Game(source.address).stateMaskLow = 0x40000000;
   calls.clear();
   Step(self, record);
   EXPECT_TRUE(Called("direction 5100 1 2 3 20"));

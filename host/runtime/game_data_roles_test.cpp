@@ -1,0 +1,409 @@
+// Locators that tell a value from its neighbours by what the code does with it rather than by the
+// order a compiler lays the code out in, routines placed apart behind a jump at their entry, and
+// records taken only in their own shape.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/runtime/game_data.h"
+#include "host/runtime/memory.h"
+#include "host/testing/guest_test.h"
+
+namespace game_data_roles_test {
+
+using guest::ElementSource;
+using ::testing::HasSubstr;
+
+constexpr uint32_t kCode = 0x06000000, kReadOnly = 0x06100000, kWritable = 0x06200000;
+constexpr uint32_t kCodeSize = 0x40000, kDataSize = 0x10000;
+guest::ImageLayout Image() {
+  guest::ImageLayout l;
+  l.sections = {{kCode, kCode + kCodeSize, false, true},
+                {kReadOnly, kReadOnly + kDataSize, false, false},
+                {kWritable, kWritable + kDataSize, true, false}};
+  l.codeBegin = kCode;
+  l.codeEnd = kCode + kCodeSize;
+  return l;
+}
+constexpr uint32_t kBlock = guest::kUnlocatedBlockCount - 2;
+using Table = std::array<uint32_t, 4>;
+
+// The routines' callees (a register write, a name stripper, a copy, a finder) and a word of flags.
+constexpr uint32_t kWrite = kCode + 0x8000, kStrip = kCode + 0x8100, kCopy = kCode + 0x8200, kFinder = kCode + 0x8300;
+constexpr uint32_t kDirty = kWritable + 0x10;
+
+// A render-state setter in the two orders a compiler may lay its branches out in: kMethodsFirst
+// hands the entry of one table, read by a state it keeps at or below 91, to the register write and
+// ors the other's, read by a state up to 135, into the dirty word (or [dirty], ecx); kMasksFirst
+// holds the masks' branch first (or edx, [masks + eax * 4], then the word stored back) and the
+// methods' after it. kTooHigh hands on an entry read by a state up to 135, kIndexChanged one whose
+// index it bounds and then changes.
+constexpr uint32_t kMethodsFirst = kCode + 0x100, kMasksFirst = kCode + 0x200, kTooHigh = kCode + 0x300,
+                   kIndexChanged = kCode + 0x400;
+constexpr uint32_t kMethodsA = kReadOnly + 0x100, kMasksA = kReadOnly + 0x200, kMethodsB = kReadOnly + 0x300,
+                   kMasksB = kReadOnly + 0x400, kTooHighTable = kReadOnly + 0x500, kChangedTable = kReadOnly + 0x600;
+GUEST_STAND_IN_VALUE(Table, kRlMethodsA, kBlock, 0x100, (Table{1, 1, 1, 1}));
+GUEST_LOCATE(kRlMethodsA, 0, guest::TableAddress(kMethodsFirst, 1).For(guest::kHanded).IndexedBelow(92).Of(1));
+GUEST_STAND_IN_VALUE(Table, kRlMasksA, kBlock, 0x110, (Table{2, 2, 2, 2}));
+GUEST_LOCATE(kRlMasksA, 0, guest::TableAddress(kMethodsFirst, 1).For(guest::kOred).IndexedBelow(166).Of(1));
+GUEST_STAND_IN_VALUE(Table, kRlMethodsB, kBlock, 0x120, (Table{3, 3, 3, 3}));
+GUEST_LOCATE(kRlMethodsB, 0, guest::TableAddress(kMasksFirst, 1).For(guest::kHanded).IndexedBelow(92).Of(1));
+GUEST_STAND_IN_VALUE(Table, kRlMasksB, kBlock, 0x130, (Table{4, 4, 4, 4}));
+GUEST_LOCATE(kRlMasksB, 0, guest::TableAddress(kMasksFirst, 1).For(guest::kOred).IndexedBelow(166).Of(1));
+GUEST_STAND_IN_VALUE(Table, kRlBelow92OfMasks, kBlock, 0x140, (Table{5, 5, 5, 5}));
+GUEST_LOCATE(kRlBelow92OfMasks, 0, guest::TableAddress(kMasksFirst, 1).For(guest::kOred).IndexedBelow(92));
+GUEST_STAND_IN_VALUE(Table, kRlTooHigh, kBlock, 0x150, (Table{6, 6, 6, 6}));
+GUEST_LOCATE(kRlTooHigh, 0, guest::TableAddress(kTooHigh, 1).For(guest::kHanded).IndexedBelow(92));
+GUEST_STAND_IN_VALUE(Table, kRlTooHighButRanged, kBlock, 0x160, (Table{7, 7, 7, 7}));
+GUEST_LOCATE(kRlTooHighButRanged, 0, guest::TableAddress(kTooHigh, 1).For(guest::kHanded).IndexedBelow(136));
+GUEST_STAND_IN_VALUE(Table, kRlIndexChanged, kBlock, 0x170, (Table{8, 8, 8, 8}));
+GUEST_LOCATE(kRlIndexChanged, 0, guest::TableAddress(kIndexChanged, 1).IndexedBelow(1000));
+GUEST_STAND_IN_VALUE(Table, kRlHandedNotOred, kBlock, 0x180, (Table{9, 9, 9, 9}));
+GUEST_LOCATE(kRlHandedNotOred, 0, guest::TableAddress(kTooHigh, 1).For(guest::kOred));
+
+// Five calls of a fastcall name stripper: a prefix moved into edx before each of the first two
+// (another instruction between, which leaves edx as it is), the third's changed after its move, the
+// fourth's moved in the straight run before a jump to the call's own.
+constexpr uint32_t kStripping = kCode + 0x600;
+constexpr uint32_t kPrefix1 = kReadOnly + 0x700, kPrefix2 = kReadOnly + 0x710, kPrefix3 = kReadOnly + 0x720,
+                   kPrefix4 = kReadOnly + 0x730;
+GUEST_STAND_IN_TEXTS(kRlPrefixes, kBlock, 0x200, 16, "p1", "p2", "p3", "p4", "ecx", "counted");
+GUEST_LOCATE(kRlPrefixes, 0, guest::CallArgument(kStripping, kStrip, 1, guest::kEdxArgument).Of(4));
+GUEST_LOCATE(kRlPrefixes, 1, guest::CallArgument(kStripping, kStrip, 2, guest::kEdxArgument).Of(4));
+GUEST_LOCATE(kRlPrefixes, 2, guest::CallArgument(kStripping, kStrip, 3, guest::kEdxArgument));
+GUEST_LOCATE(kRlPrefixes, 3, guest::CallArgument(kStripping, kStrip, 1, guest::kEdxArgument).FromLast());
+GUEST_LOCATE(kRlPrefixes, 4, guest::CallArgument(kStripping, kStrip, 1, guest::kEcxArgument));
+GUEST_LOCATE(kRlPrefixes, 5, guest::CallArgument(kStripping, kStrip, 1, guest::kEdxArgument).Of(5));
+
+// A start: a movie for the kind in one branch or the other, the else branch laid out after the copy
+// both make next, of the level to start from.
+constexpr uint32_t kStarting = kCode + 0x700;
+constexpr uint32_t kMarkedMovie = kReadOnly + 0x800, kDefaultMovie = kReadOnly + 0x810, kStartLevel = kReadOnly + 0x820,
+                   kMovieBuffer = kWritable + 0x100, kLevelBuffer = kWritable + 0x140;
+GUEST_STAND_IN_TEXTS(kRlStart, kBlock, 0x300, 16, "start", "last", "everyfirst", "joinedcount");
+GUEST_LOCATE(kRlStart, 0, guest::CallArgument(kStarting, kCopy, 1, 1).FromLast().OnEveryPath());
+GUEST_LOCATE(kRlStart, 1, guest::CallArgument(kStarting, kCopy, 1, 1).FromLast());
+GUEST_LOCATE(kRlStart, 2, guest::CallArgument(kStarting, kCopy, 1, 1).OnEveryPath().Of(3));
+GUEST_LOCATE(kRlStart, 3, guest::CallArgument(kStarting, kCopy, 2, 1).OnEveryPath());
+
+// A routine placed apart: its entry a jump to its code in free code past its span; a routine whose
+// whole code is a tail call of another; and one whose entry jumps to code that holds no reference.
+constexpr uint32_t kPlacedApart = kCode + 0x900, kPlacedBody = kCode + 0x30000, kTailCalling = kCode + 0xA00,
+                   kTailCallee = kCode + 0x31000, kJumpingToNothing = kCode + 0xB00, kNothing = kCode + 0x32000;
+constexpr uint32_t kApartText = kReadOnly + 0x900, kTailText = kReadOnly + 0x910;
+GUEST_STAND_IN_TEXTS(kRlApart, kBlock, 0x400, 16, "apart", "tail", "nothing");
+GUEST_LOCATE(kRlApart, 0, guest::PushedAddress(kPlacedApart, 1).Of(1));
+GUEST_LOCATE(kRlApart, 1, guest::PushedAddress(kTailCalling, 1).ThroughCall(1, 1));
+GUEST_LOCATE(kRlApart, 2, guest::PushedAddress(kJumpingToNothing, 1));
+
+// Records of a shape of their own (a tag, then a count below 16): one that holds it, two that do not
+// (the count, the tag); a fourth the table gives. (A needed one's line, with what goes without it,
+// is the compiled code's test's: a needed value here would stand in, and be named, in every test of
+// this program.)
+struct Tagged {
+  uint32_t tag, count;
+};
+std::string TaggedShape(const std::vector<uint8_t>& bytes) {
+  Tagged t;
+  std::memcpy(&t, bytes.data(), sizeof t);
+  if (t.tag != 0x7A66ED00) return "its tag is " + std::to_string(t.tag);
+  return t.count < 16 ? "" : "its count " + std::to_string(t.count) + " is 16 or more";
+}
+constexpr uint32_t kShaped = kCode + 0xC00;
+constexpr uint32_t kGoodRecord = kReadOnly + 0xA00, kBadRecord = kReadOnly + 0xA10, kWorseRecord = kReadOnly + 0xA20;
+GUEST_STAND_IN_VALUE(Tagged, kRlGood, kBlock, 0x500, (Tagged{0x7A66ED00, 1}));
+GUEST_LOCATE(kRlGood, 0, guest::PushedAddress(kShaped, 1));
+GUEST_RECORD_CHECK(kRlGood, TaggedShape, "a tagged record");
+GUEST_STAND_IN_VALUE(Tagged, kRlBadCount, kBlock, 0x510, (Tagged{0x7A66ED00, 2}));
+GUEST_LOCATE(kRlBadCount, 0, guest::PushedAddress(kShaped, 2));
+GUEST_RECORD_CHECK(kRlBadCount, TaggedShape, "a tagged record");
+GUEST_STAND_IN_VALUE(Tagged, kRlBadTag, kBlock, 0x520, (Tagged{0x7A66ED00, 3}));
+GUEST_LOCATE(kRlBadTag, 0, guest::PushedAddress(kShaped, 3));
+GUEST_RECORD_CHECK(kRlBadTag, TaggedShape, "a tagged record");
+GUEST_STAND_IN_VALUE(Tagged, kRlTabled, kBlock, 0x530, (Tagged{0x7A66ED00, 4}));
+GUEST_RECORD_CHECK(kRlTabled, TaggedShape, "a tagged record");
+
+// A small assembler: code at a guest address, with short branches bound to labels later.
+struct Asm {
+  explicit Asm(uint32_t at) : at(at) {}
+  uint32_t at;
+  std::vector<uint8_t> b;
+  uint32_t Here() const { return at + uint32_t(b.size()); }
+  Asm& Raw(std::initializer_list<uint8_t> x) {
+    b.insert(b.end(), x);
+    return *this;
+  }
+  Asm& Word(uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+    return *this;
+  }
+  Asm& Push(uint32_t v) { return Raw({0x68}).Word(v); }
+  Asm& Call(uint32_t target) {
+    const uint32_t next = Here() + 5;
+    return Raw({0xE8}).Word(target - next);
+  }
+  Asm& Jump(uint32_t target) {
+    const uint32_t next = Here() + 5;
+    return Raw({0xE9}).Word(target - next);
+  }
+  Asm& LoadState() { return Raw({0x8B, 0x44, 0x24, 0x04}); }  // mov eax, [esp + 4]
+  // A short branch of opcode op whose target Bind gives later.
+  size_t Branch(uint8_t op) {
+    Raw({op, 0});
+    return b.size() - 1;
+  }
+  void Bind(size_t branch) { b[branch] = uint8_t(b.size() - (branch + 1)); }
+};
+
+class GameDataRolesTest : public testing_guest::GuestTest {
+ protected:
+  void Plant(const Asm& a) { PlantBytes(a.at, a.b); }
+  void PlantTable(uint32_t at, uint32_t first) {
+    for (uint32_t i = 0; i < 4; ++i) PlantU32(at + 4 * i, first + 0x101 * i);
+  }
+  static Table TableAt(uint32_t at) {
+    Table t;
+    memory::CopyFromGuest(t.data(), at, sizeof t);
+    return t;
+  }
+  static ElementSource Source(uint32_t address) {
+    guest::ElementAt at;
+    EXPECT_TRUE(guest::FindElement(address, &at));
+    return at.source;
+  }
+  static std::string Text(uint32_t address) { return memory::ReadGuestCString(address, 32); }
+  std::string NoteOf(const std::string& name) const {
+    for (const std::string& line : LogLines())
+      if (line.find("game data: " + name + " ") != std::string::npos) return line;
+    return "";
+  }
+
+  void PlantSetters() {
+    Asm a(kMethodsFirst);
+    a.LoadState().Raw({0x83, 0xF8, 91});
+    const size_t toMasks = a.Branch(0x77);                   // ja
+    a.Raw({0xFF, 0x74, 0x24, 0x08});                         // push dword [esp + 8]
+    a.Raw({0xFF, 0x34, 0x85}).Word(kMethodsA).Call(kWrite);  // push dword [methods + eax * 4]
+    a.Raw({0x83, 0xC4, 0x08, 0xC3});
+    a.Bind(toMasks);
+    a.Raw({0x3D}).Word(135);
+    const size_t out = a.Branch(0x77);
+    a.Raw({0x8B, 0x0C, 0x85}).Word(kMasksA);  // mov ecx, [masks + eax * 4]
+    a.Raw({0x09, 0x0D}).Word(kDirty);         // or [dirty], ecx
+    a.Bind(out);
+    a.Raw({0xC3});
+    Plant(a);
+
+    Asm b(kMasksFirst);
+    b.LoadState().Raw({0x83, 0xF8, 91});
+    const size_t toMethods = b.Branch(0x76);  // jbe
+    b.Raw({0x3D}).Word(135);
+    const size_t done = b.Branch(0x77);
+    b.Raw({0x8B, 0x15}).Word(kDirty);         // mov edx, [dirty]
+    b.Raw({0x0B, 0x14, 0x85}).Word(kMasksB);  // or edx, [masks + eax * 4]
+    b.Raw({0x89, 0x15}).Word(kDirty);         // mov [dirty], edx
+    b.Bind(done);
+    b.Raw({0xC3});
+    b.Bind(toMethods);
+    b.Raw({0x8B, 0x0C, 0x85}).Word(kMethodsB);  // mov ecx, [methods + eax * 4]
+    b.Raw({0xFF, 0x74, 0x24, 0x08, 0x51}).Call(kWrite).Raw({0x83, 0xC4, 0x08, 0xC3});
+    Plant(b);
+
+    Asm c(kTooHigh);
+    c.LoadState().Raw({0x3D}).Word(135);
+    const size_t past = c.Branch(0x77);
+    c.Raw({0xFF, 0x34, 0x85}).Word(kTooHighTable).Call(kWrite).Raw({0x83, 0xC4, 0x04});
+    c.Bind(past);
+    c.Raw({0xC3});
+    Plant(c);
+
+    Asm d(kIndexChanged);
+    d.LoadState().Raw({0x83, 0xF8, 91});
+    const size_t over = d.Branch(0x77);
+    d.Raw({0x40});  // inc eax
+    d.Raw({0xFF, 0x34, 0x85}).Word(kChangedTable).Call(kWrite).Raw({0x83, 0xC4, 0x04});
+    d.Bind(over);
+    d.Raw({0xC3});
+    Plant(d);
+
+    PlantTable(kMethodsA, 0x40304);
+    PlantTable(kMasksA, 0x11);
+    PlantTable(kMethodsB, 0x40348);
+    PlantTable(kMasksB, 0x22);
+    PlantTable(kTooHighTable, 0x33);
+    PlantTable(kChangedTable, 0x44);
+  }
+
+  void PlantStripping() {
+    Asm a(kStripping);
+    a.Raw({0x8B, 0x4C, 0x24, 0x04, 0xBA}).Word(kPrefix1).Call(kStrip);
+    // add esi, 4; jmp to the call
+    a.Raw({0x8B, 0x4C, 0x24, 0x04, 0xBA}).Word(kPrefix2).Raw({0x83, 0xC6, 0x04, 0xEB, 0x00}).Call(kStrip);
+    a.Raw({0xBA}).Word(kPrefix3).Raw({0x42}).Call(kStrip);  // inc edx
+    // test eax, eax; jz past a move of another address into edx
+    a.Raw({0xBA}).Word(kPrefix4).Raw({0x85, 0xC0});
+    const size_t past = a.Branch(0x74);
+    a.Raw({0xBA}).Word(kPrefix1);
+    a.Bind(past);
+    a.Call(kStrip).Raw({0xC3});
+    Plant(a);
+    PlantString(kPrefix1, "x1:");
+    PlantString(kPrefix2, "!q");
+    PlantString(kPrefix3, "!r");
+    PlantString(kPrefix4, "!s");
+  }
+
+  void PlantStarting() {
+    Asm a(kStarting);
+    a.Raw({0x80, 0x7C, 0x24, 0x04, 0x00});  // cmp byte [esp + 4], 0
+    const size_t toElse = a.Branch(0x74);
+    a.Push(kMarkedMovie).Push(kMovieBuffer).Call(kCopy).Raw({0x83, 0xC4, 0x08});
+    const uint32_t join = a.Here();
+    a.Push(kStartLevel).Push(kLevelBuffer).Call(kCopy).Raw({0x83, 0xC4, 0x08, 0xC3});
+    a.Bind(toElse);
+    a.Push(kDefaultMovie).Push(kMovieBuffer).Call(kCopy).Raw({0x83, 0xC4, 0x08}).Jump(join);
+    Plant(a);
+    PlantString(kMarkedMovie, "marked");
+    PlantString(kDefaultMovie, "default");
+    PlantString(kStartLevel, "level3");
+  }
+
+  void PlantApart() {
+    Plant(Asm(kPlacedApart).Jump(kPlacedBody));
+    Plant(Asm(kPlacedBody).Push(kApartText).Call(kFinder).Raw({0x83, 0xC4, 0x04, 0xC3}));
+    Plant(Asm(kTailCalling).Jump(kTailCallee));
+    Plant(Asm(kTailCallee).Push(kTailText).Call(kFinder).Raw({0x83, 0xC4, 0x04, 0xC3}));
+    Plant(Asm(kJumpingToNothing).Jump(kNothing));
+    Plant(Asm(kNothing).Raw({0xC3}));
+    PlantString(kApartText, "apartname");
+    PlantString(kTailText, "tailname");
+  }
+
+  void PlantShaped() {
+    Plant(Asm(kShaped).Push(kGoodRecord).Push(kBadRecord).Push(kWorseRecord).Call(kFinder).Raw({0xC3}));
+    PlantU32(kGoodRecord, 0x7A66ED00);
+    PlantU32(kGoodRecord + 4, 15);
+    PlantU32(kBadRecord, 0x7A66ED00);
+    PlantU32(kBadRecord + 4, 16);
+    PlantU32(kWorseRecord, 0x11);
+    PlantU32(kWorseRecord + 4, 3);
+  }
+};
+
+// The register methods and the dirty masks, whichever branch comes first: each table is the one whose
+// entry the code hands to a call or ors into a word, read by an index the code keeps below its count.
+TEST_F(GameDataRolesTest, TablesReadByOneIndexAreToldApartByWhatTheirEntriesAreFor) {
+  PlantSetters();
+  guest::ResolveGameData(Image(), {});
+  struct Case {
+    const char* name;
+    uint32_t storage;
+    bool found;
+    uint32_t first;  // the first word when found
+  };
+  const Case cases[] = {
+      {"kRlMethodsA", guest::AddressOf(kRlMethodsA), true, 0x40304},
+      {"kRlMasksA", guest::AddressOf(kRlMasksA), true, 0x11},
+      {"kRlMethodsB", guest::AddressOf(kRlMethodsB), true, 0x40348},
+      {"kRlMasksB", guest::AddressOf(kRlMasksB), true, 0x22},
+      {"kRlBelow92OfMasks", guest::AddressOf(kRlBelow92OfMasks), false, 0},
+      {"kRlTooHigh", guest::AddressOf(kRlTooHigh), false, 0},  // read by a state up to 135, not below 92
+      {"kRlTooHighButRanged", guest::AddressOf(kRlTooHighButRanged), true, 0x33},
+      {"kRlIndexChanged", guest::AddressOf(kRlIndexChanged), false, 0},  // the index bounded, then changed
+      {"kRlHandedNotOred", guest::AddressOf(kRlHandedNotOred), false, 0},
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(Source(k.storage), k.found ? ElementSource::kLocated : ElementSource::kStandIn) << k.name;
+    if (k.found) {
+      EXPECT_EQ(TableAt(k.storage), (Table{k.first, k.first + 0x101, k.first + 0x202, k.first + 0x303})) << k.name;
+    }
+  }
+  EXPECT_THAT(NoteOf("kRlTooHigh"), HasSubstr("by indexed table read (the values handed to a call) 0 times"));
+  EXPECT_EQ(TableAt(guest::AddressOf(kRlTooHigh)), (Table{6, 6, 6, 6}));
+  EXPECT_THAT(guest::LocatorText(guest::TableAddress(kMethodsFirst, 1).For(guest::kOred).IndexedBelow(166)),
+              HasSubstr("counting only the values or-ed into a word, read by an index the code keeps below 166"));
+}
+
+// A fastcall's argument in edx: the address moved there, whatever else runs between that leaves edx
+// as it is (a jump to the call included); an edx changed after the move, or one that the ways into
+// the call leave holding different addresses, gives nothing.
+TEST_F(GameDataRolesTest, AnArgumentInARegisterIsTheAddressMovedThereBeforeTheCall) {
+  PlantStripping();
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(Text(kRlPrefixes), "x1:");
+  EXPECT_EQ(Text(kRlPrefixes + 16), "!q");
+  for (uint32_t e : {2u, 3u, 4u, 5u}) EXPECT_EQ(Source(kRlPrefixes + 16 * e), ElementSource::kStandIn) << e;
+  EXPECT_THAT(NoteOf("kRlPrefixes[2]"),
+              HasSubstr("call 3 of 06008100 in routine 06000600 finds in edx no address the code moved there on every "
+                        "way to it"));
+  EXPECT_THAT(NoteOf("kRlPrefixes[3]"),
+              HasSubstr("call 1 from the last of 06008100 in routine 06000600 finds in edx no address the code moved "
+                        "there on every way to it"));
+  EXPECT_THAT(NoteOf("kRlPrefixes[4]"), HasSubstr("call 1 of 06008100 in routine 06000600 finds in ecx no address"));
+  EXPECT_THAT(NoteOf("kRlPrefixes[5]"), HasSubstr("calls 06008100 4 times, not 5"));
+  EXPECT_EQ(Text(kRlPrefixes + 16 * 4), "ecx");
+}
+
+// The copy a routine makes whatever it chose before it: the last call on every way through it,
+// though the code lays one branch's call after it.
+TEST_F(GameDataRolesTest, TheCallEveryWayThroughTheRoutineMakesIsToldFromTheBranchesCalls) {
+  PlantStarting();
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(Text(kRlStart), "level3");
+  EXPECT_EQ(Text(kRlStart + 16), "default");  // the last call in code order: the else branch's
+  EXPECT_EQ(Text(kRlStart + 32), "level3");   // the one call on every way, though three are made
+  EXPECT_EQ(Source(kRlStart + 48), ElementSource::kStandIn);
+  EXPECT_THAT(NoteOf("kRlStart[3]"), HasSubstr("calls 06008200 1 times"));
+}
+
+// A routine whose entry is a jump to code past its span is read there; one whose code is only a
+// tail call keeps its reading through the call; a jump to code that refers to nothing says both
+// readings.
+TEST_F(GameDataRolesTest, ARoutinePlacedApartIsReadWhereItsEntrysJumpGoes) {
+  PlantApart();
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(Text(kRlApart), "apartname");
+  EXPECT_EQ(Text(kRlApart + 16), "tailname");
+  EXPECT_EQ(Source(kRlApart + 32), ElementSource::kStandIn);
+  EXPECT_THAT(NoteOf("kRlApart[2]"),
+              HasSubstr("routine 06000B00 refers to the image's read-only data by pushed address "
+                        "0 times; this locator wants number 1 (read where the jump at a routine's "
+                        "entry goes; read as the jump, routine 06000B00"));
+}
+
+// A record taken from the image only in its own shape: one that holds it is found; one that does not
+// keeps its stand-in and is named in the log, and a table entry naming it is refused.
+TEST_F(GameDataRolesTest, ARecordIsTakenOnlyInItsOwnShape) {
+  PlantShaped();
+  guest::GameDataEntry tabled;
+  tabled.key = "kRlTabled";
+  tabled.form = guest::GameDataEntry::Form::kAddress;
+  tabled.address = kBadRecord;
+  tabled.file = "config/test.toml";
+  guest::ResolveGameData(Image(), {tabled});
+  EXPECT_EQ(Source(guest::AddressOf(kRlGood)), ElementSource::kLocated);
+  EXPECT_EQ(memory::Load32(guest::AddressOf(kRlGood) + 4), 15u);
+  for (uint32_t storage : {uint32_t(guest::AddressOf(kRlBadCount)), uint32_t(guest::AddressOf(kRlBadTag)),
+                           uint32_t(guest::AddressOf(kRlTabled))})
+    EXPECT_EQ(Source(storage), ElementSource::kStandIn);
+  EXPECT_EQ(memory::Load32(guest::AddressOf(kRlBadCount) + 4), 2u);
+  EXPECT_EQ(memory::Load32(guest::AddressOf(kRlBadTag) + 4), 3u);
+  EXPECT_EQ(memory::Load32(guest::AddressOf(kRlTabled) + 4), 4u);
+  EXPECT_TRUE(
+      LogContains("error: game data: kRlBadCount, found by its locator in routine 06000C00, is refused: the "
+                  "record at 06100A10 is not a tagged record: its count 16 is 16 or more; the stand-in stays"));
+  EXPECT_TRUE(
+      LogContains("error: game data: kRlBadTag, found by its locator in routine 06000C00, is refused: the "
+                  "record at 06100A20 is not a tagged record: its tag is 17; the stand-in stays"));
+  EXPECT_TRUE(
+      LogContains("error: game data: config/test.toml [game_data] kRlTabled: the record at 06100A10 is not a "
+                  "tagged record: its count 16 is 16 or more; the stand-in a record of 8 bytes stays"));
+  for (const std::string& line : LogLines())
+    EXPECT_EQ(line.find("kRlBadCount read from the image"), std::string::npos) << line;
+}
+
+}  // namespace game_data_roles_test

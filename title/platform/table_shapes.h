@@ -1,0 +1,108 @@
+#pragma once
+// The shapes of the device's tables and programs that the image gives: a record taken from the
+// player's image only when it holds the form the platform layer reads it in (game_data.h's record
+// checks). Each check answers "" when the bytes hold, else what is wrong.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace shapes_detail {
+
+inline uint32_t ShapeWordAt(const std::vector<uint8_t>& b, size_t at) {
+  uint32_t v = 0;
+  if (at + 4 <= b.size()) std::memcpy(&v, b.data() + at, 4);
+  return v;
+}
+
+inline std::string ShapeEntryProblem(const char* what, size_t index, uint32_t word, const char* problem) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%s %zu, 0x%08X, %s", what, index, word, problem);
+  return text;
+}
+
+// Each used entry (first..last) of a table of `entries` masks holds at least one bit.
+inline std::string DirtyMaskTableShape(const std::vector<uint8_t>& bytes, size_t entries, size_t first, size_t last,
+                                       const char* what) {
+  if (bytes.size() < 4 * entries) return "it holds fewer than " + std::to_string(entries) + " masks";
+  for (size_t i = first; i <= last; ++i)
+    if (ShapeWordAt(bytes, 4 * i) == 0) return ShapeEntryProblem(what, i, 0, "marks nothing");
+  return "";
+}
+
+}  // namespace shapes_detail
+
+// The library's register methods of render states 0 to 91: each word one register's method word
+// (0x40000 + a word-aligned method below 0x2000, the form the register write takes) or 0 for a state
+// the library gives no register, at least one of them a method.
+inline std::string RegisterMethodTableShape(const std::vector<uint8_t>& bytes) {
+  constexpr size_t kEntries = 92;
+  if (bytes.size() < 4 * kEntries) return "it holds fewer than 92 methods";
+  bool any = false;
+  for (size_t i = 0; i < kEntries; ++i) {
+    const uint32_t w = shapes_detail::ShapeWordAt(bytes, 4 * i);
+    if (w == 0) continue;
+    if ((w & ~0x1FFCu) != 0x40000)
+      return shapes_detail::ShapeEntryProblem("the entry of state", i, w, "is no register's method word");
+    any = true;
+  }
+  return any ? "" : "no state has a register";
+}
+
+// The dirty masks of render states 0 to 165, of which states 92 to 135 are marked by theirs: each of
+// those a mask of at least one bit (a state whose mask is 0 would never reach the device).
+inline std::string RenderStateMaskTableShape(const std::vector<uint8_t>& bytes) {
+  return shapes_detail::DirtyMaskTableShape(bytes, 166, 92, 135, "the mask of state");
+}
+
+// The dirty masks of texture-stage states 0 to 31, of which types 12 to 21 are marked by theirs.
+inline std::string TextureStageMaskTableShape(const std::vector<uint8_t>& bytes) {
+  return shapes_detail::DirtyMaskTableShape(bytes, 32, 12, 21, "the mask of type");
+}
+
+// The fourteen pixel-shader definitions of 240 bytes: each one's combiner count at most 8 stages
+// with only its three flag bits beside it (0x100, 0x1000, 0x10000), its texture modes four 5-bit
+// fields; at least one of them has a stage.
+inline std::string PixelShaderDefinitionsShape(const std::vector<uint8_t>& bytes) {
+  constexpr size_t kDefinitions = 14, kSize = 240, kCombinerCount = 212, kTextureModes = 216;
+  if (bytes.size() < kDefinitions * kSize) return "it holds fewer than 14 definitions";
+  bool any = false;
+  for (size_t i = 0; i < kDefinitions; ++i) {
+    const uint32_t count = shapes_detail::ShapeWordAt(bytes, i * kSize + kCombinerCount),
+                   modes = shapes_detail::ShapeWordAt(bytes, i * kSize + kTextureModes);
+    if ((count & 0xFF) > 8 || (count & ~0x111FFu) != 0)
+      return shapes_detail::ShapeEntryProblem("the combiner count of definition", i, count,
+                                              "is no count of at most 8 stages and its flags");
+    if (modes >> 20)
+      return shapes_detail::ShapeEntryProblem("the texture modes of definition", i, modes, "are not four 5-bit modes");
+    any = any || (count & 0xFF) != 0;
+  }
+  return any ? "" : "no definition has a combiner stage";
+}
+
+// The twelve vertex programs back to back ({16-bit type, 16-bit instruction count, 16-byte
+// instructions}): each of at most 136 instructions, all within the block, and one that has
+// instructions ends with an instruction marked final; at least one of them has instructions.
+inline std::string VertexProgramImagesShape(const std::vector<uint8_t>& bytes) {
+  constexpr size_t kPrograms = 12, kMostInstructions = 136, kInstructionBytes = 16;
+  size_t at = 0;
+  bool any = false;
+  for (size_t i = 0; i < kPrograms; ++i) {
+    if (at + 4 > bytes.size()) return "program " + std::to_string(i) + " lies past the block";
+    const size_t count = size_t(bytes[at + 2]) | size_t(bytes[at + 3]) << 8;
+    if (count > kMostInstructions)
+      return "program " + std::to_string(i) + " has " + std::to_string(count) + " instructions, more than 136";
+    const size_t end = at + 4 + kInstructionBytes * count;
+    if (end > bytes.size()) return "program " + std::to_string(i) + " runs past the block";
+    if (count && !(shapes_detail::ShapeWordAt(bytes, end - 4) & 1))
+      return "the last instruction of program " + std::to_string(i) + " is not marked final";
+    any = any || count;
+    at = end;
+  }
+  return any ? "" : "no program has instructions";
+}
+
+}  // namespace platform

@@ -1,0 +1,143 @@
+#include "title/platform/table_shapes.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+using ::testing::HasSubstr;
+
+void PutWord(std::vector<uint8_t>& b, size_t at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); }
+
+// Each table of the device in a form the platform layer reads, and each way one can break it: the
+// check names what is wrong, with the entry and the word it found there.
+struct ShapeCase {
+  const char* what;
+  std::function<std::string(const std::vector<uint8_t>&)> check;
+  std::function<std::vector<uint8_t>()> make;
+  const char* problem;  // "" for a table that holds
+};
+
+// Register methods: state 0 at 0x304, state 59 at 0x348 with the highest method 0x1FFC at state 91.
+std::vector<uint8_t> Methods() {
+  std::vector<uint8_t> b(92 * 4, 0);
+  PutWord(b, 0, 0x40304);
+  PutWord(b, 4 * 59, 0x40348);
+  PutWord(b, 4 * 91, 0x41FFC);
+  return b;
+}
+// Masks: every state 92..135 a bit of its own, states 0..91 and 136..165 none.
+std::vector<uint8_t> Masks(size_t entries, size_t first, size_t last) {
+  std::vector<uint8_t> b(entries * 4, 0);
+  for (size_t i = first; i <= last; ++i) PutWord(b, 4 * i, 1u << (i % 32));
+  return b;
+}
+// Definitions: the first of one stage with a texture, the last of eight stages with every flag and
+// the widest texture modes, the rest empty.
+std::vector<uint8_t> Definitions() {
+  std::vector<uint8_t> b(14 * 240, 0);
+  PutWord(b, 212, 1);
+  PutWord(b, 216, 1);
+  PutWord(b, 13 * 240 + 212, 0x11108);
+  PutWord(b, 13 * 240 + 216, 0xFFFFF);
+  return b;
+}
+// Programs: program 0 of 3 instructions, program 5 of the most (136), the others empty; each last
+// instruction marked final, the block's room as the program takes it.
+std::vector<uint8_t> Programs() {
+  std::vector<uint8_t> b(12 * (4 + 136 * 16), 0);
+  size_t at = 0;
+  for (size_t k = 0; k < 12; ++k) {
+    const size_t count = k == 0 ? 3 : k == 5 ? 136 : 0;
+    b[at + 2] = uint8_t(count);
+    b[at + 3] = uint8_t(count >> 8);
+    for (size_t i = 0; i < 16 * count; ++i) b[at + 4 + i] = uint8_t(0x20 + i);
+    at += 4 + 16 * count;
+    if (count) b[at - 4] |= 1;
+  }
+  return b;
+}
+
+template <class F>
+std::function<std::vector<uint8_t>()> Changed(std::function<std::vector<uint8_t>()> base, F change) {
+  return [base = std::move(base), change] {
+    std::vector<uint8_t> b = base();
+    change(b);
+    return b;
+  };
+}
+
+TEST(TableShapes, EachTableIsTakenInItsOwnFormOnly) {
+  auto renderMasks = [] { return Masks(166, 92, 135); };
+  auto stageMasks = [] { return Masks(32, 12, 21); };
+  const ShapeCase cases[] = {
+      {"register methods", RegisterMethodTableShape, Methods, ""},
+      {"a method of two registers", RegisterMethodTableShape,
+       Changed(Methods, [](std::vector<uint8_t>& b) { PutWord(b, 4 * 7, 0x80304); }),
+       "the entry of state 7, 0x00080304, is no register's method word"},
+      {"a method not word-aligned", RegisterMethodTableShape,
+       Changed(Methods, [](std::vector<uint8_t>& b) { PutWord(b, 4 * 91, 0x40302); }),
+       "the entry of state 91, 0x00040302, is no register's method word"},
+      {"a mask where a method belongs", RegisterMethodTableShape,
+       Changed(Methods, [](std::vector<uint8_t>& b) { PutWord(b, 0, 0x10); }),
+       "the entry of state 0, 0x00000010, is no register's method word"},
+      {"no method at all", RegisterMethodTableShape, [] { return std::vector<uint8_t>(92 * 4, 0); },
+       "no state has a register"},
+      {"a short table of methods", RegisterMethodTableShape, [] { return std::vector<uint8_t>(91 * 4, 0); },
+       "fewer than 92"},
+      {"render-state masks", RenderStateMaskTableShape, renderMasks, ""},
+      {"the first marked state marks nothing", RenderStateMaskTableShape,
+       Changed(renderMasks, [](std::vector<uint8_t>& b) { PutWord(b, 4 * 92, 0); }),
+       "the mask of state 92, 0x00000000, marks nothing"},
+      {"the last marked state marks nothing", RenderStateMaskTableShape,
+       Changed(renderMasks, [](std::vector<uint8_t>& b) { PutWord(b, 4 * 135, 0); }),
+       "the mask of state 135, 0x00000000, marks nothing"},
+      {"the register methods read as masks", RenderStateMaskTableShape,
+       Changed(Methods, [](std::vector<uint8_t>& b) { b.resize(166 * 4, 0); }),
+       "the mask of state 92, 0x00000000, marks nothing"},
+      {"texture-stage masks", TextureStageMaskTableShape, stageMasks, ""},
+      {"type 21 marks nothing", TextureStageMaskTableShape,
+       Changed(stageMasks, [](std::vector<uint8_t>& b) { PutWord(b, 4 * 21, 0); }),
+       "the mask of type 21, 0x00000000, marks nothing"},
+      {"pixel-shader definitions", PixelShaderDefinitionsShape, Definitions, ""},
+      {"nine stages", PixelShaderDefinitionsShape,
+       Changed(Definitions, [](std::vector<uint8_t>& b) { PutWord(b, 4 * 240 + 212, 9); }),
+       "the combiner count of definition 4, 0x00000009, is no count of at most 8 stages and its flags"},
+      {"a flag the count does not have", PixelShaderDefinitionsShape,
+       Changed(Definitions, [](std::vector<uint8_t>& b) { PutWord(b, 212, 0x201); }),
+       "the combiner count of definition 0, 0x00000201,"},
+      {"a fifth texture mode", PixelShaderDefinitionsShape,
+       Changed(Definitions, [](std::vector<uint8_t>& b) { PutWord(b, 13 * 240 + 216, 0x100000); }),
+       "the texture modes of definition 13, 0x00100000, are not four 5-bit modes"},
+      {"no stage in any definition", PixelShaderDefinitionsShape, [] { return std::vector<uint8_t>(14 * 240, 0); },
+       "no definition has a combiner stage"},
+      {"vertex programs", VertexProgramImagesShape, Programs, ""},
+      {"a program of 137 instructions", VertexProgramImagesShape,
+       Changed(Programs, [](std::vector<uint8_t>& b) { b[4 + 3 * 16 + 2] = 137; }),
+       "program 1 has 137 instructions, more than 136"},
+      {"a last instruction not final", VertexProgramImagesShape,
+       Changed(Programs, [](std::vector<uint8_t>& b) { b[4 + 2 * 16 + 12] &= 0xFE; }),
+       "the last instruction of program 0 is not marked final"},
+      {"programs past the block", VertexProgramImagesShape,
+       Changed(Programs, [](std::vector<uint8_t>& b) { b.resize(4 + 3 * 16 + 4 * 4 + 4 + 100 * 16); }),
+       "program 5 runs past the block"},
+      {"no program with instructions", VertexProgramImagesShape,
+       [] { return std::vector<uint8_t>(12 * (4 + 136 * 16), 0); }, "no program has instructions"},
+  };
+  for (const ShapeCase& k : cases) {
+    const std::string problem = k.check(k.make());
+    if (std::string(k.problem).empty())
+      EXPECT_EQ(problem, "") << k.what;
+    else
+      EXPECT_THAT(problem, HasSubstr(k.problem)) << k.what;
+  }
+}
+
+}  // namespace
+}  // namespace platform
