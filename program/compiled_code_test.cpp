@@ -296,12 +296,10 @@ void ExpectNoOverlap(const std::vector<disc::PlacedRoutine>& all) {
           << *ranges[i].name << " overlaps " << *ranges[j].name;
 }
 
-// The code of the routine at `entry`, as the locators walk it.
+// The code of the routine at `entry`, as the locators walk it (a jump table's cases included).
 std::vector<x86::Instruction> CodeOf(uint32_t entry) {
-  x86::WalkLimits limits;
-  limits.codeBegin = ImageBuilder::kCodeBegin;
-  limits.codeEnd = ImageBuilder::kCodeEnd;
-  limits.otherRoutineAt = [](uint32_t a) { return dispatch::FindFunction(a) != nullptr; };
+  static const guest::ImageLayout layout = DiscLayout();
+  const x86::WalkLimits limits = guest::LocatorWalkLimits(layout);
   const x86::Walk walk = x86::WalkRoutine(x86::RoutineCode(entry, limits), limits);
   EXPECT_TRUE(walk.complete) << std::hex << entry;
   return walk.instructions;

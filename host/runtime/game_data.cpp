@@ -763,6 +763,7 @@ LibraryEntries KnownLibraryEntries() {
 }
 
 std::string CalleeText(uint32_t callee) {
+  if (callee == kCallThroughPointer) return "a routine called through a pointer";
   return callee == kAnyTitleRoutine ? std::string("a routine of the title") : Why("%08X", callee);
 }
 
@@ -941,6 +942,59 @@ bool OnEveryPath(const x86::Walk& walk, const std::vector<uint32_t>& runs, size_
   return true;
 }
 
+// The instructions of a walk that control can reach from code[from] by one step or more (itself
+// again only through a loop): falling through, by a branch or jump, or to a jump table's cases.
+std::vector<bool> ReachedFrom(const x86::Walk& walk, size_t from) {
+  const std::vector<x86::Instruction>& code = walk.instructions;
+  auto index = [&](uint32_t address) -> std::optional<size_t> {
+    auto it = std::lower_bound(code.begin(), code.end(), address,
+                               [](const x86::Instruction& in, uint32_t a) { return in.address < a; });
+    if (it == code.end() || it->address != address) return std::nullopt;
+    return size_t(it - code.begin());
+  };
+  std::vector<bool> reached(code.size(), false);
+  std::vector<size_t> pending{from};
+  while (!pending.empty()) {
+    const size_t i = pending.back();
+    pending.pop_back();
+    const x86::Instruction& in = code[i];
+    std::vector<std::optional<size_t>> next;
+    const bool falls = in.flow == x86::Flow::kNext || in.flow == x86::Flow::kCall || in.flow == x86::Flow::kConditional;
+    if (falls && i + 1 < code.size() && code[i + 1].address == in.address + in.length) next.push_back(i + 1);
+    if (in.flow == x86::Flow::kConditional || in.flow == x86::Flow::kJump) next.push_back(index(in.target));
+    if (in.flow == x86::Flow::kIndirectJump)
+      if (auto cases = walk.cases.find(in.address); cases != walk.cases.end())
+        for (uint32_t to : cases->second) next.push_back(index(to));
+    for (const std::optional<size_t>& n : next)
+      if (n && !reached[*n]) {
+        reached[*n] = true;
+        pending.push_back(*n);
+      }
+  }
+  return reached;
+}
+
+// Puts the calls in the order they run: each reaches every one after it and none before it, as the
+// paths from where each path leaves for its call go. False, the calls as they were, when two of them
+// do not run in one order (both reach each other, or neither does).
+bool InTheOrderTheyRun(const x86::Walk& walk, std::vector<CallInstance>& calls) {
+  if (calls.size() < 2) return true;
+  std::vector<std::vector<bool>> reached;
+  for (const CallInstance& p : calls) reached.push_back(ReachedFrom(walk, p.Place()));
+  std::vector<size_t> before(calls.size(), 0);  // how many of the others run before each
+  for (size_t a = 0; a < calls.size(); ++a)
+    for (size_t b = 0; b < calls.size(); ++b) {
+      if (a == b) continue;
+      const bool ab = reached[a][calls[b].Place()], ba = reached[b][calls[a].Place()];
+      if (ab == ba) return false;
+      before[b] += ab;
+    }
+  std::vector<CallInstance> ordered(calls.size(), calls[0]);
+  for (size_t k = 0; k < calls.size(); ++k) ordered[before[k]] = calls[k];
+  calls = std::move(ordered);
+  return true;
+}
+
 // The calls that keep a locator's DataArgumentOnly and Handed, in the order given: those whose
 // argument is an address of the read-only data (for a word, read from the image's data) or read
 // from a table of it, and those handed the number. The rest, and calls whose arguments cannot be
@@ -984,8 +1038,10 @@ Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t rout
                        const LibraryEntries& library) {
   Found f;
   const std::vector<x86::Instruction>& code = c.walk.instructions;
-  // A call of the callee, or with kAnyTitleRoutine of any routine but the libraries' known entries.
+  // A call of the callee, or with kAnyTitleRoutine of any routine but the libraries' known entries,
+  // or with kCallThroughPointer any call through a register or a word of memory.
   auto isCallOf = [&](const x86::Instruction& in, uint32_t callee) {
+    if (callee == kCallThroughPointer) return in.flow == x86::Flow::kCall && in.opcode != 0xE8;
     return in.opcode == 0xE8 && (callee == kAnyTitleRoutine ? !library.count(in.target) : in.target == callee);
   };
   const std::string callee = CalleeText(l.callee);
@@ -1052,6 +1108,11 @@ Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t rout
   for (const CallInstance& p : instances)
     if ((!l.anchor || beside(p) == l.withAnchor) && (!l.everyPath || OnEveryPath(c.walk, runs, p.call)))
       counted.push_back(p);
+  if (l.runOrder && !InTheOrderTheyRun(c.walk, counted)) {
+    f.why = Why("the %zu calls of %s in routine %08X%s run in no one order", counted.size(), callee.c_str(), routine,
+                choice.c_str());
+    return f;
+  }
   const char* which = l.fromLast ? "from the last " : "";
   if (l.nth == 0 || l.nth > counted.size()) {
     f.why = Why("routine %08X calls %s %zu times%s%s; this locator wants call %u%s", routine, callee.c_str(),
@@ -1321,19 +1382,6 @@ std::string DeclarationNameAt(uint32_t address) {
   return Why("the value at %08X", address);
 }
 
-x86::WalkLimits LimitsOf(const ImageLayout& image) {
-  x86::WalkLimits limits;
-  limits.codeBegin = image.codeBegin;
-  limits.codeEnd = image.codeEnd;
-  limits.otherRoutineAt = [](uint32_t a) { return dispatch::FindFunction(a) != nullptr; };
-  // A jump table lies among the image's constants: its read-only data, or its code.
-  limits.constantAt = [&image](uint32_t a) {
-    const ImageSection* s = SectionAt(image, a);
-    return s && !s->writable;
-  };
-  return limits;
-}
-
 // The machine along the paths of a walk read.
 const x86::RoutineFlow& FlowOf(Reading& r, const x86::Walk& walk) {
   auto cached = r.flows.find(&walk);
@@ -1344,14 +1392,14 @@ const x86::RoutineFlow& FlowOf(Reading& r, const x86::Walk& walk) {
 // Where the code of the routine at an entry lies: the entry, or, while entry jumps are followed, where
 // the jump at the entry goes (a routine placed apart); it notes that a locator's way met such a jump.
 uint32_t CodeAt(Reading& r, uint32_t routine) {
-  const uint32_t code = x86::RoutineCode(routine, LimitsOf(r.image));
+  const uint32_t code = x86::RoutineCode(routine, LocatorWalkLimits(r.image));
   if (code != routine) r.entryJumpMet = true;
   return r.followEntryJumps ? code : routine;
 }
 
 // The walk of a routine's code, or why it cannot be read.
 const x86::Walk* WalkOf(Reading& r, uint32_t routine, std::string* why) {
-  const x86::WalkLimits limits = LimitsOf(r.image);
+  const x86::WalkLimits limits = LocatorWalkLimits(r.image);
   WalkCache& walks = r.followEntryJumps ? r.followedWalks : r.walks;
   const uint32_t code = CodeAt(r, routine);
   auto cached = walks.find(routine);
@@ -1362,7 +1410,9 @@ const x86::Walk* WalkOf(Reading& r, uint32_t routine, std::string* why) {
     return nullptr;
   }
   if (!walk.complete) {
-    *why = Why("the code of routine %08X cannot be read at %08X", routine, walk.failedAt);
+    *why = walk.zeroFilled ? Why("the code of routine %08X meets zero bytes at %08X, which are no code", routine,
+                                 walk.failedAt)
+                           : Why("the code of routine %08X cannot be read at %08X", routine, walk.failedAt);
     return nullptr;
   }
   return &walk;
@@ -1376,7 +1426,7 @@ struct TitleCall {
   size_t at;
 };
 std::vector<TitleCall> TitleCallsAt(Reading& r, uint32_t routine, const x86::Walk& walk) {
-  const x86::WalkLimits limits = LimitsOf(r.image);
+  const x86::WalkLimits limits = LocatorWalkLimits(r.image);
   const uint32_t code = CodeAt(r, routine);
   auto inCode = [&](uint32_t a) { return a >= limits.codeBegin && a < limits.codeEnd; };
   auto inRoutine = [&](uint32_t a) {
@@ -1824,6 +1874,19 @@ std::string TableKey(const GameDataEntry& e) {
 
 }  // namespace
 
+x86::WalkLimits LocatorWalkLimits(const ImageLayout& image) {
+  x86::WalkLimits limits;
+  limits.codeBegin = image.codeBegin;
+  limits.codeEnd = image.codeEnd;
+  limits.otherRoutineAt = [](uint32_t a) { return dispatch::FindFunction(a) != nullptr; };
+  // A jump table lies among the image's constants: its read-only data, or its code.
+  limits.constantAt = [&image](uint32_t a) {
+    const ImageSection* s = SectionAt(image, a);
+    return s && !s->writable;
+  };
+  return limits;
+}
+
 const char* ReferenceName(Reference kind) {
   switch (kind) {
     case Reference::kPushedAddress: return "pushed address";
@@ -2203,6 +2266,7 @@ std::string LocatorText(const Locator& l) {
   if (l.anchor) out += " " + AnchorText(l);
   if (l.total && !l.recordStride) out += " (of " + std::to_string(l.total) + ")";
   if (l.everyPath) out += ", counting only the calls every way through the routine makes";
+  if (l.runOrder) out += ", the calls counted in the order they run";
   if (l.walkedTable) out += ", or that entry of the table its one such call reads in a loop";
   if (l.uses) out += ", counting only the values " + UseText(l.uses);
   if (l.otherThan) out += ", not where " + DeclarationNameAt(l.otherThan) + " was found";

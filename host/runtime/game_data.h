@@ -45,6 +45,10 @@
 #include "host/runtime/globals.h"
 #include "host/shell/log.h"
 
+namespace x86 {
+struct WalkLimits;
+}
+
 namespace guest {
 
 // The kinds of reference a locator looks for in a routine's code. Each counts, in code order,
@@ -153,6 +157,7 @@ struct Locator {
   uint8_t anchorKind = 0;  // what the anchor is (AnchorKind): a routine called, an address stored to, a number
   bool walkedTable = false;  // kCallArgument: or the entry of a table its loop's one call reads
   bool everyPath = false;    // kCallArgument: counts only calls every way through the routine makes
+  bool runOrder = false;     // kCallArgument: counts the calls in the order they run (InTheOrderTheyRun)
   uint8_t uses = 0;          // not 0: counts only the references whose value the code takes so (Use)
   uint32_t recordStride = 0;  // not 0: the references are the records of one table (Records)
   uint32_t otherThan = 0;     // not 0: the storage of a value whose found address is left out (OtherThan)
@@ -228,6 +233,16 @@ struct Locator {
   constexpr Locator OnEveryPath() const {
     Locator l = *this;
     l.everyPath = true;
+    return l;
+  }
+
+  // The calls are counted in the order they run rather than in code order: each of them reaches the
+  // next along the routine's paths and is reached by none after it (two names handed one after the
+  // other to the same call, however a compiler lays the branches around them out). Calls that run
+  // in no one order (on two branches, or in a loop) leave the locator without a value.
+  constexpr Locator InTheOrderTheyRun() const {
+    Locator l = *this;
+    l.runOrder = true;
     return l;
   }
 
@@ -393,8 +408,8 @@ constexpr Locator IndexedAddress(uint32_t routine, uint32_t nth) { return Locate
 // arguments (for a comparison whose argument order is not known).
 inline constexpr uint32_t kTheDataArgument = 0xFFFFFFFF;
 // The arguments a call takes in registers (__fastcall's first two, __thiscall's object): what the
-// code moves into ecx or edx before the call, an address moved there (mov r32, imm32) with no
-// instruction that names the register between the move and the call in the same straight run.
+// code moves into ecx or edx before the call, an address the register holds at the call on every way
+// to it (moved there, and written by nothing after the move).
 inline constexpr uint32_t kEcxArgument = 0xFFFFFFFD, kEdxArgument = 0xFFFFFFFE;
 constexpr Locator CallArgument(uint32_t routine, uint32_t callee, uint32_t nth, uint32_t argument) {
   Locator l = Locate(routine, Reference::kCallArgument, nth);
@@ -411,6 +426,9 @@ constexpr Locator CallArgumentWord(uint32_t routine, uint32_t callee, uint32_t n
 // to (counted as ThroughCall counts them), for a routine whose callee stands at an entry the
 // program does not know.
 inline constexpr uint32_t kAnyTitleRoutine = 0;
+// The callee of a CallArgument that is any routine the code calls through a pointer (call [eax+16],
+// call edx: a virtual slot's routine), for a call whose target the code reads from its object.
+inline constexpr uint32_t kCallThroughPointer = 0xFFFFFFFF;
 // The same, in the routine that a slot of a virtual table of the image holds.
 constexpr Locator InVirtual(uint32_t vtable, uint32_t slot, Locator l) {
   l.routine = 0;
@@ -645,6 +663,11 @@ struct GameDataCount {
 // that stands in where the game's is needed or only the table gives it. Runs once the image is
 // mapped and the unlocated data written; WriteUnlocatedData puts every stand-in back.
 GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDataEntry>& table);
+
+// The limits the locators walk a routine's code of the image with (x86_decoder.h): the title's
+// code, its other routines' entries, and the image's constants where a jump table may lie. They
+// refer to `image`, which must outlive them.
+x86::WalkLimits LocatorWalkLimits(const ImageLayout& image);
 
 // Where each element of an unlocated value of the image stands now.
 enum class ElementSource : uint8_t { kFixed, kStandIn, kLocated, kTable };

@@ -65,9 +65,9 @@ GUEST_LOCATE(kRlIndexChanged, 0, guest::TableAddress(kIndexChanged, 1).IndexedBe
 GUEST_STAND_IN_VALUE(Table, kRlHandedNotOred, kBlock, 0x180, (Table{9, 9, 9, 9}));
 GUEST_LOCATE(kRlHandedNotOred, 0, guest::TableAddress(kTooHigh, 1).For(guest::kOred));
 
-// Five calls of a fastcall name stripper: a prefix moved into edx before each of the first two
-// (another instruction between, which leaves edx as it is), the third's changed after its move, the
-// fourth's moved in the straight run before a jump to the call's own.
+// Four calls of a fastcall name stripper: a prefix moved into edx before each of the first two
+// (another instruction between, which leaves edx as it is, and for the second a jump to the call),
+// the third's changed after its move, the fourth's moved before a branch past a move of another.
 constexpr uint32_t kStripping = kCode + 0x600;
 constexpr uint32_t kPrefix1 = kReadOnly + 0x700, kPrefix2 = kReadOnly + 0x710, kPrefix3 = kReadOnly + 0x720,
                    kPrefix4 = kReadOnly + 0x730;
@@ -89,6 +89,18 @@ GUEST_LOCATE(kRlStart, 0, guest::CallArgument(kStarting, kCopy, 1, 1).FromLast()
 GUEST_LOCATE(kRlStart, 1, guest::CallArgument(kStarting, kCopy, 1, 1).FromLast());
 GUEST_LOCATE(kRlStart, 2, guest::CallArgument(kStarting, kCopy, 1, 1).OnEveryPath().Of(3));
 GUEST_LOCATE(kRlStart, 3, guest::CallArgument(kStarting, kCopy, 2, 1).OnEveryPath());
+
+// Names handed to a call through a pointer (call [esi + 16], a virtual slot's routine) one after
+// the other, the first's block laid out after the second's and jumped to from the entry, a direct
+// call with a name of its own between; and two such calls on the two ways of a branch.
+constexpr uint32_t kRunning = kCode + 0xD00, kBranching = kCode + 0xE00;
+constexpr uint32_t kFirstName = kReadOnly + 0xB00, kSecondName = kReadOnly + 0xB10, kBetweenName = kReadOnly + 0xB20,
+                   kLeftName = kReadOnly + 0xB30, kRightName = kReadOnly + 0xB40;
+GUEST_STAND_IN_TEXTS(kRlRun, kBlock, 0x600, 16, "first", "second", "codeorder", "branches");
+GUEST_LOCATE(kRlRun, 0, guest::CallArgument(kRunning, guest::kCallThroughPointer, 1, 0).InTheOrderTheyRun().Of(2));
+GUEST_LOCATE(kRlRun, 1, guest::CallArgument(kRunning, guest::kCallThroughPointer, 2, 0).InTheOrderTheyRun().Of(2));
+GUEST_LOCATE(kRlRun, 2, guest::CallArgument(kRunning, guest::kCallThroughPointer, 1, 0));
+GUEST_LOCATE(kRlRun, 3, guest::CallArgument(kBranching, guest::kCallThroughPointer, 1, 0).InTheOrderTheyRun());
 
 // A routine placed apart: its entry a jump to its code in free code past its span; a routine whose
 // whole code is a tail call of another; and one whose entry jumps to code that holds no reference.
@@ -283,6 +295,30 @@ class GameDataRolesTest : public testing_guest::GuestTest {
     PlantString(kTailText, "tailname");
   }
 
+  void PlantRunning() {
+    // +0 jmp first   second: push; call [esi + 16]; ret   first: push; call [esi + 16]; push; call; jmp second
+    Asm a(kRunning);
+    const size_t toFirst = a.Branch(0xEB);
+    const uint32_t second = a.Here();
+    a.Push(kSecondName).Raw({0xFF, 0x56, 0x10, 0xC3});
+    a.Bind(toFirst);
+    a.Push(kFirstName).Raw({0xFF, 0x56, 0x10}).Push(kBetweenName).Call(kFinder).Jump(second);
+    Plant(a);
+    // test eax, eax; jz right; push left; call [esi + 16]; ret   right: push right; call [esi + 16]; ret
+    Asm b(kBranching);
+    b.Raw({0x85, 0xC0});
+    const size_t toRight = b.Branch(0x74);
+    b.Push(kLeftName).Raw({0xFF, 0x56, 0x10, 0xC3});
+    b.Bind(toRight);
+    b.Push(kRightName).Raw({0xFF, 0x56, 0x10, 0xC3});
+    Plant(b);
+    PlantString(kFirstName, "firstname");
+    PlantString(kSecondName, "secondname");
+    PlantString(kBetweenName, "between");
+    PlantString(kLeftName, "left");
+    PlantString(kRightName, "right");
+  }
+
   void PlantShaped() {
     Plant(Asm(kShaped).Push(kGoodRecord).Push(kBadRecord).Push(kWorseRecord).Call(kFinder).Raw({0xC3}));
     PlantU32(kGoodRecord, 0x7A66ED00);
@@ -358,6 +394,24 @@ TEST_F(GameDataRolesTest, TheCallEveryWayThroughTheRoutineMakesIsToldFromTheBran
   EXPECT_EQ(Text(kRlStart + 32), "level3");   // the one call on every way, though three are made
   EXPECT_EQ(Source(kRlStart + 48), ElementSource::kStandIn);
   EXPECT_THAT(NoteOf("kRlStart[3]"), HasSubstr("calls 06008200 1 times"));
+}
+
+// Calls through a pointer counted in the order they run: the first name is the one handed before
+// the other on the routine's way, wherever its block lies; in code order the second's comes first,
+// and calls on the two ways of a branch run in no one order.
+TEST_F(GameDataRolesTest, CallsThroughAPointerAreCountedInTheOrderTheyRun) {
+  PlantRunning();
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(Text(kRlRun), "firstname");
+  EXPECT_EQ(Text(kRlRun + 16), "secondname");
+  EXPECT_EQ(Text(kRlRun + 32), "secondname");
+  EXPECT_EQ(Source(kRlRun + 48), ElementSource::kStandIn);
+  EXPECT_EQ(Text(kRlRun + 48), "branches");
+  EXPECT_THAT(NoteOf("kRlRun[3]"),
+              HasSubstr("the 2 calls of a routine called through a pointer in routine 06000E00 run in no one order"));
+  EXPECT_THAT(guest::LocatorText(guest::CallArgument(kRunning, guest::kCallThroughPointer, 2, 0).InTheOrderTheyRun()),
+              HasSubstr("argument 0 of call 2 of a routine called through a pointer in routine 06000D00, the calls "
+                        "counted in the order they run"));
 }
 
 // A routine whose entry is a jump to code past its span is read there; one whose code is only a

@@ -314,6 +314,14 @@ bool JumpTableOf(const Decoded& seen, const Instruction& jump, JumpTable* t) {
   return true;
 }
 
+// Whether kZeroRun zero bytes of the title's code begin at `at`.
+bool ZeroRunAt(uint32_t at, const WalkLimits& limits) {
+  if (limits.codeEnd - at < kZeroRun) return false;
+  uint8_t run[kZeroRun];
+  if (!memory::CopyFromGuest(run, at, kZeroRun)) return false;
+  return std::all_of(std::begin(run), std::end(run), [](uint8_t b) { return b == 0; });
+}
+
 }  // namespace
 
 Walk WalkRoutine(uint32_t entry, const WalkLimits& limits) {
@@ -343,8 +351,17 @@ Walk WalkRoutine(uint32_t entry, const WalkLimits& limits) {
       }
       uint8_t bytes[kMaxInstructionLength] = {};
       const size_t available = std::min<size_t>(kMaxInstructionLength, limits.codeEnd - at);
+      if (!memory::CopyFromGuest(bytes, at, available)) {
+        fail(at);
+        break;
+      }
+      if (available >= 2 && bytes[0] == 0 && bytes[1] == 0 && ZeroRunAt(at, limits)) {
+        if (!failed) w.zeroFilled = true;
+        fail(at);
+        break;
+      }
       Instruction& in = seen.instructions.emplace_back();
-      if (!memory::CopyFromGuest(bytes, at, available) || !Decode(bytes, available, at, &in)) {
+      if (!Decode(bytes, available, at, &in)) {
         seen.instructions.pop_back();
         fail(at);
         break;

@@ -157,10 +157,16 @@ struct WalkLimits {
   std::function<bool(uint32_t address)> constantAt;
 };
 inline constexpr uint32_t kMaxCases = 1024;  // entries of one jump table a walk follows at most
+// A run of this many zero bytes where a path goes on is no code: a compiler never writes
+// `add [eax], al` over and over, and pads between routines with fewer bytes than this. A path that
+// meets one ends the walk there, incomplete, as bytes that are no instruction do (the image's
+// free space, a routine it does not hold), so that it fails at once rather than at maxInstructions.
+inline constexpr uint32_t kZeroRun = 32;
 struct Walk {
   std::vector<Instruction> instructions;  // in address order, each once
   bool complete = false;                  // every path ended in a return, jump out or stop
   bool tooLong = false;                   // it stopped at maxInstructions
+  bool zeroFilled = false;                // a path met kZeroRun zero bytes (at failedAt)
   uint32_t failedAt = 0;                  // where a path met bytes that are no instruction
   // The cases of each indirect jump that went through a jump table, by the jump's address: the
   // table's entries in its order, each once.

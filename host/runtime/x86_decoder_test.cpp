@@ -257,6 +257,41 @@ TEST_F(X86WalkTest, BytesThatAreNoInstructionOnAPathLeaveTheWalkIncomplete) {
 }
 
 
+// A run of zero bytes where a path goes on is no code: a routine the image does not hold fails at its
+// entry, and one whose path runs into such a run fails there, at once and not at maxInstructions.
+// Fewer zero bytes than the run are read as the instructions they are.
+TEST_F(X86WalkTest, ARunOfZeroBytesIsNoCodeAndEndsTheWalkAtOnce) {
+  const std::vector<uint8_t> zeros(x86::kZeroRun + 8, 0);
+  PlantBytes(kCode + 0x700, zeros);
+  x86::Walk w = x86::WalkRoutine(kCode + 0x700, Limits());
+  EXPECT_FALSE(w.complete);
+  EXPECT_TRUE(w.zeroFilled);
+  EXPECT_FALSE(w.tooLong);
+  EXPECT_EQ(w.failedAt, kCode + 0x700);
+  EXPECT_TRUE(w.instructions.empty());
+
+  // push 1; call +0; then the zero bytes
+  std::vector<uint8_t> after = {0x6A, 0x01, 0xE8, 0x00, 0x00, 0x00, 0x00};
+  after.insert(after.end(), zeros.begin(), zeros.end());
+  PlantBytes(kCode + 0x800, after);
+  w = x86::WalkRoutine(kCode + 0x800, Limits());
+  EXPECT_FALSE(w.complete);
+  EXPECT_TRUE(w.zeroFilled);
+  EXPECT_EQ(w.failedAt, kCode + 0x807);
+  EXPECT_THAT(Addresses(w), ::testing::ElementsAre(0x800u, 0x802u));
+
+  // add [eax], al, as many as fit two bytes short of the run, then ret
+  std::vector<uint8_t> shorter(x86::kZeroRun - 2, 0);
+  shorter.push_back(0xC3);
+  PlantBytes(kCode + 0x900, shorter);
+  w = x86::WalkRoutine(kCode + 0x900, Limits());
+  EXPECT_TRUE(w.complete);
+  EXPECT_FALSE(w.zeroFilled);
+  ASSERT_EQ(w.instructions.size(), x86::kZeroRun / 2);
+  EXPECT_EQ(w.instructions.back().address, kCode + 0x900 + x86::kZeroRun - 2);
+  EXPECT_EQ(w.instructions.back().flow, x86::Flow::kReturn);
+}
+
 // A switch's jump table: its cases are walked, each once, as many as the bound the code puts on
 // the index before the jump (cmp index, n with ja; and index, mask), whatever order the table
 // holds them in; an entry past the bound is not a case.

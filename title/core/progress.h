@@ -43,14 +43,17 @@ GUEST_STAND_IN_TEXT(kLevelPackFormat, 8, 0x1400, "lv_%s");
 // Found in the image: what LoadLevelScripts hands sprintf.
 GUEST_LOCATE(kLevelPackFormat, 0, guest::CallArgument(0x54F98, 0x1620E6, 1, 1).Of(1));
 GUEST_STAND_IN_TEXT(kLevelScriptName, 8, 0x1410, "level.scr");
-// Found in the image: the addresses LoadLevelScripts pushes.
-GUEST_LOCATE(kLevelScriptName, 0, guest::PushedAddress(0x54F98, 2).Of(5));
+// Found in the image: the script's name LoadLevelScripts hands ScriptManager::Load.
+GUEST_LOCATE(kLevelScriptName, 0, guest::CallArgument(0x54F98, 0x697A1, 1, 0).Of(1));
 GUEST_STAND_IN_TEXT(kLevelEntryName1, 8, 0x1420, "start");
-// Found in the image: the addresses LoadLevelScripts pushes.
-GUEST_LOCATE(kLevelEntryName1, 0, guest::PushedAddress(0x54F98, 3).Of(5));
+// Found in the image: the two entry names LoadLevelScripts hands the shared script's virtual run
+// call, the first before the object table is restored and the second after it, in the order the
+// calls run (a compiler may lay the restore's branch out between or after them).
+GUEST_LOCATE(kLevelEntryName1, 0,
+             guest::CallArgument(0x54F98, guest::kCallThroughPointer, 1, 0).InTheOrderTheyRun().Of(2));
 GUEST_STAND_IN_TEXT(kLevelEntryName2, 8, 0x1430, "main");
-// Found in the image: the addresses LoadLevelScripts pushes.
-GUEST_LOCATE(kLevelEntryName2, 0, guest::PushedAddress(0x54F98, 5).Of(5));
+GUEST_LOCATE(kLevelEntryName2, 0,
+             guest::CallArgument(0x54F98, guest::kCallThroughPointer, 2, 0).InTheOrderTheyRun().Of(2));
 GUEST_STAND_IN_TEXT(kObjectTableName, 8, 0x1440, "objects");
 // Found in the image: what LoadLevelScripts hands FindPackDirectoryEntry.
 GUEST_LOCATE(kObjectTableName, 0, guest::CallArgument(0x54F98, 0x532E7, 1, 1).Of(1));
