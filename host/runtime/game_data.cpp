@@ -904,33 +904,45 @@ std::string AnchorText(const Locator& l) {
   }
 }
 
+// The index in a walk's code of the instruction at `address`, or nothing when none begins there.
+std::optional<size_t> IndexAt(const std::vector<x86::Instruction>& code, uint32_t address) {
+  auto it = std::lower_bound(code.begin(), code.end(), address,
+                             [](const x86::Instruction& in, uint32_t a) { return in.address < a; });
+  if (it == code.end() || it->address != address) return std::nullopt;
+  return size_t(it - code.begin());
+}
+
+// Where control goes after code[i] of a walk: the next instruction it falls through to, a branch's or
+// jump's target, a jump table's cases; nothing for a way that leaves the walk's code. None at all
+// after a return, a stop or an indirect jump through no table the walk read.
+std::vector<std::optional<size_t>> WaysOn(const x86::Walk& walk, size_t i) {
+  const std::vector<x86::Instruction>& code = walk.instructions;
+  const x86::Instruction& in = code[i];
+  std::vector<std::optional<size_t>> next;
+  const bool falls = in.flow == x86::Flow::kNext || in.flow == x86::Flow::kCall || in.flow == x86::Flow::kConditional;
+  if (falls)
+    next.push_back(i + 1 < code.size() && code[i + 1].address == in.address + in.length ? std::optional<size_t>(i + 1)
+                                                                                      : std::nullopt);
+  if (in.flow == x86::Flow::kConditional || in.flow == x86::Flow::kJump) next.push_back(IndexAt(code, in.target));
+  if (in.flow == x86::Flow::kIndirectJump)
+    if (auto cases = walk.cases.find(in.address); cases != walk.cases.end())
+      for (uint32_t to : cases->second) next.push_back(IndexAt(code, to));
+  return next;
+}
+
 // Whether every way through the walk's code, from its entry to each of its ends (a return, a jump
 // out of it, a way the walk cannot follow), passes the straight run of code[at]: no end is reached
 // from the entry going round it. A jump table's cases are ways like a branch's.
 bool OnEveryPath(const x86::Walk& walk, const std::vector<uint32_t>& runs, size_t at) {
   const std::vector<x86::Instruction>& code = walk.instructions;
   if (code.empty() || runs[0] == runs[at]) return true;
-  auto index = [&](uint32_t address) -> std::optional<size_t> {
-    auto it = std::lower_bound(code.begin(), code.end(), address,
-                               [](const x86::Instruction& in, uint32_t a) { return in.address < a; });
-    if (it == code.end() || it->address != address) return std::nullopt;
-    return size_t(it - code.begin());
-  };
   std::vector<bool> seen(code.size(), false);
   std::vector<size_t> pending{0};
   seen[0] = true;
   while (!pending.empty()) {
     const size_t i = pending.back();
     pending.pop_back();
-    const x86::Instruction& in = code[i];
-    std::vector<std::optional<size_t>> next;
-    const bool falls = in.flow == x86::Flow::kNext || in.flow == x86::Flow::kCall || in.flow == x86::Flow::kConditional;
-    if (falls) next.push_back(i + 1 < code.size() && code[i + 1].address == in.address + in.length
-                                  ? std::optional<size_t>(i + 1) : std::nullopt);
-    if (in.flow == x86::Flow::kConditional || in.flow == x86::Flow::kJump) next.push_back(index(in.target));
-    if (in.flow == x86::Flow::kIndirectJump)
-      if (auto cases = walk.cases.find(in.address); cases != walk.cases.end())
-        for (uint32_t to : cases->second) next.push_back(index(to));
+    const std::vector<std::optional<size_t>> next = WaysOn(walk, i);
     if (next.empty()) return false;  // a return, an indirect jump of no table or a stop: an end reached
     for (const std::optional<size_t>& n : next) {
       if (!n) return false;  // out of the walk: an end
@@ -945,27 +957,12 @@ bool OnEveryPath(const x86::Walk& walk, const std::vector<uint32_t>& runs, size_
 // The instructions of a walk that control can reach from code[from] by one step or more (itself
 // again only through a loop): falling through, by a branch or jump, or to a jump table's cases.
 std::vector<bool> ReachedFrom(const x86::Walk& walk, size_t from) {
-  const std::vector<x86::Instruction>& code = walk.instructions;
-  auto index = [&](uint32_t address) -> std::optional<size_t> {
-    auto it = std::lower_bound(code.begin(), code.end(), address,
-                               [](const x86::Instruction& in, uint32_t a) { return in.address < a; });
-    if (it == code.end() || it->address != address) return std::nullopt;
-    return size_t(it - code.begin());
-  };
-  std::vector<bool> reached(code.size(), false);
+  std::vector<bool> reached(walk.instructions.size(), false);
   std::vector<size_t> pending{from};
   while (!pending.empty()) {
     const size_t i = pending.back();
     pending.pop_back();
-    const x86::Instruction& in = code[i];
-    std::vector<std::optional<size_t>> next;
-    const bool falls = in.flow == x86::Flow::kNext || in.flow == x86::Flow::kCall || in.flow == x86::Flow::kConditional;
-    if (falls && i + 1 < code.size() && code[i + 1].address == in.address + in.length) next.push_back(i + 1);
-    if (in.flow == x86::Flow::kConditional || in.flow == x86::Flow::kJump) next.push_back(index(in.target));
-    if (in.flow == x86::Flow::kIndirectJump)
-      if (auto cases = walk.cases.find(in.address); cases != walk.cases.end())
-        for (uint32_t to : cases->second) next.push_back(index(to));
-    for (const std::optional<size_t>& n : next)
+    for (const std::optional<size_t>& n : WaysOn(walk, i))
       if (n && !reached[*n]) {
         reached[*n] = true;
         pending.push_back(*n);
@@ -1225,10 +1222,9 @@ std::optional<WayIn> OneWayInto(const x86::Walk& walk, size_t k) {
     }
   for (const auto& [jump, cases] : walk.cases)
     if (std::find(cases.begin(), cases.end(), code[k].address) != cases.end()) {
-      auto it = std::lower_bound(code.begin(), code.end(), jump,
-                                 [](const x86::Instruction& in, uint32_t a) { return in.address < a; });
-      if (it == code.end() || it->address != jump) return std::nullopt;
-      way = WayIn{size_t(it - code.begin()), true};
+      const std::optional<size_t> from = IndexAt(code, jump);
+      if (!from) return std::nullopt;
+      way = WayIn{*from, true};
       ++ways;
     }
   if (ways != 1) return std::nullopt;
@@ -1450,12 +1446,7 @@ std::vector<TitleCall> TitleCallsAt(Reading& r, uint32_t routine, const x86::Wal
 // nothing when a path returns, leaves the walk or reaches another routine's call first.
 std::optional<size_t> FirstCallOnEveryPath(const std::vector<x86::Instruction>& code, std::optional<size_t> from,
                                            const std::vector<TitleCall>& calls) {
-  auto at = [&](uint32_t address) -> std::optional<size_t> {
-    auto it = std::lower_bound(code.begin(), code.end(), address,
-                               [](const x86::Instruction& in, uint32_t a) { return in.address < a; });
-    if (it == code.end() || it->address != address) return std::nullopt;
-    return size_t(it - code.begin());
-  };
+  auto at = [&](uint32_t address) { return IndexAt(code, address); };
   std::optional<size_t> found;
   std::set<size_t> seen;
   std::vector<std::optional<size_t>> pending{from};
@@ -1505,12 +1496,7 @@ std::optional<size_t> CallWhenZero(const x86::Walk& walk, size_t call, const std
     if (i + 1 < code.size() && code[i + 1].address == code[i].address + code[i].length) return i + 1;
     return std::nullopt;
   };
-  auto at = [&](uint32_t address) -> std::optional<size_t> {
-    auto it = std::lower_bound(code.begin(), code.end(), address,
-                               [](const x86::Instruction& in, uint32_t a) { return in.address < a; });
-    if (it == code.end() || it->address != address) return std::nullopt;
-    return size_t(it - code.begin());
-  };
+  auto at = [&](uint32_t address) { return IndexAt(code, address); };
   auto isTest = [&](size_t k) {
     const x86::Instruction& in = code[k];
     return ((in.opcode == 0x85 || in.opcode == 0x84 || in.opcode == 0x09 || in.opcode == 0x0B) && in.modrm == 0xC0) ||
