@@ -1744,6 +1744,19 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
       routine = matching[0];
       continue;
     }
+    if (c.whenZero && c.answering) {
+      std::vector<size_t> tested;
+      for (size_t i = 0; i < walk->instructions.size(); ++i)
+        if (walk->instructions[i].opcode == 0xE8 && walk->instructions[i].target == c.answering) tested.push_back(i);
+      if (tested.size() != 1) {
+        f.why = Why("routine %08X calls %08X %zu times, not once", routine, c.answering, tested.size());
+        return f;
+      }
+      const std::optional<size_t> k = CallWhenZero(*walk, tested[0], calls, &f.why);
+      if (!k) return f;
+      routine = targets[*k];
+      continue;
+    }
     if (c.nth == 0 || c.nth > targets.size()) {
       f.why = Why("routine %08X calls the title's routines %zu times; this locator follows call %u", routine,
                   targets.size(), c.nth);
@@ -2226,6 +2239,9 @@ std::string LocatorText(const Locator& l) {
     else if (c.calling)
       routine = Why("the routine that calls %08X %u times among the calls%s%s of %s", c.calling, c.times, of.c_str(),
                     c.other ? Why(" (but %08X)", c.other).c_str() : "", routine.c_str());
+    else if (c.whenZero && c.answering)
+      routine = Why("the target of the first call when its call of %08X answers 0%s of %s", c.answering, of.c_str(),
+                    routine.c_str());
     else if (c.whenZero)
       routine = Why("the target of the first call when call %u%s answers 0 of %s", c.nth, of.c_str(), routine.c_str());
     else

@@ -127,6 +127,7 @@ struct CallStep {
   uint32_t calling = 0, times = 0;  // not 0: the one target that calls `calling` exactly `times` times
   uint32_t other = 0;               // not 0: a target left out of that choice (a routine whose entry is known)
   bool whenZero = false;            // the first call on the path taken when call nth answers 0
+  uint32_t answering = 0;           // not 0, with whenZero: the call tested is the one call of this routine
   // The routine whose entry the routine hands to a call (a thread's start given to the routine that
   // starts it): the one address of the title's code among its calls' arguments, counting only the
   // calls also handed `number` when that is not 0.
@@ -327,6 +328,14 @@ struct Locator {
   constexpr Locator ThroughCallWhenZero(uint32_t nth, uint32_t total = 0) const {
     Locator l = ThroughCall(nth, total);
     if (l.callSteps <= kMaxCallSteps) l.calls[l.callSteps - 1].whenZero = true;
+    return l;
+  }
+  // The same with the call whose answer is tested told by its callee, the routine's one direct call
+  // of `callee` (which may be a known entry of the libraries), wherever a compiler lays it out among
+  // the routine's other calls.
+  constexpr Locator ThroughCallOfWhenZero(uint32_t callee, uint32_t total = 0) const {
+    Locator l = ThroughCallWhenZero(0, total);
+    if (l.callSteps <= kMaxCallSteps) l.calls[l.callSteps - 1].answering = callee;
     return l;
   }
 

@@ -229,6 +229,12 @@ constexpr uint32_t kBranched = kCode + 0xBE00, kSplit = kCode + 0xBF00;
 GUEST_STAND_IN_TEXTS(kGdBranched, kBlock, 0x2480, 16, "branched", "split");
 GUEST_LOCATE(kGdBranched, 0, guest::PushedAddress(kBranched, 1).ThroughCallWhenZero(1, 3));
 GUEST_LOCATE(kGdBranched, 1, guest::PushedAddress(kSplit, 1).ThroughCallWhenZero(1));
+// And the call tested told by its callee: kAnsweredSecond's one call of kAnswer is its second; the
+// chooser calls kAnswer twice.
+constexpr uint32_t kAnsweredSecond = kCode + 0xCD00;
+GUEST_STAND_IN_TEXTS(kGdAnswered, kBlock, 0x9360, 16, "answered", "twice");
+GUEST_LOCATE(kGdAnswered, 0, guest::PushedAddress(kAnsweredSecond, 1).ThroughCallOfWhenZero(kAnswer));
+GUEST_LOCATE(kGdAnswered, 1, guest::PushedAddress(kChooser, 1).ThroughCallOfWhenZero(kAnswer));
 
 // Rules of the title's code: a name that fits a 9-byte record, prefixes compared over 3 and 5
 // characters, names a dispatcher routes by a first letter from H to N. The last of those is read
@@ -1081,6 +1087,10 @@ TEST_F(GameDataTest, ALocatorPicksACallByTheRoutineItRunsOnZeroOrByWhatItsTarget
   split.Raw({0x83, 0x3D}).Word(kVariable).Raw({0x00, 0x7E, 0x06});         // cmp [variable], 0; jle to call 3
   split.CallTo(kSplit, kOnZeroFirst).Ret().CallTo(kSplit, kOnZeroSecond).Ret().Ret();
   PlantBytes(kSplit, split.bytes);
+  Code answered;
+  answered.CallTo(kAnsweredSecond, kOnZeroSecond).CallTo(kAnsweredSecond, kAnswer);  // calls 1 and 2
+  answered.Raw({0x85, 0xC0, 0x75, 0x05}).CallTo(kAnsweredSecond, kOnZeroFirst).Ret();  // test; jne past call 3
+  PlantBytes(kAnsweredSecond, answered.bytes);
 
   guest::ResolveGameData(Image(), {});
   EXPECT_EQ(Text(kGdChosen), "gamezerofirst");        // jne: the call the jump passes over
@@ -1101,6 +1111,11 @@ TEST_F(GameDataTest, ALocatorPicksACallByTheRoutineItRunsOnZeroOrByWhatItsTarget
   EXPECT_EQ(Text(kGdBranched + 16), "split");
   EXPECT_TRUE(LogContains("kGdBranched[1] stays a stand-in (\"split\"): the ways the routine takes when the call at 0400BF00 "
                           "answers 0 reach no one call of the title's code first"))
+      << ::testing::PrintToString(LogLines());
+  EXPECT_EQ(Text(kGdAnswered), "gamezerofirst");  // the call run when kAnswer's call answers 0
+  EXPECT_EQ(Text(kGdAnswered + 16), "twice");
+  EXPECT_TRUE(LogContains("kGdAnswered[1] stays a stand-in (\"twice\"): routine 04007000 calls 04007100 2 times, not "
+                          "once"))
       << ::testing::PrintToString(LogLines());
   EXPECT_EQ(Text(kGdChosen + 64), "untested");
   EXPECT_EQ(Text(kGdChosen + 80), "none");

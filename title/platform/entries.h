@@ -458,20 +458,20 @@ GUEST_GLOBAL(uint32_t, VibrationOption, 0x1DEFD0);
 // the gain multiplies what the dead zone leaves of it.
 GUEST_STAND_IN_VALUE(float, kStickScale, 11, 0x69700, 1.0f / 128.0f);
 GUEST_LOCATE(kStickScale, 0,
-             guest::FloatRead(0x5E193, 1).For(guest::kMultiplied).ThroughCallWhenZero(1).ThroughCall(1).Within(1.0e-6, 1.0));
+             guest::FloatRead(0x5E193, 1).For(guest::kMultiplied).ThroughCallOfWhenZero(0x142996).ThroughCall(1).Within(1.0e-6, 1.0));
 GUEST_STAND_IN_VALUE(float, kStickDeadZone, 11, 0x69704, 0.25f);
 GUEST_LOCATE(kStickDeadZone, 0,
-             guest::FloatRead(0x5E193, 1).For(guest::kCompared).ThroughCallWhenZero(1).ThroughCall(1).Within(0.0, 10.0));
+             guest::FloatRead(0x5E193, 1).For(guest::kCompared).ThroughCallOfWhenZero(0x142996).ThroughCall(1).Within(0.0, 10.0));
 GUEST_STAND_IN_VALUE(float, kStickGain, 11, 0x69708, 1.3333334f);
 GUEST_LOCATE(kStickGain, 0,
-             guest::FloatRead(0x5E193, 1).For(guest::kMultiplied).FromLast().ThroughCallWhenZero(1).ThroughCall(1).Within(
+             guest::FloatRead(0x5E193, 1).For(guest::kMultiplied).FromLast().ThroughCallOfWhenZero(0x142996).ThroughCall(1).Within(
                  1.0e-3, 1.0e3));
 // The direction thresholds ProcessPad compares the left stick with, in an order of the compiler's:
 // the upper one above the idle value 0, the lower one below it.
 GUEST_STAND_IN_VALUE(float, kStickUpper, 11, 0x6970C, 0.5f);
-GUEST_LOCATE(kStickUpper, 0, guest::FloatRead(0x5E193, 1).For(guest::kCompared).Among(1.0e-6, 10.0).ThroughCallWhenZero(1));
+GUEST_LOCATE(kStickUpper, 0, guest::FloatRead(0x5E193, 1).For(guest::kCompared).Among(1.0e-6, 10.0).ThroughCallOfWhenZero(0x142996));
 GUEST_STAND_IN_VALUE(float, kStickLower, 11, 0x69710, -0.5f);
-GUEST_LOCATE(kStickLower, 0, guest::FloatRead(0x5E193, 1).For(guest::kCompared).Among(-10.0, -1.0e-6).ThroughCallWhenZero(1));
+GUEST_LOCATE(kStickLower, 0, guest::FloatRead(0x5E193, 1).For(guest::kCompared).Among(-10.0, -1.0e-6).ThroughCallOfWhenZero(0x142996));
 // The axis filter of the activity test is one of UpdateControllers' calls whose place among them
 // the compiler's layout decides (the port swap's call may lie before or after it), and no call of a
 // known routine or answer picks it out: its dead zone and gain stand in.
