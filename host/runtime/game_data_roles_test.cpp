@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,17 @@ GUEST_STAND_IN_VALUE(Table, kRlIndexChanged, kBlock, 0x170, (Table{8, 8, 8, 8}))
 GUEST_LOCATE(kRlIndexChanged, 0, guest::TableAddress(kIndexChanged, 1).IndexedBelow(1000));
 GUEST_STAND_IN_VALUE(Table, kRlHandedNotOred, kBlock, 0x180, (Table{9, 9, 9, 9}));
 GUEST_LOCATE(kRlHandedNotOred, 0, guest::TableAddress(kTooHigh, 1).For(guest::kOred));
+// kAboveOnly hands on an entry read on the way a compare lets only states above 91 take (ja taken);
+// kCallBetween bounds eax, makes a call, then reads by eax, which the call gave; kStoredPlain stores an
+// entry into the dirty word as it is, or-ing nothing.
+constexpr uint32_t kAboveOnly = kCode + 0x480, kCallBetween = kCode + 0x500, kStoredPlain = kCode + 0x580;
+constexpr uint32_t kAboveTable = kReadOnly + 0x680, kAfterCallTable = kReadOnly + 0x6A0, kPlainTable = kReadOnly + 0x6C0;
+GUEST_STAND_IN_VALUE(Table, kRlAboveOnly, kBlock, 0x190, (Table{12, 12, 12, 12}));
+GUEST_LOCATE(kRlAboveOnly, 0, guest::TableAddress(kAboveOnly, 1).For(guest::kHanded).IndexedBelow(1000));
+GUEST_STAND_IN_VALUE(Table, kRlAfterCall, kBlock, 0x1A0, (Table{13, 13, 13, 13}));
+GUEST_LOCATE(kRlAfterCall, 0, guest::TableAddress(kCallBetween, 1).For(guest::kHanded).IndexedBelow(4));
+GUEST_STAND_IN_VALUE(Table, kRlStoredPlain, kBlock, 0x1B0, (Table{14, 14, 14, 14}));
+GUEST_LOCATE(kRlStoredPlain, 0, guest::TableAddress(kStoredPlain, 1).For(guest::kOred));
 
 // Four calls of a fastcall name stripper: a prefix moved into edx before each of the first two
 // (another instruction between, which leaves edx as it is, and for the second a jump to the call),
@@ -101,6 +113,20 @@ GUEST_LOCATE(kRlRun, 0, guest::CallArgument(kRunning, guest::kCallThroughPointer
 GUEST_LOCATE(kRlRun, 1, guest::CallArgument(kRunning, guest::kCallThroughPointer, 2, 0).InTheOrderTheyRun().Of(2));
 GUEST_LOCATE(kRlRun, 2, guest::CallArgument(kRunning, guest::kCallThroughPointer, 1, 0));
 GUEST_LOCATE(kRlRun, 3, guest::CallArgument(kBranching, guest::kCallThroughPointer, 1, 0).InTheOrderTheyRun());
+
+// A switch over a state the code keeps at or below 3 (cmp, ja, then a jump through a table of its
+// cases): the case that hands on an entry of a table read by the state is reached through the jump
+// table only, and the copy after the cases, where every case and the default go, runs on every way
+// through the routine.
+constexpr uint32_t kSwitched = kCode + 0xF00, kSwitchedCopy = kCode + 0x1000;
+constexpr uint32_t kSwitchTable = kReadOnly + 0xC00, kCaseTable = kReadOnly + 0xC40, kCopyTable = kReadOnly + 0xC80;
+constexpr uint32_t kCaseName = kReadOnly + 0xD00, kOtherCaseName = kReadOnly + 0xD10, kJoinName = kReadOnly + 0xD20;
+GUEST_STAND_IN_VALUE(Table, kRlSwitchedBelow4, kBlock, 0x700, (Table{10, 10, 10, 10}));
+GUEST_LOCATE(kRlSwitchedBelow4, 0, guest::TableAddress(kSwitched, 1).For(guest::kHanded).IndexedBelow(4).Of(1));
+GUEST_STAND_IN_VALUE(Table, kRlSwitchedBelow3, kBlock, 0x710, (Table{11, 11, 11, 11}));
+GUEST_LOCATE(kRlSwitchedBelow3, 0, guest::TableAddress(kSwitched, 1).For(guest::kHanded).IndexedBelow(3));
+GUEST_STAND_IN_TEXT(kRlSwitchedJoin, kBlock, 0x720, "join");
+GUEST_LOCATE(kRlSwitchedJoin, 0, guest::CallArgument(kSwitchedCopy, kCopy, 1, 0).OnEveryPath());
 
 // A routine placed apart: its entry a jump to its code in free code past its span; a routine whose
 // whole code is a tail call of another; and one whose entry jumps to code that holds no reference.
@@ -233,6 +259,28 @@ class GameDataRolesTest : public testing_guest::GuestTest {
     c.Raw({0xC3});
     Plant(c);
 
+    Asm e(kAboveOnly);
+    e.LoadState().Raw({0x83, 0xF8, 91});
+    const size_t above = e.Branch(0x77);  // ja
+    e.Raw({0xC3});
+    e.Bind(above);
+    e.Raw({0xFF, 0x34, 0x85}).Word(kAboveTable).Call(kWrite).Raw({0x83, 0xC4, 0x04, 0xC3});
+    Plant(e);
+
+    Asm f(kCallBetween);
+    f.LoadState().Raw({0x83, 0xF8, 0x03});
+    const size_t beyond = f.Branch(0x77);
+    f.Call(kFinder).Raw({0xFF, 0x34, 0x85}).Word(kAfterCallTable).Call(kWrite).Raw({0x83, 0xC4, 0x04});
+    f.Bind(beyond);
+    f.Raw({0xC3});
+    Plant(f);
+
+    Asm g(kStoredPlain);
+    g.LoadState().Raw({0x8B, 0x0C, 0x85}).Word(kPlainTable);  // mov ecx, [table + eax * 4]
+    g.Raw({0x89, 0x0D}).Word(kDirty).Raw({0xC3});             // mov [dirty], ecx
+    Plant(g);
+    for (uint32_t t : {kAboveTable, kAfterCallTable, kPlainTable}) PlantTable(t, 0x61);
+
     Asm d(kIndexChanged);
     d.LoadState().Raw({0x83, 0xF8, 91});
     const size_t over = d.Branch(0x77);
@@ -319,6 +367,46 @@ class GameDataRolesTest : public testing_guest::GuestTest {
     PlantString(kRightName, "right");
   }
 
+  // mov eax, [esp + 4]; cmp eax, 3; ja the default; jmp [cases + eax * 4], then the cases and the
+  // default: body(a, k) writes case k (0 to 2), and with k 3 the default. The table holds four
+  // entries, the first case's twice.
+  void PlantSwitch(uint32_t at, uint32_t cases, const std::function<void(Asm&, size_t)>& body) {
+    Asm a(at);
+    a.LoadState().Raw({0x83, 0xF8, 0x03});
+    const size_t toDefault = a.Branch(0x77);
+    a.Raw({0xFF, 0x24, 0x85}).Word(cases);
+    std::array<uint32_t, 3> caseAt{};
+    for (size_t k = 0; k < 3; ++k) {
+      caseAt[k] = a.Here();
+      body(a, k);
+    }
+    a.Bind(toDefault);
+    body(a, 3);
+    Plant(a);
+    const uint32_t entries[] = {caseAt[0], caseAt[1], caseAt[0], caseAt[2]};
+    for (uint32_t k = 0; k < 4; ++k) PlantU32(cases + 4 * k, entries[k]);
+  }
+  void PlantSwitched() {
+    PlantTable(kCaseTable, 0x51);
+    // case 0: push dword [table + eax * 4]; call the write; ret. The others and the default: ret.
+    PlantSwitch(kSwitched, kSwitchTable, [](Asm& a, size_t k) {
+      if (k == 0) a.Raw({0xFF, 0x34, 0x85}).Word(kCaseTable).Call(kWrite);
+      a.Raw({0xC3});
+    });
+    // Each case pushes a name of its own and calls the copy, then jumps to the join, as the default
+    // does; the join hands the copy a name of its own.
+    const uint32_t join = kSwitchedCopy + 0x80;
+    PlantSwitch(kSwitchedCopy, kCopyTable, [&](Asm& a, size_t k) {
+      const uint32_t names[] = {kCaseName, kOtherCaseName, kOtherCaseName};
+      if (k < 3) a.Push(names[k]).Call(kCopy).Raw({0x83, 0xC4, 0x04});
+      a.Jump(join);
+    });
+    Plant(Asm(join).Push(kJoinName).Call(kCopy).Raw({0x83, 0xC4, 0x04, 0xC3}));
+    PlantString(kCaseName, "casename");
+    PlantString(kOtherCaseName, "othercase");
+    PlantString(kJoinName, "joinname");
+  }
+
   void PlantShaped() {
     Plant(Asm(kShaped).Push(kGoodRecord).Push(kBadRecord).Push(kWorseRecord).Call(kFinder).Raw({0xC3}));
     PlantU32(kGoodRecord, 0x7A66ED00);
@@ -351,6 +439,9 @@ TEST_F(GameDataRolesTest, TablesReadByOneIndexAreToldApartByWhatTheirEntriesAreF
       {"kRlTooHighButRanged", guest::AddressOf(kRlTooHighButRanged), true, 0x33},
       {"kRlIndexChanged", guest::AddressOf(kRlIndexChanged), false, 0},  // the index bounded, then changed
       {"kRlHandedNotOred", guest::AddressOf(kRlHandedNotOred), false, 0},
+      {"kRlAboveOnly", guest::AddressOf(kRlAboveOnly), false, 0},
+      {"kRlAfterCall", guest::AddressOf(kRlAfterCall), false, 0},
+      {"kRlStoredPlain", guest::AddressOf(kRlStoredPlain), false, 0},
   };
   for (const Case& k : cases) {
     EXPECT_EQ(Source(k.storage), k.found ? ElementSource::kLocated : ElementSource::kStandIn) << k.name;
@@ -412,6 +503,20 @@ TEST_F(GameDataRolesTest, CallsThroughAPointerAreCountedInTheOrderTheyRun) {
   EXPECT_THAT(guest::LocatorText(guest::CallArgument(kRunning, guest::kCallThroughPointer, 2, 0).InTheOrderTheyRun()),
               HasSubstr("argument 0 of call 2 of a routine called through a pointer in routine 06000D00, the calls "
                         "counted in the order they run"));
+}
+
+// The case of a switch that reads a table by the state is reached only through the jump table, and
+// the bound the code puts on the state before the jump bounds the case's index too; the copy that
+// every case and the default go on to is on every way through the routine.
+TEST_F(GameDataRolesTest, AJumpTablesCasesAreWaysLikeBranches) {
+  PlantSwitched();
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(Source(guest::AddressOf(kRlSwitchedBelow4)), ElementSource::kLocated);
+  EXPECT_EQ(TableAt(guest::AddressOf(kRlSwitchedBelow4)), (Table{0x51, 0x152, 0x253, 0x354}));
+  EXPECT_EQ(Source(guest::AddressOf(kRlSwitchedBelow3)), ElementSource::kStandIn);
+  EXPECT_EQ(TableAt(guest::AddressOf(kRlSwitchedBelow3)), (Table{11, 11, 11, 11}));
+  EXPECT_EQ(Text(kRlSwitchedJoin), "joinname");
+  EXPECT_EQ(Source(kRlSwitchedJoin), ElementSource::kLocated);
 }
 
 // A routine whose entry is a jump to code past its span is read there; one whose code is only a

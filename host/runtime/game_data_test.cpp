@@ -230,11 +230,12 @@ GUEST_STAND_IN_TEXTS(kGdBranched, kBlock, 0x2480, 16, "branched", "split");
 GUEST_LOCATE(kGdBranched, 0, guest::PushedAddress(kBranched, 1).ThroughCallWhenZero(1, 3));
 GUEST_LOCATE(kGdBranched, 1, guest::PushedAddress(kSplit, 1).ThroughCallWhenZero(1));
 // And the call tested told by its callee: kAnsweredSecond's one call of kAnswer is its second; the
-// chooser calls kAnswer twice.
-constexpr uint32_t kAnsweredSecond = kCode + 0xCD00;
-GUEST_STAND_IN_TEXTS(kGdAnswered, kBlock, 0x9360, 16, "answered", "twice");
+// chooser calls kAnswer twice; kOverwritten tests a word it loads into eax after the call.
+constexpr uint32_t kAnsweredSecond = kCode + 0xCD00, kOverwritten = kCode + 0xCE00;
+GUEST_STAND_IN_TEXTS(kGdAnswered, kBlock, 0x9360, 16, "answered", "twice", "overwritten");
 GUEST_LOCATE(kGdAnswered, 0, guest::PushedAddress(kAnsweredSecond, 1).ThroughCallOfWhenZero(kAnswer));
 GUEST_LOCATE(kGdAnswered, 1, guest::PushedAddress(kChooser, 1).ThroughCallOfWhenZero(kAnswer));
+GUEST_LOCATE(kGdAnswered, 2, guest::PushedAddress(kOverwritten, 1).ThroughCallOfWhenZero(kAnswer));
 
 // Rules of the title's code: a name that fits a 9-byte record, prefixes compared over 3 and 5
 // characters, names a dispatcher routes by a first letter from H to N. The last of those is read
@@ -1091,6 +1092,10 @@ TEST_F(GameDataTest, ALocatorPicksACallByTheRoutineItRunsOnZeroOrByWhatItsTarget
   answered.CallTo(kAnsweredSecond, kOnZeroSecond).CallTo(kAnsweredSecond, kAnswer);  // calls 1 and 2
   answered.Raw({0x85, 0xC0, 0x75, 0x05}).CallTo(kAnsweredSecond, kOnZeroFirst).Ret();  // test; jne past call 3
   PlantBytes(kAnsweredSecond, answered.bytes);
+  Code overwritten;
+  overwritten.CallTo(kOverwritten, kAnswer).Raw({0xA1}).Word(kVariable);               // mov eax, [variable]
+  overwritten.Raw({0x85, 0xC0, 0x75, 0x05}).CallTo(kOverwritten, kOnZeroFirst).Ret();  // test; jne past the call
+  PlantBytes(kOverwritten, overwritten.bytes);
 
   guest::ResolveGameData(Image(), {});
   EXPECT_EQ(Text(kGdChosen), "gamezerofirst");        // jne: the call the jump passes over
@@ -1114,6 +1119,10 @@ TEST_F(GameDataTest, ALocatorPicksACallByTheRoutineItRunsOnZeroOrByWhatItsTarget
       << ::testing::PrintToString(LogLines());
   EXPECT_EQ(Text(kGdAnswered), "gamezerofirst");  // the call run when kAnswer's call answers 0
   EXPECT_EQ(Text(kGdAnswered + 16), "twice");
+  EXPECT_EQ(Text(kGdAnswered + 32), "overwritten");
+  EXPECT_TRUE(LogContains("kGdAnswered[2] stays a stand-in (\"overwritten\"): the answer of the call at 0400CE00 is "
+                          "not tested for 0 right after it"))
+      << ::testing::PrintToString(LogLines());
   EXPECT_TRUE(LogContains("kGdAnswered[1] stays a stand-in (\"twice\"): routine 04007000 calls 04007100 2 times, not "
                           "once"))
       << ::testing::PrintToString(LogLines());
