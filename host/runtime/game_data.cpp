@@ -804,10 +804,10 @@ x86::Machine ArgumentsAlong(const RoutineCode& c, const CallInstance& path) {
   return m;
 }
 
-// The number a push or a store of a register into a call's argument word hands on, when the
-// register holds one the code wrote (an address moved into it first, by a compiler that stores
-// its calls' arguments, or kept in it across calls).
-std::optional<uint32_t> ArgumentImmediate(const x86::RoutineFlow& flow, const RoutineCode& c, size_t i) {
+// The number a push or a store of a register hands on, when the register holds one the code wrote
+// (an address moved into it first, by a compiler that stores its calls' arguments or moves an
+// address into a register to store it in several places, or kept in it across calls).
+std::optional<uint32_t> HeldNumber(const x86::RoutineFlow& flow, const RoutineCode& c, size_t i) {
   const x86::Instruction& in = c.walk.instructions[i];
   const x86::Operand* source = in.mnemonic == ZYDIS_MNEMONIC_PUSH ? in.Shown(0)
                                : in.mnemonic == ZYDIS_MNEMONIC_MOV ? in.Shown(1)
@@ -1806,7 +1806,11 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
       if (const std::optional<uint32_t> stored = ReferenceOf(in, Reference::kStoredAddress))
         target = l.kind == Reference::kPushedAddress ? stored : std::nullopt;
       else if (l.kind == Reference::kPushedAddress && !target)
-        target = ArgumentImmediate(*flow, RoutineCode{walk, *flow, r.callee}, i);
+        target = HeldNumber(*flow, RoutineCode{walk, *flow, r.callee}, i);
+    } else if (flow && l.kind == Reference::kStoredAddress && !target && in.mnemonic == ZYDIS_MNEMONIC_MOV &&
+               in.Shown(0) && in.Shown(0)->IsMemory()) {
+      // An address stored through a register that holds it, as a compiler stores one it moved there.
+      target = HeldNumber(*flow, RoutineCode{walk, *flow, r.callee}, i);
     }
     std::optional<uint8_t> use;
     // A compiler copies a float word through the x87 unit: a load of it that the code stores as it

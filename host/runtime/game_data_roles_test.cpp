@@ -128,6 +128,16 @@ GUEST_LOCATE(kRlSwitchedBelow3, 0, guest::TableAddress(kSwitched, 1).For(guest::
 GUEST_STAND_IN_TEXT(kRlSwitchedJoin, kBlock, 0x720, "join");
 GUEST_LOCATE(kRlSwitchedJoin, 0, guest::CallArgument(kSwitchedCopy, kCopy, 1, 0).OnEveryPath());
 
+// Addresses moved into registers and stored from them into the flags' neighbours, as GCC stores a
+// table of addresses; a word of the caller's stored the same way; and an address stored through a
+// register into the word reserved for a call's argument, which the call is handed.
+constexpr uint32_t kStoring = kCode + 0x1100;
+constexpr uint32_t kStoredA = kReadOnly + 0xE00, kStoredB = kReadOnly + 0xE10, kHandedC = kReadOnly + 0xE20;
+GUEST_STAND_IN_TEXTS(kRlStored, kBlock, 0x800, 16, "storeda", "storedb", "handedc");
+GUEST_LOCATE(kRlStored, 0, guest::StoredAddress(kStoring, 1).Of(2));
+GUEST_LOCATE(kRlStored, 1, guest::StoredAddress(kStoring, 2).Of(2));
+GUEST_LOCATE(kRlStored, 2, guest::PushedAddress(kStoring, 1).Of(1));
+
 // A routine placed apart: its entry a jump to its code in free code past its span; a routine whose
 // whole code is a tail call of another; and one whose entry jumps to code that holds no reference.
 constexpr uint32_t kPlacedApart = kCode + 0x900, kPlacedBody = kCode + 0x30000, kTailCalling = kCode + 0xA00,
@@ -407,6 +417,19 @@ class GameDataRolesTest : public testing_guest::GuestTest {
     PlantString(kJoinName, "joinname");
   }
 
+  void PlantStoring() {
+    Asm a(kStoring);
+    a.Raw({0xB8}).Word(kStoredA).Raw({0xA3}).Word(kDirty + 4);               // mov eax, a; mov [flags + 4], eax
+    a.Raw({0xB9}).Word(kStoredB).Raw({0x89, 0x0D}).Word(kDirty + 8);         // mov ecx, b; mov [flags + 8], ecx
+    a.Raw({0x8B, 0x54, 0x24, 0x04, 0x89, 0x15}).Word(kDirty + 12);           // mov edx, [esp + 4]; mov [flags + 12], edx
+    a.Raw({0xB8}).Word(kHandedC).Raw({0x83, 0xEC, 0x04, 0x89, 0x04, 0x24});  // mov eax, c; sub esp, 4; mov [esp], eax
+    a.Call(kFinder).Raw({0x83, 0xC4, 0x04, 0xC3});
+    Plant(a);
+    PlantString(kStoredA, "firststored");
+    PlantString(kStoredB, "secondstored");
+    PlantString(kHandedC, "handedon");
+  }
+
   void PlantShaped() {
     Plant(Asm(kShaped).Push(kGoodRecord).Push(kBadRecord).Push(kWorseRecord).Call(kFinder).Raw({0xC3}));
     PlantU32(kGoodRecord, 0x7A66ED00);
@@ -517,6 +540,18 @@ TEST_F(GameDataRolesTest, AJumpTablesCasesAreWaysLikeBranches) {
   EXPECT_EQ(TableAt(guest::AddressOf(kRlSwitchedBelow3)), (Table{11, 11, 11, 11}));
   EXPECT_EQ(Text(kRlSwitchedJoin), "joinname");
   EXPECT_EQ(Source(kRlSwitchedJoin), ElementSource::kLocated);
+}
+
+// An address moved into a register and stored from it is stored, as a store of the address itself
+// is; a word the register got from elsewhere is not; stored into the word a call takes as its
+// argument, it is handed to the call (pushed), not stored.
+TEST_F(GameDataRolesTest, AnAddressStoredThroughARegisterIsStored) {
+  PlantStoring();
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(Text(kRlStored), "firststored");
+  EXPECT_EQ(Text(kRlStored + 16), "secondstored");
+  EXPECT_EQ(Text(kRlStored + 32), "handedon");
+  for (uint32_t e = 0; e < 3; ++e) EXPECT_EQ(Source(kRlStored + 16 * e), ElementSource::kLocated) << e;
 }
 
 // A routine whose entry is a jump to code past its span is read there; one whose code is only a
