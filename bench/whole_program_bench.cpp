@@ -99,8 +99,16 @@ pid_t ThreadNamed(const char* name) {
   return found;
 }
 
-// CPU time of one thread of this process (user and system), from the kernel's accounting.
+// CPU time of one thread of this process: its own run time in nanoseconds (schedstat), or, where
+// the kernel keeps none, user and system time from its accounting (whole ticks of 10 ms, which over
+// a capped frame's fraction of a millisecond say little).
 double ThreadCpuSeconds(pid_t tid) {
+  if (std::FILE* f = std::fopen(("/proc/self/task/" + std::to_string(tid) + "/schedstat").c_str(), "r")) {
+    unsigned long long ns = 0;
+    const bool read = std::fscanf(f, "%llu", &ns) == 1;
+    std::fclose(f);
+    if (read) return 1e-9 * double(ns);
+  }
   const std::string path = "/proc/self/task/" + std::to_string(tid) + "/stat";
   std::FILE* f = std::fopen(path.c_str(), "r");
   if (!f) return 0;
