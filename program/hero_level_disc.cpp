@@ -76,7 +76,7 @@ void WriteLevelDrawing(SyntheticDisc& d) {
 // the ground probe answers for "no contact" and below which a placed object's step finds "no
 // floor".
 constexpr float kFollowLookShare = 0.25f, kFollowStepLimit = 8.0f;
-constexpr float kBeyondEveryDepth = 10000.0f, kBelowEverything = -100000.0f;
+constexpr float kTemplateGravityFactor = 10000.0f, kBelowEverything = -100000.0f;
 
 void WriteFollowView(SyntheticDisc& d) {
   ImageBuilder& image = d.image;
@@ -85,7 +85,7 @@ void WriteFollowView(SyntheticDisc& d) {
   image.F32(0x1B4A88, kFollowLookShare);  // up
   image.F32(0x1B49D4, -kFollowStepLimit);
   image.F32(0x1B49D8, kFollowStepLimit);
-  image.F32(0x1B47A4, kBeyondEveryDepth);
+  image.F32(0x1B47A4, kTemplateGravityFactor);
   image.F32(0x1B4A40, kBelowEverything);
 }
 
