@@ -68,11 +68,15 @@ void WriteLevelDrawing(SyntheticDisc& d) {
 // What the follow camera reads of the image as it follows the hero: the share of the way from its
 // look point to the hero's place that one step takes across and up, and the most a step moves
 // across (the hero runs a few units a frame, so the camera keeps up). The focus frames the heroes
-// between their nearest and farthest depths, which start from a value beyond every depth the
-// view draws and from the title's value below every other (the one that also means "no support"
-// to a mover and "no floor" to the ground probes).
+// between their nearest and farthest depths, which start from the first hero, so the camera reads
+// neither of the last two words. Their readers are others: 0x1B47A4 is the particle templates'
+// gravity factor, the half-height of the box in which a spawn spot looks for objects in its way,
+// and one of the values the targeting object sets on a part of the object it calls up; 0x1B4A40
+// is the height below every other, from which a mover starts its support ("no support"), which
+// the ground probe answers for "no contact" and below which a placed object's step finds "no
+// floor".
 constexpr float kFollowLookShare = 0.25f, kFollowStepLimit = 8.0f;
-constexpr float kBeyondEveryDepth = 10000.0f, kBelowEverything = -100000.0f;
+constexpr float kTemplateGravityFactor = 10000.0f, kBelowEverything = -100000.0f;
 
 void WriteFollowView(SyntheticDisc& d) {
   ImageBuilder& image = d.image;
@@ -81,7 +85,7 @@ void WriteFollowView(SyntheticDisc& d) {
   image.F32(0x1B4A88, kFollowLookShare);  // up
   image.F32(0x1B49D4, -kFollowStepLimit);
   image.F32(0x1B49D8, kFollowStepLimit);
-  image.F32(0x1B47A4, kBeyondEveryDepth);
+  image.F32(0x1B47A4, kTemplateGravityFactor);
   image.F32(0x1B4A40, kBelowEverything);
 }
 

@@ -41,7 +41,9 @@ class NpcType02StepTest : public NpcType02Test {
     Fake<Cdecl, void(uint32_t)>(0xD0ADB, [this](uint32_t o) { Log("dim " + Hex(o)); });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
         0x5C83C, [this](uint32_t o, uint32_t d, uint32_t a, uint32_t b, uint32_t cc, uint32_t e) {
-          Log("move " + Hex(o) + " " + std::to_string(memory::LoadF32(d)) + " " + Hex(a | b | cc | e));
+          const math::Vec3f v = memory::Ref<math::Vec3f>(d);
+          Log("move " + Hex(o) + " " + std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z) +
+              " " + Hex(a | b | cc | e));
           return 0u;
         });
   }
@@ -49,7 +51,7 @@ class NpcType02StepTest : public NpcType02Test {
   uint32_t Member(const std::string& name, uint32_t slot) {
     const uint32_t o = MakeObject({});
     SetSlot(o, slot, Stub<Thiscall, void(uint32_t, uint32_t)>([this, name](uint32_t, uint32_t r) {
-      memory::StoreF32(r + 8, 4.5f);
+      memory::Ref<math::Vec3f>(r + 8) = {4.5f, -1.25f, 0.75f};
       Log(name + " " + Hex(memory::Load32(r)) + " " + Hex(memory::Load32(r + 4)));
     }));
     return o;
@@ -67,7 +69,7 @@ TEST_F(NpcType02StepTest, TheMembersFillTheRecordThenTheTurnAndMoveAreApplied) {
   Step();
   const std::string o = Hex(npc);
   EXPECT_EQ(calls, (std::vector<std::string>{"activate 500", "motion " + o + " 3F800000", "dim " + o, "parts 1",
-                                             "components " + o + " 3F800000", "heading 0", "move " + o + " 4.500000 0",
+                                             "components " + o + " 3F800000", "heading 0", "move " + o + " 4.500000 -1.250000 0.750000 0",
                                              "sink " + o + " 3F800000"}));
 }
 

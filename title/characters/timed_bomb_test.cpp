@@ -112,7 +112,7 @@ class TimedBombFlightTest : public TimedBombTest {
     Fake<guest::Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
         0x5C83C, [this](uint32_t o, uint32_t d, uint32_t ignore, uint32_t narrow, uint32_t out, uint32_t quiet) {
           const math::Vec3f v = memory::Ref<math::Vec3f>(d);
-          Log("move " + Hex(o) + " " + std::to_string(v.z) + " " + Hex(ignore) + " " + Hex(narrow) + " " + Hex(quiet));
+          Log("move " + Hex(o) + " " + std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z) + " " + Hex(ignore) + " " + Hex(narrow) + " " + Hex(quiet));
           EXPECT_EQ(memory::Load32(out), 0u);
           memory::Store32(out, hitObject);
           memory::Ref<math::Vec3f>(d).x = 7.0f;  // the move cuts the vector
@@ -150,7 +150,7 @@ TEST_F(TimedBombFlightTest, AFloorContactLandsTheBombWithACountdownOfOne) {
   hitObject = target;
   Fly();
   const std::string b = Hex(bomb);
-  EXPECT_EQ(calls, (std::vector<std::string>{"move " + b + " 2.500000 " + b + " 0 0", "item bomb bomb_land 1",
+  EXPECT_EQ(calls, (std::vector<std::string>{"move " + b + " 1.000000 2.000000 2.500000 " + b + " 0 0", "item bomb bomb_land 1",
                                              "play " + Hex(180 + 8 + members::kAnimatedPartPlayer) + " 4321 " +
                                                  std::to_string(kBombLandingBlend()) + " 806"}));
   EXPECT_EQ(State(), 0xE0000000u | 0x1EF00000u | 5u);
@@ -170,7 +170,7 @@ TEST_F(TimedBombFlightTest, AWallHitDamagesNothingButSpawnsTheEffect) {
     contact = k.contact;
     hitObject = k.hit ? target : 0;
     Fly();
-    std::vector<std::string> want{"move " + Hex(bomb) + " 2.500000 " + Hex(bomb) + " 0 0"};
+    std::vector<std::string> want{"move " + Hex(bomb) + " 1.000000 2.000000 2.500000 " + Hex(bomb) + " 0 0"};
     if (k.damages)
       want.push_back("damage " + Hex(target) + " " + Hex(bomb) + " " + std::to_string(kBombDamage()) + " " +
                      std::to_string(kBombDamage()) + " 8000000");
@@ -288,7 +288,7 @@ TEST_F(TimedBombArmedTest, AThrownBombExplodesOnItsFirstContactDamagingOnlyWhatI
     contact = k.contact;
     hitObject = k.hit ? target : 0;
     Armed();
-    std::vector<std::string> want{"thrown?", "move " + Hex(bomb) + " 2.500000 " + Hex(bomb) + " 0 0"};
+    std::vector<std::string> want{"thrown?", "move " + Hex(bomb) + " 1.000000 2.000000 2.500000 " + Hex(bomb) + " 0 0"};
     if (k.ends) {
       want.push_back(Burst());
       if (k.hit) want.push_back(Damage(target));

@@ -87,7 +87,8 @@ class HeroGrabStateTest : public HeroStateFixture {
         0x5C83C, [this](uint32_t o, uint32_t d, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
           EXPECT_EQ(o, hero);
           EXPECT_EQ(ignore | narrow | contact, 0u);
-          Log("move " + F(memory::LoadF32(d)) + " " + F(memory::LoadF32(d + 4)) + " " + std::to_string(quiet));
+          Log("move " + F(memory::LoadF32(d)) + " " + F(memory::LoadF32(d + 4)) + " " + F(memory::LoadF32(d + 8)) + " " +
+              std::to_string(quiet));
           memory::Ref<math::Vec3f>(position) = landed;
           return 0u;
         });
@@ -173,7 +174,7 @@ TEST_F(HeroGrabStateTest, ReachableWithinTwiceTheRadius) {
   hits = {Character(3, 10, "guard", -1)};
   landed = {0.0f, 1.0f, 10.0f};
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kGrabFindReachableAt, State(14))), hits[0]);
-  EXPECT_TRUE(Called("move 0 2 1"));
+  EXPECT_TRUE(Called("move 0 2 0 1"));
   EXPECT_TRUE(Called("place 0 0 10"));
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kGrabFindReachableRestAt, State(14))), hits[0]);
   // Two radii away or more: no trial.

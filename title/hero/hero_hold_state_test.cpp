@@ -1,5 +1,6 @@
 #include "title/hero/hero_hold_state.h"
 
+#include "title/core/test_object_mover.h"
 #include "title/hero/test_hero_state_fixture.h"
 
 namespace hero {
@@ -32,13 +33,11 @@ class HeroHoldStateTest : public HeroStateFixture {
       return false;
     });
     Fake<Thiscall, void(uint32_t)>(0x29B22, [this](uint32_t comp) { Log("channel reset " + Hex(comp)); });
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x5C83C, [this](uint32_t o, uint32_t d, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
-          EXPECT_EQ(ignore | narrow | contact | quiet, 0u);
-          EXPECT_EQ(o, hero);
-          Log("fall " + F(memory::LoadF32(d + 8)));
-          return moveResult;
-        });
+    testing_core::FakeObjectMover(*this, moves, [this](const testing_core::MoveCall& m, uint32_t) {
+      EXPECT_EQ(m, (testing_core::MoveCall{hero, m.step}));  // the hero alone, all further words 0
+      Log("fall " + F(m.step.x) + " " + F(m.step.y) + " " + F(m.step.z));
+      return moveResult;
+    });
     for (uint32_t i = 0; i < 10; ++i) {
       const uint32_t target = FixtureSlot(500 + i);
       PlantU32(0x87D8C + 4 * i, target);
@@ -54,6 +53,7 @@ class HeroHoldStateTest : public HeroStateFixture {
     Animation(5, 10), Animation(106, 11);
   }
   uint32_t pack = 0, channelItem = 0x7171, moveResult = 0;
+  testing_core::MoveLog moves;
 };
 
 TEST_F(HeroHoldStateTest, EnterByHeroAndHover) {
@@ -116,7 +116,7 @@ TEST_F(HeroHoldStateTest, ReleaseSeenOnOddTicksThenFade) {
   const uint32_t held = Pad(0, 0, 0x8), released = Pad();
   Tick(101);
   RunWith(kHoldUpdateAt, 15, held);
-  EXPECT_EQ(calls, (std::vector<std::string>{"velocity 1 2 2.25", "fall 2.25"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"velocity 1 2 2.25", "fall 1 2 2.25"}));
   EXPECT_EQ(memory::Load8(State(15) + 16), 0);
   Tick(102);
   RunWith(kHoldUpdateAt, 15, released);
@@ -147,7 +147,7 @@ TEST_F(HeroHoldStateTest, StoppedFallLosesOnlyItsVerticalSpeed) {
   motionVelocity = {1.0f, 2.0f, 3.0f};
   moveResult = 0x102;
   RunWith(kHoldUpdateAt, 15, Pad(0, 0, 0x8));
-  EXPECT_EQ(calls, (std::vector<std::string>{"velocity 1 2 2.25", "fall 2.25", "velocity 1 2 0"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"velocity 1 2 2.25", "fall 1 2 2.25", "velocity 1 2 0"}));
   moveResult = 4;
   RunWith(kHoldUpdateAt, 15, Pad(0, 0, 0x8));
   EXPECT_FALSE(Called("velocity 1 2 0"));

@@ -1,6 +1,7 @@
 #include "title/hero/hero_jump_state.h"
 #include "title/hero/view_planes.h"
 
+#include "title/core/test_object_mover.h"
 #include "title/hero/test_hero_state_fixture.h"
 
 namespace hero {
@@ -142,16 +143,14 @@ TEST_F(HeroJumpStateTest, AirAttackOnlyAfterSixTicks) {
   // The hang: no gravity step while the attack runs.
   calls.clear();
   Tick(108);
-  motionVelocity = {0.0f, 0.0f, 0.0f};
+  motionVelocity = {1.5f, -0.75f, 2.25f};
   Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x82540, [](uint32_t, int32_t) { return 0u; });
   Fake<Cdecl, uint32_t(int32_t)>(kGetPlayerPadAt, [this](int32_t) { return Pad(); });
-  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x5C83C, [this](uint32_t o, uint32_t d, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
-        EXPECT_EQ(o, hero);
-        EXPECT_EQ(ignore | narrow | contact | quiet, 0u);
-        Log("shift");
-        return 0u;
-      });
+  testing_core::MoveLog moves;
+  testing_core::FakeObjectMover(*this, moves, [this](const testing_core::MoveCall&, uint32_t) {
+    Log("shift");
+    return 0u;
+  });
   Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
   Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
   Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(0x105137, [this](uint32_t, uint32_t) {
@@ -160,6 +159,8 @@ TEST_F(HeroJumpStateTest, AirAttackOnlyAfterSixTicks) {
   });
   RunWith(kJumpUpdateAt, 6, Pad());
   EXPECT_EQ(calls, (std::vector<std::string>{"collect", "move 4 pad", "shift", "animate 1"}));
+  // The motion moves the hero as it stands, ungravitated.
+  EXPECT_EQ(moves.calls, (std::vector<testing_core::MoveCall>{{hero, {1.5f, -0.75f, 2.25f}, 0, 0, 0, 0}}));
   // The hit frame without a victim probes the floor ahead.
   Tick(111);
   RunWith(kJumpUpdateAt, 6, Pad());
@@ -191,12 +192,8 @@ TEST_F(HeroJumpStateTest, AirAttackBlow) {
                                                                                        uint32_t) { return 0; });
   Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x82540, [victim](uint32_t, int32_t e) { return e == 75 ? victim : 0; });
   Fake<Cdecl, uint32_t(int32_t)>(kGetPlayerPadAt, [this](int32_t) { return Pad(); });
-  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x5C83C, [this](uint32_t o, uint32_t d, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
-        EXPECT_EQ(o, hero);
-        EXPECT_EQ(ignore | narrow | contact | quiet, 0u);
-        return 0u;
-      });
+  testing_core::MoveLog moves;
+  testing_core::FakeObjectMover(*this, moves);
   Fake<Thiscall, uint32_t(uint32_t)>(0x1C42B, [](uint32_t r) {
     EXPECT_EQ(r, 0x2ADF14u);
     return 0u;
@@ -252,6 +249,7 @@ TEST_F(HeroJumpStateTest, AirAttackBlow) {
     EXPECT_TRUE(Called("burst BEEF 3"));
   }
   EXPECT_EQ(keys, (std::vector<uint32_t>{0x1B4CC8, 0x5150, 0x1BA938, 0x1B4CC8, 0x5150, 0x1BA938}));
+  testing_core::ExpectMovesOf(moves, hero);
 }
 
 // The air attack's blow by variant: the second button's sound, amount and hit word, the meter
@@ -270,12 +268,8 @@ TEST_F(HeroJumpStateTest, AirAttackBlowByVariant) {
                                                                                         uint32_t) { return present; });
   Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x82540, [victim](uint32_t, int32_t e) { return e == 76 ? victim : 0; });
   Fake<Cdecl, uint32_t(int32_t)>(kGetPlayerPadAt, [this](int32_t) { return Pad(); });
-  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x5C83C, [this](uint32_t o, uint32_t d, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
-        EXPECT_EQ(o, hero);
-        EXPECT_EQ(ignore | narrow | contact | quiet, 0u);
-        return 0u;
-      });
+  testing_core::MoveLog moves;
+  testing_core::FakeObjectMover(*this, moves);
   uint32_t flag1 = 0;
   Fake<Thiscall, uint32_t(uint32_t)>(0x1C42B, [&](uint32_t r) {
     EXPECT_EQ(r, 0x2ADF14u);
@@ -349,6 +343,7 @@ TEST_F(HeroJumpStateTest, AirAttackBlowByVariant) {
     }
     EXPECT_EQ(blow, k.calls);
   }
+  testing_core::ExpectMovesOf(moves, hero);
 }
 
 // Before its hit frame the air attack turns the hero towards its first target (in the twenty
@@ -366,15 +361,8 @@ TEST_F(HeroJumpStateTest, AirAttackTurnsTowardsItsTargetAndKeepsInView) {
     return 0x2222;
   });
   Fake<Cdecl, uint32_t(int32_t)>(kGetPlayerPadAt, [this](int32_t) { return Pad(); });
-  std::vector<math::Vec3f> moved;
-  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x5C83C, [&](uint32_t o, uint32_t v, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
-        EXPECT_EQ(o, hero);
-        EXPECT_EQ(ignore | narrow | contact | quiet, 0u);
-        EXPECT_EQ(o, hero);
-        moved.push_back(memory::Ref<math::Vec3f>(v));
-        return 0u;
-      });
+  testing_core::MoveLog moves;
+  testing_core::FakeObjectMover(*this, moves);
   std::vector<std::string> constrained;
   Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(kConstrainToViewPlanesAt, [&](uint32_t o, uint32_t v, uint32_t mask) {
     EXPECT_EQ(o, hero);
@@ -397,15 +385,13 @@ TEST_F(HeroJumpStateTest, AirAttackTurnsTowardsItsTargetAndKeepsInView) {
   }
   for (const uint32_t players : {1u, 2u}) {
     PlantU32(0x2C2F8C, players);
-    constrained.clear(), moved.clear();
+    constrained.clear(), moves.Clear();
     Tick(110);
     Run(kJumpUpdateAirAttackAt, 6);
     const std::vector<std::string> held{"2 -1 0.25 0"};
     EXPECT_EQ(constrained, players > 1 ? held : std::vector<std::string>());
-    ASSERT_EQ(moved.size(), 1u);
-    EXPECT_EQ(moved[0].x, players > 1 ? 0.5f : 2.0f);
-    EXPECT_EQ(moved[0].y, -1.0f);
-    EXPECT_EQ(moved[0].z, 0.25f);
+    // The vector held inside the view is the one moved.
+    EXPECT_EQ(moves.calls, (std::vector<testing_core::MoveCall>{{hero, {players > 1 ? 0.5f : 2.0f, -1.0f, 0.25f}}}));
   }
 }
 

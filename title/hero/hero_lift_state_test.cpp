@@ -72,7 +72,7 @@ class HeroLiftStateTest : public HeroStateFixture {
         0x5C83C, [this](uint32_t o, uint32_t d, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
           EXPECT_EQ(ignore | narrow | contact | quiet, 0u);
           EXPECT_EQ(o, hero);
-          Log("snap " + F(memory::LoadF32(d)) + " " + F(memory::LoadF32(d + 4)));
+          Log("snap " + F(memory::LoadF32(d)) + " " + F(memory::LoadF32(d + 4)) + " " + F(memory::LoadF32(d + 8)));
           memory::Ref<math::Vec3f>(position) = landed;
           return 0u;
         });
@@ -156,7 +156,7 @@ TEST_F(HeroLiftStateTest, SnapArrivesWithinOne) {
     landed = k.landed;
     RunWith(kLiftUpdateAt, 13, Pad());
     EXPECT_EQ(calls[0], "atan 1 -0");
-    EXPECT_EQ(calls[1], "snap 0 2");
+    EXPECT_EQ(calls[1], "snap 0 2 0");
     if (k.arrived) {
       EXPECT_EQ(Phase(), 1);
       EXPECT_TRUE(Called("heading 4000"));

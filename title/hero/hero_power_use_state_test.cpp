@@ -139,11 +139,11 @@ TEST_F(HeroPowerUseStateTest, HeldHeroDropsStraightDown) {
       0x5C83C, [this](uint32_t o, uint32_t d, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
         EXPECT_EQ(o, hero);
         EXPECT_EQ(ignore | narrow | contact | quiet, 0u);
-        Log("drop " + F(memory::LoadF32(d)) + " " + F(memory::LoadF32(d + 8)));
+        Log("drop " + F(memory::LoadF32(d)) + " " + F(memory::LoadF32(d + 4)) + " " + F(memory::LoadF32(d + 8)));
         return 0u;
       });
   RunWith(kPowerUseUpdateAt, 17, pad);
-  EXPECT_EQ(calls, (std::vector<std::string>{"velocity 1 2 2.5", "velocity 0 0 2.5", "drop 0 2.5", "animate 0.5"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"velocity 1 2 2.5", "velocity 0 0 2.5", "drop 0 0 2.5", "animate 0.5"}));
   H().hoverMode = 1;
   RunWith(kPowerUseUpdateAt, 17, pad);
   EXPECT_TRUE(Called("move 4 pad"));

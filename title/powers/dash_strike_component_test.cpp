@@ -278,6 +278,7 @@ class DashMoveTest : public DashStrikeTest {
     });
     Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
         0x5C83C, [this](uint32_t o, uint32_t d, uint32_t other, uint32_t flag, uint32_t contact, uint32_t quiet) {
+          EXPECT_EQ(o, hero);  // the dash and the push-out both move the hero
           EXPECT_EQ(contact | quiet, 0u);
           const Vec3f v = memory::Ref<Vec3f>(d);
           moves.push_back({v.x, v.y, v.z, float(other == hero), float(flag)});

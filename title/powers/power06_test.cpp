@@ -172,6 +172,7 @@ class Power06Test : public PowersTest {
             return blocked ? 1u : 0u;
           }
           pushes.push_back(o);
+          pushSteps.push_back(memory::Ref<math::Vec3f>(step));
           return 0u;
         });
     Fake<Cdecl, void(float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float,
@@ -239,6 +240,7 @@ class Power06Test : public PowersTest {
   math::Vec3f fist = {0, 0, 0};
   std::vector<uint32_t> released;  // the lists given to ReleaseLinks
   std::vector<uint32_t> around, pushes;
+  std::vector<math::Vec3f> pushSteps;
   std::vector<std::string> log, damage;
   std::vector<int32_t> ends;
 };
@@ -378,9 +380,16 @@ TEST_F(Power06Test, DamageKindFollowsTheRollsAndHitsMayPush) {
     memory::Ref<math::Vec3f>(out) = memory::Ref<math::Vec3f>(v);
     return out;
   });
-  P().direction = {1, 0, 0};
+  P().direction = {0.6f, 0.8f, 0};
+  PlantF32(0x1B4A68, 2.5f);  // the push speed
+  PlantF32(0x1B4948, 1.5f);  // steps a second
   Call<Thiscall, void(uint32_t, int32_t, uint32_t)>(kPower06InstanceHitTargetAt, instance, 2, o);
   EXPECT_EQ(pushes, std::vector<uint32_t>{o});
+  // The unit direction (turned by a rotation the fake leaves as it is) times 2.5 times 1.5.
+  ASSERT_EQ(pushSteps.size(), 1u);
+  EXPECT_NEAR(pushSteps[0].x, 0.6f * 3.75f, 1e-5);
+  EXPECT_NEAR(pushSteps[0].y, 0.8f * 3.75f, 1e-5);
+  EXPECT_EQ(pushSteps[0].z, 0.0f);
   EXPECT_EQ(damage, std::vector<std::string>{std::to_string(o) + " 10.000000 10.000000 " +
                                              std::to_string(0x20010501 | 0x800)});
   damage.clear();

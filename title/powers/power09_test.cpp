@@ -131,6 +131,7 @@ class Power09Test : public PowersTest {
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
         0x5C83C, [this](uint32_t o, uint32_t d, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
           EXPECT_EQ(ignore | narrow | contact | quiet, 0u);
+          EXPECT_EQ(o, P().target);  // the pull and the knock-back move the seized target
           const math::Vec3f s = memory::Ref<math::Vec3f>(d);
           steps.push_back(s);
           if (!stuck) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "title/core/test_object_mover.h"
 #include "title/powers/test_powers.h"
 
 namespace powers {
@@ -509,11 +510,8 @@ TEST_F(Power18GrabTest, TheRunLoopsItsSoundRumblesAndSwitchesAnimationsWithTheSe
   PlantF32(0x1BEDD4, 2.0f), PlantF32(0x1BEDCC, 3.0f), PlantF32(0x1B4A0C, 0.75f), PlantF32(0x1B47B0, 0.125f);
   SetStat("p18", kP18Named01, 2, 1.0f);
   PlantF32(0x1B4944, 4.0f);
-  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x5C83C, [](uint32_t o, uint32_t d, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
-          EXPECT_EQ(ignore | narrow | contact | quiet, 0u);
-          return 0u;
-        });
+  testing_core::MoveLog moves;
+  testing_core::FakeObjectMover(*this, moves);
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t name, uint32_t load) {
     EXPECT_EQ(load, 1u);
     const std::string n = memory::ReadGuestCString(name, 8);
@@ -563,6 +561,7 @@ TEST_F(Power18GrabTest, TheRunLoopsItsSoundRumblesAndSwitchesAnimationsWithTheSe
   P().actTick = 2000;
   Update();
   EXPECT_TRUE(calls.empty());
+  testing_core::ExpectMovesOf(moves, hero);
 }
 
 TEST_F(Power18GrabTest, TheRunSlowsOrStopsWithASeizedObjectAndKeepsToTheSharedView) {

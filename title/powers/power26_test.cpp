@@ -230,7 +230,9 @@ class Power26Test : public PowersTest {
         0x5C83C, [this](uint32_t o, uint32_t d, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
           EXPECT_EQ(ignore | narrow | contact | quiet, 0u);
           memory::Ref<math::Vec3f>(o + 200).z += memory::Ref<math::Vec3f>(d).z;
-          log.push_back("lift " + std::to_string(memory::Ref<math::Vec3f>(d).z));
+          const math::Vec3f v = memory::Ref<math::Vec3f>(d);
+          log.push_back(std::string("lift ") + (o == target ? "target " : "other ") + std::to_string(v.x) + " " +
+                        std::to_string(v.y) + " " + std::to_string(v.z));
           return 0u;
         });
     Fake<Thiscall, double(uint32_t)>(0x49D83, [](uint32_t v) {
@@ -412,7 +414,7 @@ TEST_F(Power26Test, TheReachSeizesTheTarget) {
   for (int i = 0; i < 8; ++i) Update();
   EXPECT_EQ(P().phase, 2);
   EXPECT_EQ(log, (std::vector<std::string>{"push " + std::to_string(0x7711) + " 3 at 4", "points 20", "kind5 9.500000",
-                                           "ai set 32", "lift 1.500000", "sound " + std::to_string(0x7715), "hold 77",
+                                           "ai set 32", "lift target 0.000000 0.000000 1.500000", "sound " + std::to_string(0x7715), "hold 77",
                                            "kind4 4.000000"}));
   EXPECT_EQ(Power26Holder, instance);
   EXPECT_EQ(memory::Load32(target + kContact + 4), kPower26InstanceOnContactAt);

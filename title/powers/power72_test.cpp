@@ -95,7 +95,7 @@ class Power72Test : public PowerClassFixture {
         0x5C83C, [this](uint32_t o, uint32_t d, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
           EXPECT_EQ(ignore | narrow | contact | quiet, 0u);
           EXPECT_EQ(o, hero);
-          moves.push_back(memory::Ref<Vec3f>(d).x);
+          moves.push_back(memory::Ref<Vec3f>(d));
           return moveResult;
         });
     Fake<Cdecl, void(float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float,
@@ -193,7 +193,8 @@ class Power72Test : public PowerClassFixture {
   std::vector<Push> pushes;
   std::map<uint32_t, int> emits;
   std::vector<uint32_t> begun, ended, transforms, destroyed, hits, impactAsks;
-  std::vector<float> moves, castFrom;
+  std::vector<Vec3f> moves;
+  std::vector<float> castFrom;
   std::vector<P72Contact> contacts, impacts;
   std::vector<uint8_t> rolls;
   std::vector<std::pair<int32_t, float>> rumbles;
@@ -265,7 +266,8 @@ TEST_F(Power72Test, DashRunsAfterTheStartAnimationAndABlockedMoveEndsIt) {
   EXPECT_EQ(P().groupB, 8);
   EXPECT_TRUE(moves.empty());
   UpdateAt(2021);
-  EXPECT_EQ(moves, std::vector<float>{3.0f});  // unit speed x 6 x 0.5 along the aim
+  ASSERT_EQ(moves.size(), 1u);  // unit speed x 6 x 0.5 along the aim
+  EXPECT_EQ((std::array<float, 3>{moves[0].x, moves[0].y, moves[0].z}), (std::array<float, 3>{3.0f, 0.0f, 0.0f}));
   EXPECT_EQ(transforms, (std::vector<uint32_t>{7, 7, 7, 8, 8, 8}));
   EXPECT_EQ(begun, (std::vector<uint32_t>{7, 8}));
   EXPECT_EQ(ended, (std::vector<uint32_t>{7, 8}));

@@ -55,7 +55,8 @@ class SpinningObjectTest : public WorldTest {
     Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
         0x5C83C, [this](uint32_t o, uint32_t d, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
           EXPECT_EQ(ignore | narrow | contact | quiet, 0u);
-          Log("move " + Num(memory::LoadF32(d + 8)));
+          const math::Vec3f v = memory::Ref<math::Vec3f>(d);
+          Log("move " + Hex(o) + " " + Num(v.x) + " " + Num(v.y) + " " + Num(v.z));
         });
   }
   uint32_t Build() {
@@ -127,7 +128,7 @@ TEST_F(SpinningObjectTest, LaunchDeceleratesToRestThenLands) {
   S(self).launched = 1;
   Step(self);
   Step(self);
-  EXPECT_EQ(Matching("move "), (std::vector<std::string>{"move 2", "move 1"}));
+  EXPECT_EQ(Matching("move "), (std::vector<std::string>{"move " + Hex(self) + " 0 0 2", "move " + Hex(self) + " 0 0 1"}));
   EXPECT_EQ(S(self).moving, 1);
   Step(self);  // 0: rest
   EXPECT_EQ(S(self).moving, 0);
