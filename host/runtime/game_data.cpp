@@ -1828,6 +1828,14 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
     if (l.indexEntries && !IndexKeptBelow(walk, i, l.indexEntries)) continue;
     references.push_back(*target);
   }
+  // A compiler that copies a block into two branches reads one word in each: reads of one address
+  // are one reference when only so the count is the one the code is known to make.
+  if (l.total && references.size() != l.total) {
+    std::vector<uint32_t> distinct;
+    for (uint32_t a : references)
+      if (std::find(distinct.begin(), distinct.end(), a) == distinct.end()) distinct.push_back(a);
+    if (distinct.size() == l.total) references = std::move(distinct);
+  }
   const uint32_t count = uint32_t(references.size());
   const std::string kind =
       l.uses ? Why("%s (the values %s)", ReferenceName(l.kind), UseText(l.uses).c_str()) : ReferenceName(l.kind);
