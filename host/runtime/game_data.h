@@ -134,6 +134,10 @@ struct CallStep {
   bool handedEntry = false;
   uint32_t number = 0;
   bool handing = false;  // the one target that hands `number` to a call of its own (ThroughCallThatHands)
+  // The first call on the way the routine's one jump table takes for the index `caseValue` (a
+  // switch's case that a known value selects, wherever a compiler lays the cases out).
+  bool inCase = false;
+  uint32_t caseValue = 0;
 };
 
 // What tells a branch's runs of code apart for Beside and Apart: a call of a routine, a store to
@@ -295,6 +299,19 @@ struct Locator {
     if (l.callSteps <= kMaxCallSteps) {
       l.calls[l.callSteps - 1].handing = true;
       l.calls[l.callSteps - 1].number = value;
+    }
+    return l;
+  }
+
+  // Read in the target of the first call of the title's code that every way from the case of the
+  // routine's one jump table for the index `value` reaches (a switch on a record's type, whose
+  // cases a compiler lays out in any order): the table's entry for that value, the index's own
+  // adjustment before the jump (a subtraction of the lowest case) taken into account.
+  constexpr Locator ThroughCase(uint32_t value) const {
+    Locator l = ThroughCall(0);
+    if (l.callSteps <= kMaxCallSteps) {
+      l.calls[l.callSteps - 1].inCase = true;
+      l.calls[l.callSteps - 1].caseValue = value;
     }
     return l;
   }

@@ -498,15 +498,27 @@ namespace platform {
 // byte of the record's 16-bit flags, whose 0x4000 every prepared texture has; the stand-ins map
 // colour bytes to 0..1, draw at depth 0 and take angles in radians with a quarter turn between
 // the two axes.
-// The screen-space routines are reached only from the queue's replay (the second call of the
-// title's code that PresentFrame, 0x1427C6, makes), which picks each record's routine through a
-// jump table: the walk of its code does not follow one, so these stand in. Besides, the colour and
-// alpha scales are multiplied alike into the colour call's arguments, whose order a compiler
-// chooses.
+// The screen-space routines' entries are not known: they are reached from the queue's replay (the
+// second call of the title's code that PresentFrame, 0x1427C6, makes), which picks each record's
+// routine through a jump table by the record's type (0 an image, 1 a clipped image, 8 a rectangle,
+// 9 a turned image).
 GUEST_STAND_IN_VALUE(uint32_t, kTextureFlagByteOffset, 11, 0x6A400, 5);
+GUEST_UNREACHED(kTextureFlagByteOffset, 0, "DrawImageRecord (the replay's case for type 0)",
+                "the offset is written into the instructions that test the flag byte ([record + 5]), not kept among "
+                "the image's constants, and no locator reads a number from an instruction's operand by its role");
 GUEST_STAND_IN_VALUE(float, kScreenColourScale, 11, 0x6A404, 1.0f / 255.0f);   // C
 GUEST_STAND_IN_VALUE(float, kScreenAlphaScale, 11, 0x6A408, 1.0f / 255.0f);    // CA
+inline constexpr const char* kScreenColourReader = "DrawRectRecord (the replay's case for type 8)";
+inline constexpr const char* kScreenColourUnreached =
+    "it multiplies the colour's blue, green and red bytes by the one and the alpha byte by the other, and hands all "
+    "four products to one call, whose argument order tells them apart only by what becomes of each product; the "
+    "locators follow a value read to its first use, the multiplication, and no further";
+GUEST_UNREACHED(kScreenColourScale, 0, kScreenColourReader, kScreenColourUnreached);
+GUEST_UNREACHED(kScreenAlphaScale, 0, kScreenColourReader, kScreenColourUnreached);
 GUEST_STAND_IN_VALUE(float, kScreenVertexDepth, 11, 0x6A40C, 0.0f);            // Z
+// Found in the image: the depth DrawRectRecord hands its last position call as its third float.
+GUEST_LOCATE(kScreenVertexDepth, 0,
+             guest::CallArgumentWord(0x1427C6, 0x17D110, 1, 3).FromLast().ThroughCall(2).ThroughCase(8).Within(-1.0, 1.0));
 GUEST_STAND_IN_VALUE(float, kScreenAngleFactor1, 11, 0x6A410, 1.0f);           // G1
 GUEST_STAND_IN_VALUE(float, kScreenAngleFactor2, 11, 0x6A414, 1.0f);           // G2
 GUEST_STAND_IN_VALUE(float, kScreenQuarterTurn, 11, 0x6A418, 1.5707964f);      // G3
