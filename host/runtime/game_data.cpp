@@ -1608,6 +1608,51 @@ std::optional<size_t> CaseCall(Reading& r, const x86::Walk& walk, const std::vec
   return first;
 }
 
+// The address code[i] moves into a register (mov r32, imm32) when the code on the straight way on
+// from it (through plain jumps, at most 8 steps) loads a float through that register or one a
+// conditional move copied it into (fld dword [reg]): a float read through a register
+// (OrLoadedThroughARegister). Nothing when another step writes each register that held it first.
+std::optional<uint32_t> FloatLoadedThroughARegister(const std::vector<x86::Instruction>& code, size_t i) {
+  const x86::Instruction& move = code[i];
+  const x86::Operand* to = move.Shown(0);
+  const x86::Operand* from = move.Shown(1);
+  if (move.mnemonic != ZYDIS_MNEMONIC_MOV || !to || !from || to->kind != x86::Operand::Kind::kGeneral ||
+      to->bits != 32 || from->kind != x86::Operand::Kind::kImmediate)
+    return std::nullopt;
+  uint8_t holding = uint8_t(1u << to->reg);
+  std::optional<size_t> k = i;
+  for (int steps = 0; steps < 8 && holding; ++steps) {
+    const x86::Instruction& in = code[*k];
+    if (in.flow == x86::Flow::kJump) {
+      k = IndexAt(code, in.target);
+    } else if (in.flow == x86::Flow::kNext && *k + 1 < code.size() && code[*k + 1].address == in.address + in.length) {
+      k = *k + 1;
+    } else {
+      return std::nullopt;
+    }
+    if (!k) return std::nullopt;
+    const x86::Instruction& next = code[*k];
+    const x86::Operand* m = next.Memory();
+    if (next.opcode == 0xD9 && next.Reg() == 0 && !next.RegisterOperand() && m && m->base != x86::kNoRegister &&
+        m->index == x86::kNoRegister && m->displacement == 0 && (holding >> m->base & 1))
+      return from->immediate;
+    const x86::Operand* dst = next.Shown(0);
+    const x86::Operand* src = next.Shown(1);
+    const bool choice = next.mnemonic >= ZYDIS_MNEMONIC_CMOVB && next.mnemonic <= ZYDIS_MNEMONIC_CMOVZ && dst && src &&
+                        dst->kind == x86::Operand::Kind::kGeneral && src->kind == x86::Operand::Kind::kGeneral;
+    for (uint8_t r = 0; r < 8; ++r) {
+      if (!next.Writes(r)) continue;
+      // A conditional move keeps what its destination held, or takes what its source holds.
+      if (choice && r == dst->reg) {
+        if (holding >> src->reg & 1) holding |= uint8_t(1u << r);
+        continue;
+      }
+      holding &= uint8_t(~(1u << r));
+    }
+  }
+  return std::nullopt;
+}
+
 // How many times the code of `target` calls `callee` directly (a jump to it, a tail call, counts as
 // a call), or nothing when it cannot be read.
 std::optional<size_t> DirectCallsOf(Reading& r, uint32_t target, uint32_t callee) {
@@ -1906,6 +1951,7 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
       use = UseOf(walk.instructions, i, r.callee);
       if (*use & (kStored | kHanded)) target = in.OperandAddress();
     }
+    if (!target && l.kind == Reference::kFloatRead && l.throughRegister) target = FloatLoadedThroughARegister(walk.instructions, i);
     if (!target || !InReadOnlyData(image, *target) || target == neighbour) continue;
     if (l.uses && !(((use ? *use : UseOf(walk.instructions, i, r.callee)) |
                      (l.uses & kOred ? OredIntoAWord(walk.instructions, i) : 0)) &
@@ -2371,6 +2417,7 @@ std::string LocatorText(const Locator& l) {
   if (l.everyPath) out += ", counting only the calls every way through the routine makes";
   if (l.runOrder) out += ", the calls counted in the order they run";
   if (l.walkedTable) out += ", or that entry of the table its one such call reads in a loop";
+  if (l.throughRegister) out += ", or loaded through a register that holds its address";
   if (l.uses) out += ", counting only the values " + UseText(l.uses);
   if (l.otherThan) out += ", not where " + DeclarationNameAt(l.otherThan) + " was found";
   if (l.indexEntries) out += Why(", read by an index the code keeps below %u", l.indexEntries);

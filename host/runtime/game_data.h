@@ -176,6 +176,7 @@ struct Locator {
   // Not 0 (with routine and vtable 0): the table is the virtual table this constructor stores into
   // its object (InConstructedTable).
   uint32_t constructor = 0;
+  bool throughRegister = false;  // kFloatRead: a float loaded through a register holding its address too
 
   // The routine's references of this kind (its calls of the callee) number exactly n, as the
   // routine's own steps make them: a routine compiled otherwise does not lend its nth.
@@ -353,6 +354,16 @@ struct Locator {
   constexpr Locator ThroughCallOfWhenZero(uint32_t callee, uint32_t total = 0) const {
     Locator l = ThroughCallWhenZero(0, total);
     if (l.callSteps <= kMaxCallSteps) l.calls[l.callSteps - 1].answering = callee;
+    return l;
+  }
+
+  // A float read counts too where the code moves the float's address into a register and loads the
+  // float through it (fld dword [reg]), on the straight way on from the move, the register perhaps
+  // chosen by a conditional move against another address (a constant or a record's field, whichever
+  // a test picks), as a compiler writes `cell ? cell->number : constant`.
+  constexpr Locator OrLoadedThroughARegister() const {
+    Locator l = *this;
+    l.throughRegister = true;
     return l;
   }
 
