@@ -572,6 +572,8 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, const GuestBuild& build) {
   // The platform layer's, the glyphs', the screen scaling's and the hero table's numbers, each other
   // than the program's stand-in and as the way needs it: an identity gamma ramp (1/256 steps
   // scaled by 256, rounded by a quarter, the exponent's base twice the brightness above 1), the
+  // glyphs and screen-space draws a little nearer than 0, glyph texels a 2048th short of the
+  // normalised texture, hash tables a little fuller than the stand-ins', a missing number -0, the
   // scene's aspect a sixteenth wider, the map's tiles from 3/8 of a texel in, a slow frame from
   // 30 ms, the sticks' full deflection
   // still beyond 0.9 and their directions from 0.375, an idle axis, a rounding reference and a
@@ -592,7 +594,13 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, const GuestBuild& build) {
            {"kScreenRoundingSign", -0.0f},
            {"kTrackLowerBound", -1.0f},
            {"kTrackUpperBound", 900.0f},
-           {"kRankScale", 100.0f}})
+           {"kRankScale", 100.0f},
+           {"kGlyphVertexDepth", 0.0625f},
+           {"kScreenVertexDepth", 0.03125f},
+           {"kGlyphTexelNumerator", 0.99951171875f},
+           {"kHashLoadFactor", 1.75f},
+           {"kTextIndexLoadFactor", 1.375f},
+           {"kTextDefaultFloat", -0.0f}})
     own.SetBytes(name, FloatBytes(value));
   own.SetBytes("kSlowFrameThreshold", DoubleBytes(30.0));
   // The front end's shared level name: the level prefix's six characters and level 0, as the

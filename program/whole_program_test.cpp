@@ -193,6 +193,8 @@ std::string RoutineOf(const guest::Locator& l) {
   char text[96];
   if (l.routine)
     std::snprintf(text, sizeof text, "routine %08X", l.routine);
+  else if (l.constructor)
+    std::snprintf(text, sizeof text, "the routine of slot %u of the table constructor %08X stores", l.slot, l.constructor);
   else
     std::snprintf(text, sizeof text, "the routine of entry %u of table %08X", l.slot, l.vtable);
   std::string out = text;

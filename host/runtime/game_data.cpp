@@ -1527,6 +1527,132 @@ std::optional<size_t> CallWhenZero(const x86::Walk& walk, size_t call, const std
   return std::nullopt;
 }
 
+// The first call of the title's code on the way the routine's one jump table takes for the index
+// `value`: the table read (jmp [table + index * 4], or a register moved from one just before the
+// jump), the index's adjustment in the steps before it (add, sub, lea of a displacement, inc, dec:
+// a switch whose lowest case is not 0), the table's entry for the adjusted index, which must be one
+// of the cases the walk followed, and from there the call every way reaches first
+// (FirstCallOnEveryPath). The index in `calls`, or nothing with why.
+std::optional<size_t> CaseCall(Reading& r, const x86::Walk& walk, const std::vector<TitleCall>& calls, uint32_t value,
+                               std::string* why) {
+  const std::vector<x86::Instruction>& code = walk.instructions;
+  if (walk.cases.size() != 1) {
+    *why = Why("the routine goes through %zu jump tables, not 1", walk.cases.size());
+    return std::nullopt;
+  }
+  const auto& [jumpAddress, cases] = *walk.cases.begin();
+  std::optional<size_t> i = IndexAt(code, jumpAddress);
+  // The instruction before code[k] that falls into it, when there is one.
+  auto before = [&](size_t k) -> std::optional<size_t> {
+    if (k == 0 || code[k - 1].address + code[k - 1].length != code[k].address ||
+        (code[k - 1].flow != x86::Flow::kNext && code[k - 1].flow != x86::Flow::kConditional))
+      return std::nullopt;
+    return k - 1;
+  };
+  auto tableOf = [](const x86::Instruction& in) -> const x86::Operand* {
+    const x86::Operand* m = in.Memory();
+    return m && m->IsMemory() && m->base == x86::kNoRegister && m->index != x86::kNoRegister && m->scale == 4 ? m : nullptr;
+  };
+  const x86::Operand* table = i ? tableOf(code[*i]) : nullptr;
+  if (i && !table) {
+    const x86::Operand* to = code[*i].Shown(0);
+    std::optional<size_t> k = i;
+    for (int steps = 0; to && to->kind == x86::Operand::Kind::kGeneral && steps < 12 && (k = before(*k)); ++steps)
+      if (code[*k].Writes(to->reg)) {
+        if (code[*k].mnemonic == ZYDIS_MNEMONIC_MOV) {
+          table = tableOf(code[*k]);
+          i = k;
+        }
+        break;
+      }
+  }
+  if (!table) {
+    *why = Why("the jump at %08X reads no table of words through an index register", jumpAddress);
+    return std::nullopt;
+  }
+  // The index as the switch's value leaves it: the steps before the table read that change it by a
+  // number, up to the step that sets it otherwise.
+  int64_t index = value;
+  std::optional<size_t> k = i;
+  for (int steps = 0; steps < 12 && (k = before(*k)); ++steps) {
+    const x86::Instruction& in = code[*k];
+    if (!in.Writes(table->index)) continue;
+    const x86::Operand* to = in.Shown(0);
+    const x86::Operand* by = in.Shown(1);
+    if (!to || to->kind != x86::Operand::Kind::kGeneral || to->reg != table->index) break;
+    if ((in.mnemonic == ZYDIS_MNEMONIC_ADD || in.mnemonic == ZYDIS_MNEMONIC_SUB) && by &&
+        by->kind == x86::Operand::Kind::kImmediate) {
+      index += in.mnemonic == ZYDIS_MNEMONIC_ADD ? int64_t(int32_t(by->immediate)) : -int64_t(int32_t(by->immediate));
+      continue;
+    }
+    if (in.mnemonic == ZYDIS_MNEMONIC_INC || in.mnemonic == ZYDIS_MNEMONIC_DEC) {
+      index += in.mnemonic == ZYDIS_MNEMONIC_INC ? 1 : -1;
+      continue;
+    }
+    if (in.mnemonic == ZYDIS_MNEMONIC_LEA && by && by->kind == x86::Operand::Kind::kAddress && by->index == x86::kNoRegister &&
+        by->base != x86::kNoRegister) {
+      index += by->displacement;
+      if (by->base == table->index) continue;
+    }
+    break;
+  }
+  uint32_t target = 0;
+  const uint32_t entry = uint32_t(table->displacement) + uint32_t(index) * 4;
+  if (index < 0 || index >= int64_t(x86::kMaxCases) || !InReadOnlyData(r.image, entry) ||
+      !memory::CopyFromGuest(&target, entry, 4) || std::find(cases.begin(), cases.end(), target) == cases.end()) {
+    *why = Why("the jump table at %08X holds no case of the routine for %u", uint32_t(table->displacement), value);
+    return std::nullopt;
+  }
+  const std::optional<size_t> first = FirstCallOnEveryPath(code, IndexAt(code, target), calls);
+  if (!first) *why = Why("the ways from the case for %u at %08X reach no one call of the title's code first", value, target);
+  return first;
+}
+
+// The address code[i] moves into a register (mov r32, imm32) when the code on the straight way on
+// from it (through plain jumps, at most 8 steps) loads a float through that register or one a
+// conditional move copied it into (fld dword [reg]): a float read through a register
+// (OrLoadedThroughARegister). Nothing when another step writes each register that held it first.
+std::optional<uint32_t> FloatLoadedThroughARegister(const std::vector<x86::Instruction>& code, size_t i) {
+  const x86::Instruction& move = code[i];
+  const x86::Operand* to = move.Shown(0);
+  const x86::Operand* from = move.Shown(1);
+  if (move.mnemonic != ZYDIS_MNEMONIC_MOV || !to || !from || to->kind != x86::Operand::Kind::kGeneral ||
+      to->bits != 32 || from->kind != x86::Operand::Kind::kImmediate)
+    return std::nullopt;
+  uint8_t holding = uint8_t(1u << to->reg);
+  std::optional<size_t> k = i;
+  for (int steps = 0; steps < 8 && holding; ++steps) {
+    const x86::Instruction& in = code[*k];
+    if (in.flow == x86::Flow::kJump) {
+      k = IndexAt(code, in.target);
+    } else if (in.flow == x86::Flow::kNext && *k + 1 < code.size() && code[*k + 1].address == in.address + in.length) {
+      k = *k + 1;
+    } else {
+      return std::nullopt;
+    }
+    if (!k) return std::nullopt;
+    const x86::Instruction& next = code[*k];
+    const x86::Operand* m = next.Memory();
+    if (next.opcode == 0xD9 && next.Reg() == 0 && !next.RegisterOperand() && m && m->base != x86::kNoRegister &&
+        m->index == x86::kNoRegister && m->displacement == 0 && (holding >> m->base & 1))
+      return from->immediate;
+    const x86::Operand* dst = next.Shown(0);
+    const x86::Operand* src = next.Shown(1);
+    const bool choice = next.mnemonic >= ZYDIS_MNEMONIC_CMOVB && next.mnemonic <= ZYDIS_MNEMONIC_CMOVZ && dst && src &&
+                        dst->kind == x86::Operand::Kind::kGeneral && src->kind == x86::Operand::Kind::kGeneral;
+    for (uint8_t r = 0; r < 8; ++r) {
+      if (!next.Writes(r)) continue;
+      // A conditional move keeps what its destination held, or takes what its source holds.
+      if (choice && r == dst->reg) {
+        if (holding >> src->reg & 1) holding |= uint8_t(1u << r);
+        continue;
+      }
+      holding &= uint8_t(~(1u << r));
+    }
+  }
+  return std::nullopt;
+}
+
 // How many times the code of `target` calls `callee` directly (a jump to it, a tail call, counts as
 // a call), or nothing when it cannot be read.
 std::optional<size_t> DirectCallsOf(Reading& r, uint32_t target, uint32_t callee) {
@@ -1744,6 +1870,12 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
       routine = matching[0];
       continue;
     }
+    if (c.inCase) {
+      const std::optional<size_t> k = CaseCall(r, *walk, calls, c.caseValue, &f.why);
+      if (!k) return f;
+      routine = targets[*k];
+      continue;
+    }
     if (c.whenZero && c.answering) {
       std::vector<size_t> tested;
       for (size_t i = 0; i < walk->instructions.size(); ++i)
@@ -1819,6 +1951,7 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
       use = UseOf(walk.instructions, i, r.callee);
       if (*use & (kStored | kHanded)) target = in.OperandAddress();
     }
+    if (!target && l.kind == Reference::kFloatRead && l.throughRegister) target = FloatLoadedThroughARegister(walk.instructions, i);
     if (!target || !InReadOnlyData(image, *target) || target == neighbour) continue;
     if (l.uses && !(((use ? *use : UseOf(walk.instructions, i, r.callee)) |
                      (l.uses & kOred ? OredIntoAWord(walk.instructions, i) : 0)) &
@@ -1827,6 +1960,14 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
     if (l.among && !ValueAmong(image, l, *target)) continue;
     if (l.indexEntries && !IndexKeptBelow(walk, i, l.indexEntries)) continue;
     references.push_back(*target);
+  }
+  // A compiler that copies a block into two branches reads one word in each: reads of one address
+  // are one reference when only so the count is the one the code is known to make.
+  if (l.total && references.size() != l.total) {
+    std::vector<uint32_t> distinct;
+    for (uint32_t a : references)
+      if (std::find(distinct.begin(), distinct.end(), a) == distinct.end()) distinct.push_back(a);
+    if (distinct.size() == l.total) references = std::move(distinct);
   }
   const uint32_t count = uint32_t(references.size());
   const std::string kind =
@@ -2243,6 +2384,8 @@ std::string LocatorText(const Locator& l) {
     else if (c.calling)
       routine = Why("the routine that calls %08X %u times among the calls%s%s of %s", c.calling, c.times, of.c_str(),
                     c.other ? Why(" (but %08X)", c.other).c_str() : "", routine.c_str());
+    else if (c.inCase)
+      routine = Why("the target of the first call in the case for %u of the jump table of %s", c.caseValue, routine.c_str());
     else if (c.whenZero && c.answering)
       routine = Why("the target of the first call when its call of %08X answers 0%s of %s", c.answering, of.c_str(),
                     routine.c_str());
@@ -2274,6 +2417,7 @@ std::string LocatorText(const Locator& l) {
   if (l.everyPath) out += ", counting only the calls every way through the routine makes";
   if (l.runOrder) out += ", the calls counted in the order they run";
   if (l.walkedTable) out += ", or that entry of the table its one such call reads in a loop";
+  if (l.throughRegister) out += ", or loaded through a register that holds its address";
   if (l.uses) out += ", counting only the values " + UseText(l.uses);
   if (l.otherThan) out += ", not where " + DeclarationNameAt(l.otherThan) + " was found";
   if (l.indexEntries) out += Why(", read by an index the code keeps below %u", l.indexEntries);

@@ -134,6 +134,10 @@ struct CallStep {
   bool handedEntry = false;
   uint32_t number = 0;
   bool handing = false;  // the one target that hands `number` to a call of its own (ThroughCallThatHands)
+  // The first call on the way the routine's one jump table takes for the index `caseValue` (a
+  // switch's case that a known value selects, wherever a compiler lays the cases out).
+  bool inCase = false;
+  uint32_t caseValue = 0;
 };
 
 // What tells a branch's runs of code apart for Beside and Apart: a call of a routine, a store to
@@ -172,6 +176,7 @@ struct Locator {
   // Not 0 (with routine and vtable 0): the table is the virtual table this constructor stores into
   // its object (InConstructedTable).
   uint32_t constructor = 0;
+  bool throughRegister = false;  // kFloatRead: a float loaded through a register holding its address too
 
   // The routine's references of this kind (its calls of the callee) number exactly n, as the
   // routine's own steps make them: a routine compiled otherwise does not lend its nth.
@@ -299,6 +304,19 @@ struct Locator {
     return l;
   }
 
+  // Read in the target of the first call of the title's code that every way from the case of the
+  // routine's one jump table for the index `value` reaches (a switch on a record's type, whose
+  // cases a compiler lays out in any order): the table's entry for that value, the index's own
+  // adjustment before the jump (a subtraction of the lowest case) taken into account.
+  constexpr Locator ThroughCase(uint32_t value) const {
+    Locator l = ThroughCall(0);
+    if (l.callSteps <= kMaxCallSteps) {
+      l.calls[l.callSteps - 1].inCase = true;
+      l.calls[l.callSteps - 1].caseValue = value;
+    }
+    return l;
+  }
+
   // Read in the target of the routine's nth call of the title's code instead (after the steps
   // already given); `total`, when not 0, is the number of such calls the routine must make.
   constexpr Locator ThroughCall(uint32_t nth, uint32_t total = 0) const {
@@ -336,6 +354,16 @@ struct Locator {
   constexpr Locator ThroughCallOfWhenZero(uint32_t callee, uint32_t total = 0) const {
     Locator l = ThroughCallWhenZero(0, total);
     if (l.callSteps <= kMaxCallSteps) l.calls[l.callSteps - 1].answering = callee;
+    return l;
+  }
+
+  // A float read counts too where the code moves the float's address into a register and loads the
+  // float through it (fld dword [reg]), on the straight way on from the move, the register perhaps
+  // chosen by a conditional move against another address (a constant or a record's field, whichever
+  // a test picks), as a compiler writes `cell ? cell->number : constant`.
+  constexpr Locator OrLoadedThroughARegister() const {
+    Locator l = *this;
+    l.throughRegister = true;
     return l;
   }
 

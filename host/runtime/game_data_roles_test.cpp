@@ -114,6 +114,31 @@ GUEST_LOCATE(kRlRun, 1, guest::CallArgument(kRunning, guest::kCallThroughPointer
 GUEST_LOCATE(kRlRun, 2, guest::CallArgument(kRunning, guest::kCallThroughPointer, 1, 0));
 GUEST_LOCATE(kRlRun, 3, guest::CallArgument(kBranching, guest::kCallThroughPointer, 1, 0).InTheOrderTheyRun());
 
+// A dispatcher that switches over a state kept at or below 3 (its table {case 0, case 1, case 0,
+// case 2}, the first case's entry twice) and calls a routine of each case's own, which hands the
+// copy a name of its own: the case an index selects is the table's entry for it, not the nth case
+// in code order or among the distinct cases; an index past the table's cases finds nothing.
+constexpr uint32_t kDispatcher = kCode + 0x2000, kCaseRoutines = kCode + 0x2200;
+constexpr uint32_t kDispatchTable = kReadOnly + 0x2000, kCaseRoutineNames = kReadOnly + 0x2100;
+GUEST_STAND_IN_TEXTS(kRlCases, kBlock, 0x900, 16, "third", "dup", "second", "past");
+GUEST_LOCATE(kRlCases, 0, guest::PushedAddress(kDispatcher, 1).ThroughCase(3));
+GUEST_LOCATE(kRlCases, 1, guest::PushedAddress(kDispatcher, 1).ThroughCase(2));
+GUEST_LOCATE(kRlCases, 2, guest::PushedAddress(kDispatcher, 1).ThroughCase(1));
+GUEST_LOCATE(kRlCases, 3, guest::PushedAddress(kDispatcher, 1).ThroughCase(4));
+// A float constant whose address the code moves into a register, chosen against a record's field by
+// a conditional move (mov ecx, constant; test eax, eax; cmovne ecx, eax; fld dword [ecx]), or loaded
+// from the register after a plain jump; one whose register is written before the load is not read.
+constexpr uint32_t kChosen = kCode + 0x2400, kJumpedTo = kCode + 0x2480, kOverwrittenFirst = kCode + 0x2500;
+constexpr uint32_t kChosenFloat = kReadOnly + 0x2200, kJumpedFloat = kReadOnly + 0x2210, kLostFloat = kReadOnly + 0x2220;
+GUEST_STAND_IN_VALUE(float, kRlChosen, kBlock, 0x940, 0.5f);
+GUEST_LOCATE(kRlChosen, 0, guest::FloatRead(kChosen, 1).OrLoadedThroughARegister().Of(1));
+GUEST_STAND_IN_VALUE(float, kRlChosenPlainly, kBlock, 0x944, 0.5f);
+GUEST_LOCATE(kRlChosenPlainly, 0, guest::FloatRead(kChosen, 1));
+GUEST_STAND_IN_VALUE(float, kRlJumped, kBlock, 0x948, 0.5f);
+GUEST_LOCATE(kRlJumped, 0, guest::FloatRead(kJumpedTo, 1).OrLoadedThroughARegister().Of(1));
+GUEST_STAND_IN_VALUE(float, kRlLost, kBlock, 0x94C, 0.5f);
+GUEST_LOCATE(kRlLost, 0, guest::FloatRead(kOverwrittenFirst, 1).OrLoadedThroughARegister());
+
 // A switch over a state the code keeps at or below 3 (cmp, ja, then a jump through a table of its
 // cases): the case that hands on an entry of a table read by the state is reached through the jump
 // table only, and the copy after the cases, where every case and the default go, runs on every way
@@ -540,6 +565,55 @@ TEST_F(GameDataRolesTest, AJumpTablesCasesAreWaysLikeBranches) {
   EXPECT_EQ(TableAt(guest::AddressOf(kRlSwitchedBelow3)), (Table{11, 11, 11, 11}));
   EXPECT_EQ(Text(kRlSwitchedJoin), "joinname");
   EXPECT_EQ(Source(kRlSwitchedJoin), ElementSource::kLocated);
+}
+
+// The routine a switch's case calls, told by the index that selects the case: the table's entry for
+// it, a case listed twice included, and nothing past the table's cases.
+TEST_F(GameDataRolesTest, ACaseOfAJumpTableIsTheOneItsIndexSelects) {
+  PlantSwitch(kDispatcher, kDispatchTable, [](Asm& a, size_t k) {
+    if (k < 3) a.Call(kCaseRoutines + 0x40 * uint32_t(k));
+    a.Raw({0xC3});
+  });
+  const char* names[] = {"firstcase", "secondcase", "thirdcase"};
+  for (uint32_t k = 0; k < 3; ++k) {
+    Plant(Asm(kCaseRoutines + 0x40 * k).Push(kCaseRoutineNames + 0x10 * k).Call(kCopy).Raw({0x83, 0xC4, 0x04, 0xC3}));
+    PlantString(kCaseRoutineNames + 0x10 * k, names[k]);
+  }
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(Text(kRlCases), "thirdcase");
+  EXPECT_EQ(Text(kRlCases + 16), "firstcase");
+  EXPECT_EQ(Text(kRlCases + 32), "secondcase");
+  for (uint32_t e = 0; e < 3; ++e) EXPECT_EQ(Source(kRlCases + 16 * e), ElementSource::kLocated) << e;
+  EXPECT_EQ(Source(kRlCases + 48), ElementSource::kStandIn);
+  EXPECT_EQ(Text(kRlCases + 48), "past");
+  EXPECT_THAT(NoteOf("kRlCases[3]"), HasSubstr("holds no case of the routine for 4"));
+  EXPECT_THAT(guest::LocatorText(guest::PushedAddress(kDispatcher, 1).ThroughCase(3)),
+              HasSubstr("the target of the first call in the case for 3 of the jump table of routine 06002000"));
+}
+
+// A float loaded through a register that holds its address, chosen by a conditional move or reached
+// by a jump, is read with OrLoadedThroughARegister only; a register written before the load is not.
+TEST_F(GameDataRolesTest, AFloatLoadedThroughARegisterThatHoldsItsAddressIsRead) {
+  // mov ecx, chosen; test eax, eax; cmovne ecx, eax; fld dword [ecx]; ret
+  Plant(Asm(kChosen).Raw({0xB9}).Word(kChosenFloat).Raw({0x85, 0xC0, 0x0F, 0x45, 0xC8, 0xD9, 0x01, 0xC3}));
+  // mov edx, jumped; jmp +2 (over two bytes that are never run); fld dword [edx]; ret
+  Plant(Asm(kJumpedTo).Raw({0xBA}).Word(kJumpedFloat).Raw({0xEB, 0x02, 0xCC, 0xCC, 0xD9, 0x02, 0xC3}));
+  // mov ecx, lost; mov ecx, [esp + 4]; fld dword [ecx]; ret
+  Plant(Asm(kOverwrittenFirst).Raw({0xB9}).Word(kLostFloat).Raw({0x8B, 0x4C, 0x24, 0x04, 0xD9, 0x01, 0xC3}));
+  for (const auto& [at, value] : {std::pair{kChosenFloat, 2.75f}, {kJumpedFloat, -3.125f}, {kLostFloat, 6.5f}}) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    PlantU32(at, bits);
+  }
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(kRlChosen(), 2.75f);
+  EXPECT_EQ(Source(guest::AddressOf(kRlChosen)), ElementSource::kLocated);
+  EXPECT_EQ(kRlJumped(), -3.125f);
+  EXPECT_EQ(Source(guest::AddressOf(kRlJumped)), ElementSource::kLocated);
+  EXPECT_EQ(kRlChosenPlainly(), 0.5f);
+  EXPECT_EQ(Source(guest::AddressOf(kRlChosenPlainly)), ElementSource::kStandIn);
+  EXPECT_EQ(kRlLost(), 0.5f);
+  EXPECT_EQ(Source(guest::AddressOf(kRlLost)), ElementSource::kStandIn);
 }
 
 // An address moved into a register and stored from it is stored, as a store of the address itself

@@ -55,10 +55,11 @@ extern struct Record v_layers[8];              /* the layers' sentinels */
 extern struct Font *v_currentFont;
 extern u32 v_textColour, v_textClip, v_iconAlpha;
 extern float v_texelScaleX, v_texelScaleY;
-extern const float k_colourScale, k_alphaScale, k_angleFactor1, k_angleFactor2, k_quarterTurn;
-/* The depths and the texel numerator: the replay picks each record's routine through a jump
- * table, so the program's walk of its code, which does not follow one, reaches none of these. */
-extern const float k_screenVertexDepth, k_glyphVertexDepth, k_glyphTexelNumerator;
+extern const float k_angleFactor1, k_angleFactor2, k_quarterTurn;
+/* The colour and alpha scales of the screen-space draws and of the glyphs. */
+extern const float k_screenColourScale, k_screenAlphaScale, k_glyphColourScale, k_glyphAlphaScale;
+/* The depths and the texel numerator, read in the routines the replay's cases call. */
+extern const float L_kScreenVertexDepth, L_kGlyphVertexDepth, L_kGlyphTexelNumerator;
 
 INLINED void BlendOn(void) {
   call_1409DE(59, 1);
@@ -67,14 +68,17 @@ INLINED void BlendOn(void) {
   call_1409DE(74, 0x8006);
 }
 
-INLINED void Colour(u32 c) {
-  call_17D110(2, (float)(c & 0xFF) * k_colourScale, (float)(c >> 8 & 0xFF) * k_colourScale,
-              (float)(c >> 16 & 0xFF) * k_colourScale, (float)(c >> 24) * k_alphaScale);
+/* The colour to vertex register 2: blue, green and red times the colour scale, alpha times the
+ * alpha scale. */
+INLINED void ColourWith(u32 c, float scale, float alpha) {
+  call_17D110(2, (float)(c & 0xFF) * scale, (float)(c >> 8 & 0xFF) * scale, (float)(c >> 16 & 0xFF) * scale,
+              (float)(c >> 24) * alpha);
 }
+INLINED void Colour(u32 c) { ColourWith(c, k_screenColourScale, k_screenAlphaScale); }
 
 INLINED void Vertex(float u, float v, float x, float y) {
   call_17D0D0(1, u, v);
-  call_17D110(0, x, y, k_screenVertexDepth, 1.0f);
+  call_17D110(0, x, y, L_kScreenVertexDepth, 1.0f);
 }
 
 __attribute__((noinline)) void in_DrawImageRecord(struct Texture *t, int x, int y, int a, int b, u32 colour, int depth) {
@@ -152,10 +156,10 @@ __attribute__((noinline)) void in_DrawRectRecord(int x0, int y0, int x1, int y1,
   call_140CAB(0, 0, 0);
   call_17D170(8);
   Colour(colour);
-  call_17D110(0, (float)x0, (float)y0, k_screenVertexDepth, 1.0f);
-  call_17D110(0, (float)x1, (float)y0, k_screenVertexDepth, 1.0f);
-  call_17D110(0, (float)x1, (float)y1, k_screenVertexDepth, 1.0f);
-  call_17D110(0, (float)x0, (float)y1, k_screenVertexDepth, 1.0f);
+  call_17D110(0, (float)x0, (float)y0, L_kScreenVertexDepth, 1.0f);
+  call_17D110(0, (float)x1, (float)y0, L_kScreenVertexDepth, 1.0f);
+  call_17D110(0, (float)x1, (float)y1, L_kScreenVertexDepth, 1.0f);
+  call_17D110(0, (float)x0, (float)y1, L_kScreenVertexDepth, 1.0f);
   call_17D1B0();
   call_1409DE(59, 0);
   call_1409DE(64, 1);
@@ -198,15 +202,15 @@ __attribute__((noinline)) void in_DrawRotatedImageRecord(struct Texture *t, floa
 
 __attribute__((noinline)) void in_SetTextColourImmediate(u32 colour) {
   v_textColour = colour;
-  Colour(colour);
+  ColourWith(colour, k_glyphColourScale, k_glyphAlphaScale);
 }
 
 __attribute__((noinline)) void in_BeginTextBatch(struct Font *font, int a, int b, u32 colour, int depthWrite) {
   (void)a, (void)b;
   struct Texture *t = font->texture;
   v_currentFont = font;
-  v_texelScaleX = k_glyphTexelNumerator / (float)call_140435(t->width);
-  v_texelScaleY = k_glyphTexelNumerator / (float)call_140435(t->height);
+  v_texelScaleX = L_kGlyphTexelNumerator / (float)call_140435(t->width);
+  v_texelScaleY = L_kGlyphTexelNumerator / (float)call_140435(t->height);
   v_textColour = colour;
   call_1407A4(2);
   if (t->palette) call_140CAB(0, t->texture, t->palette);
@@ -236,7 +240,7 @@ __attribute__((noinline)) void in_EndTextBatch(void) {
 
 INLINED void GlyphVertex(float u, float v, float x, float y) {
   call_17D0D0(1, u, v);
-  call_17D110(0, x, y, k_glyphVertexDepth, 1.0f);
+  call_17D110(0, x, y, L_kGlyphVertexDepth, 1.0f);
 }
 
 __attribute__((noinline)) void in_DrawGlyphRun(int x, int y, const u16 *text, int count) {

@@ -47,15 +47,26 @@ namespace mainloop {
 // Constants of the glyph batch renderer in the image: the vertex depth, the colour and alpha
 // scales and the texel-scale numerator. The stand-ins draw at depth 0 with colour bytes mapped to
 // 0..1 and texture coordinates normalised to the power-of-two texture.
-// The glyph routines' entries are not known, and they are reached only from the queue's replay
-// (the second call of the title's code that PresentFrame, 0x1427C6, makes), which picks each
-// record's routine through a jump table: the walk of its code does not follow one, so these stand
-// in. Besides, the colour and alpha scales are multiplied alike into the colour call's arguments,
-// whose order a compiler chooses.
+// The glyph routines' entries are not known: they are reached from the queue's replay (the second
+// call of the title's code that PresentFrame, 0x1427C6, makes), which picks each record's routine
+// through a jump table by the record's type: 2 opens a batch, 3 sets the colour, 7 draws a run.
 GUEST_STAND_IN_VALUE(float, kGlyphVertexDepth, 10, 0x60100, 0.0f);
+// Found in the image: the depth DrawGlyphRun hands each vertex's position call as its third float.
+GUEST_LOCATE(kGlyphVertexDepth, 0,
+             guest::CallArgumentWord(0x1427C6, 0x17D110, 1, 3).ThroughCall(2).ThroughCase(7).Within(-1.0, 1.0));
 GUEST_STAND_IN_VALUE(float, kGlyphColourScale, 10, 0x60104, 1.0f / 255.0f);
 GUEST_STAND_IN_VALUE(float, kGlyphAlphaScale, 10, 0x60108, 1.0f / 255.0f);
+inline constexpr const char* kGlyphColourReader = "SetTextColourImmediate (the replay's case for type 3)";
+inline constexpr const char* kGlyphColourUnreached =
+    "it multiplies the colour's blue, green and red bytes by the one and the alpha byte by the other, and hands all "
+    "four products to one call, whose argument order tells them apart only by what becomes of each product; the "
+    "locators follow a value read to its first use, the multiplication, and no further";
+GUEST_UNREACHED(kGlyphColourScale, 0, kGlyphColourReader, kGlyphColourUnreached);
+GUEST_UNREACHED(kGlyphAlphaScale, 0, kGlyphColourReader, kGlyphColourUnreached);
 GUEST_STAND_IN_VALUE(float, kGlyphTexelNumerator, 10, 0x6010C, 1.0f);
+// Found in the image: the one float BeginTextBatch divides by the font texture's power-of-two sizes.
+GUEST_LOCATE(kGlyphTexelNumerator, 0,
+             guest::FloatRead(0x1427C6, 1).For(guest::kDivided).Of(1).ThroughCall(2).ThroughCase(2).Within(1.0e-3, 1.0e3));
 
 }  // namespace mainloop
 

@@ -208,6 +208,10 @@ GUEST_LOCATE(kDisplayConstant, 0, guest::FloatRead(0x1408DF, 1).Within(1.0e-6, 1
 // addresses before it loads one: nothing tells the two apart where they are read, and they stand
 // in.
 GUEST_STAND_IN_VALUE(float, kProgressiveFieldScale, 11, 0x68004, 0.05f);   // F1
+GUEST_UNREACHED(kProgressiveFieldScale, 0, "GetProgressiveScale (under ScaleToViewportX, 00068CF8)",
+                "it chooses between the two field scales by the display's progressive flag, and a compiler may choose "
+                "between their addresses by a conditional move before it loads one: which address the move takes "
+                "when the flag is set is no check a locator makes");
 GUEST_STAND_IN_VALUE(float, kInterlacedFieldScale, 11, 0x68008, 0.075f);   // F0
 GUEST_STAND_IN_VALUE(float, kWidePixelScale, 11, 0x6800C, 2.0f);           // W1
 GUEST_STAND_IN_VALUE(float, kPixelScale, 11, 0x68010, 1.0f);               // W0
@@ -225,6 +229,10 @@ GUEST_STAND_IN_VALUE(double, kSlowFrameThreshold, 11, 0x68048, 25.0);      // T
 GUEST_LOCATE(kSlowFrameThreshold, 0, guest::DoubleRead(0x142398, 1).For(guest::kCompared).Within(1.0e-6, 1.0e6));
 GUEST_STAND_IN_VALUE(float, kAspectStandard, 11, 0x68050, 1.3333334f);     // A0
 GUEST_STAND_IN_VALUE(float, kAspectWide, 11, 0x68054, 1.7777778f);         // A1
+GUEST_UNREACHED(kAspectWide, 0, "ApplyDisplayMode (under CreateRenderDevice, 00141D5D)",
+                "it multiplies the wide-screen or the standard aspect by the mode's flag, and a compiler may choose "
+                "between their addresses by a conditional move before it loads one: which address the move takes "
+                "when the flag is set is no check a locator makes");
 GUEST_STAND_IN_VALUE(float, kAspectMultiplier, 11, 0x68058, 1.0f);         // M
 // Found in the image: the one float ApplyDisplayMode multiplies by, in the one routine of
 // CreateRenderDevice's calls that sets the frustum's shape. The aspect it multiplies is the
@@ -269,6 +277,12 @@ GUEST_STAND_IN_VALUE(float, kSceneBrightnessSlope, 11, 0x68084, 0.0f);     // L3
 // read, and they stand in.
 GUEST_STAND_IN_VALUE(float, kTriangleExtentX, 11, 0x68088, 640.0f);        // X
 GUEST_STAND_IN_VALUE(float, kTriangleExtentY, 11, 0x6808C, 480.0f);        // Y
+inline constexpr const char* kTriangleExtentUnreached =
+    "it stores the two extents as they are into the vertices of a record on its stack, in an order its compiler "
+    "chooses; only the field of the record each lands in tells them apart, and no locator reads where a stored "
+    "word lands";
+GUEST_UNREACHED(kTriangleExtentX, 0, "CreateRenderDevice (00141D5D)", kTriangleExtentUnreached);
+GUEST_UNREACHED(kTriangleExtentY, 0, "CreateRenderDevice (00141D5D)", kTriangleExtentUnreached);
 GUEST_STAND_IN_VALUE(DisplayModeTable, kDisplayModes, 11, 0x680A0,
                      (DisplayModeTable{{{640, 480, 0, 0, 0},
                                         {640, 480, 1, 0, 0},
@@ -317,6 +331,13 @@ GUEST_STAND_IN_VALUE(float, kProjectionWide640, 11, 0x69604, 0.5625f);     // c,
 GUEST_STAND_IN_VALUE(float, kProjectionWide1280, 11, 0x69608, 0.5625f);    // c, widescreen 1280
 GUEST_STAND_IN_VALUE(float, kProjectionStandard, 11, 0x6960C, 0.75f);      // c, standard 640
 GUEST_STAND_IN_VALUE(float, kProjectionWideMode, 11, 0x69610, 1.0f);
+inline constexpr const char* kProjectionWideUnreached =
+    "it multiplies alike by the three wide-screen and standard scales, each in a branch of a choice by the mode's "
+    "width and flag that a compiler lays out in its own order, and by the scale of a display wider than 640, "
+    "which a compiler may choose between and 1.0 before it multiplies: which branch or choice a read lies on "
+    "is no check a locator makes";
+GUEST_UNREACHED(kProjectionWide1280, 0, "BuildProjectionMatrix (00140D07)", kProjectionWideUnreached);
+GUEST_UNREACHED(kProjectionWideMode, 0, "BuildProjectionMatrix (00140D07)", kProjectionWideUnreached);
 // BuildProjectionMatrix multiplies alike by the three wide-screen and standard scales, each in a
 // branch of a choice a compiler lays out in its own order, and by the scale of a display wider
 // than 640, which a compiler may choose between and 1.0 before it multiplies: nothing tells them
@@ -476,6 +497,9 @@ GUEST_LOCATE(kStickLower, 0, guest::FloatRead(0x5E193, 1).For(guest::kCompared).
 // the compiler's layout decides (the port swap's call may lie before or after it), and no call of a
 // known routine or answer picks it out: its dead zone and gain stand in.
 GUEST_STAND_IN_VALUE(float, kAxisDeadZone, 11, 0x69714, 0.1f);
+GUEST_UNREACHED(kAxisDeadZone, 0, "FilterAxisDeadZone (under UpdateControllers, 0005E193)",
+                "the axis filter is one of UpdateControllers' calls whose place among them the compiler's layout "
+                "decides, and it calls nothing and is handed no number that picks it out");
 GUEST_STAND_IN_VALUE(float, kAxisGain, 11, 0x69718, 1.0f);
 GUEST_STAND_IN_VALUE(float, kIdleReference, 11, 0x6971C, 0.0f);
 // Found in the image: UpdateControllers' one float constant, the value an idle axis's filtered
@@ -498,15 +522,27 @@ namespace platform {
 // byte of the record's 16-bit flags, whose 0x4000 every prepared texture has; the stand-ins map
 // colour bytes to 0..1, draw at depth 0 and take angles in radians with a quarter turn between
 // the two axes.
-// The screen-space routines are reached only from the queue's replay (the second call of the
-// title's code that PresentFrame, 0x1427C6, makes), which picks each record's routine through a
-// jump table: the walk of its code does not follow one, so these stand in. Besides, the colour and
-// alpha scales are multiplied alike into the colour call's arguments, whose order a compiler
-// chooses.
+// The screen-space routines' entries are not known: they are reached from the queue's replay (the
+// second call of the title's code that PresentFrame, 0x1427C6, makes), which picks each record's
+// routine through a jump table by the record's type (0 an image, 1 a clipped image, 8 a rectangle,
+// 9 a turned image).
 GUEST_STAND_IN_VALUE(uint32_t, kTextureFlagByteOffset, 11, 0x6A400, 5);
+GUEST_UNREACHED(kTextureFlagByteOffset, 0, "DrawImageRecord (the replay's case for type 0)",
+                "the offset is written into the instructions that test the flag byte ([record + 5]), not kept among "
+                "the image's constants, and no locator reads a number from an instruction's operand by its role");
 GUEST_STAND_IN_VALUE(float, kScreenColourScale, 11, 0x6A404, 1.0f / 255.0f);   // C
 GUEST_STAND_IN_VALUE(float, kScreenAlphaScale, 11, 0x6A408, 1.0f / 255.0f);    // CA
+inline constexpr const char* kScreenColourReader = "DrawRectRecord (the replay's case for type 8)";
+inline constexpr const char* kScreenColourUnreached =
+    "it multiplies the colour's blue, green and red bytes by the one and the alpha byte by the other, and hands all "
+    "four products to one call, whose argument order tells them apart only by what becomes of each product; the "
+    "locators follow a value read to its first use, the multiplication, and no further";
+GUEST_UNREACHED(kScreenColourScale, 0, kScreenColourReader, kScreenColourUnreached);
+GUEST_UNREACHED(kScreenAlphaScale, 0, kScreenColourReader, kScreenColourUnreached);
 GUEST_STAND_IN_VALUE(float, kScreenVertexDepth, 11, 0x6A40C, 0.0f);            // Z
+// Found in the image: the depth DrawRectRecord hands its last position call as its third float.
+GUEST_LOCATE(kScreenVertexDepth, 0,
+             guest::CallArgumentWord(0x1427C6, 0x17D110, 1, 3).FromLast().ThroughCall(2).ThroughCase(8).Within(-1.0, 1.0));
 GUEST_STAND_IN_VALUE(float, kScreenAngleFactor1, 11, 0x6A410, 1.0f);           // G1
 GUEST_STAND_IN_VALUE(float, kScreenAngleFactor2, 11, 0x6A414, 1.0f);           // G2
 GUEST_STAND_IN_VALUE(float, kScreenQuarterTurn, 11, 0x6A418, 1.5707964f);      // G3

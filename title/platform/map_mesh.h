@@ -42,6 +42,12 @@ GUEST_STAND_IN_VALUE(float, kMapTexNearOffset, 11, 0x88104, 0.5f);
 // Found in the image: the one float of BuildMapVertices above 0 and below 1.
 GUEST_LOCATE(kMapTexNearOffset, 0, guest::FloatRead(0x13F240, 1).Among(1.0e-3, 0.999).Of(1));
 GUEST_STAND_IN_VALUE(float, kMapTexFarOffset, 11, 0x88108, 15.5f);
+inline constexpr const char* kMapTileUnreached =
+    "it loads the tile's size and far offset once before its loop over the cells and keeps them on the stack "
+    "across the loop's calls, so what the loop does with each is not seen where it is read, and both are "
+    "tile-sized";
+GUEST_UNREACHED(kMapTileTexels, 0, "BuildMapVertices (0013F240)", kMapTileUnreached);
+GUEST_UNREACHED(kMapTexFarOffset, 0, "BuildMapVertices (0013F240)", kMapTileUnreached);
 GUEST_STAND_IN_VALUE(float, kMapPointScaleX, 11, 0x8810C, 16.0f);
 GUEST_STAND_IN_VALUE(float, kMapPointScaleY, 11, 0x88110, 16.0f);
 GUEST_STAND_IN_VALUE(float, kMapOne, 11, 0x88114, 1.0f);

@@ -259,6 +259,12 @@ GUEST_STAND_IN_VALUE(float, kUnitScaleX0, 12, 0x68000, 1.0f / 640.0f);
 GUEST_STAND_IN_VALUE(float, kUnitScaleX1, 12, 0x68004, 1.0f / 800.0f);
 GUEST_STAND_IN_VALUE(float, kUnitScaleY0, 12, 0x68008, 1.0f / 480.0f);
 GUEST_STAND_IN_VALUE(float, kUnitScaleY1, 12, 0x6800C, 1.0f / 480.0f);
+inline constexpr const char* kUnitScaleUnreached =
+    "it reads one of the axis's two scales by the scale mode, and a compiler may choose between their addresses "
+    "by a conditional move before it loads one: which address the move takes when the mode is set is no check a "
+    "locator makes";
+GUEST_UNREACHED(kUnitScaleX1, 0, "ScreenXFromUnit (00068AD9)", kUnitScaleUnreached);
+GUEST_UNREACHED(kUnitScaleY1, 0, "ScreenYFromUnit (00068B97)", kUnitScaleUnreached);
 // The half that rounds a scaled size away from zero (the image's, declared with the math
 // constants).
 inline constexpr auto kScreenRoundingOffset = math::kHalf;

@@ -72,6 +72,18 @@ GUEST_FIXED_VALUE(uint32_t, kIntTableVtable, 12, 0x70038, kIntTableDeletingDestr
 // Buckets per unit of capacity of the registry's three tables.
 // These stand in for the game's data.
 GUEST_STAND_IN_VALUE(float, kHashLoadFactor, 12, 0x7003C, 1.5f);
+// Found in the image: the one word the 8-bit name table's initialisation reads, the load factor it
+// hands on. The way there: the registry's instance (0x113CA) creates it, the creation's one call
+// that hands the table's capacity, 2,800, is the constructor, whose first call builds the 8-bit
+// name table, which hands the construction the keyed tables share its own initialisation.
+GUEST_LOCATE(kHashLoadFactor, 0,
+             guest::WordRead(0x113CA, 1)
+                 .Of(1)
+                 .ThroughCall(1, 1)
+                 .ThroughCallThatHands(2800)
+                 .ThroughCall(1)
+                 .ThroughHandedEntry()
+                 .Within(0.01, 100.0));
 
 inline constexpr uint32_t kHashNodeSize = 16;
 

@@ -93,6 +93,12 @@ GUEST_FIXED_VALUE(LanguageTableValue, kLanguageTable, 12, 0x70410,
 // What GetFloat answers without a number cell.
 // These stand in for the game's data.
 GUEST_STAND_IN_VALUE(float, kTextDefaultFloat, 12, 0x70440, 0.0f);
+// Found in the image: the one float constant GetFloat loads (at its address, or through a register
+// a compiler chooses between its address and the cell's number by), in slot 9 of the table
+// TextDatabase::TextDatabase stores into its object.
+GUEST_LOCATE(kTextDefaultFloat, 0,
+             guest::InConstructedTable(0x44A18, 9, guest::FloatRead(0, 1).OrLoadedThroughARegister().Of(1))
+                 .Within(-1.0e9, 1.0e9));
 GUEST_STAND_IN_TEXT(kTextDatabaseTag, 12, 0x70450, "TextDatabase");
 // Found in the image: what TextDatabase::Create hands AllocWithTag.
 GUEST_LOCATE(kTextDatabaseTag, 0, guest::CallArgument(0x44A6F, 0x558DF, 1, 1).Of(1));

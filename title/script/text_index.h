@@ -43,6 +43,11 @@ GUEST_FIXED_VALUE(uint32_t, kTextIndexVtable, 12, 0x7020C, kTextIndexDeletingDes
 // Buckets per unit of capacity of the text index.
 // These stand in for the game's data.
 GUEST_STAND_IN_VALUE(float, kTextIndexLoadFactor, 12, 0x70210, 1.25f);
+// Found in the image: the one word the text index's initialisation reads, the load factor it hands
+// on; TextDatabase::TextDatabase (0x44A18) builds the index by its second call (after its table
+// list's), whose constructor hands the shared construction that initialisation.
+GUEST_LOCATE(kTextIndexLoadFactor, 0,
+             guest::WordRead(0x44A18, 1).Of(1).ThroughCall(2, 3).ThroughHandedEntry().Within(0.01, 100.0));
 // The class tables of the three array classes (their deleting destructor in slot 0).
 GUEST_FIXED_VALUE(uint32_t, kWordArrayVtable, 12, 0x70214, ArrayEntry(kWordArrayAt, kArrayDeletingDestructor));
 GUEST_FIXED_VALUE(uint32_t, kCellArrayVtable, 12, 0x70218, ArrayEntry(kCellArrayAt, kArrayDeletingDestructor));
