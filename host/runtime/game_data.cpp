@@ -1248,12 +1248,6 @@ std::optional<int64_t> MostLetThrough(uint16_t branch, bool taken, int64_t numbe
   }
 }
 
-// Whether the code keeps the index register of the table read at code[i] below `entries` on the way
-// to it: back along the one way into each straight run (its fall-through, the one branch to its
-// start, or the one jump table that lists it; a run reached two ways ends the search), the first
-// compare of that register with a number (cmp r, imm) followed by a conditional branch whose way
-// towards the read lets only an index up to a bound through. A compare that bounds it from below is
-// passed over; an instruction that writes the register (a call, eax, ecx or edx) ends the search.
 // Whether the index register of code[i]'s table operand holds, before it, a word the code read as it
 // is from an absolute address (a variable's), by what the routine's flow knows.
 bool IndexIsAVariable(const RoutineCode& c, size_t i) {
@@ -1262,6 +1256,12 @@ bool IndexIsAVariable(const RoutineCode& c, size_t i) {
   return c.flow.Before(c.walk, i, c.callee).registers[m->index].from.has_value();
 }
 
+// Whether the code keeps the index register of the table read at code[i] below `entries` on the way
+// to it: back along the one way into each straight run (its fall-through, the one branch to its
+// start, or the one jump table that lists it; a run reached two ways ends the search), the first
+// compare of that register with a number (cmp r, imm) followed by a conditional branch whose way
+// towards the read lets only an index up to a bound through. A compare that bounds it from below is
+// passed over; an instruction that writes the register (a call, eax, ecx or edx) ends the search.
 bool IndexKeptBelow(const x86::Walk& walk, size_t i, uint32_t entries) {
   const std::vector<x86::Instruction>& code = walk.instructions;
   const x86::Instruction& read = code[i];
