@@ -35,13 +35,12 @@ using disc::GuestBuild;
 using disc::GuestCompiler;
 using disc::ImageBuilder;
 
-// The builds whose code gives every value (the rest: each value found or refused, none wrong).
-constexpr GuestBuild kBuildsFindingEveryValue[] = {
-    {GuestCompiler::kClang, '1'}, {GuestCompiler::kClang, '2'}, {GuestCompiler::kClang, '3'}};
-bool FindsEveryValue(const GuestBuild& build) {
-  return std::find(std::begin(kBuildsFindingEveryValue), std::end(kBuildsFindingEveryValue), build) !=
-         std::end(kBuildsFindingEveryValue);
-}
+// The builds whose code takes the shapes the tests of CompiledLocatorsOfBuildsFindingAll pick out in
+// it (GCC writes the debris burst's two sound calls apart at -O1, and stores the pixel-shader table's
+// entries through a register at -O2). Every build's code gives every value.
+constexpr GuestBuild kBuildsOfTheShapesTested[] = {{GuestCompiler::kClang, '1'}, {GuestCompiler::kClang, '2'},
+                                                   {GuestCompiler::kClang, 's'}, {GuestCompiler::kClang, '3'},
+                                                   {GuestCompiler::kGcc, 's'}};
 
 // The image as the disc lays it out.
 guest::ImageLayout DiscLayout() {
@@ -587,13 +586,13 @@ class CompiledCodeAcrossBuilds : public CompiledCodeTest {
     return CompiledCode({o.bytes, o.size});
   }
 };
-// The same, for what the builds that give every value show.
+// The same, for what the builds of the shapes tested show.
 class CompiledLocatorsOfBuildsFindingAll : public CompiledLocators {};
 
 // The values every locator file holds, by each compiler at each level: the files placed (each at
 // its entries, a routine too long for its room there placed apart behind a jump), and every value
-// planted found, failed safely or wrong. No value is ever taken wrong; clang's -O1 and -O2 code
-// gives every one.
+// planted found, failed safely or wrong: every compiler's code at every level gives every one, and
+// none is ever taken wrong.
 TEST_P(CompiledLocators, EveryLocatorFindsItsValueInTheCompiledCode) {
   const GuestBuild build = GetParam();
   const Tally t = PlaceEveryLocatorFile(build);
@@ -607,7 +606,7 @@ TEST_P(CompiledLocators, EveryLocatorFindsItsValueInTheCompiledCode) {
   EXPECT_GT(t.files, 25u);
   EXPECT_EQ(t.placed, t.files) << ::testing::PrintToString(t.unplaced);
   EXPECT_EQ(t.Count(Outcome::kWrong), 0u);
-  if (FindsEveryValue(build)) EXPECT_EQ(t.Count(Outcome::kFound), t.values.size());
+  EXPECT_EQ(t.Count(Outcome::kFound), t.values.size());
   std::map<std::string, std::pair<int, int>> byKind;
   for (const Outcome& o : t.values) {
     ++byKind[o.kind].second;
@@ -642,12 +641,7 @@ TEST_P(CompiledLocators, ARoutineLongerThanItsRoomIsPlacedApartBehindAJumpAtItsE
   guest::ResolveGameData(DiscLayout(), {});
   const std::vector<Outcome> outcomes = Outcomes(image);
   EXPECT_EQ(outcomes.size(), 7u);
-  for (const Outcome& o : outcomes) {
-    if (FindsEveryValue(build))
-      EXPECT_EQ(o.what, Outcome::kFound) << o.name << "\n" << o.line;
-    else
-      EXPECT_NE(o.what, Outcome::kWrong) << o.name << "\n" << o.line;
-  }
+  for (const Outcome& o : outcomes) EXPECT_EQ(o.what, Outcome::kFound) << o.name << "\n" << o.line;
 
   // No room at the entry for the jump: refused.
   ClearImage();
@@ -736,13 +730,6 @@ TEST_P(CompiledLocatorsOfBuildsFindingAll, ARecordOfTheWrongShapeIsRefusedAndNam
                 "to the wrong registers of the device",
                 methods);
   EXPECT_TRUE(LogContains(line)) << line;
-}
-
-// The goal for every compiler at every level: every value found.
-TEST_P(CompiledLocators, DISABLED_EveryValueIsFoundWhateverTheCompiler) {
-  const Tally t = PlaceEveryLocatorFile(GetParam());
-  EXPECT_EQ(t.placed, t.files);
-  for (const Outcome& o : t.values) EXPECT_EQ(o.what, Outcome::kFound) << o.name << ": " << o.locator << "\n" << o.line;
 }
 
 // The program's names list copied whole under [game_data], as its heading invites, takes from the
@@ -886,7 +873,7 @@ TEST_P(CompiledLocatorsOfBuildsFindingAll, TheItemKindsExtensionsAreFoundInTwelv
 // The template initialisers: each read from its compiled code gives its template, the row's
 // lifetime class, kind, draw group and known colours, no expiry routine, and each size either
 // the image's float the code reads or the 0 (sizes) and 1 (acceleration) it writes itself.
-TEST_P(CompiledLocatorsOfBuildsFindingAll, EveryTemplateInitialiserIsReadFromTheCompiledCode) {
+TEST_P(CompiledLocators, EveryTemplateInitialiserIsReadFromTheCompiledCode) {
   const GuestBuild build = GetParam();
   CompiledImage image(Serial(build));
   const disc::CompiledObject& o = disc::FindCompiledObject("effect_templates", build);
@@ -905,6 +892,7 @@ TEST_P(CompiledLocatorsOfBuildsFindingAll, EveryTemplateInitialiserIsReadFromThe
       return floats[s.name] = image.PlaceConstant(bytes);
     };
     site.virtualEntry = [](uint32_t, uint32_t, uint32_t) { return 0u; };
+    site.bodyEntry = [&](const std::string&, uint32_t size) { return image.FreeCode(size); };
     routines = code.Place(site);
   }
   ASSERT_GE(routines.size(), 40u);
@@ -934,11 +922,14 @@ TEST_P(CompiledLocatorsOfBuildsFindingAll, EveryTemplateInitialiserIsReadFromThe
     EXPECT_TRUE(right);
     found += right;
   }
-  std::printf("%s template initialisers read: %d of %zu\n", disc::BuildName(build).c_str(), found, routines.size());
+  size_t apart = 0;
+  for (const disc::PlacedRoutine& r : routines) apart += r.body != r.entry;
+  std::printf("%s template initialisers read: %d of %zu (%zu placed apart behind a jump)\n",
+              disc::BuildName(build).c_str(), found, routines.size(), apart);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, CompiledLocators, ::testing::ValuesIn(disc::kGuestBuilds), BuildTestName);
-INSTANTIATE_TEST_SUITE_P(Builds, CompiledLocatorsOfBuildsFindingAll, ::testing::ValuesIn(kBuildsFindingEveryValue),
+INSTANTIATE_TEST_SUITE_P(Builds, CompiledLocatorsOfBuildsFindingAll, ::testing::ValuesIn(kBuildsOfTheShapesTested),
                          BuildTestName);
 
 }  // namespace

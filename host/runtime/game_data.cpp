@@ -1248,6 +1248,14 @@ std::optional<int64_t> MostLetThrough(uint16_t branch, bool taken, int64_t numbe
   }
 }
 
+// Whether the index register of code[i]'s table operand holds, before it, a word the code read as it
+// is from an absolute address (a variable's), by what the routine's flow knows.
+bool IndexIsAVariable(const RoutineCode& c, size_t i) {
+  const x86::Operand* m = c.walk.instructions[i].Memory();
+  if (!m || m->index >= 8) return false;
+  return c.flow.Before(c.walk, i, c.callee).registers[m->index].from.has_value();
+}
+
 // Whether the code keeps the index register of the table read at code[i] below `entries` on the way
 // to it: back along the one way into each straight run (its fall-through, the one branch to its
 // start, or the one jump table that lists it; a run reached two ways ends the search), the first
@@ -1959,6 +1967,8 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
       continue;
     if (l.among && !ValueAmong(image, l, *target)) continue;
     if (l.indexEntries && !IndexKeptBelow(walk, i, l.indexEntries)) continue;
+    if (l.indexRead && !IndexIsAVariable(RoutineCode{walk, FlowOf(r, walk), r.callee}, i)) continue;
+    if (l.everyPath && !OnEveryPath(walk, FlowOf(r, walk).runs, i)) continue;
     references.push_back(*target);
   }
   // A compiler that copies a block into two branches reads one word in each: reads of one address
@@ -2414,13 +2424,17 @@ std::string LocatorText(const Locator& l) {
   if (l.fromLast) out += " counted from the last";
   if (l.anchor) out += " " + AnchorText(l);
   if (l.total && !l.recordStride) out += " (of " + std::to_string(l.total) + ")";
-  if (l.everyPath) out += ", counting only the calls every way through the routine makes";
+  if (l.everyPath)
+    out += l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord
+               ? ", counting only the calls every way through the routine makes"
+               : ", counting only the reads every way through the routine makes";
   if (l.runOrder) out += ", the calls counted in the order they run";
   if (l.walkedTable) out += ", or that entry of the table its one such call reads in a loop";
   if (l.throughRegister) out += ", or loaded through a register that holds its address";
   if (l.uses) out += ", counting only the values " + UseText(l.uses);
   if (l.otherThan) out += ", not where " + DeclarationNameAt(l.otherThan) + " was found";
   if (l.indexEntries) out += Why(", read by an index the code keeps below %u", l.indexEntries);
+  if (l.indexRead) out += ", read by an index the code read from a variable";
 
   if (l.among)
     out += ", counting only the values in " + ShowNumber(l.low) + ".." + ShowNumber(l.high);

@@ -161,13 +161,14 @@ struct Locator {
   bool withAnchor = true;
   uint8_t anchorKind = 0;  // what the anchor is (AnchorKind): a routine called, an address stored to, a number
   bool walkedTable = false;  // kCallArgument: or the entry of a table its loop's one call reads
-  bool everyPath = false;    // kCallArgument: counts only calls every way through the routine makes
+  bool everyPath = false;    // counts only calls (references) every way through the routine makes
   bool runOrder = false;     // kCallArgument: counts the calls in the order they run (InTheOrderTheyRun)
   uint8_t uses = 0;          // not 0: counts only the references whose value the code takes so (Use)
   uint32_t recordStride = 0;  // not 0: the references are the records of one table (Records)
   uint32_t otherThan = 0;     // not 0: the storage of a value whose found address is left out (OtherThan)
   bool among = false;         // counts only the references whose value lies in [low, high] (Among)
   uint32_t indexEntries = 0;  // not 0: counts only table reads whose index the code keeps below it (IndexedBelow)
+  bool indexRead = false;     // counts only table reads whose index is a word read as it is (IndexedByAVariable)
   // kCallArgument: counts only the calls whose argument is an address of the image's read-only data
   // (DataArgumentOnly), or that are handed the number `handedNumber` (Handed).
   bool dataArgument = false;
@@ -235,7 +236,9 @@ struct Locator {
 
   // Only the calls that every way through the routine makes, from its entry to each of its ends (a
   // call whose straight run no branch can go round): for the step a routine takes whatever it chose
-  // before it, however a compiler lays the branches out around it.
+  // before it, however a compiler lays the branches out around it. For the other kinds, the
+  // references so made: the factor a product takes whichever of two values a choice multiplies,
+  // each of those read on one side of the choice only.
   constexpr Locator OnEveryPath() const {
     Locator l = *this;
     l.everyPath = true;
@@ -403,6 +406,16 @@ struct Locator {
   constexpr Locator IndexedBelow(uint32_t entries) const {
     Locator l = *this;
     l.indexEntries = entries;
+    return l;
+  }
+
+  // Only the table reads ([table + index * scale]) whose index register holds, at the read, a word
+  // the code read as it is from an absolute address: a selector the game keeps in a variable, not a
+  // count the code steps through a loop or an index it computed (the table a routine reads by its
+  // mode word, beside the tables its loops copy).
+  constexpr Locator IndexedByAVariable() const {
+    Locator l = *this;
+    l.indexRead = true;
     return l;
   }
 

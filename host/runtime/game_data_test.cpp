@@ -704,6 +704,31 @@ const std::vector<uint8_t> kChooseGccOs = {
 GUEST_STAND_IN_TEXT(kGdChosenOnZero, kBlock, 0x9340, "chosen");
 GUEST_LOCATE(kGdChosenOnZero, 0, guest::PushedAddress(kChoose, 1).ThroughCallWhenZero(1, 3));
 
+// Floats read in the two branches of a test (a block a compiler copied into both, or each side its
+// own value), and a product whose factor is read on every way while each side reads its own value.
+constexpr uint32_t kCopiedOne = kCode + 0xD000, kCopiedTwo = kCode + 0xD080, kCopiedAfter = kCode + 0xD100,
+                   kFactorJoined = kCode + 0xD180, kFactorDiscarding = kCode + 0xD200, kSelected = kCode + 0xD280;
+constexpr uint32_t kCopiedA = kReadOnly + 0x1000, kCopiedB = kReadOnly + 0x1004, kCopiedC = kReadOnly + 0x1008,
+                   kSideWide = kReadOnly + 0x100C, kSideStandard = kReadOnly + 0x1010, kSideFactor = kReadOnly + 0x1014,
+                   kCopiedSlots = kReadOnly + 0x1040, kSelectedTypes = kReadOnly + 0x1080;
+GUEST_STAND_IN_VALUE(float, kGdCopiedOnce, kBlock, 0x93A0, 1.0f);
+GUEST_LOCATE(kGdCopiedOnce, 0, guest::FloatRead(kCopiedOne, 1).Of(1));
+GUEST_STAND_IN_VALUE(float, kGdCopiedTwo, kBlock, 0x93A4, 1.0f);
+GUEST_LOCATE(kGdCopiedTwo, 0, guest::FloatRead(kCopiedTwo, 1).Of(1));
+GUEST_STAND_IN_VALUE(float, kGdCopiedAfter, kBlock, 0x93A8, 1.0f);
+GUEST_LOCATE(kGdCopiedAfter, 0, guest::FloatRead(kCopiedAfter, 2).Of(2));
+GUEST_STAND_IN_VALUE(float, kGdJoinedFactor, kBlock, 0x93AC, 1.0f);
+GUEST_LOCATE(kGdJoinedFactor, 0, guest::FloatRead(kFactorJoined, 1).For(guest::kMultiplied).OnEveryPath().Of(1));
+GUEST_STAND_IN_VALUE(float, kGdDiscardingFactor, kBlock, 0x93B0, 1.0f);
+GUEST_LOCATE(kGdDiscardingFactor, 0,
+             guest::FloatRead(kFactorDiscarding, 1).For(guest::kMultiplied).OnEveryPath().Of(1));
+GUEST_STAND_IN_VALUE(float, kGdFactorAnyWay, kBlock, 0x93B4, 1.0f);
+GUEST_LOCATE(kGdFactorAnyWay, 0, guest::FloatRead(kFactorJoined, 1).For(guest::kMultiplied).Of(1));
+GUEST_STAND_IN_VALUE(uint32_t, kGdSelectedType, kBlock, 0x93B8, 1u);
+GUEST_LOCATE(kGdSelectedType, 0, guest::TableAddress(kSelected, 1).IndexedByAVariable().Of(1));
+GUEST_STAND_IN_VALUE(uint32_t, kGdAnyTable, kBlock, 0x93BC, 1u);
+GUEST_LOCATE(kGdAnyTable, 0, guest::TableAddress(kSelected, 1).Of(1));
+
 // A small assembler for the routines' code.
 struct Code {
   std::vector<uint8_t> bytes;
@@ -1901,6 +1926,88 @@ class CompiledRoutinesTest : public GameDataTest {
     return out;
   }
 };
+
+// A float a compiler reads in both branches of a test, the block after it copied into each, is one
+// read where the routine is known to make one; two floats, one in each branch, are two and fail
+// with the count; the reads left in the order the code first makes them.
+TEST_F(GameDataTest, ReadsOfOneAddressInTwoBranchesAreOneWhereTheCodeMakesOne) {
+  // cmp byte [variable], 0; je +8; fld [first]; jmp +6; fld [second]; fstp st(0); ret
+  auto branches = [](uint32_t first, uint32_t second) {
+    Code code;
+    code.Raw({0x80, 0x3D}).Word(kVariable).Raw({0x00, 0x74, 0x08}).LoadFloat(first).Raw({0xEB, 0x06});
+    code.LoadFloat(second).Raw({0xDD, 0xD8}).Ret();
+    return code.bytes;
+  };
+  PlantBytes(kCopiedOne, branches(kCopiedA, kCopiedA));
+  PlantBytes(kCopiedTwo, branches(kCopiedB, kCopiedC));
+  // fld [a]; fstp st(0); then the branches of b and a: a, b, a in code order
+  std::vector<uint8_t> after = Code().LoadFloat(kCopiedA).Raw({0xDD, 0xD8}).bytes;
+  const std::vector<uint8_t> tail = branches(kCopiedB, kCopiedA);
+  after.insert(after.end(), tail.begin(), tail.end());
+  PlantBytes(kCopiedAfter, after);
+  PlantF32(kCopiedA, 3.25f);
+  PlantF32(kCopiedB, 5.75f);
+  PlantF32(kCopiedC, 7.125f);
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(kGdCopiedOnce(), 3.25f) << ::testing::PrintToString(LogLines());
+  EXPECT_EQ(kGdCopiedTwo(), 1.0f);
+  EXPECT_TRUE(LogContains("kGdCopiedTwo stays a stand-in (1): routine 0400D080 refers to the image's read-only data "
+                          "by x87 float read 2 times, not 1"))
+      << ::testing::PrintToString(LogLines());
+  EXPECT_EQ(kGdCopiedAfter(), 5.75f);  // a, then b: the second
+}
+
+// The factor of a product whichever of two values the routine multiplies: read on every way through
+// it, where each of the two is read on one side of the test (laid out after the product, or the one
+// loaded first and dropped on the other side); the two sides' values are multiplied too.
+TEST_F(GameDataTest, AReadOnEveryWayIsToldFromTheReadsOfEachSideOfATest) {
+  Code joined;  // test esi, esi; je side; fld [wide]; L: fmul [factor]; fstp [variable]; ret; side: fld [standard]; jmp L
+  joined.Raw({0x85, 0xF6, 0x74, 0x13}).LoadFloat(kSideWide).MultiplyFloat(kSideFactor);
+  joined.Raw({0xD9, 0x1D}).Word(kVariable).Ret().LoadFloat(kSideStandard).Raw({0xEB, 0xEB});
+  PlantBytes(kFactorJoined, joined.bytes);
+  Code discarding;  // fld [standard]; test esi, esi; je L; fstp st(0); fld [wide]; L: fmul [factor]; fstp [variable]; ret
+  discarding.LoadFloat(kSideStandard).Raw({0x85, 0xF6, 0x74, 0x08, 0xDD, 0xD8}).LoadFloat(kSideWide);
+  discarding.MultiplyFloat(kSideFactor).Raw({0xD9, 0x1D}).Word(kVariable).Ret();
+  PlantBytes(kFactorDiscarding, discarding.bytes);
+  PlantF32(kSideWide, 1.75f);
+  PlantF32(kSideStandard, 1.375f);
+  PlantF32(kSideFactor, 1.0625f);
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(kGdJoinedFactor(), 1.0625f) << ::testing::PrintToString(LogLines());
+  EXPECT_EQ(kGdDiscardingFactor(), 1.0625f);
+  EXPECT_EQ(kGdFactorAnyWay(), 1.0f);
+  EXPECT_TRUE(LogContains("kGdFactorAnyWay stays a stand-in (1): routine 0400D180 refers to the image's read-only "
+                          "data by x87 float read (the values multiplied) "))
+      << ::testing::PrintToString(LogLines());
+  EXPECT_EQ(guest::LocatorText(guest::FloatRead(kFactorJoined, 1).For(guest::kMultiplied).OnEveryPath().Of(1)),
+            "x87 float read 1 of routine 0400D180 (of 1), counting only the reads every way through the routine "
+            "makes, counting only the values multiplied");
+}
+
+// A table read by a selector the code reads from a variable, beside a table a loop copies by the
+// count it steps: the selector's table is the one read by a variable's word.
+TEST_F(GameDataTest, ATableReadByAVariablesWordIsToldFromOneALoopStepsThrough) {
+  Code code;
+  code.Raw({0x31, 0xC9});                                    // xor ecx, ecx
+  code.Raw({0x8B, 0x14, 0x8D}).Word(kCopiedSlots);           // L: mov edx, [slots + ecx * 4]
+  code.Raw({0x89, 0x14, 0x8D}).Word(kVariable + 0x40);       // mov [variable + 0x40 + ecx * 4], edx
+  code.Raw({0x41, 0x83, 0xF9, 0x0A, 0x75, 0xEC});            // inc ecx; cmp ecx, 10; jne L
+  code.LoadEax(kVariable + 0x10);                            // mov eax, [selector]
+  code.Raw({0x8B, 0x04, 0xC5}).Word(kSelectedTypes);         // mov eax, [types + eax * 8]
+  code.Raw({0xA3}).Word(kVariable + 0x14).Ret();             // mov [variable + 0x14], eax
+  PlantBytes(kSelected, code.bytes);
+  PlantU32(kCopiedSlots, 0x5A5A0001u);
+  PlantU32(kSelectedTypes, 0x00000033u);
+  PlantU32(kVariable + 0x10, 2);
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(kGdSelectedType(), 0x33u) << ::testing::PrintToString(LogLines());
+  EXPECT_EQ(kGdAnyTable(), 1u);
+  EXPECT_TRUE(LogContains("kGdAnyTable stays a stand-in (1): routine 0400D280 refers to the image's read-only data "
+                          "by indexed table read 2 times, not 1"))
+      << ::testing::PrintToString(LogLines());
+  EXPECT_EQ(guest::LocatorText(guest::TableAddress(kSelected, 1).IndexedByAVariable().Of(1)),
+            "indexed table read 1 of routine 0400D280 (of 1), read by an index the code read from a variable");
+}
 
 // A register the callee keeps (esi across a call, and a store of the call's answer between), and
 // arguments stored into words reserved for them: each call's pack and item as the code hands them.

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/runtime/dispatch.h"
 #include "host/runtime/game_data.h"
 #include "host/runtime/memory.h"
 #include "host/runtime/trap.h"
@@ -69,7 +70,9 @@ enum class TemplateDecodeStep : uint8_t {
   kMoveEaxAbsolute,
   kMoveRegisterAbsolute,
   kMoveRegisterRegister,
+  kMoveRegisterToRegister,
   kXorRegisterRegister,
+  kIncrementRegister,
   kStoreEspImm,
   kStoreEspRegister,
   kStoreEspZeroImm,
@@ -105,6 +108,7 @@ std::optional<TemplateDecodeStep> TemplateStepOf(const x86::Instruction& in) {
       if (m == 0x04 && espSib) return Step::kStoreEspZeroImm;                         // mov [esp], imm32
       break;
     case 0x89:
+      if ((m & 0xC0) == 0xC0) return Step::kMoveRegisterToRegister;                   // mov r/m32, r32 (registers)
       if ((m & 0xC7) == 0x44 && espSib) return Step::kStoreEspRegister;               // mov [esp+d8], r32
       if ((m & 0xC7) == 0x04 && espSib) return Step::kStoreEspZeroRegister;           // mov [esp], r32
       break;
@@ -120,6 +124,7 @@ std::optional<TemplateDecodeStep> TemplateStepOf(const x86::Instruction& in) {
     case 0xE8: return Step::kCall;
     default:
       if (in.opcode >= 0x50 && in.opcode <= 0x57) return Step::kPushRegister;
+      if (in.opcode >= 0x40 && in.opcode <= 0x47) return Step::kIncrementRegister;  // inc r32 (a 1 made from a 0)
       if (in.opcode >= 0xB8 && in.opcode <= 0xBF) return Step::kMoveRegisterImm;
       break;
   }
@@ -149,11 +154,22 @@ struct TemplateDecodeMachine {
 
 constexpr int kTemplateEcx = 1, kTemplateEsp = 4;
 
+// Where an initialiser's code lies: its entry, or where the jump there goes when the routine lies
+// apart (an incremental linker's thunk), as the program's other readers of the title's code find it.
+uint32_t TemplateCodeOf(uint32_t initialiser) {
+  x86::WalkLimits limits;
+  limits.codeBegin = kTemplateCodeBegin;
+  limits.codeEnd = kTemplateCodeEnd;
+  limits.otherRoutineAt = [](uint32_t a) { return dispatch::FindFunction(a) != nullptr; };
+  return x86::RoutineCode(initialiser, limits);
+}
+
 }  // namespace
 
 DecodedTemplateCall DecodeTemplateCall(uint32_t initialiser) {
   DecodedTemplateCall r;
   if (initialiser < kTemplateCodeBegin || initialiser >= kTemplateCodeEnd) return r;
+  initialiser = TemplateCodeOf(initialiser);
   const uint32_t available = std::min<uint32_t>(kDecodeLimit, kTemplateCodeEnd - initialiser);
   uint8_t code[kDecodeLimit] = {};
   memory::CopyFromGuest(code, initialiser, available);
@@ -195,9 +211,19 @@ DecodedTemplateCall DecodeTemplateCall(uint32_t initialiser) {
         if (reg == kTemplateEsp || rm == kTemplateEsp) return r;
         m.registers[reg] = m.registers[rm];
         break;
+      case TemplateDecodeStep::kMoveRegisterToRegister:
+        // The stack pointer copied is a frame pointer: no value of the template's (its stores are
+        // read relative to the stack pointer, which it leaves as it is).
+        if (rm == kTemplateEsp) return r;
+        m.registers[rm] = reg == kTemplateEsp ? std::nullopt : m.registers[reg];
+        break;
       case TemplateDecodeStep::kXorRegisterRegister:
         if (reg != rm || reg == kTemplateEsp) return r;
         m.registers[reg] = 0u;
+        break;
+      case TemplateDecodeStep::kIncrementRegister:
+        if (reg == kTemplateEsp) return r;
+        if (m.registers[reg]) ++*m.registers[reg];
         break;
       case TemplateDecodeStep::kStoreEspImm: m.Store(m.esp + in.displacement, imm); break;
       case TemplateDecodeStep::kStoreEspRegister:

@@ -120,12 +120,13 @@ struct EffectTemplateBindings {
 // What an initialiser's own code passes to the template constructor, read from the image.
 struct DecodedTemplateCall {
   bool recognised = false;
-  uint32_t stopOffset = 0;  // where reading stopped, from the initialiser's start
+  uint32_t stopOffset = 0;  // where reading stopped, from the start of the initialiser's code
   uint8_t stopByte = 0;     // the byte there
   uint32_t object = 0;      // ecx at the call
   uint32_t values[15] = {};
 };
-// Reads the initialiser's instructions up to its call of the template constructor. Reads at
+// Reads the initialiser's instructions up to its call of the template constructor, where the jump
+// at its entry goes when it begins with one to code apart (x86::RoutineCode). Reads at
 // most kDecodeLimit bytes (room for fifteen values stored relative to the stack pointer, as a
 // compiler that reserves the call's frame writes them) and never past the title's code.
 inline constexpr uint32_t kDecodeLimit = 256;

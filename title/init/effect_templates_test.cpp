@@ -61,6 +61,7 @@ struct Code {
   Code& LoadEax(uint32_t a) { return Raw({0xA1}).Word(a); }
   Code& LoadReg(int reg, uint32_t a) { return Raw({0x8B, uint8_t(0x05 | reg << 3)}).Word(a); }
   Code& Xor(int reg) { return Raw({0x33, uint8_t(0xC0 | reg << 3 | reg)}); }
+  Code& Inc(int reg) { return Raw({uint8_t(0x40 + reg)}); }
   Code& SubEsp(uint8_t n) { return Raw({0x83, 0xEC, n}); }
   Code& StoreImm(uint8_t d, uint32_t v) {
     return d ? Raw({0xC7, 0x44, 0x24, d}).Word(v) : Raw({0xC7, 0x04, 0x24}).Word(v);
@@ -78,7 +79,7 @@ struct Code {
   }
   Code& Ret() { return Raw({0xC3}); }
 };
-constexpr int kEax = 0, kEdx = 2, kEbx = 3, kEsi = 6, kEdi = 7;
+constexpr int kEax = 0, kEdx = 2, kEbx = 3, kEbp = 5, kEsi = 6, kEdi = 7;
 
 class EffectTemplatesTest : public testing_guest::GuestTest {
  protected:
@@ -199,6 +200,22 @@ TEST_F(EffectTemplatesTest, TheValuesAreReadBackFromEveryFormOfTheInitialisersCo
                      .LoadEax(0x1B7AF8).PushReg(kEax).LoadReg(kEdx, 0x1B7AF4).PushReg(kEdx).PushImage(0x1B7AF0)
                      .PushReg(kEsi).MoveImm(kEdi, 349).PushReg(kEdi).Push(106).Push(122)
                      .Push(128).Push(287).Push(358).Push(333).This(kStreakRow.target).Call(kConstructAt).Ret())},
+      {"registers cleared and incremented", kStreakRow,
+       std::move(Code(kStreakRow.initialiser)
+                     .Xor(kEsi).Xor(kEdi).Inc(kEdi).Xor(kEdx).Inc(kEdx).Inc(kEdx)
+                     .PushReg(kEsi).PushReg(kEsi).PushReg(kEdx).PushReg(kEdi)
+                     .PushImage(0x1B7AF8).PushImage(0x1B7AF4).PushImage(0x1B7AF0)
+                     .Push(0).Push(349).Push(106).Push(122).Push(128).Push(287).Push(358).Push(333)
+                     .This(kStreakRow.target).Call(kConstructAt).Ret())},
+      {"a frame pointer, registers copied the other way and stores into the reserved area", kComponentRow,
+       std::move(Code(kComponentRow.initialiser)
+                     .PushReg(kEbp).Raw({0x89, 0xE5}).SubEsp(0x3C)  // mov ebp, esp
+                     .LoadEax(0x1B4A6C).StoreReg(32, kEax).LoadReg(kEdx, 0x1B4A68).StoreReg(36, kEdx)
+                     .LoadReg(kEbx, 0x1B4944).Raw({0x89, 0xDF}).StoreReg(40, kEdi)  // mov edi, ebx
+                     .StoreImm(44, 2).StoreImm(48, 1).StoreImm(52, 6).Xor(kEsi).StoreReg(56, kEsi)
+                     .MoveImm(kEax, 100).StoreReg(0, kEax).StoreReg(4, kEax).StoreReg(8, kEax).StoreImm(12, 20)
+                     .StoreReg(16, kEax).StoreReg(20, kEax).StoreReg(24, kEax).StoreImm(28, 0)
+                     .This(kComponentRow.target).Call(kConstructAt).Ret())},
       {"stores into a reserved argument area", g,
        std::move(Code(g.initialiser)
                      .PushReg(kEsi).Xor(kEax).PushReg(kEax).Push(16).Push(1).Push(2)
@@ -239,6 +256,7 @@ TEST_F(EffectTemplatesTest, ReadingStopsAtAnythingElseAndNamesWhere) {
       {"a call of another routine", std::move(Code(at).Push(1).This(0x2AE330).Call(0x601B3)), 7, 0xE8},
       {"a stack pointer pushed", std::move(Code(at).Push(1).PushReg(4)), 2, 0x54},
       {"a register cleared from another", std::move(Code(at).Raw({0x33, 0xC1})), 0, 0x33},
+      {"the stack pointer set from a register", std::move(Code(at).Push(1).Raw({0x89, 0xC4})), 2, 0x89},
       {"a 16-bit push", std::move(Code(at).Push(1).Raw({0x66, 0x68, 0x34, 0x12})), 2, 0x66},
       {"a float stored twice from one load",
        std::move(Code(at).SubEsp(8).FloatOne().StoreFloat(4).StoreFloat(0)), 9, 0xD9},
@@ -251,6 +269,11 @@ TEST_F(EffectTemplatesTest, ReadingStopsAtAnythingElseAndNamesWhere) {
   Code noThis(at);
   for (int i = 0; i < 15; ++i) noThis.Push(i + 1);
   cases.push_back({"no template in ecx", std::move(noThis.Call(kConstructAt)), 30, 0xE8});
+  // A register the code never set, incremented: still unknown, and so the fifteenth value.
+  Code incremented(at);
+  incremented.Inc(kEbx).PushReg(kEbx);
+  for (int i = 0; i < 14; ++i) incremented.Push(i + 1);
+  cases.push_back({"an unknown register incremented", std::move(incremented.This(0x2AE330).Call(kConstructAt)), 35, 0xE8});
   // An image word past the end of the address space is not read.
   Code pastTheEnd(at);
   for (int i = 0; i < 14; ++i) pastTheEnd.Push(i + 1);
@@ -265,6 +288,31 @@ TEST_F(EffectTemplatesTest, ReadingStopsAtAnythingElseAndNamesWhere) {
     EXPECT_EQ(d.stopOffset, k.offset);
     EXPECT_EQ(d.stopByte, k.byte);
   }
+}
+
+// An initialiser too long for its room lies apart behind a jump at its entry: it is read where the
+// jump goes. A jump to another routine's entry is that routine's (a tail call) and stops the reading.
+TEST_F(EffectTemplatesTest, AnInitialiserBehindAJumpAtItsEntryIsReadWhereTheJumpGoes) {
+  constexpr uint32_t kApart = 0x1A2460;
+  FullTemplate apart = kStreakRow;
+  apart.initialiser = kApart;
+  const Code body = Assemble(apart);
+  PlantBytes(kApart, body.bytes);
+  Code entry(kStreakRow.initialiser);
+  entry.Raw({0xE9}).Word(kApart - (kStreakRow.initialiser + 5));
+  memory::FillGuest(kStreakRow.initialiser, 0xCC, 64);
+  PlantBytes(entry.at, entry.bytes);
+  DecodedTemplateCall d = DecodeTemplateCall(kStreakRow.initialiser);
+  ASSERT_TRUE(d.recognised) << "+" << d.stopOffset << " byte " << int(d.stopByte);
+  EXPECT_EQ(d.object, kStreakRow.target);
+  EXPECT_EQ(std::vector<uint32_t>(d.values, d.values + 15), ValuesOf(kStreakRow));
+
+  // The same jump, with a routine of the program bound where it goes.
+  InstallRaw(kApart, [](X86Context&) {});
+  d = DecodeTemplateCall(kStreakRow.initialiser);
+  EXPECT_FALSE(d.recognised);
+  EXPECT_EQ(d.stopOffset, 0u);
+  EXPECT_EQ(d.stopByte, 0xE9);
 }
 
 TEST_F(EffectTemplatesTest, ReadingStaysWithinItsLimitAndTheTitlesCode) {

@@ -234,13 +234,18 @@ GUEST_UNREACHED(kAspectWide, 0, "ApplyDisplayMode (under CreateRenderDevice, 001
                 "between their addresses by a conditional move before it loads one: which address the move takes "
                 "when the flag is set is no check a locator makes");
 GUEST_STAND_IN_VALUE(float, kAspectMultiplier, 11, 0x68058, 1.0f);         // M
-// Found in the image: the one float ApplyDisplayMode multiplies by, in the one routine of
-// CreateRenderDevice's calls that sets the frustum's shape. The aspect it multiplies is the
-// wide-screen or the standard one by the mode's flag, which a compiler may choose between by
-// their addresses before it loads one: nothing tells those two apart where they are read, and
-// they stand in.
+// Found in the image: the one float ApplyDisplayMode multiplies by on every way through it, in the
+// one routine of CreateRenderDevice's calls that sets the frustum's shape. The aspect it multiplies
+// is the wide-screen or the standard one by the mode's flag, each read on its own side of the
+// flag's test (and so multiplied too), or chosen between by their addresses before one is loaded:
+// nothing tells those two apart where they are read, and they stand in.
 GUEST_LOCATE(kAspectMultiplier, 0,
-             guest::FloatRead(0x141D5D, 1).For(guest::kMultiplied).Of(1).ThroughCallThatCalls(0x762CD, 1).Within(1.0e-3, 1.0e3));
+             guest::FloatRead(0x141D5D, 1)
+                 .For(guest::kMultiplied)
+                 .OnEveryPath()
+                 .Of(1)
+                 .ThroughCallThatCalls(0x762CD, 1)
+                 .Within(1.0e-3, 1.0e3));
 // The view frustum's angle and the second frustum's angle (declared with their other users).
 inline constexpr guest::ImageConstant<float, 0x1B4A58> kPerspectiveFirst;   // P1
 inline constexpr guest::ImageConstant<float, 0x1B49C8> kPerspectiveThird;   // P3
@@ -296,9 +301,10 @@ GUEST_UNREACHED(kDisplayModes, 0, "CreateRenderDevice (00141D5D)",
 using MultiSampleTypeTable = std::array<uint32_t, 6>;  // 8-byte entries, the type first
 GUEST_STAND_IN_VALUE(MultiSampleTypeTable, kMultiSampleTypes, 11, 0x68110,
                      (MultiSampleTypeTable{0x11, 0, 0x11, 0, 0x11, 0}));
-// Found in the image: the one table CreateRenderDevice reads through an index register alone, the
-// multisample types by the supersample selector.
-GUEST_LOCATE(kMultiSampleTypes, 0, guest::TableAddress(0x141D5D, 1).Of(1));
+// Found in the image: the one table CreateRenderDevice reads through an index register alone that
+// holds a variable's word as the code read it, the multisample types by the supersample selector
+// (the display modes it reads by the index its loop steps, and a table its loop copies, are not).
+GUEST_LOCATE(kMultiSampleTypes, 0, guest::TableAddress(0x141D5D, 1).IndexedByAVariable().Of(1));
 // Render-state caches: the library's register methods and dirty masks, and the projection.
 using RegisterMethodTable = std::array<uint32_t, 92>;
 using RenderStateMaskTable = std::array<uint32_t, 166>;
