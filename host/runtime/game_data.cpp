@@ -1711,9 +1711,10 @@ bool ValueAmong(const ImageLayout& image, const Locator& l, uint32_t address) {
 }
 
 // The virtual table a constructor stores into its object (InConstructedTable): the last address of
-// the image's read-only data that it stores into the word an object register points at, an object
-// register being ecx at the entry or a register the code copies from one (a call leaves eax, ecx and
-// edx the callee's; any other write ends a register's holding the object).
+// the image's read-only data that it stores into the object's first word, through a register that
+// points into the object: ecx at the entry, or a register the code copies from one or sets to an
+// address in it (`lea ecx, [ecx + 4]` then `mov [ecx - 4], table`, as GCC writes it). A call leaves
+// eax, ecx and edx the callee's; any other write ends a register's pointing into the object.
 std::optional<uint32_t> ConstructedTable(Reading& r, uint32_t constructor, std::string* why) {
   if (constructor < r.image.codeBegin || constructor >= r.image.codeEnd) {
     *why = Why("the constructor %08X is not in the title's code", constructor);
@@ -1721,27 +1722,35 @@ std::optional<uint32_t> ConstructedTable(Reading& r, uint32_t constructor, std::
   }
   const x86::Walk* walk = WalkOf(r, constructor, why);
   if (!walk) return std::nullopt;
-  bool object[8] = {false, true, false, false, false, false, false, false};  // ecx at the entry
+  std::optional<int64_t> into[8];  // how far into the object each register points
+  into[x86::kEcx] = 0;
   std::optional<uint32_t> table;
   for (const x86::Instruction& in : walk->instructions) {
     const x86::Operand* a = in.Shown(0);
     const x86::Operand* b = in.Shown(1);
     if (in.flow == x86::Flow::kCall) {
-      object[x86::kEax] = object[x86::kEcx] = object[x86::kEdx] = false;
+      into[x86::kEax] = into[x86::kEcx] = into[x86::kEdx] = std::nullopt;
       continue;
     }
     if (in.mnemonic == ZYDIS_MNEMONIC_MOV && a && a->IsMemory() && a->bits == 32 && !a->segmentOverride &&
-        a->base != x86::kNoRegister && a->index == x86::kNoRegister && a->displacement == 0 && b &&
+        a->base != x86::kNoRegister && a->index == x86::kNoRegister && b &&
         b->kind == x86::Operand::Kind::kImmediate) {
-      if (object[a->base] && InReadOnlyData(r.image, b->immediate)) table = b->immediate;
+      if (into[a->base] && *into[a->base] + a->displacement == 0 && InReadOnlyData(r.image, b->immediate))
+        table = b->immediate;
       continue;
     }
     if (in.mnemonic == ZYDIS_MNEMONIC_MOV && WholeRegister(a, x86::kNoRegister) && WholeRegister(b, x86::kNoRegister)) {
-      object[a->reg] = object[b->reg];
+      into[a->reg] = into[b->reg];
+      continue;
+    }
+    if (in.mnemonic == ZYDIS_MNEMONIC_LEA && WholeRegister(a, x86::kNoRegister) && b && b->kind == x86::Operand::Kind::kAddress &&
+        b->base != x86::kNoRegister && b->index == x86::kNoRegister && !b->segmentOverride) {
+      const std::optional<int64_t> base = into[b->base];
+      into[a->reg] = base ? std::optional<int64_t>(*base + b->displacement) : std::nullopt;
       continue;
     }
     for (uint8_t reg = 0; reg < 8; ++reg)
-      if (in.Writes(reg)) object[reg] = false;
+      if (in.Writes(reg)) into[reg] = std::nullopt;
   }
   if (!table)
     *why = Why("the constructor %08X stores no address of the image's read-only data into its object's first word",

@@ -1300,10 +1300,14 @@ TEST_F(GameDataTest, AVirtualSlotIsReadInTheTableTheConstructorStoresLast) {
   constructor.Raw({0x8B, 0xF1});                                 // mov esi, ecx
   constructor.Raw({0xC7, 0x06}).Word(kBaseTable);                // mov dword [esi], base table
   constructor.CallTo(kConstructor, kFinder);                     // the call leaves ecx the callee's
-  constructor.Raw({0xC7, 0x06}).Word(kOwnTable);                 // mov dword [esi], own table
+  constructor.Raw({0xC7, 0x06}).Word(kMemberTable);              // mov dword [esi], a table stored over after
   constructor.Raw({0xC7, 0x46, 0x08}).Word(kMemberTable);        // mov dword [esi + 8], member's table
   constructor.Raw({0xC7, 0x01}).Word(kMemberTable);              // mov dword [ecx], ...: ecx no longer the object
   constructor.Raw({0x8D, 0x46, 0x08, 0xC7, 0x00}).Word(kMemberTable);  // lea eax, [esi + 8]; mov dword [eax], ...
+  // lea edx, [esi + 4]; mov dword [edx - 4], own table: the object's first word, through a register
+  // pointing past it, as GCC stores it.
+  constructor.Raw({0x8D, 0x56, 0x04, 0xC7, 0x42, 0xFC}).Word(kOwnTable);
+  constructor.Raw({0xC7, 0x42, 0x04}).Word(kMemberTable);        // mov dword [edx + 4], ...: the member's word
   constructor.Raw({0x8B, 0xC6}).Ret();                           // mov eax, esi
   PlantBytes(kConstructor, constructor.bytes);
   PlantBytes(kBareConstructor, Code().Raw({0xC7, 0x41, 0x04}).Word(kOwnTable).Raw({0x8B, 0xC1}).Ret().bytes);
