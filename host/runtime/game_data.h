@@ -297,7 +297,7 @@ struct Locator {
   }
 
   // Read in the one target of the routine's calls of the title's code that itself hands the number
-  // `value` to a call (a size its Part gives it), whatever the order of the routine's calls.
+  // `value` to a call (a size the routine is known to hand), whatever the order of the routine's calls.
   constexpr Locator ThroughCallThatHands(uint32_t value, uint32_t total = 0) const {
     Locator l = ThroughCall(0, total);
     if (l.callSteps <= kMaxCallSteps) {
