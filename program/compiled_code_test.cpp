@@ -183,7 +183,14 @@ class CompiledImage {
         Planted p{d, s.elements, ValueFor(*d, l), kind};
         std::vector<uint8_t> stored = p.bytes;
         if (d->type == guest::ValueType::kText) stored.push_back(0);
-        at = PlaceConstant(stored);
+        if (s.number) {
+          // A number the code writes into its instructions: the instruction holds it.
+          EXPECT_EQ(stored.size(), 4u) << s.name;
+          stored.resize(4);
+          std::memcpy(&at, stored.data(), 4);
+        } else {
+          at = PlaceConstant(stored);
+        }
         planted_.push_back(std::move(p));
       }
       addresses_[s.name] = at;
@@ -272,7 +279,8 @@ const char* const kLocatorFiles[] = {"front_end", "front_end_command_routines", 
                                      "effect_routines", "virtual_slots", "characters", "hero_stat_names",
                                      "hero_powers", "powers", "components", "audio", "platform_movie",
                                      "sound_samples", "progress", "lighting", "render_device", "block_pools",
-                                     "script_manager", "text_database", "hero_table", "save_sequences", "pack_item_kinds"};
+                                     "script_manager", "text_database", "hero_table", "save_sequences", "pack_item_kinds",
+                                     "model_drawing", "object_sweep"};
 
 // Every routine the compiled code calls at a guest entry is one the program binds there.
 void ExpectBoundCallees(const CompiledCode& code, const char* file) {

@@ -461,7 +461,10 @@ std::optional<uint32_t> ReferenceOf(const x86::Instruction& in, Reference kind) 
       if (in.HasTableOperand()) return in.OperandAddress();
       break;
     case Reference::kCallArgument:
-    case Reference::kCallArgumentWord: break;
+    case Reference::kCallArgumentWord:
+    case Reference::kComparedNumber:
+    case Reference::kStoredNumber:
+    case Reference::kCallArgumentNumber: break;
   }
   return std::nullopt;
 }
@@ -735,7 +738,8 @@ uint8_t UseOf(const std::vector<x86::Instruction>& code, size_t i) {
 }
 
 struct Found {
-  uint32_t address = 0;
+  uint32_t address = 0;  // for a number an instruction holds: the instruction's
+  std::optional<uint32_t> number;  // a number an instruction holds, as it holds it
   std::string why;  // empty when found
   uint32_t reached = 0;  // the routine the locator read, or the last it got to; 0 if none
 };
@@ -1085,6 +1089,17 @@ std::string AnchorText(const Locator& l) {
   }
 }
 
+// A call's argument that the code puts there as a number: pushed or stored as an immediate, or
+// from a register one was moved into (not a word read from memory).
+void NumberArgument(const CallArguments::Word& w, const Locator& l, const std::string& what, Found& f) {
+  if (l.argument == kTheDataArgument)
+    f.why = "a number handed to a call is named by its argument's place";
+  else if (!w.value || w.from || w.table)
+    f.why = what + " is not a number the code writes into its instructions";
+  else
+    f.number = *w.value;
+}
+
 Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t routine, const x86::Walk& walk,
                        const LibraryEntries& library) {
   Found f;
@@ -1175,6 +1190,9 @@ Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t rout
   } else if (const std::vector<CallArguments::Word> words = args.Arguments(true); words.size() <= l.argument) {
     f.why = Why("call %u %sof %s in routine %08X pushes %zu arguments, not %u", l.nth, which, callee.c_str(), routine,
                 words.size(), l.argument + 1);
+  } else if (l.kind == Reference::kCallArgumentNumber) {
+    NumberArgument(words[l.argument], l, Why("argument %u of call %u %sof %s in routine %08X", l.argument, l.nth, which,
+                                              callee.c_str(), routine), f);
   } else if (const CallArguments::Word& p = words[l.argument];
              l.kind == Reference::kCallArgumentWord ? (!p.from || !InImageData(image, *p.from))
                                                     : (!p.value || !InReadOnlyData(image, *p.value))) {
@@ -1334,6 +1352,22 @@ Found RecordsOf(const Locator& l, uint32_t routine, const std::string& kind, std
   return f;
 }
 
+Found FindNumber(Reading& r, const Locator& l, uint32_t routine, const x86::Walk& walk);
+
+// Where the neighbour a locator tells its value from was found (OtherThan), or nothing when it
+// names none; false, with why, when the neighbour was not found.
+bool NeighbourOf(const Reading& r, const Locator& l, std::optional<uint32_t>* neighbour, std::string* why) {
+  if (!l.otherThan) return true;
+  auto it = r.foundAt.find(l.otherThan);
+  if (it == r.foundAt.end()) {
+    *why = Why("%s, which this locator tells its value from, was not found in the image",
+               DeclarationNameAt(l.otherThan).c_str());
+    return false;
+  }
+  *neighbour = it->second;
+  return true;
+}
+
 Found FindReference(Reading& r, const Locator& l) {
   const ImageLayout& image = r.image;
   Found f;
@@ -1400,21 +1434,15 @@ Found FindReference(Reading& r, const Locator& l) {
   const x86::Walk* found = WalkOf(r, routine, &f.why);
   if (!found) return f;
   const x86::Walk& walk = *found;
-  if (l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord) {
+  if (l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord ||
+      l.kind == Reference::kCallArgumentNumber) {
     Found argument = FindCallArgument(image, l, routine, walk, r.library);
     argument.reached = routine;
     return argument;
   }
+  if (l.kind == Reference::kComparedNumber || l.kind == Reference::kStoredNumber) return FindNumber(r, l, routine, walk);
   std::optional<uint32_t> neighbour;
-  if (l.otherThan) {
-    auto it = r.foundAt.find(l.otherThan);
-    if (it == r.foundAt.end()) {
-      f.why = Why("%s, which this locator tells its value from, was not found in the image",
-                  DeclarationNameAt(l.otherThan).c_str());
-      return f;
-    }
-    neighbour = it->second;
-  }
+  if (!NeighbourOf(r, l, &neighbour, &f.why)) return f;
   std::vector<uint32_t> references;
   for (size_t i = 0; i < walk.instructions.size(); ++i) {
     const x86::Instruction& in = walk.instructions[i];
@@ -1450,6 +1478,74 @@ Found FindReference(Reading& r, const Locator& l) {
   return f;
 }
 
+// The number of an instruction of a locator's role, or nothing when the instruction has none.
+std::optional<uint32_t> RoleNumber(const x86::Instruction& in, const Locator& l) {
+  const uint16_t o = in.opcode;
+  if (in.operandSize16 || in.immediateSize == 0) return std::nullopt;
+  constexpr uint8_t kEsp = 4, kEbp = 5;
+  switch (l.kind) {
+    case Reference::kComparedNumber:
+      if (o == 0x3D || ((o == 0x81 || o == 0x83) && in.Reg() == 7)) return in.immediate;
+      break;
+    case Reference::kStoredNumber: {
+      // Into a record through a base register: not the frame (esp, ebp), not an absolute address.
+      if (o != 0xC7 || in.Reg() != 0 || !in.hasModrm || in.RegisterOperand() || in.HasAbsoluteOperand()) break;
+      const uint8_t mod = in.modrm >> 6, rm = in.Rm();
+      const bool hasSib = rm == 4;
+      const uint8_t base = hasSib ? (in.sib & 7) : rm;
+      const bool indexed = hasSib && ((in.sib >> 3) & 7) != 4;
+      if (indexed || base == kEsp || (base == kEbp && mod != 0) || uint32_t(in.displacement) != l.field) break;
+      return in.immediate;
+    }
+    default: break;
+  }
+  return std::nullopt;
+}
+
+// A number the routine's code writes into an instruction of the locator's role.
+Found FindNumber(Reading& r, const Locator& l, uint32_t routine, const x86::Walk& walk) {
+  Found f;
+  f.reached = routine;
+  std::optional<uint32_t> neighbour;
+  if (!NeighbourOf(r, l, &neighbour, &f.why)) return f;
+  std::vector<std::pair<uint32_t, uint32_t>> numbers;  // instruction, number
+  for (const x86::Instruction& in : walk.instructions)
+    if (const std::optional<uint32_t> n = RoleNumber(in, l); n && in.address != neighbour) numbers.push_back({in.address, *n});
+  const uint32_t count = uint32_t(numbers.size());
+  const std::string kind = l.kind == Reference::kStoredNumber ? Why("%s at +%u", ReferenceName(l.kind), l.field)
+                                                              : std::string(ReferenceName(l.kind));
+  if (l.total && count != l.total) {
+    f.why = Why("routine %08X holds %u numbers of the kind (%s), not %u", routine, count, kind.c_str(), l.total);
+    return f;
+  }
+  if (l.nth == 0 || l.nth > count) {
+    f.why = Why("routine %08X holds %u numbers of the kind (%s); this locator wants number %u%s", routine, count,
+                kind.c_str(), l.nth,
+                l.fromLast ? " from the last" : "");
+    return f;
+  }
+  const auto& [at, number] = l.fromLast ? numbers[count - l.nth] : numbers[l.nth - 1];
+  f.address = at;
+  f.number = number;
+  return f;
+}
+
+// The value a number of the code gives a declaration: a whole number its storage holds, read as
+// the declaration's type reads its bytes (a signed one sign-extended).
+Checked NumberFromCode(const DataDeclaration& d, const Locator& l, uint32_t number) {
+  if (d.type != ValueType::kSigned && d.type != ValueType::kUnsigned) {
+    Checked c;
+    c.why = Why("the instruction's number %u is a whole number, and %s holds no integer", number, d.name);
+    return c;
+  }
+  GameDataEntry e;
+  e.form = GameDataEntry::Form::kNumber;
+  e.whole = true;
+  e.integer = d.type == ValueType::kSigned ? int64_t(int32_t(number)) : int64_t(number);
+  e.number = double(e.integer);
+  return NumberValue(d, &l, e);
+}
+
 void Store(const DataDeclaration& d, uint32_t element, const std::vector<uint8_t>& bytes) {
   memory::CopyToGuest(d.address + element * ElementSize(d), bytes.data(), bytes.size());
 }
@@ -1475,6 +1571,9 @@ const char* ReferenceName(Reference kind) {
     case Reference::kTableAddress: return "indexed table read";
     case Reference::kCallArgument: return "call argument";
     case Reference::kCallArgumentWord: return "word a call argument is read from";
+    case Reference::kComparedNumber: return "number compared with";
+    case Reference::kStoredNumber: return "number stored into a record's field";
+    case Reference::kCallArgumentNumber: return "number a call argument is";
   }
   return "reference";
 }
@@ -1730,8 +1829,11 @@ std::string LocatorText(const Locator& l) {
       routine = Why("the target of call %u%s of %s", c.nth, of.c_str(), routine.c_str());
   }
   std::string out;
-  const char* word = l.kind == Reference::kCallArgumentWord ? "the word of " : "";
-  if (l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord)
+  const char* word = l.kind == Reference::kCallArgumentWord     ? "the word of "
+                     : l.kind == Reference::kCallArgumentNumber ? "the number that is "
+                                                                : "";
+  if (l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord ||
+      l.kind == Reference::kCallArgumentNumber)
     out = l.argument == kTheDataArgument
               ? Why("%sthe argument in the image's read-only data of call %u of %s in %s", word, l.nth,
                     CalleeText(l.callee).c_str(), routine.c_str())
@@ -1740,6 +1842,8 @@ std::string LocatorText(const Locator& l) {
   else if (l.recordStride)
     out = Why("record %u of the table of %u records %u bytes apart that are, in any order, the references of %s by %s",
               l.nth, l.total, l.recordStride, routine.c_str(), ReferenceName(l.kind));
+  else if (l.kind == Reference::kStoredNumber)
+    out = Why("%s +%u %u of %s", ReferenceName(l.kind), l.field, l.nth, routine.c_str());
   else
     out = Why("%s %u of %s", ReferenceName(l.kind), l.nth, routine.c_str());
   if (l.fromLast) out += " counted from the last";
@@ -2066,7 +2170,9 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
       continue;
     const Found f = FindReference(reading, l.locator);
     Checked c;
-    if (f.why.empty())
+    if (f.why.empty() && f.number)
+      c = NumberFromCode(d, l.locator, *f.number);
+    else if (f.why.empty())
       // A word a call's argument is read from may be a variable's first value; every other
       // number a locator finds is a constant.
       c = d.type == ValueType::kText
@@ -2099,8 +2205,12 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
     slot->sources[l.element] = ElementSource::kLocated;
     reading.foundAt[d.address + l.element * ElementSize(d)] = f.address;
     sourceOf[{slot, l.element}] = Why("found by its locator in routine %08X", f.reached);
-    NoteGameData("%s read from the image at %08X: %s", ElementName(d, l.element).c_str(), f.address,
-                 c.shown.c_str());
+    if (f.number && !f.address)
+      NoteGameData("%s read from a call's arguments in routine %08X: %s", ElementName(d, l.element).c_str(), f.reached,
+                   c.shown.c_str());
+    else
+      NoteGameData(f.number ? "%s read from the instruction at %08X: %s" : "%s read from the image at %08X: %s",
+                   ElementName(d, l.element).c_str(), f.address, c.shown.c_str());
   }
 
   GameDataCount n;

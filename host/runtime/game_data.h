@@ -72,6 +72,13 @@ enum class Reference : uint8_t {
   // a register moved from one, a float loaded from one and stored, at once or by way of a local):
   // the value is the word there.
   kCallArgumentWord,
+  // A whole number the code writes into an instruction rather than keeping it among the data (a
+  // compiler's choice for an integer constant), told by what the instruction does with it; the
+  // value is the instruction's immediate, sign-extended where the instruction extends it. Not
+  // counted in the read-only data: every instruction of the role counts.
+  kComparedNumber,      // cmp r/m32, imm: a bound a count or an index is compared with
+  kStoredNumber,        // mov dword [r32 + field], imm: a field of a record (reached through a register) set to it
+  kCallArgumentNumber,  // argument n of a call of `callee` that the code puts there as a number (see kCallArgument)
 };
 const char* ReferenceName(Reference kind);
 
@@ -138,6 +145,7 @@ struct Locator {
   uint8_t uses = 0;          // not 0: counts only the references whose value the code takes so (Use)
   uint32_t recordStride = 0;  // not 0: the references are the records of one table (Records)
   uint32_t otherThan = 0;     // not 0: the storage of a value whose found address is left out (OtherThan)
+  uint32_t field = 0;         // kStoredNumber: the offset of the record's field
 
   // The routine's references of this kind (its calls of the callee) number exactly n, as the
   // routine's own steps make them: a routine compiled otherwise does not lend its nth.
@@ -289,6 +297,17 @@ constexpr Locator DoubleRead(uint32_t routine, uint32_t nth) { return Locate(rou
 constexpr Locator SseFloatRead(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kSseFloatRead, nth); }
 constexpr Locator WordRead(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kWordRead, nth); }
 constexpr Locator TableAddress(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kTableAddress, nth); }
+// The numbers an instruction holds (the roles of Reference::kComparedNumber and the rest): the
+// nth compare with a number in code order, the nth store of a number into a record's `field`,
+// and a number handed as a call's argument. Of, FromLast, OtherThan (the instruction where a
+// neighbour's number was found is left out) and Within apply as for the other kinds, and
+// Beside / Apart for the call's argument.
+constexpr Locator ComparedNumber(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kComparedNumber, nth); }
+constexpr Locator StoredNumber(uint32_t routine, uint32_t field, uint32_t nth) {
+  Locator l = Locate(routine, Reference::kStoredNumber, nth);
+  l.field = field;
+  return l;
+}
 // The argument of a call that is the one address of the image's read-only data among its
 // arguments (for a comparison whose argument order is not known).
 inline constexpr uint32_t kTheDataArgument = 0xFFFFFFFF;
@@ -301,6 +320,11 @@ constexpr Locator CallArgument(uint32_t routine, uint32_t callee, uint32_t nth, 
 constexpr Locator CallArgumentWord(uint32_t routine, uint32_t callee, uint32_t nth, uint32_t argument) {
   Locator l = CallArgument(routine, callee, nth, argument);
   l.kind = Reference::kCallArgumentWord;
+  return l;
+}
+constexpr Locator CallArgumentNumber(uint32_t routine, uint32_t callee, uint32_t nth, uint32_t argument) {
+  Locator l = CallArgument(routine, callee, nth, argument);
+  l.kind = Reference::kCallArgumentNumber;
   return l;
 }
 // The callee of a CallArgument that is whichever routine of the title's code the nth call goes

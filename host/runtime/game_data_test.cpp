@@ -335,6 +335,35 @@ GUEST_VALUE_RULE(kGdInFiles, guest::LengthWithin(3, 3, "the test compares 3 char
 GUEST_FOUND_IN_FILES(kGdInFiles, 0, "the test's movies");
 GUEST_NEEDED(kGdInFiles, 0, "the test's commands are dropped");
 
+// A routine that writes whole numbers of the game's into its instructions: compared with, stored
+// into a record's field, handed to a call; beside them numbers of other roles and places.
+constexpr uint32_t kNumbers = kCode + 0xC000, kNumberGlobal = kWritable + 0x600;
+GUEST_STAND_IN_VALUE(uint32_t, kGdBound, kBlock, 0x2400, 11u);
+GUEST_LOCATE(kGdBound, 0, guest::ComparedNumber(kNumbers, 2).Of(3));
+GUEST_STAND_IN_VALUE(int32_t, kGdLimit, kBlock, 0x2404, 12);
+GUEST_LOCATE(kGdLimit, 0, guest::ComparedNumber(kNumbers, 1).FromLast());
+GUEST_STAND_IN_VALUE(int32_t, kGdAfterBound, kBlock, 0x2408, 13);
+GUEST_LOCATE(kGdAfterBound, 0, guest::ComparedNumber(kNumbers, 2).OtherThan(guest::AddressOf(kGdBound)));
+GUEST_STAND_IN_VALUE(uint32_t, kGdField, kBlock, 0x240C, 14u);
+GUEST_LOCATE(kGdField, 0, guest::StoredNumber(kNumbers, 0x10, 1).Of(2));
+GUEST_STAND_IN_VALUE(uint32_t, kGdSecondField, kBlock, 0x2410, 15u);
+GUEST_LOCATE(kGdSecondField, 0, guest::StoredNumber(kNumbers, 0x10, 2));
+GUEST_STAND_IN_VALUE(int32_t, kGdRegister, kBlock, 0x2414, 16);
+GUEST_LOCATE(kGdRegister, 0, guest::CallArgumentNumber(kNumbers, kFinder, 1, 0).Of(2));
+GUEST_STAND_IN_VALUE(uint32_t, kGdCount, kBlock, 0x2418, 17u);
+GUEST_LOCATE(kGdCount, 0, guest::CallArgumentNumber(kNumbers, kFinder, 1, 1).Within(1.0, 4096.0));
+// Numbers a locator of the kind does not take, each for a reason of its own.
+GUEST_STAND_IN_VALUE(uint32_t, kGdReadArgument, kBlock, 0x241C, 18u);
+GUEST_LOCATE(kGdReadArgument, 0, guest::CallArgumentNumber(kNumbers, kFinder, 2, 0));
+GUEST_STAND_IN_VALUE(float, kGdFloatNumber, kBlock, 0x2420, 19.0f);
+GUEST_LOCATE(kGdFloatNumber, 0, guest::ComparedNumber(kNumbers, 1));
+GUEST_STAND_IN_VALUE(uint32_t, kGdBigNumber, kBlock, 0x2424, 20u);
+GUEST_LOCATE(kGdBigNumber, 0, guest::ComparedNumber(kNumbers, 2).Within(0.0, 100.0));
+GUEST_STAND_IN_VALUE(uint32_t, kGdThirdField, kBlock, 0x2428, 21u);
+GUEST_LOCATE(kGdThirdField, 0, guest::StoredNumber(kNumbers, 0x10, 3));
+GUEST_STAND_IN_VALUE(uint16_t, kGdNarrow, kBlock, 0x242C, 22);
+GUEST_LOCATE(kGdNarrow, 0, guest::StoredNumber(kNumbers, 0x14, 1));
+
 // A small assembler for the routines' code.
 struct Code {
   std::vector<uint8_t> bytes;
@@ -907,6 +936,63 @@ TEST_F(GameDataTest, ABranchsCallsAreCountedBesideTheStoreOrTheNumberItHoldsWher
       << ::testing::PrintToString(LogLines());
   EXPECT_EQ(guest::LocatorText(guest::CallArgument(kArms, kFinder, 1, 0).Of(2).ApartFromNumber(kArmFlag)),
             "argument 0 of call 1 of 04003800 in routine 0400BA00 apart from its use of the number 0x60000000 (of 2)");
+}
+
+// Whole numbers an instruction holds, told by their role: the compares' bounds (an imm8 one
+// sign-extended), the stores into a record's field at its offset (not into the frame, a global
+// or another field), a call's arguments pushed as numbers; and the numbers a locator does not take.
+TEST_F(GameDataTest, ANumberTheCodeWritesIntoAnInstructionIsFoundByItsRole) {
+  Code code;
+  code.Raw({0x83, 0xF9, 0x03});                    // cmp ecx, 3
+  code.Raw({0x3D}).Word(0x12345);                  // cmp eax, 0x12345
+  code.Raw({0x80, 0x7E, 0x04, 0x09});              // cmp byte [esi+4], 9: a byte's compare
+  code.Raw({0xC7, 0x46, 0x10}).Word(0x2A);         // mov dword [esi+0x10], 0x2A
+  code.Raw({0xC7, 0x44, 0x24, 0x10}).Word(0x33);   // mov dword [esp+0x10], 0x33: the frame
+  code.Raw({0xC7, 0x45, 0x10}).Word(0x34);         // mov dword [ebp+0x10], 0x34: the frame
+  code.Raw({0xC7, 0x05}).Word(kNumberGlobal).Word(0x35);  // mov dword [global], 0x35
+  code.Raw({0xC7, 0x46, 0x14}).Word(0x123456);     // mov dword [esi+0x14], 0x123456: another field
+  code.Raw({0xC7, 0x47, 0x10}).Word(0x51);         // mov dword [edi+0x10], 0x51
+  code.Raw({0x83, 0x7E, 0x08, 0xF9});              // cmp dword [esi+8], -7
+  code.Push(0x400).Raw({0x6A, 0xA1}).CallTo(kNumbers, kFinder);  // push 0x400; push -95; call
+  code.LoadEax(kVariable).PushEax().CallTo(kNumbers, kFinder);    // an argument read from memory
+  code.Ret();
+  PlantBytes(kNumbers, code.bytes);
+  PlantBytes(kFinder, Code().Ret().bytes);
+  guest::ResolveGameData(Image(), {});
+  const std::string log = ::testing::PrintToString(LogLines());
+  EXPECT_EQ(kGdBound(), 0x12345u) << log;
+  EXPECT_EQ(kGdLimit(), -7) << log;
+  EXPECT_EQ(kGdAfterBound(), -7) << log;
+  EXPECT_EQ(kGdField(), 0x2Au) << log;
+  EXPECT_EQ(kGdSecondField(), 0x51u) << log;
+  EXPECT_EQ(kGdRegister(), -95) << log;
+  EXPECT_EQ(kGdCount(), 0x400u) << log;
+  for (uint32_t at : {guest::AddressOf(kGdBound), guest::AddressOf(kGdLimit), guest::AddressOf(kGdAfterBound),
+                      guest::AddressOf(kGdField), guest::AddressOf(kGdSecondField), guest::AddressOf(kGdRegister),
+                      guest::AddressOf(kGdCount)})
+    EXPECT_EQ(Source(at), ElementSource::kLocated) << std::hex << at;
+  // The notes name the instruction that holds each.
+  EXPECT_TRUE(LogContains("kGdBound read from the instruction at 0400C003: 74565")) << log;
+  EXPECT_TRUE(LogContains("kGdField read from the instruction at 0400C00C: 42")) << log;
+  EXPECT_TRUE(LogContains("kGdCount read from a call's arguments in routine 0400C000: 1024")) << log;
+
+  EXPECT_EQ(kGdReadArgument(), 18u);
+  EXPECT_TRUE(LogContains("kGdReadArgument stays a stand-in (18): argument 0 of call 2 of 04003800 in routine 0400C000 "
+                          "is not a number the code writes into its instructions")) << log;
+  EXPECT_EQ(kGdFloatNumber(), 19.0f);
+  EXPECT_TRUE(LogContains("kGdFloatNumber stays a stand-in (19): the instruction's number 3 is a whole number, and "
+                          "kGdFloatNumber holds no integer")) << log;
+  EXPECT_EQ(kGdBigNumber(), 20u);
+  EXPECT_TRUE(LogContains("kGdBigNumber stays a stand-in (20): 74565 is outside 0..100")) << log;
+  EXPECT_EQ(kGdThirdField(), 21u);
+  EXPECT_TRUE(LogContains("kGdThirdField stays a stand-in (21): routine 0400C000 holds 2 numbers of the kind (number "
+                          "stored into a record's field at +16); this locator wants number 3")) << log;
+  EXPECT_EQ(kGdNarrow(), 22u);
+  EXPECT_TRUE(LogContains("kGdNarrow stays a stand-in (22): 1193046 is not a whole number that 2 bytes hold")) << log;
+  EXPECT_EQ(guest::LocatorText(guest::StoredNumber(kNumbers, 0x10, 2).Of(2)),
+            "number stored into a record's field +16 2 of routine 0400C000 (of 2)");
+  EXPECT_EQ(guest::LocatorText(guest::CallArgumentNumber(kNumbers, kFinder, 1, 0)),
+            "the number that is argument 0 of call 1 of 04003800 in routine 0400C000");
 }
 
 // A table's records stored in an order of the code's own: the table is where the lowest begins,
