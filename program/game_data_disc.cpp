@@ -335,6 +335,14 @@ class OwnValues {
     auto value = values_.find(key);
     if (value == values_.end()) value = values_.emplace(key, Drawn(decl, s.elements[0])).first;
     const auto& [bytes, text] = value->second;
+    if (s.number) {
+      // A number the code writes into its instructions: the instruction holds it.
+      if (text || bytes.size() != 4) throw std::logic_error("the disc's " + key + " is no number of four bytes");
+      uint32_t number = 0;
+      std::memcpy(&number, bytes.data(), 4);
+      d_.ownValues[key] = std::vector<uint8_t>(bytes.begin(), bytes.end());
+      return placed_[key] = number;
+    }
     if (text && bytes.size() + 1 > TextRoom(decl, s.elements[0]))
       throw std::logic_error("the disc's " + key + " \"" + bytes + "\" does not fit its storage");
     const uint32_t at = text ? PlaceText(d_, bytes) : Place(d_, std::vector<uint8_t>(bytes.begin(), bytes.end()));
@@ -528,6 +536,16 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, int level) {
   std::vector<std::string> keys;
   for (int i = 0; i <= 20; ++i) keys.push_back(draw.Name(2, 3));
   own.SetBytes("kNumberKeys", PointerTable(d, keys));
+  // The model shadows', the model drawing's and the objects' sweep's numbers: the disc's own, near enough to the
+  // program's choices for the pictures the tests read (the composite's shader mode and the quads'
+  // register are the disc's vertex programs' and shader table's own).
+  const std::pair<const char*, float> numbers[] = {
+      {"kShadowScaleFactor", 0.3125f}, {"kShadowSizeFactor", 7.5f},  {"kShadowGrey", 0.875f},
+      {"kShadowProjection", 1.25f},    {"kShadowDirection", 0.75f},  {"kShadowOffset", 1.5f},
+      {"kShadowBandBase", 60.0f},      {"kShadowBandStep", 130.0f},  {"kShadowBandDepth", 0.25f},
+      {"kShadowAxisScale", 7.0f},      {"kShadowFadeA", 1.125f},     {"kShadowFadeB", 0.9375f},
+      {"kFadeBase", 62.0f},            {"kFadeStep", 1.0f / 62},     {"kSlideEpsilon", 0.0125f}};
+  for (const auto& [name, value] : numbers) own.SetBytes(name, FloatBytes(value));
   CompiledPlacement placement;
   for (const char* file : kDiscCompiledFiles) PlaceCompiled(d, file, level, own, placement);
   // The routines a compiler may write in either of two ways, one way or the other by the seed.
