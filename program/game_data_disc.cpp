@@ -536,15 +536,13 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, int level) {
   std::vector<std::string> keys;
   for (int i = 0; i <= 20; ++i) keys.push_back(draw.Name(2, 3));
   own.SetBytes("kNumberKeys", PointerTable(d, keys));
-  // The model shadows', the model drawing's and the objects' sweep's numbers: the disc's own, near enough to the
-  // program's choices for the pictures the tests read (the composite's shader mode and the quads'
-  // register are the disc's vertex programs' and shader table's own).
-  const std::pair<const char*, float> numbers[] = {
-      {"kShadowScaleFactor", 0.3125f}, {"kShadowSizeFactor", 7.5f},  {"kShadowGrey", 0.875f},
-      {"kShadowProjection", 1.25f},    {"kShadowDirection", 0.75f},  {"kShadowOffset", 1.5f},
-      {"kShadowBandBase", 60.0f},      {"kShadowBandStep", 130.0f},  {"kShadowBandDepth", 0.25f},
-      {"kShadowAxisScale", 7.0f},      {"kShadowFadeA", 1.125f},     {"kShadowFadeB", 0.9375f},
-      {"kFadeBase", 62.0f},            {"kFadeStep", 1.0f / 62},     {"kSlideEpsilon", 0.0125f}};
+  // Numbers of the disc's own where the pictures the tests read allow them: the shadow's grey
+  // above one (its points still take the whole floor's colour away), the model drawing's fade
+  // (unchanged at the levels the way draws at). The shadow's sizes, scales, bands and fade, the
+  // composite's shader mode and the quads' register are the program's (the disc's vertex programs,
+  // shader table and the shadow's pixels on the floor rest on them), and so is the objects' sweep
+  // margin (the hero's stop against a wall).
+  const std::pair<const char*, float> numbers[] = {{"kShadowGrey", 1.125f}, {"kFadeBase", 62.0f}, {"kFadeStep", 1.0f / 62}};
   for (const auto& [name, value] : numbers) own.SetBytes(name, FloatBytes(value));
   CompiledPlacement placement;
   for (const char* file : kDiscCompiledFiles) PlaceCompiled(d, file, level, own, placement);
