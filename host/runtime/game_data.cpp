@@ -517,102 +517,443 @@ bool NamesRegister(const x86::Instruction& in, uint8_t r) {
   }
 }
 
-// What the code does with the value the instruction at code[i] reads (Use bits), or 0 when that
-// is none of those, or cannot be told. The value is followed through the straight run of code
-// after the read (up to a branch, a return or a gap; the calls in it are stepped over): in the
-// register a word was moved into, up to the first instruction that names it; on the x87 stack,
-// through its copies and exchanges and the stack's own words it is saved in and loaded back from,
-// up to the first step that takes it in arithmetic or a compare. The result holds that step's use,
-// and the stores of the value as it is made before it: into a record or a variable (kStored), or
-// onto the stack where nothing loads it back, as a call's argument (kHanded).
-uint8_t UseOf(const std::vector<x86::Instruction>& code, size_t i) {
+// ---- The stack pointer along a routine's paths, and a value kept in a word of its frame.
+
+// The index of the instruction at `address` in a walk's code (in address order), if any.
+std::optional<size_t> IndexAt(const std::vector<x86::Instruction>& code, uint32_t address) {
+  auto it = std::lower_bound(code.begin(), code.end(), address,
+                             [](const x86::Instruction& in, uint32_t a) { return in.address < a; });
+  if (it == code.end() || it->address != address) return std::nullopt;
+  return size_t(it - code.begin());
+}
+
+// The instructions control may go to after code[j] within the walk.
+template <class Add>
+void Successors(const std::vector<x86::Instruction>& code, size_t j, const Add& add) {
+  const x86::Instruction& in = code[j];
+  const bool falls = in.flow == x86::Flow::kNext || in.flow == x86::Flow::kCall || in.flow == x86::Flow::kConditional;
+  if (falls && j + 1 < code.size() && code[j + 1].address == in.address + in.length) add(j + 1);
+  if (in.flow == x86::Flow::kConditional || in.flow == x86::Flow::kJump)
+    if (const std::optional<size_t> t = IndexAt(code, in.target)) add(*t);
+}
+
+// The bytes of arguments the callee of the call at code[j] removes from the stack: its binding's,
+// for a routine the program binds; else the room the code makes again right after the call (a
+// compiler that reserved its calls' arguments does so after a callee that removes its own); else
+// none.
+uint32_t CalleePops(const std::vector<x86::Instruction>& code, size_t j) {
+  static const std::map<uint32_t, uint32_t> pops = [] {
+    std::map<uint32_t, uint32_t> m;
+    for (const contracts::Binding& b : contracts::Bindings())
+      if (b.address && !b.contract.raw) m[b.address] = b.contract.calleePops ? b.contract.stackBytes : 0;
+    return m;
+  }();
+  const x86::Instruction& call = code[j];
+  if (call.opcode == 0xE8)
+    if (auto it = pops.find(call.target); it != pops.end()) return it->second;
+  if (j + 1 < code.size()) {
+    const x86::Instruction& next = code[j + 1];
+    constexpr uint8_t kEsp = 4;
+    if ((next.opcode == 0x83 || next.opcode == 0x81) && next.RegisterOperand() && next.Rm() == kEsp && next.Reg() == 5)
+      return next.immediate;
+  }
+  return 0;
+}
+
+// How an instruction moves the stack pointer: by `delta`, or by what the code does not say.
+struct StackStep {
+  int32_t delta = 0;
+  bool known = true;
+};
+StackStep StackStepOf(const std::vector<x86::Instruction>& code, size_t j) {
+  const x86::Instruction& in = code[j];
+  const uint16_t o = in.opcode;
+  constexpr uint8_t kEsp = 4;
+  const int32_t word = in.operandSize16 ? 2 : 4;
+  if ((o >= 0x50 && o <= 0x57) || o == 0x68 || o == 0x6A || (o == 0xFF && in.Reg() == 6) || o == 0x9C) return {-word};
+  if ((o >= 0x58 && o <= 0x5F) || (o == 0x8F && in.Reg() == 0) || o == 0x9D) return {word};
+  if (o == 0x60) return {-32};
+  if (o == 0x61) return {32};
+  if (in.flow == x86::Flow::kCall) return {int32_t(CalleePops(code, j))};
+  const bool toEsp = in.hasModrm && in.RegisterOperand() && in.Rm() == kEsp;
+  if ((o == 0x83 || o == 0x81) && toEsp && (in.Reg() == 0 || in.Reg() == 5))
+    return {in.Reg() == 0 ? int32_t(in.immediate) : -int32_t(in.immediate)};
+  if ((o == 0x83 || o == 0x81) && toEsp && in.Reg() == 7) return {0};  // cmp esp, n
+  if (o == 0x8D && in.Reg() == kEsp) {
+    if (EspRelative(in)) return {in.displacement};
+    return {0, false};
+  }
+  const bool extended = (o >= 0x80 && o <= 0x83) || o == 0xC1 || o == 0xC7 || o == 0xD1 || o == 0xF7 || o == 0xFF;
+  if ((toEsp && o != 0x39 && o != 0x3B && o != 0x85 && o != 0x89 && !(extended && in.Reg() == 7)) ||
+      (in.hasModrm && !extended && in.Reg() == kEsp && (o == 0x8B || o == 0x87 || o == 0x03 || o == 0x2B || o == 0x23)) ||
+      o == 0xC8 || o == 0xC9 || o == 0x94 || (o == 0x89 && toEsp))
+    return {0, false};
+  return {0};
+}
+
+// The stack pointer before each instruction of a walk, as an offset from the entry's, followed
+// along every path; not known where paths disagree or after a step the code does not say the
+// size of (a frame realigned, a frame pointer moved back into it).
+std::vector<std::optional<int32_t>> StackPointers(const std::vector<x86::Instruction>& code) {
+  std::vector<std::optional<int32_t>> sp(code.size());
+  std::vector<bool> lost(code.size(), false), seen(code.size(), false);
+  if (code.empty()) return sp;
+  std::vector<size_t> work{0};
+  sp[0] = 0;
+  seen[0] = true;
+  while (!work.empty()) {
+    const size_t j = work.back();
+    work.pop_back();
+    const StackStep s = StackStepOf(code, j);
+    const bool known = !lost[j] && sp[j] && s.known;
+    const int32_t after = known ? *sp[j] + s.delta : 0;
+    Successors(code, j, [&](size_t k) {
+      if (!seen[k]) {
+        seen[k] = true;
+        lost[k] = !known;
+        sp[k] = known ? std::optional<int32_t>(after) : std::nullopt;
+        work.push_back(k);
+      } else if (!lost[k] && (!known || sp[k] != after)) {
+        lost[k] = true;  // paths that disagree
+        sp[k].reset();
+        work.push_back(k);
+      }
+    });
+  }
+  return sp;
+}
+
+// What a value read at code[i] is taken as in its first step (Use bits), what with (Partner
+// bits), and whether the code turned it round (fchs) before that step.
+struct UseDetail {
+  uint8_t use = 0;
+  uint8_t partners = 0;
+  bool turned = false;
+};
+
+// Where a value on the x87 stack came from, for the partner of a step that takes it.
+enum class Origin : uint8_t { kUnknown, kWhole, kFixed, kResult, kOther };
+uint8_t PartnerOf(Origin o) {
+  switch (o) {
+    case Origin::kWhole: return kByWholeNumber;
+    case Origin::kFixed: return kByFixedWord;
+    case Origin::kResult: return kByResult;
+    default: return 0;
+  }
+}
+
+// One register of the x87 stack as the follower sees it: whether it holds the value followed
+// (and turned round), and where what it holds came from.
+struct StackRegister {
+  bool ours = false, negated = false;
+  Origin origin = Origin::kUnknown;
+};
+struct X87Registers {
+  StackRegister st[8];
+  void Push(StackRegister r) {
+    for (int k = 7; k > 0; --k) st[k] = st[k - 1];
+    st[0] = r;
+  }
+  void Pop() {
+    for (int k = 0; k < 7; ++k) st[k] = st[k + 1];
+    st[7] = {};
+  }
+  bool Any() const {
+    return std::any_of(std::begin(st), std::end(st), [](const StackRegister& r) { return r.ours; });
+  }
+};
+
+// Where each register of the x87 stack came from after an instruction, for the steps before a
+// read (nothing of them is the value followed).
+void StepOrigins(X87Registers& x, const x86::Instruction& in) {
+  const uint16_t op = in.opcode;
+  if (in.flow == x86::Flow::kCall) {
+    x = X87Registers{};
+    return;
+  }
+  if (op < 0xD8 || op > 0xDF) return;
+  const uint8_t reg = in.Reg(), st = in.Rm();
+  auto result = [&](int k) { x.st[k] = {false, false, Origin::kResult}; };
+  if (!in.RegisterOperand()) {
+    const bool load = ((op == 0xD9 || op == 0xDD) && reg == 0) || (op == 0xDB && reg == 5);
+    const bool integerLoad = (op == 0xDB && reg == 0) || (op == 0xDF && (reg == 0 || reg == 5));
+    const bool pops = ((op == 0xD9 || op == 0xDD || op == 0xDB || op == 0xDF) && (reg == 3 || reg == 1)) ||
+                      (op == 0xDB && reg == 7) || (op == 0xDF && (reg == 6 || reg == 7));
+    if (load) x.Push({false, false, in.HasAbsoluteOperand() ? Origin::kFixed : Origin::kOther});
+    else if (integerLoad) x.Push({false, false, Origin::kWhole});
+    else if (op == 0xD8 || op == 0xDC || op == 0xDA || op == 0xDE) {
+      if (reg == 3) x.Pop();
+      else if (reg != 2) result(0);
+    } else if (pops) x.Pop();
+    return;
+  }
+  switch (op) {
+    case 0xD8:
+      if (reg == 3) x.Pop();
+      else if (reg != 2) result(0);
+      break;
+    case 0xDC: result(st); break;
+    case 0xDE:
+      if (in.modrm == 0xD9) {
+        x.Pop();
+        x.Pop();
+      } else {
+        if (reg != 2 && reg != 3) result(st);
+        x.Pop();
+      }
+      break;
+    case 0xD9:
+      if (reg == 0) x.Push(x.st[st]);
+      else if (reg == 1) std::swap(x.st[0], x.st[st]);
+      else if (in.modrm >= 0xE8 && in.modrm <= 0xEE) x.Push({false, false, Origin::kOther});
+      else if (in.modrm == 0xF1 || in.modrm == 0xF3 || in.modrm == 0xF9) {
+        x.Pop();
+        result(0);
+      } else if (in.modrm == 0xF2 || in.modrm == 0xF4 || in.modrm == 0xFB) {
+        result(0);
+        x.Push({false, false, Origin::kResult});
+      } else if (in.modrm >= 0xF0) result(0);
+      break;
+    case 0xDD:
+      if (reg == 0) x.st[st] = {};
+      else if (reg == 2 || reg == 3) {
+        x.st[st] = x.st[0];
+        if (reg == 3) x.Pop();
+      } else if (reg == 5) x.Pop();
+      break;
+    case 0xDA:
+      if (in.modrm == 0xE9) {
+        x.Pop();
+        x.Pop();
+      } else result(0);
+      break;
+    case 0xDB:
+      if (reg <= 3) result(0);
+      else if (in.modrm == 0xE3) x = X87Registers{};
+      break;
+    default:  // DF
+      if (reg == 5 || reg == 6) x.Pop();
+      break;
+  }
+}
+
+// The bytes an instruction with a memory operand may write there: 0 for one that only reads it
+// (a load, an arithmetic step of the x87 unit, a compare, a test, a push of it).
+uint32_t BytesWritten(const x86::Instruction& in) {
+  const uint16_t o = in.opcode;
+  const uint8_t reg = in.Reg();
+  switch (o) {
+    case 0xD8: case 0xDA: case 0xDC: case 0xDE: return 0;
+    case 0xD9: return reg == 2 || reg == 3 ? 4 : reg == 6 ? 28 : reg == 7 ? 2 : 0;
+    case 0xDD: return reg == 1 || reg == 2 || reg == 3 ? 8 : reg == 6 ? 108 : reg == 7 ? 2 : 0;
+    case 0xDB: return reg == 1 || reg == 2 || reg == 3 ? 4 : reg == 7 ? 10 : 0;
+    case 0xDF: return reg == 1 || reg == 2 || reg == 3 ? 2 : reg == 6 ? 10 : reg == 7 ? 8 : 0;
+    case 0x8B: case 0x8A: case 0x3A: case 0x3B: case 0x38: case 0x39: case 0x84: case 0x85: case 0x8D:
+    case 0x0FB6: case 0x0FB7: case 0x0FBE: case 0x0FBF: case 0x0F10: case 0x0F2E: case 0x0F2F:
+    case 0x0F51: case 0x0F58: case 0x0F59: case 0x0F5A: case 0x0F5C: case 0x0F5D: case 0x0F5E: case 0x0F5F:
+    case 0x02: case 0x03: case 0x0A: case 0x0B: case 0x12: case 0x13: case 0x1A: case 0x1B:
+    case 0x22: case 0x23: case 0x2A: case 0x2B: case 0x32: case 0x33: case 0x0FAF:
+      return 0;
+    case 0x80: case 0x81: case 0x83: return reg == 7 ? 0 : o == 0x80 ? 1 : in.operandSize16 ? 2 : 4;
+    case 0xF6: case 0xF7: return reg == 0 || reg >= 4 ? 0 : o == 0xF6 ? 1 : in.operandSize16 ? 2 : 4;
+    case 0xFF: return reg == 6 || reg == 2 || reg == 4 ? 0 : in.operandSize16 ? 2 : 4;
+    case 0x88: case 0xC6: case 0xFE: case 0xC0: case 0xD0: case 0xD2: return 1;
+    default: return in.operandSize16 ? 2 : 4;
+  }
+}
+
+constexpr int kFrameFollowDepth = 3;
+UseDetail FollowUse(const std::vector<x86::Instruction>& code, size_t i, int depth, bool startTurned,
+                    std::optional<std::vector<std::optional<int32_t>>>& sp);
+
+// The uses of a value the instruction at code[writer] left in the word of the routine's frame at
+// `word` (an offset from the entry's stack pointer), where nothing of the run it was read in takes
+// it: each load of that word the paths from there reach before anything writes it again (or the
+// stack pointer leaves it behind), followed in turn. Empty when no path loads it.
+std::optional<UseDetail> FrameWordUses(const std::vector<x86::Instruction>& code, size_t writer, int32_t word,
+                                       bool negated, int depth,
+                                       std::optional<std::vector<std::optional<int32_t>>>& sp) {
+  if (depth > kFrameFollowDepth) return std::nullopt;
+  std::vector<bool> visited(code.size(), false);
+  std::vector<size_t> work;
+  Successors(code, writer, [&](size_t k) { work.push_back(k); });
+  std::optional<UseDetail> uses;
+  while (!work.empty()) {
+    const size_t j = work.back();
+    work.pop_back();
+    if (visited[j]) continue;
+    visited[j] = true;
+    if (!(*sp)[j] || word < *(*sp)[j]) continue;  // not known here, or below the stack pointer
+    const x86::Instruction& in = code[j];
+    const uint16_t o = in.opcode;
+    const int32_t pointer = *(*sp)[j];
+    const StackStep step = StackStepOf(code, j);
+    if (step.delta < 0 && in.flow != x86::Flow::kCall && word >= pointer + step.delta && word < pointer) continue;
+    if (EspRelative(in) && o != 0x8D) {
+      const int32_t at = pointer + in.displacement;
+      const bool reads = at == word && (((o == 0xD9 || o == 0xDD) && in.Reg() == 0) || o == 0xD8 || o == 0xDC ||
+                                        o == 0x8B || (o == 0xFF && in.Reg() == 6));
+      if (reads) {
+        const UseDetail d = FollowUse(code, j, depth, negated, sp);
+        if (!uses) uses = UseDetail{};
+        uses->use |= d.use;
+        uses->partners |= d.partners;
+        uses->turned = uses->turned || d.turned;
+      } else if (const uint32_t n = BytesWritten(in); n && at < word + 4 && at + int32_t(n) > word) {
+        continue;  // written over
+      }
+    }
+    Successors(code, j, [&](size_t k) { work.push_back(k); });
+  }
+  return uses;
+}
+
+// What the code does with the value the instruction at code[i] reads (its use, its partner and
+// whether it was turned round), or nothing when that cannot be told. The value is followed
+// through the straight run of code after the read (up to a branch, a return or a gap; the calls
+// in it are stepped over): in the register a word was moved into, up to the first instruction
+// that names it; on the x87 stack, through its copies and exchanges and the stack's own words it
+// is saved in and loaded back from, up to the first step that takes it in arithmetic or a
+// compare. The result holds that step's use, and the stores of the value as it is made before it:
+// into a record or a variable (kStored), or onto the stack as a call's argument (kHanded). A word
+// of the frame it is saved in and not loaded back in the run (a constant a compiler reads once
+// before a loop, for the loop's steps) is followed along the routine's paths to the loads of it
+// (FrameWordUses): their uses are the value's, and a word none of them loads was an argument.
+UseDetail FollowUse(const std::vector<x86::Instruction>& code, size_t i, int depth, bool startTurned,
+                    std::optional<std::vector<std::optional<int32_t>>>& sp) {
   const x86::Instruction& read = code[i];
   const uint16_t o = read.opcode;
   const bool memory = read.hasModrm && !read.RegisterOperand();
-  if ((o == 0xD8 || o == 0xDC || o == 0xDA || o == 0xDE) && memory) return ArithmeticUse(read.Reg());
-  if (o == 0xFF && read.Reg() == 6 && memory) return kHanded;  // push dword [m]
-  if (read.repeat == 0xF3 && memory) {
-    switch (o) {
-      case 0x0F58: return kAdded;
-      case 0x0F59: return kMultiplied;
-      case 0x0F5C: return kSubtracted;
-      case 0x0F5E: return kDivided;
-      default: break;
-    }
-  }
-  if (read.repeat == 0 && memory && (o == 0x0F2E || o == 0x0F2F)) return kCompared;
-  constexpr size_t kFollowed = 64;
+  auto plain = [](uint8_t use) {
+    UseDetail d;
+    d.use = use;
+    return d;
+  };
   // The instruction after code[j] in the same straight run (a call's return included).
   auto follows = [&](size_t j) {
     return j + 1 < code.size() && code[j + 1].address == code[j].address + code[j].length &&
            (code[j].flow == x86::Flow::kNext || code[j].flow == x86::Flow::kCall);
   };
+  // Where the x87 registers came from at the read: the run's steps before it.
+  auto originsBefore = [&] {
+    std::set<uint32_t> targets;
+    for (const x86::Instruction& in : code)
+      if (in.flow == x86::Flow::kConditional || in.flow == x86::Flow::kJump) targets.insert(in.target);
+    size_t start = i;
+    while (start > 0 && follows(start - 1) && !targets.count(code[start].address)) --start;
+    X87Registers x;
+    for (size_t k = start; k < i; ++k) StepOrigins(x, code[k]);
+    return x;
+  };
+  // A use with the value turned round: adding it subtracts, and the other way round.
+  auto turn = [](uint8_t use, bool turned) -> uint8_t {
+    if (turned && use == kAdded) return kSubtracted;
+    if (turned && use == kSubtracted) return kAdded;
+    return use;
+  };
+  if ((o == 0xD8 || o == 0xDC || o == 0xDA || o == 0xDE) && memory) {
+    UseDetail d = plain(turn(ArithmeticUse(read.Reg()), startTurned));
+    d.partners = PartnerOf(originsBefore().st[0].origin);
+    d.turned = startTurned;
+    return d;
+  }
+  if (o == 0xFF && read.Reg() == 6 && memory) return plain(kHanded);  // push dword [m]
+  if (read.repeat == 0xF3 && memory) {
+    switch (o) {
+      case 0x0F58: return plain(kAdded);
+      case 0x0F59: return plain(kMultiplied);
+      case 0x0F5C: return plain(kSubtracted);
+      case 0x0F5E: return plain(kDivided);
+      default: break;
+    }
+  }
+  if (read.repeat == 0 && memory && (o == 0x0F2E || o == 0x0F2F)) return plain(kCompared);
+  constexpr size_t kFollowed = 64;
   if ((o == 0x8B && memory) || o == 0xA1) {
     // A word moved into a register: the first instruction that names the register.
     const uint8_t r = o == 0xA1 ? 0 : read.Reg();
     for (size_t j = i, steps = 0; follows(j) && steps < kFollowed; ++steps) {
       const x86::Instruction& in = code[++j];
-      if (in.flow == x86::Flow::kCall) return 0;
-      if (in.opcode == 0x50 + r) return kHanded;
-      if (in.opcode == 0x89 && in.Reg() == r && !in.RegisterOperand()) return EspRelative(in) ? kHanded : kStored;
-      if (NamesRegister(in, r)) return 0;
+      if (in.flow == x86::Flow::kCall) return {};
+      if (in.opcode == 0x50 + r) return plain(kHanded);
+      if (in.opcode == 0x89 && in.Reg() == r && !in.RegisterOperand()) return plain(EspRelative(in) ? kHanded : kStored);
+      if (NamesRegister(in, r)) return {};
     }
-    return 0;
+    return {};
   }
-  if (!((o == 0xD9 || o == 0xDD) && read.Reg() == 0 && memory)) return 0;
-  // A float loaded onto the x87 stack: which of its registers hold it (fld st(i) copies it), and
-  // whether fchs has turned it round (so that adding it subtracts the value read).
-  bool ours[8] = {true, false, false, false, false, false, false, false};
-  bool negated[8] = {};
-  auto push = [&](bool v, bool n) {
-    for (int k = 7; k > 0; --k) {
-      ours[k] = ours[k - 1];
-      negated[k] = negated[k - 1];
-    }
-    ours[0] = v;
-    negated[0] = n;
-  };
-  auto pop = [&] {
-    for (int k = 0; k < 7; ++k) {
-      ours[k] = ours[k + 1];
-      negated[k] = negated[k + 1];
-    }
-    ours[7] = negated[7] = false;
-  };
+  if (!((o == 0xD9 || o == 0xDD) && read.Reg() == 0 && memory)) return {};
+  // A float loaded onto the x87 stack: which of its registers hold it (fld st(i) copies it),
+  // whether fchs has turned it round (so that adding it subtracts the value read), and where the
+  // others came from.
+  X87Registers x = originsBefore();
+  x.Push({true, startTurned, Origin::kOther});
   // The stack's words (by their offset from the stack pointer at the read) that hold the value,
-  // each with whether the code has loaded it back since.
-  std::map<int32_t, bool> saved;
+  // each with whether the code has loaded it back since, whether it was turned round, and the
+  // instruction that wrote it.
+  struct Saved {
+    bool loaded = false, negated = false;
+    size_t writer = 0;
+  };
+  std::map<int32_t, Saved> saved;
   int32_t esp = 0;
   bool espKnown = true;
-  uint8_t stored = 0;
-  // A word the value was saved in and never loaded back from, once written over or left when the
-  // run ends, was a call's argument.
+  UseDetail stored;
+  // A word the value was saved in and never loaded back from, once written over, was a call's
+  // argument; one the run leaves is followed to where the routine loads it.
   auto forget = [&](int32_t at) {
     auto it = saved.find(at);
     if (it == saved.end()) return;
-    if (!it->second) stored |= kHanded;
+    if (!it->second.loaded) stored.use |= kHanded;
     saved.erase(it);
   };
-  auto result = [&](uint8_t use) -> uint8_t { return stored | use; };
-  // The use of an arithmetic step with the value in register a (or b), negated or not.
-  auto taken = [&](uint8_t reg, int a, int b) -> uint8_t {
-    const uint8_t use = ArithmeticUse(reg);
-    const bool turned = ours[a] ? negated[a] : negated[b];
-    if (turned && use == kAdded) return result(kSubtracted);
-    if (turned && use == kSubtracted) return result(kAdded);
-    return result(use);
+  auto leave = [&](int32_t at) {
+    auto it = saved.find(at);
+    if (it == saved.end()) return;
+    if (!it->second.loaded) {
+      if (!sp) sp = StackPointers(code);
+      std::optional<UseDetail> far;
+      if (espKnown && (*sp)[i])
+        far = FrameWordUses(code, it->second.writer, *(*sp)[i] + at, it->second.negated, depth + 1, sp);
+      if (far) {
+        stored.use |= far->use;
+        stored.partners |= far->partners;
+        stored.turned = stored.turned || far->turned;
+      } else {
+        stored.use |= kHanded;
+      }
+    }
+    saved.erase(it);
+  };
+  auto result = [&](uint8_t use, uint8_t partners, bool turned) {
+    UseDetail d = stored;
+    d.use |= use;
+    d.partners |= partners;
+    d.turned = d.turned || turned;
+    return d;
+  };
+  // The use of an arithmetic step with the value in register a (or b), negated or not, taken
+  // with what the other holds.
+  auto taken = [&](uint8_t reg, int a, int b) {
+    const bool first = x.st[a].ours;
+    const bool turned = first ? x.st[a].negated : x.st[b].negated;
+    const StackRegister& other = first ? x.st[b] : x.st[a];
+    return result(turn(ArithmeticUse(reg), turned), other.ours ? 0 : PartnerOf(other.origin), turned);
   };
   auto slot = [&](const x86::Instruction& in) -> std::optional<int32_t> {
     if (!espKnown || !EspRelative(in)) return std::nullopt;
     return esp + in.displacement;
   };
+  auto forgetAll = [&] {
+    while (!saved.empty()) forget(saved.begin()->first);
+  };
   for (size_t j = i, steps = 0; follows(j) && steps < kFollowed; ++steps) {
     const x86::Instruction& in = code[++j];
     const uint16_t op = in.opcode;
     if (in.flow == x86::Flow::kCall) {
-      // The callee takes the x87 stack empty and may leave its answer there.
-      std::fill(std::begin(ours), std::end(ours), false);
-      std::fill(std::begin(negated), std::end(negated), false);
+      // The callee takes the x87 stack empty and may leave its answer there, and may remove its
+      // arguments.
+      x = X87Registers{};
+      esp += int32_t(CalleePops(code, j));
     } else if (op < 0xD8 || op > 0xDF) {
       // Not the x87 unit's: follow the stack pointer, and forget the stack's words written over.
       constexpr int kEsp = 4;
@@ -626,115 +967,130 @@ uint8_t UseOf(const std::vector<x86::Instruction>& code, size_t i) {
         esp += in.Reg() == 0 ? int32_t(in.immediate) : -int32_t(in.immediate);
       } else if (in.hasModrm && in.RegisterOperand() && in.Rm() == kEsp && in.Reg() != kEsp &&
                  op != 0x89 && op != 0x85 && op != 0x39 && op != 0x3B) {
+        forgetAll();
         espKnown = false;  // the stack pointer moved by an amount not followed
-        while (!saved.empty()) forget(saved.begin()->first);
       } else if ((op == 0x89 || op == 0x8B) && in.hasModrm && ((op == 0x8B && in.Reg() == kEsp) ||
                                                              (op == 0x89 && in.RegisterOperand() && in.Rm() == kEsp))) {
+        forgetAll();
         espKnown = false;
-        while (!saved.empty()) forget(saved.begin()->first);
       } else if (const auto at = slot(in); at && (op == 0x89 || op == 0xC7 || op == 0x88 || op == 0xC6)) {
         forget(*at);
       }
     } else if (!in.RegisterOperand()) {
       const uint8_t reg = in.Reg();
       const std::optional<int32_t> at = slot(in);
-      const bool ourWord = at && saved.count(*at);
+      auto word = at ? saved.find(*at) : saved.end();
+      const bool ourWord = word != saved.end();
       if (op == 0xD8 || op == 0xDC || op == 0xDA || op == 0xDE) {  // st(0) with a number in memory
-        if (ours[0]) return taken(reg, 0, 0);
-        if (ourWord && (op == 0xD8 || op == 0xDC)) {
-          saved[*at] = true;
-          return result(ArithmeticUse(reg));
+        if (x.st[0].ours) {
+          const uint8_t partner = op == 0xDA || op == 0xDE ? kByWholeNumber
+                                  : in.HasAbsoluteOperand() ? kByFixedWord
+                                                            : 0;
+          return result(turn(ArithmeticUse(reg), x.st[0].negated), ourWord ? 0 : partner, x.st[0].negated);
         }
-        if (reg == 3) pop();
-        else if (reg != 2) ours[0] = negated[0] = false;
+        if (ourWord && (op == 0xD8 || op == 0xDC)) {
+          word->second.loaded = true;
+          const bool turned = word->second.negated;
+          return result(turn(ArithmeticUse(reg), turned), PartnerOf(x.st[0].origin), turned);
+        }
+        if (reg == 3) x.Pop();
+        else if (reg != 2) x.st[0] = {false, false, Origin::kResult};
       } else if (reg == 0 || (reg == 5 && (op == 0xDB || op == 0xDF)) || (reg == 4 && op == 0xDF)) {
         // A load: the value again when it comes back from a word it was saved in.
         const bool back = ourWord && (op == 0xD9 || op == 0xDD);
-        if (back) saved[*at] = true;
-        push(back, false);
+        const bool whole = op == 0xDB ? reg == 0 : op == 0xDF && reg != 4;
+        if (back) word->second.loaded = true;
+        x.Push({back, back && word->second.negated,
+                back ? Origin::kOther
+                     : whole                  ? Origin::kWhole
+                     : in.HasAbsoluteOperand() ? Origin::kFixed
+                                               : Origin::kOther});
       } else if (reg == 2 || reg == 3 || (reg == 1 && op != 0xD9) || (reg == 7 && (op == 0xDB || op == 0xDF)) ||
                  (reg == 6 && op == 0xDF)) {
         // A store: of the value as it is (fst, fstp), or of something else over a word that held it.
-        const bool asItIs = ours[0] && !negated[0] && (op == 0xD9 || op == 0xDD) && (reg == 2 || reg == 3);
+        const bool asItIs = x.st[0].ours && (op == 0xD9 || op == 0xDD) && (reg == 2 || reg == 3);
         if (at) forget(*at);
-        if (asItIs && at) saved[*at] = false;
-        else if (asItIs && !EspRelative(in)) stored |= kStored;
-        if (reg != 2) pop();
+        if (asItIs && at) saved[*at] = Saved{false, x.st[0].negated, j};
+        else if (asItIs && !x.st[0].negated && !EspRelative(in)) stored.use |= kStored;
+        if (reg != 2) x.Pop();
       }
       // control words and environments leave the stack as it was
     } else {
       const uint8_t reg = in.Reg(), st = in.Rm();
-      const bool involved = ours[0] || ours[st];
+      const bool involved = x.st[0].ours || x.st[st].ours;
       switch (op) {
         case 0xD8:  // st(0) = st(0) op st(i)
           if (involved) return taken(reg, 0, st);
-          if (reg == 3) pop();
-          else if (reg != 2) ours[0] = negated[0] = false;
+          if (reg == 3) x.Pop();
+          else if (reg != 2) x.st[0] = {false, false, Origin::kResult};
           break;
         case 0xDC:  // st(i) = st(i) op st(0), and with DE the pop after it
         case 0xDE:
-          if (involved || (op == 0xDE && in.modrm == 0xD9 && ours[1])) return taken(reg, st, 0);
-          if (reg != 2 && reg != 3) ours[st] = negated[st] = false;
+          if (involved || (op == 0xDE && in.modrm == 0xD9 && x.st[1].ours)) return taken(reg, st, 0);
+          if (reg != 2 && reg != 3) x.st[st] = {false, false, Origin::kResult};
           if (op == 0xDE) {
-            pop();
-            if (in.modrm == 0xD9) pop();  // fcompp
+            x.Pop();
+            if (in.modrm == 0xD9) x.Pop();  // fcompp
           }
           break;
         case 0xD9:
           if (reg == 0) {
-            push(ours[st], negated[st]);  // fld st(i)
+            x.Push(x.st[st]);  // fld st(i)
           } else if (reg == 1) {
-            std::swap(ours[0], ours[st]);  // fxch
-            std::swap(negated[0], negated[st]);
+            std::swap(x.st[0], x.st[st]);  // fxch
           } else if (in.modrm == 0xE4) {
-            if (ours[0]) return result(kCompared);  // ftst
+            if (x.st[0].ours) return result(kCompared, 0, x.st[0].negated);  // ftst
           } else if (in.modrm >= 0xE8 && in.modrm <= 0xEE) {
-            push(false, false);  // fld1, fldz and the other constants
+            x.Push({false, false, Origin::kOther});  // fld1, fldz and the other constants
           } else if (in.modrm == 0xE0) {
-            negated[0] = !negated[0];  // fchs
+            x.st[0].negated = !x.st[0].negated;  // fchs
           } else if (in.modrm != 0xE1 && in.modrm != 0xE5 && in.modrm != 0xD0) {
-            return result(0);  // the transcendental steps and the stack's own moves (fabs, fxam, fnop go on)
+            return result(0, 0, false);  // the transcendental steps and the stack's own moves (fabs, fxam, fnop go on)
           }
           break;
         case 0xDD:
           if (reg == 0) {
-            ours[st] = negated[st] = false;  // ffree
+            x.st[st] = {};  // ffree
           } else if (reg == 2 || reg == 3) {  // fst, fstp st(i)
-            ours[st] = ours[0];
-            negated[st] = negated[0];
-            if (reg == 3) pop();
+            x.st[st] = x.st[0];
+            if (reg == 3) x.Pop();
           } else if (reg == 4 || reg == 5) {  // fucom, fucomp
-            if (involved) return result(kCompared);
-            if (reg == 5) pop();
+            if (involved) return result(kCompared, 0, false);
+            if (reg == 5) x.Pop();
           } else {
-            return result(0);
+            return result(0, 0, false);
           }
           break;
         case 0xDA:
           if (in.modrm == 0xE9) {  // fucompp
-            if (ours[0] || ours[1]) return result(kCompared);
-            pop();
-            pop();
+            if (x.st[0].ours || x.st[1].ours) return result(kCompared, 0, false);
+            x.Pop();
+            x.Pop();
           } else if (involved) {
-            return result(0);  // fcmov
+            return result(0, 0, false);  // fcmov
           }
           break;
         default:  // DB, DF
           if (reg == 5 || reg == 6) {  // fucomi, fcomi and their popping forms
-            if (involved) return result(kCompared);
-            if (op == 0xDF) pop();
+            if (involved) return result(kCompared, 0, false);
+            if (op == 0xDF) x.Pop();
           } else if (op == 0xDB && reg <= 3) {
-            if (involved) return result(0);  // fcmov
+            if (involved) return result(0, 0, false);  // fcmov
           } else if (!(op == 0xDF && in.modrm == 0xE0)) {  // fnstsw ax changes nothing
-            return result(0);
+            return result(0, 0, false);
           }
           break;
       }
     }
-    if (std::none_of(std::begin(ours), std::end(ours), [](bool b) { return b; }) && saved.empty()) break;
+    if (!x.Any() && saved.empty()) break;
   }
-  while (!saved.empty()) forget(saved.begin()->first);
-  return result(0);
+  while (!saved.empty()) leave(saved.begin()->first);
+  return result(0, 0, false);
+}
+
+UseDetail UseDetailOf(const std::vector<x86::Instruction>& code, size_t i) {
+  std::optional<std::vector<std::optional<int32_t>>> sp;
+  return FollowUse(code, i, 0, false, sp);
 }
 
 struct Found {
@@ -1368,6 +1724,36 @@ bool NeighbourOf(const Reading& r, const Locator& l, std::optional<uint32_t>* ne
   return true;
 }
 
+// The straight runs of a routine's code that hold the anchor a locator names (Beside, Apart):
+// a call of its routine, a store to its address, its number.
+std::set<uint32_t> AnchoredRuns(const x86::Walk& walk, const Locator& l, const LibraryEntries& library) {
+  std::set<uint32_t> anchored;
+  if (!l.anchor) return anchored;
+  auto isCallOf = [&](const x86::Instruction& in, uint32_t callee) {
+    return in.opcode == 0xE8 && (callee == kAnyTitleRoutine ? !library.count(in.target) : in.target == callee);
+  };
+  const std::vector<uint32_t> runs = StraightRuns(walk);
+  for (size_t i = 0; i < walk.instructions.size(); ++i)
+    if (IsAnchor(walk.instructions[i], l, isCallOf)) anchored.insert(runs[i]);
+  return anchored;
+}
+
+// Whether a value is taken with what a locator asks (By), turned round or not as it asks.
+bool TakenAsAsked(const Locator& l, const UseDetail& d) {
+  if (l.partners && !(d.partners & l.partners)) return false;
+  if (l.turned == 1 && !d.turned) return false;
+  if (l.turned == 2 && d.turned) return false;
+  return true;
+}
+
+// "taken with a whole number, turned round first"
+std::string TakenText(const Locator& l) {
+  std::string out;
+  if (l.partners) out = "taken with " + PartnerText(l.partners);
+  if (l.turned) out += std::string(out.empty() ? "" : ", ") + (l.turned == 1 ? "turned round first" : "not turned round");
+  return out;
+}
+
 Found FindReference(Reading& r, const Locator& l) {
   const ImageLayout& image = r.image;
   Found f;
@@ -1443,24 +1829,31 @@ Found FindReference(Reading& r, const Locator& l) {
   if (l.kind == Reference::kComparedNumber || l.kind == Reference::kStoredNumber) return FindNumber(r, l, routine, walk);
   std::optional<uint32_t> neighbour;
   if (!NeighbourOf(r, l, &neighbour, &f.why)) return f;
+  const std::set<uint32_t> anchored = AnchoredRuns(walk, l, r.library);
+  const std::vector<uint32_t> runs = l.anchor ? StraightRuns(walk) : std::vector<uint32_t>();
   std::vector<uint32_t> references;
   for (size_t i = 0; i < walk.instructions.size(); ++i) {
     const x86::Instruction& in = walk.instructions[i];
     std::optional<uint32_t> target = ReferenceOf(in, l.kind);
-    std::optional<uint8_t> use;
+    std::optional<UseDetail> use;
     // A compiler copies a float word through the x87 unit: a load of it that the code stores as it
     // is, into a record or a variable or onto the stack as a call's argument, is a read of the word.
     if (!target && l.kind == Reference::kWordRead && in.opcode == 0xD9 && in.Reg() == 0 && in.HasAbsoluteOperand()) {
-      use = UseOf(walk.instructions, i);
-      if (*use & (kStored | kHanded)) target = in.OperandAddress();
+      use = UseDetailOf(walk.instructions, i);
+      if (use->use & (kStored | kHanded)) target = in.OperandAddress();
     }
     if (!target || !InReadOnlyData(image, *target) || target == neighbour) continue;
-    if (l.uses && !((use ? *use : UseOf(walk.instructions, i)) & l.uses)) continue;
+    if (l.anchor && (anchored.count(runs[i]) > 0) != l.withAnchor) continue;
+    if ((l.uses || l.partners || l.turned) && !use) use = UseDetailOf(walk.instructions, i);
+    if (l.uses && !(use->use & l.uses)) continue;
+    if (!TakenAsAsked(l, *use)) continue;
     references.push_back(*target);
   }
   const uint32_t count = uint32_t(references.size());
-  const std::string kind =
+  std::string kind =
       l.uses ? Why("%s (the values %s)", ReferenceName(l.kind), UseText(l.uses).c_str()) : ReferenceName(l.kind);
+  if (l.partners || l.turned) kind += Why(" (%s)", TakenText(l).c_str());
+  if (l.anchor) kind += " " + AnchorText(l);
   if (l.total && count != l.total) {
     f.why = Why("routine %08X refers to the image's read-only data by %s %u times, not %u", routine, kind.c_str(), count,
                 l.total);
@@ -1586,6 +1979,14 @@ std::string UseText(uint8_t uses) {
   for (const auto& [use, name] : kNames)
     if (uses & use) out += (out.empty() ? "" : " or ") + std::string(name);
   return out.empty() ? "used in no way counted" : out;
+}
+
+std::string PartnerText(uint8_t partners) {
+  std::string out;
+  for (const auto& [bit, word] : {std::pair{kByWholeNumber, "a whole number"}, {kByFixedWord, "a float at a fixed address"},
+                                  {kByResult, "a result worked out"}})
+    if (partners & bit) out += (out.empty() ? "" : " or ") + std::string(word);
+  return out;
 }
 
 void NoteGameData(const char* format, ...) {
@@ -1851,6 +2252,7 @@ std::string LocatorText(const Locator& l) {
   if (l.total && !l.recordStride) out += " (of " + std::to_string(l.total) + ")";
   if (l.walkedTable) out += ", or that entry of the table its one such call reads in a loop";
   if (l.uses) out += ", counting only the values " + UseText(l.uses);
+  if (l.partners || l.turned) out += (l.uses ? " and " : ", counting only the values ") + TakenText(l);
   if (l.otherThan) out += ", not where " + DeclarationNameAt(l.otherThan) + " was found";
 
   if (l.ranged) out += ", in " + ShowNumber(l.low) + ".." + ShowNumber(l.high);

@@ -100,6 +100,18 @@ constexpr Use operator|(Use a, Use b) { return Use(uint8_t(a) | uint8_t(b)); }
 // The uses named in words ("multiplied or added"), for the names list and the notes.
 std::string UseText(uint8_t uses);
 
+// What the value is taken with in that first step of the x87 unit (the other operand of the
+// product, the sum, ...), for neighbours the code uses in the same way: a scale multiplied by a
+// whole number the code converts (a count, a byte of a record), by a float at a fixed address (a
+// variable of the title's), or by a result the code has just worked out.
+enum Partner : uint8_t {
+  kByWholeNumber = 1 << 0,  // fimul and its kin, or a register fild loaded
+  kByFixedWord = 1 << 1,    // a float read from an absolute address
+  kByResult = 1 << 2,       // the outcome of an arithmetic step
+};
+constexpr Partner operator|(Partner a, Partner b) { return Partner(uint8_t(a) | uint8_t(b)); }
+std::string PartnerText(uint8_t partners);
+
 // How a locator reaches the routine it reads: from a routine's entry the program knows, or from
 // the routine address a table of the image holds (a virtual table's slot, a handler in a table
 // of records: the word at table + index * stride + offset), then, step by step, to the target
@@ -146,6 +158,8 @@ struct Locator {
   uint32_t recordStride = 0;  // not 0: the references are the records of one table (Records)
   uint32_t otherThan = 0;     // not 0: the storage of a value whose found address is left out (OtherThan)
   uint32_t field = 0;         // kStoredNumber: the offset of the record's field
+  uint8_t partners = 0;       // not 0: counts only the values taken with one of these (Partner)
+  uint8_t turned = 0;         // 1: only values turned round (fchs) before their step; 2: only others
 
   // The routine's references of this kind (its calls of the callee) number exactly n, as the
   // routine's own steps make them: a routine compiled otherwise does not lend its nth.
@@ -166,7 +180,9 @@ struct Locator {
 
   // Only the calls in the straight run of code (no branch into or out of it between them) that
   // also calls `routine` are counted, or with Apart only those in the runs that don't: for the
-  // steps of one branch of a choice, which a compiler lays out before or after the other.
+  // steps of one branch of a choice, which a compiler lays out before or after the other. For the
+  // other kinds of reference, the same of the instruction that reads the value: a float read in
+  // the steps that hand a given number on, apart from a neighbour read where those of a loop are.
   constexpr Locator Beside(uint32_t routine) const {
     Locator l = *this;
     l.anchor = routine;
@@ -249,6 +265,25 @@ struct Locator {
   constexpr Locator For(Use u) const {
     Locator l = *this;
     l.uses = uint8_t(u);
+    return l;
+  }
+
+  // Only the values the code takes in that step with one of these (By(kByWholeNumber): a scale
+  // multiplied by a converted count, not by a float), and with TurnedRound only those it turns
+  // round first (a factor the code negates: x * -k), or with NotTurned only those it does not.
+  constexpr Locator By(Partner p) const {
+    Locator l = *this;
+    l.partners = uint8_t(p);
+    return l;
+  }
+  constexpr Locator TurnedRound() const {
+    Locator l = *this;
+    l.turned = 1;
+    return l;
+  }
+  constexpr Locator NotTurned() const {
+    Locator l = *this;
+    l.turned = 2;
     return l;
   }
 

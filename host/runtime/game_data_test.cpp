@@ -282,6 +282,37 @@ GUEST_LOCATE(kGdBesideArgument, 0,
 GUEST_STAND_IN_VALUE(float, kGdBesideMissing, kBlock, 0x1C2C, 1.0f);
 GUEST_LOCATE(kGdBesideMissing, 0, guest::WordRead(kTold, 1).OtherThan(guest::AddressOf(kGdMissing)));
 
+// A loop's factors that the routine reads once before it and keeps in its frame, told apart by
+// what the loop does with each: a scale multiplied by the converted count and turned round, a step
+// multiplied by it as it is, a scale multiplied by a variable, a place added; after the loop a
+// limit compared (the step's word written over first), and two scales multiplied by a result, one
+// in the steps that hand on a number, one apart from them.
+constexpr uint32_t kLooped = kCode + 0xD000, kLoopCallee = kCode + 0xD400, kLoopPlain = kCode + 0xD480;
+constexpr uint32_t kLoopTurned = kReadOnly + 0xE00, kLoopStep = kReadOnly + 0xE04, kLoopScale = kReadOnly + 0xE08,
+                   kLoopPlace = kReadOnly + 0xE0C, kLoopLimit = kReadOnly + 0xE10, kLoopBeside = kReadOnly + 0xE14,
+                   kLoopApart = kReadOnly + 0xE18, kLoopNumber = 0x5A;
+GUEST_STAND_IN_VALUE(float, kGdLoopTurned, kBlock, 0x2500, 1.0f);
+GUEST_LOCATE(kGdLoopTurned, 0,
+             guest::FloatRead(kLooped, 1).For(guest::kMultiplied).By(guest::kByWholeNumber).TurnedRound().Of(1));
+GUEST_STAND_IN_VALUE(float, kGdLoopStep, kBlock, 0x2504, 1.0f);
+GUEST_LOCATE(kGdLoopStep, 0, guest::FloatRead(kLooped, 1).For(guest::kMultiplied).By(guest::kByWholeNumber).NotTurned().Of(1));
+GUEST_STAND_IN_VALUE(float, kGdLoopScale, kBlock, 0x2508, 1.0f);
+GUEST_LOCATE(kGdLoopScale, 0, guest::FloatRead(kLooped, 1).For(guest::kMultiplied).By(guest::kByFixedWord).Of(1));
+GUEST_STAND_IN_VALUE(float, kGdLoopPlace, kBlock, 0x250C, 1.0f);
+GUEST_LOCATE(kGdLoopPlace, 0, guest::FloatRead(kLooped, 1).For(guest::kAdded).Of(1));
+GUEST_STAND_IN_VALUE(float, kGdLoopLimit, kBlock, 0x2510, 1.0f);
+GUEST_LOCATE(kGdLoopLimit, 0, guest::FloatRead(kLooped, 1).For(guest::kCompared).Of(1));
+GUEST_STAND_IN_VALUE(float, kGdLoopBeside, kBlock, 0x2514, 1.0f);
+GUEST_LOCATE(kGdLoopBeside, 0,
+             guest::FloatRead(kLooped, 1).For(guest::kMultiplied).By(guest::kByResult).BesideNumber(kLoopNumber).Of(1));
+GUEST_STAND_IN_VALUE(float, kGdLoopApart, kBlock, 0x2518, 1.0f);
+GUEST_LOCATE(kGdLoopApart, 0,
+             guest::FloatRead(kLooped, 1).For(guest::kMultiplied).By(guest::kByResult).ApartFromNumber(kLoopNumber).Of(1));
+// The same scale asked for as multiplied by a whole number, which nothing of the routine's is.
+GUEST_STAND_IN_VALUE(float, kGdLoopNone, kBlock, 0x251C, 1.0f);
+GUEST_LOCATE(kGdLoopNone, 0,
+             guest::FloatRead(kLooped, 1).For(guest::kMultiplied).By(guest::kByWholeNumber).BesideNumber(kLoopNumber));
+
 // Two branches that call the finder, the else branch laid out first: the one that stores to a
 // global, and the one that hands on a flag word of its own.
 constexpr uint32_t kArms = kCode + 0xBA00;
@@ -910,6 +941,72 @@ TEST_F(GameDataTest, ReadsOfOneShapeAreToldApartByWhatTheCodeDoesWithThem) {
             "x87 float read 2 of routine 0400B000 (of 2), counting only the values multiplied or compared");
   EXPECT_EQ(guest::LocatorText(guest::WordRead(kTold, 1).OtherThan(guest::AddressOf(kGdArgument))),
             "word read 1 of routine 0400B000, not where kGdArgument was found");
+}
+
+// Factors a compiler reads once before a loop and keeps in words of its frame, and neighbours read
+// where they are used: each is followed to the loads of its word along the routine's paths (through
+// a call whose callee removes its arguments, which the code makes room for again), and told by its
+// step, its partner there and its sign; a load of a word written over is none of the value's.
+TEST_F(GameDataTest, FactorsKeptInTheFrameForALoopAreToldByWhatTheLoopDoesWithThem) {
+  Code code;
+  code.Raw({0x83, 0xEC, 0x20});                                              // sub esp, 0x20
+  code.LoadFloat(kLoopTurned).Raw({0xD9, 0xE0, 0xD9, 0x5C, 0x24, 0x10});     // fld [turned]; fchs; fstp [esp+0x10]
+  code.LoadFloat(kLoopStep).Raw({0xD9, 0x5C, 0x24, 0x14});                   // fld [step]; fstp [esp+0x14]
+  code.LoadFloat(kLoopScale).Raw({0xD9, 0x5C, 0x24, 0x18});                  // fld [scale]; fstp [esp+0x18]
+  code.LoadFloat(kLoopPlace).Raw({0xD9, 0x5C, 0x24, 0x1C});                  // fld [place]; fstp [esp+0x1c]
+  code.Raw({0x31, 0xC9});                                                    // xor ecx, ecx
+  const size_t jump = code.bytes.size();
+  code.Raw({0xEB, 0x00});                                                    // jmp to the body
+  code.Raw({0x90, 0x90});
+  const size_t body = code.bytes.size();
+  code.bytes[jump + 1] = uint8_t(body - (jump + 2));
+  code.Raw({0x89, 0x4C, 0x24, 0x04});                                        // mov [esp+4], ecx
+  code.Raw({0xD9, 0x44, 0x24, 0x10, 0xDA, 0x4C, 0x24, 0x04});                // fld [esp+0x10]; fimul dword [esp+4]
+  code.Raw({0xD9, 0x44, 0x24, 0x14, 0xDA, 0x4C, 0x24, 0x04});                // fld [esp+0x14]; fimul dword [esp+4]
+  code.Raw({0xDE, 0xC1});                                                    // faddp
+  code.Raw({0xD9, 0x44, 0x24, 0x18}).MultiplyFloat(kVariable).Raw({0xDE, 0xC1});  // fld [esp+0x18]; fmul [variable]; faddp
+  code.Raw({0xD9, 0x44, 0x24, 0x1C, 0xDE, 0xC1});                            // fld [esp+0x1c]; faddp
+  code.Raw({0xD9, 0x5C, 0x24, 0x08});                                        // fstp [esp+8]
+  code.CallTo(kLooped, kLoopCallee).Raw({0x83, 0xEC, 0x08});                 // call (removes 8); sub esp, 8
+  code.Raw({0x41, 0x83, 0xF9, 0x04});                                        // inc ecx; cmp ecx, 4
+  code.Raw({0x7C, uint8_t(body - (code.bytes.size() + 2))});                 // jl body
+  code.Raw({0xD9, 0xEE, 0xD9, 0x5C, 0x24, 0x14});                            // fldz; fstp [esp+0x14]: written over
+  code.Raw({0xD9, 0x44, 0x24, 0x14, 0xD8, 0x1D}).Word(kLoopLimit);           // fld [esp+0x14]; fcomp [limit]
+  code.Raw({0xDF, 0xE0});                                                    // fnstsw ax
+  code.Raw({0xD9, 0xE8}).Raw({0xD8, 0x35}).Word(kVariable).MultiplyFloat(kLoopBeside);  // fld1; fdiv [variable]; fmul [beside]
+  code.Raw({0xD9, 0x1C, 0x24, 0x6A, uint8_t(kLoopNumber)}).CallTo(kLooped, kLoopPlain);  // fstp [esp]; push 0x5A; call
+  code.Raw({0x83, 0xC4, 0x04, 0x85, 0xC9, 0x74, 0x00});                      // add esp, 4; test ecx, ecx; jz next
+  code.Raw({0xD9, 0xE8}).Raw({0xD8, 0x35}).Word(kVariable).MultiplyFloat(kLoopApart);  // fld1; fdiv [variable]; fmul [apart]
+  code.Raw({0xD9, 0x1C, 0x24}).CallTo(kLooped, kLoopPlain);                  // fstp [esp]; call
+  code.Raw({0x83, 0xC4, 0x20}).Ret();                                        // add esp, 0x20
+  PlantBytes(kLooped, code.bytes);
+  PlantBytes(kLoopCallee, Code().Raw({0xC2, 0x08, 0x00}).bytes);  // ret 8
+  PlantBytes(kLoopPlain, Code().Ret().bytes);
+  const std::pair<uint32_t, float> floats[] = {{kLoopTurned, 1.5f}, {kLoopStep, 2.25f}, {kLoopScale, 3.125f},
+                                               {kLoopPlace, 4.75f}, {kLoopLimit, 5.5f}, {kLoopBeside, 6.375f},
+                                               {kLoopApart, 7.625f}};
+  for (const auto& [at, v] : floats) PlantF32(at, v);
+  PlantF32(kVariable, 9.0f);
+  guest::ResolveGameData(Image(), {});
+  const std::string log = ::testing::PrintToString(LogLines());
+  EXPECT_EQ(kGdLoopTurned(), 1.5f) << log;
+  EXPECT_EQ(kGdLoopStep(), 2.25f) << log;
+  EXPECT_EQ(kGdLoopScale(), 3.125f) << log;
+  EXPECT_EQ(kGdLoopPlace(), 4.75f) << log;
+  EXPECT_EQ(kGdLoopLimit(), 5.5f) << log;
+  EXPECT_EQ(kGdLoopBeside(), 6.375f) << log;
+  EXPECT_EQ(kGdLoopApart(), 7.625f) << log;
+  EXPECT_EQ(kGdLoopNone(), 1.0f);
+  EXPECT_TRUE(LogContains("kGdLoopNone stays a stand-in (1): routine 0400D000 refers to the image's read-only data by "
+                          "x87 float read (the values multiplied) (taken with a whole number) beside its use of the "
+                          "number 0x5A 0 times; this locator wants number 1"))
+      << log;
+  EXPECT_EQ(guest::LocatorText(guest::FloatRead(kLooped, 1).For(guest::kMultiplied).By(guest::kByWholeNumber).TurnedRound()),
+            "x87 float read 1 of routine 0400D000, counting only the values multiplied and taken with a whole number, "
+            "turned round first");
+  EXPECT_EQ(guest::LocatorText(guest::FloatRead(kLooped, 2).By(guest::kByFixedWord | guest::kByResult).NotTurned()),
+            "x87 float read 2 of routine 0400D000, counting only the values taken with a float at a fixed address or a "
+            "result worked out, not turned round");
 }
 
 TEST_F(GameDataTest, ABranchsCallsAreCountedBesideTheStoreOrTheNumberItHoldsWhereverItIsLaidOut) {
