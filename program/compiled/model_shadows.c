@@ -12,14 +12,14 @@ void call_140860(int reg, const float *data, u32 count);                    /* S
 void __stdcall call_17D170(u32 primitive);                                  /* Begin */
 void *call_36F2B(float *matrix, float s);                                   /* Matrix44::Scale3x3 */
 double call_11343(const float *a, const float *b);                          /* Vec3Distance */
+void call_1409DE(u32 state, u32 value);                                     /* SetRenderStateCached */
+void __stdcall call_17D110(u32 reg, float a, float b, float c, float d);    /* SetVertexData4f */
+void __stdcall call_17D0D0(u32 reg, float a, float b);                      /* SetVertexData2f */
 u32 call_51A0F(float x, float y, float z, unsigned char *entries);          /* LightDirectionBytes */
 void x_SetRenderTarget(u32 surface, u32 depth);
 void x_SetVertexProgram(int program);
 void x_CachedItemWords(void *item, u32 *texture, u32 *palette);
 void x_SetTexture(u32 stage, u32 texture, u32 palette);
-void x_SetVertexData4f(u32 reg, float a, float b, float c, float d);
-void x_SetVertexData2f(u32 reg, float a, float b);
-void x_State(u32 state, u32 value);
 void x_Clear(void);
 void x_RestoreTarget(void);
 void x_End(void);
@@ -81,9 +81,9 @@ void at_56C02(float p2, float p4, const float *light, u32 flag) {
   x_CachedItemWords(v_shadowCachedItem, &texture, &palette);
   x_SetTexture(3, texture, palette);
   grey = L_kShadowGrey;
-  x_SetVertexData4f(2, grey, grey, grey, 1.0f);
-  x_State(59, 1);
-  x_State(118, 1);
+  call_17D110(2, grey, grey, grey, 1.0f);
+  call_1409DE(59, 1);
+  call_1409DE(118, 1);
   x_Clear();
   projection[0] = 1.0f / v_shadowScale * L_kShadowProjection;
   projection[1] = projection[2] = projection[3] = 0;
@@ -112,14 +112,14 @@ void at_56C02(float p2, float p4, const float *light, u32 flag) {
         x_DrawRun(q, run);
       }
   x_RestoreTarget();
-  x_State(118, 0);
+  call_1409DE(118, 0);
   x_SetVertexProgram(5);
   call_14082E((int)N_kShadowCompositeShaderMode);
   x_SetTexture(0, v_shadowTexture, 0);
-  x_State(74, 0x800B);
+  call_1409DE(74, 0x800B);
   fade = L_kShadowFadeA * (L_kShadowFadeB / (float)call_11343(light + 9, v_cameraPosition));
-  x_State(78, *(u32 *)&fade);
-  x_State(81, 1);
+  call_1409DE(78, *(u32 *)&fade);
+  call_1409DE(81, 1);
   for (i = 0; i < 4; ++i) {
     const float u0 = x_BandLeft(i), u1 = x_BandRight(i), size = v_shadowSize;
     if (!drawn[i]) continue;
@@ -127,17 +127,17 @@ void at_56C02(float p2, float p4, const float *light, u32 flag) {
     x_TranslateToCentre(matrix, light[9], light[10], light[11]);
     call_140860((int)N_kShadowQuadRegister, matrix, 4);
     call_17D170(8);
-    x_SetVertexData4f(2, grey, grey, grey, 1.0f);
-    x_SetVertexData2f(1, u0, 0);
-    x_SetVertexData4f(0, -size, -size, p2, 1.0f);
-    x_SetVertexData2f(1, u1, 0);
-    x_SetVertexData4f(0, size, -size, p2, 1.0f);
-    x_SetVertexData2f(1, u1, 1);
-    x_SetVertexData4f(0, size, size, p2, 1.0f);
-    x_SetVertexData2f(1, u0, 1);
-    x_SetVertexData4f(0, -size, size, p2, 1.0f);
+    call_17D110(2, grey, grey, grey, 1.0f);
+    call_17D0D0(1, u0, 0);
+    call_17D110(0, -size, -size, p2, 1.0f);
+    call_17D0D0(1, u1, 0);
+    call_17D110(0, size, -size, p2, 1.0f);
+    call_17D0D0(1, u1, 1);
+    call_17D110(0, size, size, p2, 1.0f);
+    call_17D0D0(1, u0, 1);
+    call_17D110(0, -size, size, p2, 1.0f);
     x_End();
   }
-  x_State(81, 0);
-  x_State(59, 0);
+  call_1409DE(81, 0);
+  call_1409DE(59, 0);
 }

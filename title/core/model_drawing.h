@@ -76,20 +76,32 @@ GUEST_STAND_IN_VALUE(float, kShadowAxisScale, 8, 0x186C, 8.0f);       // 64 over
 GUEST_STAND_IN_VALUE(float, kShadowFadeA, 8, 0x1870, 1.0f);           // K_a of state 78
 GUEST_STAND_IN_VALUE(float, kShadowFadeB, 8, 0x1874, 1.0f);           // K_b
 GUEST_STAND_IN_VALUE(float, kShadowOffset, 8, 0x1878, 1.0f);          // C
-// Found in the image: DrawShadowPass's ten float constants, read in the order of its steps: the
-// grey of its points, the projection's scale (the first it multiplies by), the direction bytes'
-// scale, the offset, the band's place, its step and its depth, the axis scale, and the fade's two
-// (the divided one, and the last it multiplies by).
-GUEST_LOCATE(kShadowGrey, 0, guest::FloatRead(0x56C02, 1).Of(10).Within(0.0, 1.0e3));
-GUEST_LOCATE(kShadowProjection, 0, guest::FloatRead(0x56C02, 1).For(guest::kMultiplied).Within(-1.0e6, 1.0e6));
-GUEST_LOCATE(kShadowDirection, 0, guest::FloatRead(0x56C02, 3).Of(10).Within(-1.0e6, 1.0e6));
-GUEST_LOCATE(kShadowOffset, 0, guest::FloatRead(0x56C02, 4).Of(10).Within(-1.0e6, 1.0e6));
-GUEST_LOCATE(kShadowBandBase, 0, guest::FloatRead(0x56C02, 5).Of(10).Within(-1.0e6, 1.0e6));
-GUEST_LOCATE(kShadowBandStep, 0, guest::FloatRead(0x56C02, 6).Of(10).Within(-1.0e6, 1.0e6));
-GUEST_LOCATE(kShadowBandDepth, 0, guest::FloatRead(0x56C02, 7).Of(10).Within(-1.0e6, 1.0e6));
-GUEST_LOCATE(kShadowAxisScale, 0, guest::FloatRead(0x56C02, 8).Of(10).Within(-1.0e6, 1.0e6));
+// Found in the image: DrawShadowPass's ten float constants, each by what the pass does with it,
+// however a compiler orders the reads or keeps them in its frame for the loops: the grey of its
+// points (the first colour it hands SetVertexData4f), the projection's scale (the one it
+// multiplies beside the number of register -91), the direction bytes' scale (multiplied by a byte
+// the code converts, and turned round), the band's step (multiplied by the entry's number, not
+// turned), the band's place (the one it adds), its depth (kept as it is in the light matrix, beside
+// the grey), the axis scale (multiplied by the inverse scale, a float at a fixed address), the
+// fade's two (the one it divides, and the one it multiplies beside the distance's call), and the
+// offset (the other it multiplies by a result, apart from register -91's and the fade's).
+GUEST_LOCATE(kShadowGrey, 0, guest::CallArgumentWord(0x56C02, 0x17D110, 1, 1).Within(0.0, 1.0e3));
+GUEST_LOCATE(kShadowProjection, 0,
+             guest::FloatRead(0x56C02, 1).For(guest::kMultiplied).BesideNumber(uint32_t(-91)).Of(1).Within(-1.0e6, 1.0e6));
+GUEST_LOCATE(kShadowDirection, 0,
+             guest::FloatRead(0x56C02, 1).For(guest::kMultiplied).By(guest::kByWholeNumber).TurnedRound().Of(1).Within(-1.0e6, 1.0e6));
+GUEST_LOCATE(kShadowBandStep, 0,
+             guest::FloatRead(0x56C02, 1).For(guest::kMultiplied).By(guest::kByWholeNumber).NotTurned().Of(1).Within(-1.0e6, 1.0e6));
+GUEST_LOCATE(kShadowBandBase, 0, guest::FloatRead(0x56C02, 1).For(guest::kAdded).Of(1).Within(-1.0e6, 1.0e6));
+GUEST_LOCATE(kShadowBandDepth, 0,
+             guest::FloatRead(0x56C02, 1).For(guest::kStored | guest::kHanded).OtherThan(guest::AddressOf(kShadowGrey)).Of(1).Within(-1.0e6, 1.0e6));
+GUEST_LOCATE(kShadowAxisScale, 0,
+             guest::FloatRead(0x56C02, 1).For(guest::kMultiplied).By(guest::kByFixedWord).Of(1).Within(-1.0e6, 1.0e6));
 GUEST_LOCATE(kShadowFadeB, 0, guest::FloatRead(0x56C02, 1).For(guest::kDivided).Of(1).Within(-1.0e9, 1.0e9));
-GUEST_LOCATE(kShadowFadeA, 0, guest::FloatRead(0x56C02, 1).For(guest::kMultiplied).FromLast().Within(-1.0e9, 1.0e9));
+GUEST_LOCATE(kShadowFadeA, 0, guest::FloatRead(0x56C02, 1).For(guest::kMultiplied).Beside(0x11343).Of(1).Within(-1.0e9, 1.0e9));
+GUEST_LOCATE(kShadowOffset, 0,
+             guest::FloatRead(0x56C02, 1).For(guest::kMultiplied).By(guest::kByResult).ApartFromNumber(uint32_t(-91))
+                 .OtherThan(guest::AddressOf(kShadowFadeA)).Of(1).Within(-1.0e6, 1.0e6));
 GUEST_STAND_IN_VALUE(float, kLitK1, 8, 0x1880, 0.0f);
 GUEST_STAND_IN_VALUE(float, kLitK2, 8, 0x1884, 0.0f);
 GUEST_STAND_IN_VALUE(float, kLitK3, 8, 0x1888, 10.0f);
