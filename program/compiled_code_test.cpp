@@ -280,7 +280,9 @@ const char* const kLocatorFiles[] = {"front_end", "front_end_command_routines", 
                                      "hero_powers", "powers", "components", "audio", "platform_movie",
                                      "sound_samples", "progress", "lighting", "render_device", "block_pools",
                                      "script_manager", "text_database", "hero_table", "save_sequences", "pack_item_kinds",
-                                     "model_drawing", "object_sweep"};
+                                     "model_drawing", "object_sweep",
+                                     "light_passes",
+};
 
 // Every routine the compiled code calls at a guest entry is one the program binds there.
 void ExpectBoundCallees(const CompiledCode& code, const char* file) {

@@ -20,7 +20,9 @@ inline constexpr const char* kDiscCompiledFiles[] = {
     "front_end", "game_session", "model_shadows", "level_scripts", "front_end_command_routines", "front_end_commands",
     "packs", "sound_samples", "progress", "lighting", "platform", "platform_movie", "audio",
     "block_pools", "script_manager", "text_database", "hero_table", "save_sequences", "components", "automap",
-    "model_drawing", "object_sweep"};
+    "model_drawing", "object_sweep",
+    "light_passes",
+};
 
 // Places the compiled routines at the optimisation level (1 or 2) with the disc's own values of
 // what they hand on (the names from d.names, the others drawn with `draw`), fills d.ownValues, and

@@ -560,69 +560,6 @@ uint32_t CalleePops(const std::vector<x86::Instruction>& code, size_t j) {
   return 0;
 }
 
-// How an instruction moves the stack pointer: by `delta`, or by what the code does not say.
-struct StackStep {
-  int32_t delta = 0;
-  bool known = true;
-};
-StackStep StackStepOf(const std::vector<x86::Instruction>& code, size_t j) {
-  const x86::Instruction& in = code[j];
-  const uint16_t o = in.opcode;
-  constexpr uint8_t kEsp = 4;
-  const int32_t word = in.operandSize16 ? 2 : 4;
-  if ((o >= 0x50 && o <= 0x57) || o == 0x68 || o == 0x6A || (o == 0xFF && in.Reg() == 6) || o == 0x9C) return {-word};
-  if ((o >= 0x58 && o <= 0x5F) || (o == 0x8F && in.Reg() == 0) || o == 0x9D) return {word};
-  if (o == 0x60) return {-32};
-  if (o == 0x61) return {32};
-  if (in.flow == x86::Flow::kCall) return {int32_t(CalleePops(code, j))};
-  const bool toEsp = in.hasModrm && in.RegisterOperand() && in.Rm() == kEsp;
-  if ((o == 0x83 || o == 0x81) && toEsp && (in.Reg() == 0 || in.Reg() == 5))
-    return {in.Reg() == 0 ? int32_t(in.immediate) : -int32_t(in.immediate)};
-  if ((o == 0x83 || o == 0x81) && toEsp && in.Reg() == 7) return {0};  // cmp esp, n
-  if (o == 0x8D && in.Reg() == kEsp) {
-    if (EspRelative(in)) return {in.displacement};
-    return {0, false};
-  }
-  const bool extended = (o >= 0x80 && o <= 0x83) || o == 0xC1 || o == 0xC7 || o == 0xD1 || o == 0xF7 || o == 0xFF;
-  if ((toEsp && o != 0x39 && o != 0x3B && o != 0x85 && o != 0x89 && !(extended && in.Reg() == 7)) ||
-      (in.hasModrm && !extended && in.Reg() == kEsp && (o == 0x8B || o == 0x87 || o == 0x03 || o == 0x2B || o == 0x23)) ||
-      o == 0xC8 || o == 0xC9 || o == 0x94 || (o == 0x89 && toEsp))
-    return {0, false};
-  return {0};
-}
-
-// The stack pointer before each instruction of a walk, as an offset from the entry's, followed
-// along every path; not known where paths disagree or after a step the code does not say the
-// size of (a frame realigned, a frame pointer moved back into it).
-std::vector<std::optional<int32_t>> StackPointers(const std::vector<x86::Instruction>& code) {
-  std::vector<std::optional<int32_t>> sp(code.size());
-  std::vector<bool> lost(code.size(), false), seen(code.size(), false);
-  if (code.empty()) return sp;
-  std::vector<size_t> work{0};
-  sp[0] = 0;
-  seen[0] = true;
-  while (!work.empty()) {
-    const size_t j = work.back();
-    work.pop_back();
-    const StackStep s = StackStepOf(code, j);
-    const bool known = !lost[j] && sp[j] && s.known;
-    const int32_t after = known ? *sp[j] + s.delta : 0;
-    Successors(code, j, [&](size_t k) {
-      if (!seen[k]) {
-        seen[k] = true;
-        lost[k] = !known;
-        sp[k] = known ? std::optional<int32_t>(after) : std::nullopt;
-        work.push_back(k);
-      } else if (!lost[k] && (!known || sp[k] != after)) {
-        lost[k] = true;  // paths that disagree
-        sp[k].reset();
-        work.push_back(k);
-      }
-    });
-  }
-  return sp;
-}
-
 // What a value read at code[i] is taken as in its first step (Use bits), what with (Partner
 // bits), and whether the code turned it round (fchs) before that step.
 struct UseDetail {
@@ -762,65 +699,47 @@ uint32_t BytesWritten(const x86::Instruction& in) {
   }
 }
 
-constexpr int kFrameFollowDepth = 3;
-UseDetail FollowUse(const std::vector<x86::Instruction>& code, size_t i, int depth, bool startTurned,
-                    std::optional<std::vector<std::optional<int32_t>>>& sp);
-
-// The uses of a value the instruction at code[writer] left in the word of the routine's frame at
-// `word` (an offset from the entry's stack pointer), where nothing of the run it was read in takes
-// it: each load of that word the paths from there reach before anything writes it again (or the
-// stack pointer leaves it behind), followed in turn. Empty when no path loads it.
-std::optional<UseDetail> FrameWordUses(const std::vector<x86::Instruction>& code, size_t writer, int32_t word,
-                                       bool negated, int depth,
-                                       std::optional<std::vector<std::optional<int32_t>>>& sp) {
-  if (depth > kFrameFollowDepth) return std::nullopt;
-  std::vector<bool> visited(code.size(), false);
-  std::vector<size_t> work;
-  Successors(code, writer, [&](size_t k) { work.push_back(k); });
-  std::optional<UseDetail> uses;
-  while (!work.empty()) {
-    const size_t j = work.back();
-    work.pop_back();
-    if (visited[j]) continue;
-    visited[j] = true;
-    if (!(*sp)[j] || word < *(*sp)[j]) continue;  // not known here, or below the stack pointer
-    const x86::Instruction& in = code[j];
-    const uint16_t o = in.opcode;
-    const int32_t pointer = *(*sp)[j];
-    const StackStep step = StackStepOf(code, j);
-    if (step.delta < 0 && in.flow != x86::Flow::kCall && word >= pointer + step.delta && word < pointer) continue;
-    if (EspRelative(in) && o != 0x8D) {
-      const int32_t at = pointer + in.displacement;
-      const bool reads = at == word && (((o == 0xD9 || o == 0xDD) && in.Reg() == 0) || o == 0xD8 || o == 0xDC ||
-                                        o == 0x8B || (o == 0xFF && in.Reg() == 6));
-      if (reads) {
-        const UseDetail d = FollowUse(code, j, depth, negated, sp);
-        if (!uses) uses = UseDetail{};
-        uses->use |= d.use;
-        uses->partners |= d.partners;
-        uses->turned = uses->turned || d.turned;
-      } else if (const uint32_t n = BytesWritten(in); n && at < word + 4 && at + int32_t(n) > word) {
-        continue;  // written over
-      }
-    }
-    Successors(code, j, [&](size_t k) { work.push_back(k); });
-  }
-  return uses;
+// The bytes a push, a pop or an adjustment moves the stack pointer down by (a negative number
+// up), or nothing when the instruction is none of those.
+std::optional<int32_t> StackDown(const x86::Instruction& in) {
+  const uint16_t o = in.opcode;
+  constexpr uint8_t kEsp = 4;
+  const int32_t word = in.operandSize16 ? 2 : 4;
+  if ((o >= 0x50 && o <= 0x57) || o == 0x68 || o == 0x6A || (o == 0xFF && in.Reg() == 6) || o == 0x9C) return word;
+  if ((o >= 0x58 && o <= 0x5F) || (o == 0x8F && in.Reg() == 0) || o == 0x9D) return -word;
+  if ((o == 0x83 || o == 0x81) && in.RegisterOperand() && in.Rm() == kEsp && (in.Reg() == 0 || in.Reg() == 5))
+    return in.Reg() == 5 ? int32_t(in.immediate) : -int32_t(in.immediate);
+  return std::nullopt;
 }
 
+// A word of the stack that holds the value followed: whether it was turned round, and the
+// instruction that saved it there.
+struct SavedWord {
+  bool negated = false;
+  size_t writer = 0;
+};
+// What the follower knows on one path from the read: the x87 registers, the stack's words that
+// hold the value (by their offset from the stack pointer at the read) and the stack pointer.
+struct FollowState {
+  X87Registers x;
+  std::map<int32_t, SavedWord> saved;
+  int32_t esp = 0;
+  bool espKnown = true;
+};
+
 // What the code does with the value the instruction at code[i] reads (its use, its partner and
-// whether it was turned round), or nothing when that cannot be told. The value is followed
-// through the straight run of code after the read (up to a branch, a return or a gap; the calls
-// in it are stepped over): in the register a word was moved into, up to the first instruction
-// that names it; on the x87 stack, through its copies and exchanges and the stack's own words it
-// is saved in and loaded back from, up to the first step that takes it in arithmetic or a
-// compare. The result holds that step's use, and the stores of the value as it is made before it:
-// into a record or a variable (kStored), or onto the stack as a call's argument (kHanded). A word
-// of the frame it is saved in and not loaded back in the run (a constant a compiler reads once
-// before a loop, for the loop's steps) is followed along the routine's paths to the loads of it
-// (FrameWordUses): their uses are the value's, and a word none of them loads was an argument.
-UseDetail FollowUse(const std::vector<x86::Instruction>& code, size_t i, int depth, bool startTurned,
-                    std::optional<std::vector<std::optional<int32_t>>>& sp) {
+// whether it was turned round), or nothing when that cannot be told. A word moved into a register
+// is followed through the straight run of code after the read up to the first instruction that
+// names the register. A float loaded onto the x87 stack is followed along every path of the
+// routine from the read (each instruction once; the calls on the way stepped over, each taking
+// the x87 stack empty and removing its callee's arguments): through its copies and exchanges on
+// the x87 stack and the stack's own words it is saved in and loaded back from, up to the first
+// step that takes it in arithmetic or a compare, so that a constant a compiler reads once before a
+// loop, into a register or a word of its frame, is seen where the loop uses it. The result holds
+// the steps' uses on every path, and the stores of the value as it is made before them: into a
+// record or a variable (kStored), or onto the stack as a call's argument (a word no path loads
+// back before something writes over it or the routine returns: kHanded).
+UseDetail FollowUse(const std::vector<x86::Instruction>& code, size_t i) {
   const x86::Instruction& read = code[i];
   const uint16_t o = read.opcode;
   const bool memory = read.hasModrm && !read.RegisterOperand();
@@ -852,9 +771,8 @@ UseDetail FollowUse(const std::vector<x86::Instruction>& code, size_t i, int dep
     return use;
   };
   if ((o == 0xD8 || o == 0xDC || o == 0xDA || o == 0xDE) && memory) {
-    UseDetail d = plain(turn(ArithmeticUse(read.Reg()), startTurned));
+    UseDetail d = plain(ArithmeticUse(read.Reg()));
     d.partners = PartnerOf(originsBefore().st[0].origin);
-    d.turned = startTurned;
     return d;
   }
   if (o == 0xFF && read.Reg() == 6 && memory) return plain(kHanded);  // push dword [m]
@@ -885,213 +803,239 @@ UseDetail FollowUse(const std::vector<x86::Instruction>& code, size_t i, int dep
   // A float loaded onto the x87 stack: which of its registers hold it (fld st(i) copies it),
   // whether fchs has turned it round (so that adding it subtracts the value read), and where the
   // others came from.
-  X87Registers x = originsBefore();
-  x.Push({true, startTurned, Origin::kOther});
-  // The stack's words (by their offset from the stack pointer at the read) that hold the value,
-  // each with whether the code has loaded it back since, whether it was turned round, and the
-  // instruction that wrote it.
-  struct Saved {
-    bool loaded = false, negated = false;
-    size_t writer = 0;
+  FollowState start;
+  start.x = originsBefore();
+  start.x.Push({true, false, Origin::kOther});
+  UseDetail out;
+  auto add = [&](uint8_t use, uint8_t partners, bool turned) {
+    out.use |= use;
+    out.partners |= partners;
+    out.turned = out.turned || turned;
   };
-  std::map<int32_t, Saved> saved;
-  int32_t esp = 0;
-  bool espKnown = true;
-  UseDetail stored;
-  // A word the value was saved in and never loaded back from, once written over, was a call's
-  // argument; one the run leaves is followed to where the routine loads it.
-  auto forget = [&](int32_t at) {
-    auto it = saved.find(at);
-    if (it == saved.end()) return;
-    if (!it->second.loaded) stored.use |= kHanded;
-    saved.erase(it);
+  // A word the value was saved in that no path loads back before something writes over it (or the
+  // stack pointer leaves it behind, or the routine returns) was a call's argument.
+  std::set<std::pair<size_t, int32_t>> saved, loaded;  // the words, by their writer and place
+  auto forget = [&](FollowState& st, int32_t at) { st.saved.erase(at); };
+  auto forgetAll = [&](FollowState& st) {
+    while (!st.saved.empty()) forget(st, st.saved.begin()->first);
   };
-  auto leave = [&](int32_t at) {
-    auto it = saved.find(at);
-    if (it == saved.end()) return;
-    if (!it->second.loaded) {
-      if (!sp) sp = StackPointers(code);
-      std::optional<UseDetail> far;
-      if (espKnown && (*sp)[i])
-        far = FrameWordUses(code, it->second.writer, *(*sp)[i] + at, it->second.negated, depth + 1, sp);
-      if (far) {
-        stored.use |= far->use;
-        stored.partners |= far->partners;
-        stored.turned = stored.turned || far->turned;
-      } else {
-        stored.use |= kHanded;
-      }
+  // The words an instruction writes over, on the stack: every saved word its operand's bytes touch.
+  auto writtenOver = [&](FollowState& st, int32_t at, uint32_t bytes) {
+    for (auto it = st.saved.begin(); it != st.saved.end();) {
+      const int32_t word = it->first;
+      ++it;
+      if (at < word + 4 && at + int32_t(bytes) > word) forget(st, word);
     }
-    saved.erase(it);
   };
-  auto result = [&](uint8_t use, uint8_t partners, bool turned) {
-    UseDetail d = stored;
-    d.use |= use;
-    d.partners |= partners;
-    d.turned = d.turned || turned;
-    return d;
+  auto lower = [&](FollowState& st) {  // the words the stack pointer has left behind
+    while (!st.saved.empty() && st.saved.begin()->first < st.esp) forget(st, st.saved.begin()->first);
   };
-  // The use of an arithmetic step with the value in register a (or b), negated or not, taken
-  // with what the other holds.
-  auto taken = [&](uint8_t reg, int a, int b) {
-    const bool first = x.st[a].ours;
-    const bool turned = first ? x.st[a].negated : x.st[b].negated;
-    const StackRegister& other = first ? x.st[b] : x.st[a];
-    return result(turn(ArithmeticUse(reg), turned), other.ours ? 0 : PartnerOf(other.origin), turned);
+  constexpr size_t kFollowedSteps = 8192;
+  std::vector<bool> visited(code.size(), false);
+  std::vector<std::pair<size_t, FollowState>> work;
+  auto onward = [&](size_t j, const FollowState& st) {
+    if (!st.x.Any() && st.saved.empty()) return;  // nothing of the value is left on this path
+    Successors(code, j, [&](size_t k) { work.push_back({k, st}); });
   };
-  auto slot = [&](const x86::Instruction& in) -> std::optional<int32_t> {
-    if (!espKnown || !EspRelative(in)) return std::nullopt;
-    return esp + in.displacement;
-  };
-  auto forgetAll = [&] {
-    while (!saved.empty()) forget(saved.begin()->first);
-  };
-  for (size_t j = i, steps = 0; follows(j) && steps < kFollowed; ++steps) {
-    const x86::Instruction& in = code[++j];
+  onward(i, start);
+  for (size_t steps = 0; !work.empty() && steps < kFollowedSteps; ++steps) {
+    const size_t j = work.back().first;
+    FollowState st = std::move(work.back().second);
+    work.pop_back();
+    if (visited[j]) continue;
+    visited[j] = true;
+    const x86::Instruction& in = code[j];
     const uint16_t op = in.opcode;
+    // The use of an arithmetic step with the value in register a (or b), taken with the other.
+    auto taken = [&](uint8_t reg, int a, int b) {
+      const bool first = st.x.st[a].ours;
+      const bool turned = first ? st.x.st[a].negated : st.x.st[b].negated;
+      const StackRegister& other = first ? st.x.st[b] : st.x.st[a];
+      add(turn(ArithmeticUse(reg), turned), other.ours ? 0 : PartnerOf(other.origin), turned);
+    };
+    auto slot = [&]() -> std::optional<int32_t> {
+      if (!st.espKnown || !EspRelative(in)) return std::nullopt;
+      return st.esp + in.displacement;
+    };
+    bool used = false;  // a step took the value: this path ends
     if (in.flow == x86::Flow::kCall) {
       // The callee takes the x87 stack empty and may leave its answer there, and may remove its
       // arguments.
-      x = X87Registers{};
-      esp += int32_t(CalleePops(code, j));
+      st.x = X87Registers{};
+      st.esp += int32_t(CalleePops(code, j));
+      lower(st);
     } else if (op < 0xD8 || op > 0xDF) {
       // Not the x87 unit's: follow the stack pointer, and forget the stack's words written over.
       constexpr int kEsp = 4;
-      if ((op >= 0x50 && op <= 0x57) || op == 0x68 || op == 0x6A || (op == 0xFF && in.Reg() == 6)) {
-        esp -= 4;
-        forget(esp);
-      } else if (op >= 0x58 && op <= 0x5F) {
-        esp += 4;
-      } else if ((op == 0x83 || op == 0x81) && in.RegisterOperand() && in.Rm() == kEsp &&
-                 (in.Reg() == 0 || in.Reg() == 5)) {
-        esp += in.Reg() == 0 ? int32_t(in.immediate) : -int32_t(in.immediate);
-      } else if (in.hasModrm && in.RegisterOperand() && in.Rm() == kEsp && in.Reg() != kEsp &&
-                 op != 0x89 && op != 0x85 && op != 0x39 && op != 0x3B) {
-        forgetAll();
-        espKnown = false;  // the stack pointer moved by an amount not followed
-      } else if ((op == 0x89 || op == 0x8B) && in.hasModrm && ((op == 0x8B && in.Reg() == kEsp) ||
-                                                             (op == 0x89 && in.RegisterOperand() && in.Rm() == kEsp))) {
-        forgetAll();
-        espKnown = false;
-      } else if (const auto at = slot(in); at && (op == 0x89 || op == 0xC7 || op == 0x88 || op == 0xC6)) {
-        forget(*at);
+      if (const std::optional<int32_t> down = StackDown(in)) {
+        st.esp -= *down;
+        if (*down > 0) writtenOver(st, st.esp, uint32_t(*down));
+        lower(st);
+      } else if ((in.hasModrm && in.RegisterOperand() && in.Rm() == kEsp && in.Reg() != kEsp && op != 0x89 &&
+                  op != 0x85 && op != 0x39 && op != 0x3B) ||
+                 ((op == 0x89 || op == 0x8B) && in.hasModrm &&
+                  ((op == 0x8B && in.Reg() == kEsp) || (op == 0x89 && in.RegisterOperand() && in.Rm() == kEsp)))) {
+        forgetAll(st);
+        st.espKnown = false;  // the stack pointer moved by an amount not followed
+      } else if (const auto at = slot()) {
+        if (const uint32_t n = BytesWritten(in)) writtenOver(st, *at, n);
       }
     } else if (!in.RegisterOperand()) {
       const uint8_t reg = in.Reg();
-      const std::optional<int32_t> at = slot(in);
-      auto word = at ? saved.find(*at) : saved.end();
-      const bool ourWord = word != saved.end();
+      const std::optional<int32_t> at = slot();
+      auto word = at ? st.saved.find(*at) : st.saved.end();
+      const bool ourWord = word != st.saved.end();
       if (op == 0xD8 || op == 0xDC || op == 0xDA || op == 0xDE) {  // st(0) with a number in memory
-        if (x.st[0].ours) {
+        if (st.x.st[0].ours) {
           const uint8_t partner = op == 0xDA || op == 0xDE ? kByWholeNumber
                                   : in.HasAbsoluteOperand() ? kByFixedWord
                                                             : 0;
-          return result(turn(ArithmeticUse(reg), x.st[0].negated), ourWord ? 0 : partner, x.st[0].negated);
+          add(turn(ArithmeticUse(reg), st.x.st[0].negated), ourWord ? 0 : partner, st.x.st[0].negated);
+          used = true;
+        } else if (ourWord && (op == 0xD8 || op == 0xDC)) {
+          loaded.insert({word->second.writer, word->first});
+          add(turn(ArithmeticUse(reg), word->second.negated), PartnerOf(st.x.st[0].origin), word->second.negated);
+          used = true;
+        } else if (reg == 3) {
+          st.x.Pop();
+        } else if (reg != 2) {
+          st.x.st[0] = {false, false, Origin::kResult};
         }
-        if (ourWord && (op == 0xD8 || op == 0xDC)) {
-          word->second.loaded = true;
-          const bool turned = word->second.negated;
-          return result(turn(ArithmeticUse(reg), turned), PartnerOf(x.st[0].origin), turned);
-        }
-        if (reg == 3) x.Pop();
-        else if (reg != 2) x.st[0] = {false, false, Origin::kResult};
       } else if (reg == 0 || (reg == 5 && (op == 0xDB || op == 0xDF)) || (reg == 4 && op == 0xDF)) {
         // A load: the value again when it comes back from a word it was saved in.
         const bool back = ourWord && (op == 0xD9 || op == 0xDD);
         const bool whole = op == 0xDB ? reg == 0 : op == 0xDF && reg != 4;
-        if (back) word->second.loaded = true;
-        x.Push({back, back && word->second.negated,
-                back ? Origin::kOther
-                     : whole                  ? Origin::kWhole
-                     : in.HasAbsoluteOperand() ? Origin::kFixed
-                                               : Origin::kOther});
+        if (back) loaded.insert({word->second.writer, word->first});
+        st.x.Push({back, back && word->second.negated,
+                   back                      ? Origin::kOther
+                   : whole                   ? Origin::kWhole
+                   : in.HasAbsoluteOperand() ? Origin::kFixed
+                                             : Origin::kOther});
       } else if (reg == 2 || reg == 3 || (reg == 1 && op != 0xD9) || (reg == 7 && (op == 0xDB || op == 0xDF)) ||
                  (reg == 6 && op == 0xDF)) {
         // A store: of the value as it is (fst, fstp), or of something else over a word that held it.
-        const bool asItIs = x.st[0].ours && (op == 0xD9 || op == 0xDD) && (reg == 2 || reg == 3);
-        if (at) forget(*at);
-        if (asItIs && at) saved[*at] = Saved{false, x.st[0].negated, j};
-        else if (asItIs && !x.st[0].negated && !EspRelative(in)) stored.use |= kStored;
-        if (reg != 2) x.Pop();
+        const bool asItIs = st.x.st[0].ours && (op == 0xD9 || op == 0xDD) && (reg == 2 || reg == 3);
+        if (at) writtenOver(st, *at, BytesWritten(in));
+        if (asItIs && at) {
+          st.saved[*at] = SavedWord{st.x.st[0].negated, j};
+          saved.insert({j, *at});
+        }
+        else if (asItIs && !st.x.st[0].negated && !EspRelative(in)) out.use |= kStored;
+        if (reg != 2) st.x.Pop();
+      } else if (at) {
+        if (const uint32_t n = BytesWritten(in)) writtenOver(st, *at, n);  // fnstcw and the like
       }
-      // control words and environments leave the stack as it was
     } else {
-      const uint8_t reg = in.Reg(), st = in.Rm();
-      const bool involved = x.st[0].ours || x.st[st].ours;
+      const uint8_t reg = in.Reg(), r = in.Rm();
+      const bool involved = st.x.st[0].ours || st.x.st[r].ours;
       switch (op) {
         case 0xD8:  // st(0) = st(0) op st(i)
-          if (involved) return taken(reg, 0, st);
-          if (reg == 3) x.Pop();
-          else if (reg != 2) x.st[0] = {false, false, Origin::kResult};
+          if (involved) {
+            taken(reg, 0, r);
+            used = true;
+          } else if (reg == 3) {
+            st.x.Pop();
+          } else if (reg != 2) {
+            st.x.st[0] = {false, false, Origin::kResult};
+          }
           break;
         case 0xDC:  // st(i) = st(i) op st(0), and with DE the pop after it
         case 0xDE:
-          if (involved || (op == 0xDE && in.modrm == 0xD9 && x.st[1].ours)) return taken(reg, st, 0);
-          if (reg != 2 && reg != 3) x.st[st] = {false, false, Origin::kResult};
+          if (involved || (op == 0xDE && in.modrm == 0xD9 && st.x.st[1].ours)) {
+            taken(reg, r, 0);
+            used = true;
+            break;
+          }
+          if (reg != 2 && reg != 3) st.x.st[r] = {false, false, Origin::kResult};
           if (op == 0xDE) {
-            x.Pop();
-            if (in.modrm == 0xD9) x.Pop();  // fcompp
+            st.x.Pop();
+            if (in.modrm == 0xD9) st.x.Pop();  // fcompp
           }
           break;
         case 0xD9:
           if (reg == 0) {
-            x.Push(x.st[st]);  // fld st(i)
+            st.x.Push(st.x.st[r]);  // fld st(i)
           } else if (reg == 1) {
-            std::swap(x.st[0], x.st[st]);  // fxch
+            std::swap(st.x.st[0], st.x.st[r]);  // fxch
           } else if (in.modrm == 0xE4) {
-            if (x.st[0].ours) return result(kCompared, 0, x.st[0].negated);  // ftst
+            if (st.x.st[0].ours) {
+              add(kCompared, 0, st.x.st[0].negated);  // ftst
+              used = true;
+            }
           } else if (in.modrm >= 0xE8 && in.modrm <= 0xEE) {
-            x.Push({false, false, Origin::kOther});  // fld1, fldz and the other constants
+            st.x.Push({false, false, Origin::kOther});  // fld1, fldz and the other constants
           } else if (in.modrm == 0xE0) {
-            x.st[0].negated = !x.st[0].negated;  // fchs
-          } else if (in.modrm != 0xE1 && in.modrm != 0xE5 && in.modrm != 0xD0) {
-            return result(0, 0, false);  // the transcendental steps and the stack's own moves (fabs, fxam, fnop go on)
-          }
+            st.x.st[0].negated = !st.x.st[0].negated;  // fchs
+          } else if (in.modrm >= 0xF0) {
+            // The transcendental steps (fsqrt, fsin, fyl2x, ...) and the stack's own moves: the
+            // value is worked on (or lost) when it is among their operands; otherwise their results
+            // replace what they took.
+            const uint8_t m = in.modrm;
+            const bool pops = m == 0xF1 || m == 0xF3 || m == 0xF9, pushes = m == 0xF2 || m == 0xF4 || m == 0xFB;
+            const bool two = pops || m == 0xF5 || m == 0xF8 || m == 0xFD;
+            if (st.x.st[0].ours || (two && st.x.st[1].ours) || m == 0xF6 || m == 0xF7) {
+              used = true;
+            } else {
+              if (pops) st.x.Pop();
+              st.x.st[0] = {false, false, Origin::kResult};
+              if (pushes) st.x.Push({false, false, Origin::kResult});
+            }
+          }  // fabs, fxam and fnop go on
           break;
         case 0xDD:
           if (reg == 0) {
-            x.st[st] = {};  // ffree
+            st.x.st[r] = {};  // ffree
           } else if (reg == 2 || reg == 3) {  // fst, fstp st(i)
-            x.st[st] = x.st[0];
-            if (reg == 3) x.Pop();
+            st.x.st[r] = st.x.st[0];
+            if (reg == 3) st.x.Pop();
           } else if (reg == 4 || reg == 5) {  // fucom, fucomp
-            if (involved) return result(kCompared, 0, false);
-            if (reg == 5) x.Pop();
+            if (involved) {
+              add(kCompared, 0, false);
+              used = true;
+            } else if (reg == 5) {
+              st.x.Pop();
+            }
           } else {
-            return result(0, 0, false);
+            used = true;
           }
           break;
         case 0xDA:
           if (in.modrm == 0xE9) {  // fucompp
-            if (x.st[0].ours || x.st[1].ours) return result(kCompared, 0, false);
-            x.Pop();
-            x.Pop();
+            if (st.x.st[0].ours || st.x.st[1].ours) {
+              add(kCompared, 0, false);
+              used = true;
+            } else {
+              st.x.Pop();
+              st.x.Pop();
+            }
           } else if (involved) {
-            return result(0, 0, false);  // fcmov
+            used = true;  // fcmov
           }
           break;
         default:  // DB, DF
           if (reg == 5 || reg == 6) {  // fucomi, fcomi and their popping forms
-            if (involved) return result(kCompared, 0, false);
-            if (op == 0xDF) x.Pop();
+            if (involved) {
+              add(kCompared, 0, false);
+              used = true;
+            } else if (op == 0xDF) {
+              st.x.Pop();
+            }
           } else if (op == 0xDB && reg <= 3) {
-            if (involved) return result(0, 0, false);  // fcmov
+            if (involved) used = true;  // fcmov
           } else if (!(op == 0xDF && in.modrm == 0xE0)) {  // fnstsw ax changes nothing
-            return result(0, 0, false);
+            used = true;
           }
           break;
       }
     }
-    if (!x.Any() && saved.empty()) break;
+    if (!used) onward(j, st);
   }
-  while (!saved.empty()) leave(saved.begin()->first);
-  return result(0, 0, false);
+  for (const auto& word : saved)
+    if (!loaded.count(word)) out.use |= kHanded;
+  return out;
 }
 
-UseDetail UseDetailOf(const std::vector<x86::Instruction>& code, size_t i) {
-  std::optional<std::vector<std::optional<int32_t>>> sp;
-  return FollowUse(code, i, 0, false, sp);
-}
+UseDetail UseDetailOf(const std::vector<x86::Instruction>& code, size_t i) { return FollowUse(code, i); }
 
 struct Found {
   uint32_t address = 0;  // for a number an instruction holds: the instruction's
@@ -1738,6 +1682,35 @@ std::set<uint32_t> AnchoredRuns(const x86::Walk& walk, const Locator& l, const L
   return anchored;
 }
 
+// The locators in the order they are declared, but each one that tells its value from a
+// neighbour's (OtherThan) after the neighbour's own, wherever that is declared.
+std::vector<LocatorDeclaration> NeighboursFirst(const std::vector<LocatorDeclaration>& locators) {
+  std::map<uint32_t, const LocatorDeclaration*> byStorage;
+  for (const LocatorDeclaration& l : locators)
+    if (l.element == 0) byStorage.emplace(l.address, &l);
+  auto depth = [&](const LocatorDeclaration& l) {
+    int n = 0;
+    for (const LocatorDeclaration* at = &l; at && at->locator.otherThan && n < 16; ++n) {
+      auto it = byStorage.find(at->locator.otherThan);
+      at = it == byStorage.end() ? nullptr : it->second;
+    }
+    return n;
+  };
+  std::vector<std::pair<int, size_t>> order;
+  for (size_t i = 0; i < locators.size(); ++i) order.push_back({depth(locators[i]), i});
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<LocatorDeclaration> out;
+  for (const auto& [n, i] : order) out.push_back(locators[i]);
+  return out;
+}
+
+// Whether an address lies in a value of the image the program declares at its own address.
+bool KnownImageValueAt(uint32_t address) {
+  for (const DataDeclaration& d : DataDeclarations())
+    if (d.kind == DataKind::kImage && !IsUnlocatedData(d.address) && address - d.address < std::max(d.size, 1u)) return true;
+  return false;
+}
+
 // Whether a value is taken with what a locator asks (By), turned round or not as it asks.
 bool TakenAsAsked(const Locator& l, const UseDetail& d) {
   if (l.partners && !(d.partners & l.partners)) return false;
@@ -1843,10 +1816,12 @@ Found FindReference(Reading& r, const Locator& l) {
       if (use->use & (kStored | kHanded)) target = in.OperandAddress();
     }
     if (!target || !InReadOnlyData(image, *target) || target == neighbour) continue;
+    if (l.otherThanKnown && KnownImageValueAt(*target)) continue;
     if (l.anchor && (anchored.count(runs[i]) > 0) != l.withAnchor) continue;
     if ((l.uses || l.partners || l.turned) && !use) use = UseDetailOf(walk.instructions, i);
     if (l.uses && !(use->use & l.uses)) continue;
     if (!TakenAsAsked(l, *use)) continue;
+    if (l.distinct && std::find(references.begin(), references.end(), *target) != references.end()) continue;
     references.push_back(*target);
   }
   const uint32_t count = uint32_t(references.size());
@@ -1854,6 +1829,8 @@ Found FindReference(Reading& r, const Locator& l) {
       l.uses ? Why("%s (the values %s)", ReferenceName(l.kind), UseText(l.uses).c_str()) : ReferenceName(l.kind);
   if (l.partners || l.turned) kind += Why(" (%s)", TakenText(l).c_str());
   if (l.anchor) kind += " " + AnchorText(l);
+  if (l.otherThanKnown) kind += " (not the values declared at their addresses)";
+  if (l.distinct) kind += " at distinct addresses";
   if (l.total && count != l.total) {
     f.why = Why("routine %08X refers to the image's read-only data by %s %u times, not %u", routine, kind.c_str(), count,
                 l.total);
@@ -2254,6 +2231,8 @@ std::string LocatorText(const Locator& l) {
   if (l.uses) out += ", counting only the values " + UseText(l.uses);
   if (l.partners || l.turned) out += (l.uses ? " and " : ", counting only the values ") + TakenText(l);
   if (l.otherThan) out += ", not where " + DeclarationNameAt(l.otherThan) + " was found";
+  if (l.otherThanKnown) out += ", not the values declared at their image addresses";
+  if (l.distinct) out += ", counting distinct addresses";
 
   if (l.ranged) out += ", in " + ShowNumber(l.low) + ".." + ShowNumber(l.high);
   return out;
@@ -2558,7 +2537,7 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
 
   size_t failed = 0;
   std::vector<Unfound> unfound;
-  for (const LocatorDeclaration& l : Locators()) {
+  for (const LocatorDeclaration& l : NeighboursFirst(Locators())) {
     ValueSlot* slot = SlotAt(s, l.address);
     if (!slot || slot->d->address != l.address || l.element >= ElementCount(*slot->d)) {
       log::Print(log::kError, "game data: the locator of %s (%s:%d) names no value of the game's data", l.name, l.file,

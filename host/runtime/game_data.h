@@ -160,6 +160,8 @@ struct Locator {
   uint32_t field = 0;         // kStoredNumber: the offset of the record's field
   uint8_t partners = 0;       // not 0: counts only the values taken with one of these (Partner)
   uint8_t turned = 0;         // 1: only values turned round (fchs) before their step; 2: only others
+  bool otherThanKnown = false;  // leaves out the values the program declares at their image addresses
+  bool distinct = false;        // `total` counts the distinct addresses referred to, not the references
 
   // The routine's references of this kind (its calls of the callee) number exactly n, as the
   // routine's own steps make them: a routine compiled otherwise does not lend its nth.
@@ -305,6 +307,24 @@ struct Locator {
   constexpr Locator OtherThan(uint32_t value) const {
     Locator l = *this;
     l.otherThan = value;
+    return l;
+  }
+
+  // The references to an address where the program declares a value of the image at its own
+  // address (GUEST_IMAGE_VALUE, GUEST_IMAGE_DATA) are left out: those are other values, read in the
+  // same way beside this one (a routine's one, its half).
+  constexpr Locator OtherThanKnown() const {
+    Locator l = *this;
+    l.otherThanKnown = true;
+    return l;
+  }
+
+  // The references counted lie at exactly n distinct addresses (a compiler may read one constant
+  // once and keep it, or read it again at each use), and nth counts those addresses in the order
+  // the code first refers to each.
+  constexpr Locator OfDistinct(uint32_t n) const {
+    Locator l = Of(n);
+    l.distinct = true;
     return l;
   }
 

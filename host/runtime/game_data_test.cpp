@@ -313,6 +313,28 @@ GUEST_STAND_IN_VALUE(float, kGdLoopNone, kBlock, 0x251C, 1.0f);
 GUEST_LOCATE(kGdLoopNone, 0,
              guest::FloatRead(kLooped, 1).For(guest::kMultiplied).By(guest::kByWholeNumber).BesideNumber(kLoopNumber));
 
+// A scale a routine keeps on the x87 stack across a loop (past a square root of another value) and
+// reads again after it, beside a value of the image the program knows the address of, read in the
+// same way; and two neighbours whose locators are declared in the order the one tells itself from
+// the other, the wrong way round.
+constexpr uint32_t kHeld = kCode + 0xD800;
+constexpr uint32_t kHeldScale = kReadOnly + 0xE40, kHeldKnown = kReadOnly + 0xE44, kHeldWhole = kWritable + 0x700,
+                   kHeldFixed = kReadOnly + 0xE48, kHeldOther = kReadOnly + 0xE4C;
+GUEST_IMAGE_VALUE(float, kGdHeldKnown, kHeldKnown);
+GUEST_STAND_IN_VALUE(float, kGdHeldScale, kBlock, 0x2540, 1.0f);
+GUEST_LOCATE(kGdHeldScale, 0,
+             guest::FloatRead(kHeld, 1).For(guest::kMultiplied).By(guest::kByWholeNumber).OtherThanKnown().OfDistinct(1));
+GUEST_STAND_IN_VALUE(float, kGdHeldCounted, kBlock, 0x2544, 1.0f);
+GUEST_LOCATE(kGdHeldCounted, 0, guest::FloatRead(kHeld, 1).For(guest::kMultiplied).By(guest::kByWholeNumber).OfDistinct(1));
+GUEST_STAND_IN_VALUE(float, kGdHeldEach, kBlock, 0x2548, 1.0f);
+GUEST_LOCATE(kGdHeldEach, 0,
+             guest::FloatRead(kHeld, 1).For(guest::kMultiplied).By(guest::kByWholeNumber).OtherThanKnown().Of(1));
+GUEST_STAND_IN_VALUE(float, kGdHeldOther, kBlock, 0x254C, 1.0f);
+GUEST_STAND_IN_VALUE(float, kGdHeldFixed, kBlock, 0x2550, 1.0f);
+GUEST_LOCATE(kGdHeldOther, 0,
+             guest::FloatRead(kHeld, 1).For(guest::kAdded).OtherThan(guest::AddressOf(kGdHeldFixed)).Of(1));
+GUEST_LOCATE(kGdHeldFixed, 0, guest::FloatRead(kHeld, 1).For(guest::kAdded).By(guest::kByFixedWord).Of(1));
+
 // Two branches that call the finder, the else branch laid out first: the one that stores to a
 // global, and the one that hands on a flag word of its own.
 constexpr uint32_t kArms = kCode + 0xBA00;
@@ -1007,6 +1029,51 @@ TEST_F(GameDataTest, FactorsKeptInTheFrameForALoopAreToldByWhatTheLoopDoesWithTh
   EXPECT_EQ(guest::LocatorText(guest::FloatRead(kLooped, 2).By(guest::kByFixedWord | guest::kByResult).NotTurned()),
             "x87 float read 2 of routine 0400D000, counting only the values taken with a float at a fixed address or a "
             "result worked out, not turned round");
+}
+
+// A scale kept on the x87 stack across a loop is followed through it to the loop's use; a value of
+// the image the program knows the address of is not the scale's neighbour's to lend; a constant read
+// twice counts once at its address; and a locator that tells its value from a neighbour's runs
+// after the neighbour's, wherever that is declared.
+TEST_F(GameDataTest, AScaleHeldOnTheX87StackAcrossALoopIsFollowedToItsUse) {
+  Code code;
+  code.LoadFloat(kHeldScale);                                 // fld [scale]: held in st(0)
+  code.Raw({0xD9, 0xEE, 0xD9, 0xFA, 0xDD, 0xD8});            // fldz; fsqrt; fstp st(0): another value's root
+  code.Raw({0x31, 0xC9});                                     // xor ecx, ecx
+  const size_t body = code.bytes.size();
+  code.Raw({0xD9, 0xC0, 0xDA, 0x0D}).Word(kHeldWhole);        // fld st(0); fimul dword [whole]
+  code.Raw({0xD9, 0x1D}).Word(kVariable);                     // fstp [variable]
+  code.Raw({0x41, 0x83, 0xF9, 0x03});                         // inc ecx; cmp ecx, 3
+  code.Raw({0x7C, uint8_t(body - (code.bytes.size() + 2))});  // jl body
+  code.Raw({0xDD, 0xD8});                                     // fstp st(0)
+  code.LoadFloat(kHeldScale).Raw({0xDA, 0x0D}).Word(kHeldWhole).Raw({0xD9, 0x1D}).Word(kVariable);  // again
+  code.LoadFloat(kHeldKnown).Raw({0xDA, 0x0D}).Word(kHeldWhole).Raw({0xD9, 0x1D}).Word(kVariable);  // the known one
+  code.LoadFloat(kVariable).Raw({0xD8, 0x05}).Word(kHeldFixed);  // fld [variable]; fadd [fixed]
+  code.Raw({0xD8, 0x05}).Word(kHeldOther).Raw({0xD9, 0x1D}).Word(kVariable).Ret();  // fadd [other]: to a result
+  PlantBytes(kHeld, code.bytes);
+  PlantF32(kHeldScale, 2.75f);
+  PlantF32(kHeldKnown, 3.5f);
+  PlantF32(kHeldFixed, 4.25f);
+  PlantF32(kHeldOther, 5.125f);
+  PlantU32(kHeldWhole, 6);
+  guest::ResolveGameData(Image(), {});
+  const std::string log = ::testing::PrintToString(LogLines());
+  EXPECT_EQ(kGdHeldScale(), 2.75f) << log;
+  EXPECT_EQ(kGdHeldOther(), 5.125f) << log;
+  EXPECT_EQ(kGdHeldFixed(), 4.25f) << log;
+  EXPECT_EQ(kGdHeldCounted(), 1.0f);
+  EXPECT_TRUE(LogContains("kGdHeldCounted stays a stand-in (1): routine 0400D800 refers to the image's read-only data by "
+                          "x87 float read (the values multiplied) (taken with a whole number) at distinct addresses 2 "
+                          "times, not 1"))
+      << log;
+  EXPECT_EQ(kGdHeldEach(), 1.0f);
+  EXPECT_TRUE(LogContains("kGdHeldEach stays a stand-in (1): routine 0400D800 refers to the image's read-only data by x87 "
+                          "float read (the values multiplied) (taken with a whole number) (not the values declared at "
+                          "their addresses) 2 times, not 1"))
+      << log;
+  EXPECT_EQ(guest::LocatorText(guest::FloatRead(kHeld, 1).OtherThanKnown().OfDistinct(2)),
+            "x87 float read 1 of routine 0400D800 (of 2), not the values declared at their image addresses, counting "
+            "distinct addresses");
 }
 
 TEST_F(GameDataTest, ABranchsCallsAreCountedBesideTheStoreOrTheNumberItHoldsWhereverItIsLaidOut) {
