@@ -282,6 +282,8 @@ const char* const kLocatorFiles[] = {"front_end", "front_end_command_routines", 
                                      "script_manager", "text_database", "hero_table", "save_sequences", "pack_item_kinds",
                                      "model_drawing", "object_sweep",
                                      "light_passes",
+                                     "music_volumes",
+                                     "sample_play",
 };
 
 // Every routine the compiled code calls at a guest entry is one the program binds there.

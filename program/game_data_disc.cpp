@@ -526,7 +526,7 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, int level) {
   // The movie path's words, which point at its folder and its ending.
   own.SetBytes("kMoviePathSecondWord", WordBytes(PlaceText(d, n.moviePathPrefix)));
   own.SetBytes("kMoviePathFirstWord", WordBytes(PlaceText(d, n.moviePathSuffix)));
-  // Numbers of the disc's own, each drawn where the level still looks as the tests see it: the
+  // Numbers of the disc's own, each drawn where the level still looks and sounds as the tests see it: the
   // shadow's grey above one (its points take the whole floor's colour away); its points' scales
   // (the axis scale at most the program's, so that they stay inside their band, the size factor
   // near 64 over it, which keeps the shadow on the floor near its size), the band's place and step
@@ -555,6 +555,24 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, int level) {
       {"kFadeStep", 1.0f / 62},
       {"kSlideEpsilon", pick({0.005f, 0.0075f, 0.0125f, 0.015f, 0.02f})}};
   for (const auto& [name, value] : numbers) own.SetBytes(name, FloatBytes(value));
+  // The music channels' rings (whole read units of 0x12000 bytes, at least two, which the streams'
+  // service needs), their gains and the volume floor.
+  std::vector<uint8_t> rings, gains;
+  for (int channel = 0; channel < 3; ++channel) {
+    const std::vector<uint8_t> ring = WordBytes(0x12000u * (2 + 3 * uint32_t(channel) + draw.Below(3)));
+    const std::vector<uint8_t> gain = FloatBytes(pick({0.5f, 0.625f, 0.75f, 0.875f}));
+    rings.insert(rings.end(), ring.begin(), ring.end());
+    gains.insert(gains.end(), gain.begin(), gain.end());
+  }
+  own.SetBytes("kMusicRingSizeTable", rings);
+  own.SetBytes("kMusicGainTable", gains);
+  own.SetBytes("kMusicVolumeFloor", FloatBytes(pick({0.0001f, 0.0002f, 0.0005f})));
+  // The sounds' distances (the selection sound follows the listener, at no distance) and their
+  // volume scale, low enough that the selection sound's level stays below full (its gain of the
+  // level table and the options' volume times the scale below 1).
+  own.SetBytes("kSoundNearDistance", FloatBytes(pick({6.0f, 8.0f, 12.0f, 16.0f})));
+  own.SetBytes("kSoundFarDistance", FloatBytes(pick({80.0f, 120.0f, 160.0f})));
+  own.SetBytes("kSoundVolumeScale", FloatBytes(pick({0.625f, 0.75f, 0.875f, 1.125f, 1.25f})));
   const uint32_t shaderModes[] = {0, 1, 3, 5, 6, 7, 8, 9, 10, 12, 13};  // not 2 or 11, whose definitions sample nothing
   own.SetBytes("kShadowCompositeShaderMode", WordBytes(shaderModes[draw.Below(uint32_t(std::size(shaderModes)))]));
   const int32_t quadRegister = -76 + 4 * int32_t(draw.Below(15));  // -76..-20: no other program reads them

@@ -22,6 +22,8 @@ inline constexpr const char* kDiscCompiledFiles[] = {
     "block_pools", "script_manager", "text_database", "hero_table", "save_sequences", "components", "automap",
     "model_drawing", "object_sweep",
     "light_passes",
+    "music_volumes",
+    "sample_play",
 };
 
 // Places the compiled routines at the optimisation level (1 or 2) with the disc's own values of

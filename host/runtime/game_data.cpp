@@ -566,6 +566,7 @@ struct UseDetail {
   uint8_t use = 0;
   uint8_t partners = 0;
   bool turned = false;
+  std::vector<uint32_t> fields;  // the displacements of the records' fields it is stored into as it is
 };
 
 // Where a value on the x87 stack came from, for the partner of a step that takes it.
@@ -600,6 +601,15 @@ struct X87Registers {
   }
 };
 
+// A memory operand at a fixed address: an absolute one, or a table at one read through an index
+// ([table + index * scale], or a register added to a displacement that lies past the image's
+// first 64 KiB, a table's address rather than a record's field).
+bool FixedWordOperand(const x86::Instruction& in) {
+  if (in.HasAbsoluteOperand() || in.HasTableOperand()) return true;
+  return in.hasModrm && !in.RegisterOperand() && in.displacementSize == 4 && uint32_t(in.displacement) >= 0x10000 &&
+         !EspRelative(in);
+}
+
 // Where each register of the x87 stack came from after an instruction, for the steps before a
 // read (nothing of them is the value followed).
 void StepOrigins(X87Registers& x, const x86::Instruction& in) {
@@ -616,7 +626,7 @@ void StepOrigins(X87Registers& x, const x86::Instruction& in) {
     const bool integerLoad = (op == 0xDB && reg == 0) || (op == 0xDF && (reg == 0 || reg == 5));
     const bool pops = ((op == 0xD9 || op == 0xDD || op == 0xDB || op == 0xDF) && (reg == 3 || reg == 1)) ||
                       (op == 0xDB && reg == 7) || (op == 0xDF && (reg == 6 || reg == 7));
-    if (load) x.Push({false, false, in.HasAbsoluteOperand() ? Origin::kFixed : Origin::kOther});
+    if (load) x.Push({false, false, FixedWordOperand(in) ? Origin::kFixed : Origin::kOther});
     else if (integerLoad) x.Push({false, false, Origin::kWhole});
     else if (op == 0xD8 || op == 0xDC || op == 0xDA || op == 0xDE) {
       if (reg == 3) x.Pop();
@@ -794,7 +804,11 @@ UseDetail FollowUse(const std::vector<x86::Instruction>& code, size_t i) {
       const x86::Instruction& in = code[++j];
       if (in.flow == x86::Flow::kCall) return {};
       if (in.opcode == 0x50 + r) return plain(kHanded);
-      if (in.opcode == 0x89 && in.Reg() == r && !in.RegisterOperand()) return plain(EspRelative(in) ? kHanded : kStored);
+      if (in.opcode == 0x89 && in.Reg() == r && !in.RegisterOperand()) {
+        UseDetail d = plain(EspRelative(in) ? kHanded : kStored);
+        if (!EspRelative(in) && !in.HasAbsoluteOperand()) d.fields.push_back(uint32_t(in.displacement));
+        return d;
+      }
       if (NamesRegister(in, r)) return {};
     }
     return {};
@@ -887,9 +901,7 @@ UseDetail FollowUse(const std::vector<x86::Instruction>& code, size_t i) {
       const bool ourWord = word != st.saved.end();
       if (op == 0xD8 || op == 0xDC || op == 0xDA || op == 0xDE) {  // st(0) with a number in memory
         if (st.x.st[0].ours) {
-          const uint8_t partner = op == 0xDA || op == 0xDE ? kByWholeNumber
-                                  : in.HasAbsoluteOperand() ? kByFixedWord
-                                                            : 0;
+          const uint8_t partner = op == 0xDA || op == 0xDE ? kByWholeNumber : FixedWordOperand(in) ? kByFixedWord : 0;
           add(turn(ArithmeticUse(reg), st.x.st[0].negated), ourWord ? 0 : partner, st.x.st[0].negated);
           used = true;
         } else if (ourWord && (op == 0xD8 || op == 0xDC)) {
@@ -909,7 +921,7 @@ UseDetail FollowUse(const std::vector<x86::Instruction>& code, size_t i) {
         st.x.Push({back, back && word->second.negated,
                    back                      ? Origin::kOther
                    : whole                   ? Origin::kWhole
-                   : in.HasAbsoluteOperand() ? Origin::kFixed
+                   : FixedWordOperand(in)    ? Origin::kFixed
                                              : Origin::kOther});
       } else if (reg == 2 || reg == 3 || (reg == 1 && op != 0xD9) || (reg == 7 && (op == 0xDB || op == 0xDF)) ||
                  (reg == 6 && op == 0xDF)) {
@@ -920,7 +932,10 @@ UseDetail FollowUse(const std::vector<x86::Instruction>& code, size_t i) {
           st.saved[*at] = SavedWord{st.x.st[0].negated, j};
           saved.insert({j, *at});
         }
-        else if (asItIs && !st.x.st[0].negated && !EspRelative(in)) out.use |= kStored;
+        else if (asItIs && !st.x.st[0].negated && !EspRelative(in)) {
+          out.use |= kStored;
+          if (!in.HasAbsoluteOperand()) out.fields.push_back(uint32_t(in.displacement));
+        }
         if (reg != 2) st.x.Pop();
       } else if (at) {
         if (const uint32_t n = BytesWritten(in)) writtenOver(st, *at, n);  // fnstcw and the like
@@ -1668,6 +1683,97 @@ bool NeighbourOf(const Reading& r, const Locator& l, std::optional<uint32_t>* ne
   return true;
 }
 
+// The register of a memory operand [register + disp32] (no index), or nothing.
+std::optional<uint8_t> SteppedBase(const x86::Instruction& in) {
+  if (!in.hasModrm || in.Mod() != 2 || in.displacementSize != 4 || EspRelative(in)) return std::nullopt;
+  if (in.hasSib) return ((in.sib >> 3) & 7) == 4 ? std::optional<uint8_t>(in.sib & 7) : std::nullopt;
+  return in.Rm();
+}
+
+// Where a register a loop steps through a table starts: the one number the routine sets it to
+// (mov r, n; or xor r, r), when everything else it does to it is a step by a number (add, sub,
+// inc, dec); nothing otherwise.
+std::optional<int32_t> StepStart(const std::vector<x86::Instruction>& code, uint8_t r) {
+  std::optional<int32_t> start;
+  size_t starts = 0;
+  for (const x86::Instruction& in : code) {
+    const uint16_t o = in.opcode;
+    const bool toR = in.hasModrm && in.RegisterOperand() && in.Rm() == r;
+    if (o == 0xB8 + r && !in.operandSize16) {
+      start = int32_t(in.immediate);
+      ++starts;
+    } else if ((o == 0x31 || o == 0x33) && toR && in.Reg() == r) {
+      start = 0;
+      ++starts;
+    } else if ((o == 0x83 || o == 0x81) && toR && (in.Reg() == 0 || in.Reg() == 5 || in.Reg() == 7)) {
+      // a step, or a compare
+    } else if ((o == 0x40 + r || o == 0x48 + r || o == 0x50 + r || o == 0x58 + r) && !in.operandSize16) {
+      // inc, dec; and the push and pop that keep a caller's value round the routine
+    } else if (NamesRegister(in, r) && in.hasModrm && !in.RegisterOperand() && in.Reg() != r) {
+      // the register as a base or index of a memory operand
+    } else if (NamesRegister(in, r) && !(in.opcode == 0x85 || in.opcode == 0x39 || in.opcode == 0x3B)) {
+      return std::nullopt;  // anything else may change it
+    }
+  }
+  if (starts != 1) return std::nullopt;
+  return start;
+}
+
+// An instruction of the locator's kind that reads through an index register from a table at a
+// fixed address: [table + index * stride], or [register + disp32] with the register stepped from
+// a number (a compiler that steps the index itself, from the table's start or from the end less
+// its length): the table.
+std::optional<uint32_t> WalkedTableOf(const std::vector<x86::Instruction>& code, const x86::Instruction& in,
+                                      const Locator& l) {
+  const uint16_t o = in.opcode;
+  const bool scaled = in.HasTableOperand() && (1u << (in.sib >> 6)) == l.recordStride;
+  std::optional<int32_t> step;
+  if (!scaled)
+    if (const std::optional<uint8_t> base = SteppedBase(in)) step = StepStart(code, *base);
+  if (!(scaled || step) || in.operandSize16) return std::nullopt;
+  const uint32_t table = in.OperandAddress() + uint32_t(step.value_or(0));
+  switch (l.kind) {
+    case Reference::kFloatRead:
+      if (o == 0xD8 || (o == 0xD9 && in.Reg() == 0)) return table;
+      break;
+    case Reference::kDoubleRead:
+      if (o == 0xDC || (o == 0xDD && in.Reg() == 0)) return table;
+      break;
+    case Reference::kWordRead:
+      if (o == 0x8B || (o == 0xFF && in.Reg() == 6) || (o == 0xD9 && in.Reg() == 0)) return table;
+      break;
+    default: break;
+  }
+  return std::nullopt;
+}
+
+bool TakenAsAsked(const Locator& l, const UseDetail& d);
+
+// The records a loop reads through an index register from one table instead (Records with
+// OrWalkedTable): the table's record nth.
+Found WalkedRecords(const Reading& r, const Locator& l, uint32_t routine, const x86::Walk& walk, const std::string& kind) {
+  Found f;
+  std::set<uint32_t> tables;
+  for (size_t i = 0; i < walk.instructions.size(); ++i) {
+    const std::optional<uint32_t> table = WalkedTableOf(walk.instructions, walk.instructions[i], l);
+    if (!table || !InReadOnlyData(r.image, *table)) continue;
+    if (l.uses || l.partners || l.turned || l.intoField) {
+      const UseDetail d = UseDetailOf(walk.instructions, i);
+      if ((l.uses && !(d.use & l.uses)) || !TakenAsAsked(l, d)) continue;
+    }
+    tables.insert(*table);
+  }
+  if (tables.size() != 1 || l.nth == 0 || (l.total && l.nth > l.total)) {
+    f.why = Why("routine %08X refers to the image's read-only data by %s 0 times, and reads %zu tables of it through "
+                "an index register; this locator wants record %u of one",
+                routine, kind.c_str(), tables.size(), l.nth);
+    return f;
+  }
+  f.address = *tables.begin() + (l.nth - 1) * l.recordStride;
+  f.reached = routine;
+  return f;
+}
+
 // The straight runs of a routine's code that hold the anchor a locator names (Beside, Apart):
 // a call of its routine, a store to its address, its number.
 std::set<uint32_t> AnchoredRuns(const x86::Walk& walk, const Locator& l, const LibraryEntries& library) {
@@ -1704,6 +1810,13 @@ std::vector<LocatorDeclaration> NeighboursFirst(const std::vector<LocatorDeclara
   return out;
 }
 
+// Whether the program declares data (a record, a table, a variable) that begins at an address.
+bool KnownDataStart(uint32_t address) {
+  for (const DataDeclaration& d : DataDeclarations())
+    if (d.address == address && !IsUnlocatedData(d.address)) return true;
+  return false;
+}
+
 // Whether an address lies in a value of the image the program declares at its own address.
 bool KnownImageValueAt(uint32_t address) {
   for (const DataDeclaration& d : DataDeclarations())
@@ -1714,6 +1827,10 @@ bool KnownImageValueAt(uint32_t address) {
 // Whether a value is taken with what a locator asks (By), turned round or not as it asks.
 bool TakenAsAsked(const Locator& l, const UseDetail& d) {
   if (l.partners && !(d.partners & l.partners)) return false;
+  if (l.intoField && std::none_of(d.fields.begin(), d.fields.end(), [&](uint32_t disp) {
+        return disp == l.field || KnownDataStart(disp - l.field);
+      }))
+    return false;
   if (l.turned == 1 && !d.turned) return false;
   if (l.turned == 2 && d.turned) return false;
   return true;
@@ -1723,6 +1840,7 @@ bool TakenAsAsked(const Locator& l, const UseDetail& d) {
 std::string TakenText(const Locator& l) {
   std::string out;
   if (l.partners) out = "taken with " + PartnerText(l.partners);
+  if (l.intoField) out += (out.empty() ? "" : ", ") + Why("stored into a record's field at +%u", l.field);
   if (l.turned) out += std::string(out.empty() ? "" : ", ") + (l.turned == 1 ? "turned round first" : "not turned round");
   return out;
 }
@@ -1818,7 +1936,7 @@ Found FindReference(Reading& r, const Locator& l) {
     if (!target || !InReadOnlyData(image, *target) || target == neighbour) continue;
     if (l.otherThanKnown && KnownImageValueAt(*target)) continue;
     if (l.anchor && (anchored.count(runs[i]) > 0) != l.withAnchor) continue;
-    if ((l.uses || l.partners || l.turned) && !use) use = UseDetailOf(walk.instructions, i);
+    if ((l.uses || l.partners || l.turned || l.intoField) && !use) use = UseDetailOf(walk.instructions, i);
     if (l.uses && !(use->use & l.uses)) continue;
     if (!TakenAsAsked(l, *use)) continue;
     if (l.distinct && std::find(references.begin(), references.end(), *target) != references.end()) continue;
@@ -1827,10 +1945,11 @@ Found FindReference(Reading& r, const Locator& l) {
   const uint32_t count = uint32_t(references.size());
   std::string kind =
       l.uses ? Why("%s (the values %s)", ReferenceName(l.kind), UseText(l.uses).c_str()) : ReferenceName(l.kind);
-  if (l.partners || l.turned) kind += Why(" (%s)", TakenText(l).c_str());
+  if (l.partners || l.turned || l.intoField) kind += Why(" (%s)", TakenText(l).c_str());
   if (l.anchor) kind += " " + AnchorText(l);
   if (l.otherThanKnown) kind += " (not the values declared at their addresses)";
   if (l.distinct) kind += " at distinct addresses";
+  if (l.recordStride && l.walkedTable && count == 0) return WalkedRecords(r, l, routine, walk, kind);
   if (l.total && count != l.total) {
     f.why = Why("routine %08X refers to the image's read-only data by %s %u times, not %u", routine, kind.c_str(), count,
                 l.total);
@@ -2227,9 +2346,10 @@ std::string LocatorText(const Locator& l) {
   if (l.fromLast) out += " counted from the last";
   if (l.anchor) out += " " + AnchorText(l);
   if (l.total && !l.recordStride) out += " (of " + std::to_string(l.total) + ")";
-  if (l.walkedTable) out += ", or that entry of the table its one such call reads in a loop";
+  if (l.walkedTable && l.recordStride) out += ", or that record of the one table it reads through an index";
+  else if (l.walkedTable) out += ", or that entry of the table its one such call reads in a loop";
   if (l.uses) out += ", counting only the values " + UseText(l.uses);
-  if (l.partners || l.turned) out += (l.uses ? " and " : ", counting only the values ") + TakenText(l);
+  if (l.partners || l.turned || l.intoField) out += (l.uses ? " and " : ", counting only the values ") + TakenText(l);
   if (l.otherThan) out += ", not where " + DeclarationNameAt(l.otherThan) + " was found";
   if (l.otherThanKnown) out += ", not the values declared at their image addresses";
   if (l.distinct) out += ", counting distinct addresses";

@@ -157,7 +157,8 @@ struct Locator {
   uint8_t uses = 0;          // not 0: counts only the references whose value the code takes so (Use)
   uint32_t recordStride = 0;  // not 0: the references are the records of one table (Records)
   uint32_t otherThan = 0;     // not 0: the storage of a value whose found address is left out (OtherThan)
-  uint32_t field = 0;         // kStoredNumber: the offset of the record's field
+  uint32_t field = 0;         // kStoredNumber, IntoField: the offset of the record's field
+  bool intoField = false;     // counts only the values stored as they are into that field (IntoField)
   uint8_t partners = 0;       // not 0: counts only the values taken with one of these (Partner)
   uint8_t turned = 0;         // 1: only values turned round (fchs) before their step; 2: only others
   bool otherThanKnown = false;  // leaves out the values the program declares at their image addresses
@@ -278,6 +279,16 @@ struct Locator {
     l.partners = uint8_t(p);
     return l;
   }
+  // Only the values the code stores as they are into the field at `offset` of a record it reaches
+  // through a register ([register + offset]), or of a record of a table the program declares at
+  // its address ([register + table + offset], the record's place in the table in the register): for
+  // neighbours that go to fields of one record in an order a compiler chooses.
+  constexpr Locator IntoField(uint32_t offset) const {
+    Locator l = *this;
+    l.field = offset;
+    l.intoField = true;
+    return l;
+  }
   constexpr Locator TurnedRound() const {
     Locator l = *this;
     l.turned = 1;
@@ -292,7 +303,10 @@ struct Locator {
   // The routine's references of the kind, as many as Of(n) gives, are the n records of one table,
   // `stride` bytes apart, in whatever order the code makes them (a table of pointers filled in an
   // order a compiler chooses): each record once, and no other address. The value is the nth record
-  // from the table's start (1: the table itself). Anything else finds nothing.
+  // from the table's start (1: the table itself). Anything else finds nothing. With OrWalkedTable,
+  // a routine that instead reads them in a loop, through an index register from one table of the
+  // read-only data ([table + index * stride], read as the kind reads and taken as the locator
+  // asks), gives that table.
   constexpr Locator Records(uint32_t stride) const {
     Locator l = *this;
     l.recordStride = stride;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -334,6 +335,21 @@ GUEST_STAND_IN_VALUE(float, kGdHeldFixed, kBlock, 0x2550, 1.0f);
 GUEST_LOCATE(kGdHeldOther, 0,
              guest::FloatRead(kHeld, 1).For(guest::kAdded).OtherThan(guest::AddressOf(kGdHeldFixed)).Of(1));
 GUEST_LOCATE(kGdHeldFixed, 0, guest::FloatRead(kHeld, 1).For(guest::kAdded).By(guest::kByFixedWord).Of(1));
+
+// Tables of three a loop reads through an index: scaled ([table + ecx * 4]), or through a register
+// the loop steps from a number of its own ([esi + table + 12], esi from -12 up); and a register set
+// to two numbers, whose start cannot be told.
+constexpr uint32_t kWalkedScaled = kCode + 0xDC00, kWalkedStepped = kCode + 0xDD00, kWalkedUnclear = kCode + 0xDE00;
+constexpr uint32_t kWalkedWords = kReadOnly + 0xE80, kWalkedFloats = kReadOnly + 0xE90, kWalkedFactors = kWritable + 0x780;
+using WalkedTable = std::array<uint32_t, 3>;
+GUEST_STAND_IN_VALUE(WalkedTable, kGdWalkedWords, kBlock, 0x2580, (WalkedTable{1, 2, 3}));
+GUEST_LOCATE(kGdWalkedWords, 0, guest::WordRead(kWalkedScaled, 1).Records(4).OfDistinct(3).OrWalkedTable());
+GUEST_STAND_IN_VALUE(WalkedTable, kGdWalkedFloats, kBlock, 0x2590, (WalkedTable{4, 5, 6}));
+GUEST_LOCATE(kGdWalkedFloats, 0,
+             guest::FloatRead(kWalkedStepped, 1).For(guest::kMultiplied).By(guest::kByFixedWord).Records(4).OfDistinct(3)
+                 .OrWalkedTable());
+GUEST_STAND_IN_VALUE(WalkedTable, kGdWalkedUnclear, kBlock, 0x25A0, (WalkedTable{7, 8, 9}));
+GUEST_LOCATE(kGdWalkedUnclear, 0, guest::FloatRead(kWalkedUnclear, 1).Records(4).OfDistinct(3).OrWalkedTable());
 
 // Two branches that call the finder, the else branch laid out first: the one that stores to a
 // global, and the one that hands on a flag word of its own.
@@ -1074,6 +1090,41 @@ TEST_F(GameDataTest, AScaleHeldOnTheX87StackAcrossALoopIsFollowedToItsUse) {
   EXPECT_EQ(guest::LocatorText(guest::FloatRead(kHeld, 1).OtherThanKnown().OfDistinct(2)),
             "x87 float read 1 of routine 0400D800 (of 2), not the values declared at their image addresses, counting "
             "distinct addresses");
+}
+
+// The records of a table that a loop reads through an index instead of one by one: the table,
+// whether the index is scaled or a register the loop steps from a number it sets, and nothing
+// when the register's start cannot be told.
+TEST_F(GameDataTest, ATableALoopReadsThroughAnIndexGivesItsRecords) {
+  PlantBytes(kWalkedScaled, Code()
+                                .Raw({0x31, 0xC9, 0x8B, 0x04, 0x8D}).Word(kWalkedWords)  // xor ecx, ecx; mov eax, [words + ecx * 4]
+                                .Raw({0xA3}).Word(kVariable)                             // mov [variable], eax
+                                .Raw({0x41, 0x83, 0xF9, 0x03, 0x7C, 0xF1})               // inc ecx; cmp ecx, 3; jl
+                                .Ret()
+                                .bytes);
+  auto stepped = [](uint32_t secondStart) {
+    Code c;
+    c.Raw({0x56, 0xBE}).Word(0xFFFFFFF4);                         // push esi; mov esi, -12
+    if (secondStart) c.Raw({0xBE}).Word(secondStart);             // mov esi, n: a second start
+    c.Raw({0xD9, 0x86}).Word(kWalkedFactors + 12);                // fld [esi + factors + 12]
+    c.Raw({0xD8, 0x8E}).Word(kWalkedFloats + 12);                 // fmul [esi + floats + 12]
+    c.Raw({0xD9, 0x1D}).Word(kVariable);                          // fstp [variable]
+    c.Raw({0x83, 0xC6, 0x04, 0x75, 0xE9});        // add esi, 4; jnz to the fld
+    return c.Raw({0x5E}).Ret().bytes;                             // pop esi
+  };
+  PlantBytes(kWalkedStepped, stepped(0));
+  PlantBytes(kWalkedUnclear, stepped(0xFFFFFFF0));
+  PlantBytes(kWalkedWords, {0x11, 0, 0, 0, 0x22, 0, 0, 0, 0x33, 0, 0, 0});
+  PlantBytes(kWalkedFloats, {0x44, 0, 0, 0, 0x55, 0, 0, 0, 0x66, 0, 0, 0});
+  guest::ResolveGameData(Image(), {});
+  const std::string log = ::testing::PrintToString(LogLines());
+  EXPECT_EQ(kGdWalkedWords(), (WalkedTable{0x11, 0x22, 0x33})) << log;
+  EXPECT_EQ(kGdWalkedFloats(), (WalkedTable{0x44, 0x55, 0x66})) << log;
+  EXPECT_EQ(kGdWalkedUnclear(), (WalkedTable{7, 8, 9}));
+  EXPECT_TRUE(LogContains("kGdWalkedUnclear stays a stand-in (a record of 12 bytes): routine 0400DE00 refers to the "
+                          "image's read-only data by x87 float read at distinct addresses 0 times, and reads 0 tables "
+                          "of it through an index register; this locator wants record 1 of one"))
+      << log;
 }
 
 TEST_F(GameDataTest, ABranchsCallsAreCountedBesideTheStoreOrTheNumberItHoldsWhereverItIsLaidOut) {
