@@ -351,6 +351,21 @@ GUEST_LOCATE(kGdWalkedFloats, 0,
 GUEST_STAND_IN_VALUE(WalkedTable, kGdWalkedUnclear, kBlock, 0x25A0, (WalkedTable{7, 8, 9}));
 GUEST_LOCATE(kGdWalkedUnclear, 0, guest::FloatRead(kWalkedUnclear, 1).Records(4).OfDistinct(3).OrWalkedTable());
 
+// Floats a routine stores into fields of records: through a register, and into a record of a
+// table the program declares (and of one it does not), the record's place in a register.
+constexpr uint32_t kFielded = kCode + 0xDF00;
+constexpr uint32_t kFieldNear = kReadOnly + 0xEA0, kFieldFar = kReadOnly + 0xEA4, kFieldTabled = kReadOnly + 0xEA8,
+                   kFieldLoose = kReadOnly + 0xEAC, kFieldTable = kWritable + 0x800, kLooseTable = kWritable + 0x900;
+GUEST_DATA(kGdFieldTable, kFieldTable, 0x100);
+GUEST_STAND_IN_VALUE(float, kGdFieldNear, kBlock, 0x25C0, 1.0f);
+GUEST_LOCATE(kGdFieldNear, 0, guest::WordRead(kFielded, 1).For(guest::kStored).IntoField(0x44).OfDistinct(1));
+GUEST_STAND_IN_VALUE(float, kGdFieldFar, kBlock, 0x25C4, 1.0f);
+GUEST_LOCATE(kGdFieldFar, 0, guest::WordRead(kFielded, 1).For(guest::kStored).IntoField(0x48).OfDistinct(1));
+GUEST_STAND_IN_VALUE(float, kGdFieldTabled, kBlock, 0x25C8, 1.0f);
+GUEST_LOCATE(kGdFieldTabled, 0, guest::WordRead(kFielded, 1).For(guest::kStored).IntoField(0x4C).OfDistinct(1));
+GUEST_STAND_IN_VALUE(float, kGdFieldLoose, kBlock, 0x25CC, 1.0f);
+GUEST_LOCATE(kGdFieldLoose, 0, guest::WordRead(kFielded, 1).For(guest::kStored).IntoField(0x50));
+
 // Two branches that call the finder, the else branch laid out first: the one that stores to a
 // global, and the one that hands on a flag word of its own.
 constexpr uint32_t kArms = kCode + 0xBA00;
@@ -1124,6 +1139,32 @@ TEST_F(GameDataTest, ATableALoopReadsThroughAnIndexGivesItsRecords) {
   EXPECT_TRUE(LogContains("kGdWalkedUnclear stays a stand-in (a record of 12 bytes): routine 0400DE00 refers to the "
                           "image's read-only data by x87 float read at distinct addresses 0 times, and reads 0 tables "
                           "of it through an index register; this locator wants record 1 of one"))
+      << log;
+}
+
+// Neighbours stored into fields of one record are told by the field, whether the record is reached
+// through a register or is one of a table the program declares; a table it does not declare
+// leaves the field unknown.
+TEST_F(GameDataTest, ValuesStoredIntoARecordAreToldByTheirField) {
+  Code code;
+  code.LoadFloat(kFieldFar).Raw({0xD9, 0x5E, 0x48});                        // fld [far]; fstp [esi+0x48]
+  code.LoadEax(kFieldNear).Raw({0x89, 0x46, 0x44});                         // mov eax, [near]; mov [esi+0x44], eax
+  code.LoadFloat(kFieldTabled).Raw({0xD9, 0x9C, 0x9B}).Word(kFieldTable + 0x4C);  // fstp [ebx+ebx*4 + table + 0x4c]
+  code.LoadFloat(kFieldLoose).Raw({0xD9, 0x9C, 0x9B}).Word(kLooseTable + 0x50);   // fstp [ebx+ebx*4 + loose + 0x50]
+  PlantBytes(kFielded, code.Ret().bytes);
+  PlantF32(kFieldNear, 1.5f);
+  PlantF32(kFieldFar, 2.5f);
+  PlantF32(kFieldTabled, 3.5f);
+  PlantF32(kFieldLoose, 4.5f);
+  guest::ResolveGameData(Image(), {});
+  const std::string log = ::testing::PrintToString(LogLines());
+  EXPECT_EQ(kGdFieldNear(), 1.5f) << log;
+  EXPECT_EQ(kGdFieldFar(), 2.5f) << log;
+  EXPECT_EQ(kGdFieldTabled(), 3.5f) << log;
+  EXPECT_EQ(kGdFieldLoose(), 1.0f);
+  EXPECT_TRUE(LogContains("kGdFieldLoose stays a stand-in (1): routine 0400DF00 refers to the image's read-only data by "
+                          "word read (the values stored) (stored into a record's field at +80) 0 times; this locator "
+                          "wants number 1"))
       << log;
 }
 
