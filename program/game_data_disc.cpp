@@ -573,6 +573,9 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, int level) {
   own.SetBytes("kSoundNearDistance", FloatBytes(pick({6.0f, 8.0f, 12.0f, 16.0f})));
   own.SetBytes("kSoundFarDistance", FloatBytes(pick({80.0f, 120.0f, 160.0f})));
   own.SetBytes("kSoundVolumeScale", FloatBytes(pick({0.625f, 0.75f, 0.875f, 1.125f, 1.25f})));
+  // The key the front end's start-up hands the text database's table count: a lookup record of
+  // the disc's own, whose name is empty, as the program's stand-in is.
+  own.SetBytes("kFrontEndTextSourceKey", WordBytes(Place(d, std::vector<uint8_t>(8, 0))));
   const uint32_t shaderModes[] = {0, 1, 3, 5, 6, 7, 8, 9, 10, 12, 13};  // not 2 or 11, whose definitions sample nothing
   own.SetBytes("kShadowCompositeShaderMode", WordBytes(shaderModes[draw.Below(uint32_t(std::size(shaderModes)))]));
   const int32_t quadRegister = -76 + 4 * int32_t(draw.Below(15));  // -76..-20: no other program reads them

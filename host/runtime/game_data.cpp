@@ -1270,6 +1270,15 @@ LibraryEntries KnownLibraryEntries() {
   return entries;
 }
 
+// A call through slot `slot` of an object's table: call [register + 4 * slot] (the table's
+// address in a register, read from the object).
+bool IsSlotCall(const x86::Instruction& in, uint32_t slot) {
+  return in.opcode == 0xFF && in.Reg() == 2 && in.hasModrm && !in.RegisterOperand() && !in.HasAbsoluteOperand() &&
+         !in.HasTableOperand() && !EspRelative(in) && (!in.hasSib || ((in.sib >> 3) & 7) == 4) &&
+         uint32_t(in.displacement) == 4 * slot && (slot == 0 || in.displacementSize > 0);
+}
+std::string SlotCalleeText(uint32_t slot) { return Why("the routine in slot %u of an object's table", slot); }
+
 std::string CalleeText(uint32_t callee) {
   return callee == kAnyTitleRoutine ? std::string("a routine of the title") : Why("%08X", callee);
 }
@@ -1419,11 +1428,13 @@ Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t rout
                        const LibraryEntries& library) {
   Found f;
   const std::vector<x86::Instruction>& code = walk.instructions;
-  // A call of the callee, or with kAnyTitleRoutine of any routine but the libraries' known entries.
+  // A call of the callee, or with kAnyTitleRoutine of any routine but the libraries' known entries,
+  // or through the slot of an object's table the locator names.
   auto isCallOf = [&](const x86::Instruction& in, uint32_t callee) {
+    if (l.calleeSlot && callee == l.callee) return IsSlotCall(in, l.calleeSlot - 1);
     return in.opcode == 0xE8 && (callee == kAnyTitleRoutine ? !library.count(in.target) : in.target == callee);
   };
-  const std::string callee = CalleeText(l.callee);
+  const std::string callee = l.calleeSlot ? SlotCalleeText(l.calleeSlot - 1) : CalleeText(l.callee);
   const std::vector<uint32_t> runs = StraightRuns(walk);
   // Each call of the callee, once for each path that reaches it with arguments of its own.
   std::vector<CallInstance> instances;
@@ -2329,13 +2340,13 @@ std::string LocatorText(const Locator& l) {
   const char* word = l.kind == Reference::kCallArgumentWord     ? "the word of "
                      : l.kind == Reference::kCallArgumentNumber ? "the number that is "
                                                                 : "";
+  const std::string calleeText = l.calleeSlot ? SlotCalleeText(l.calleeSlot - 1) : CalleeText(l.callee);
   if (l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord ||
       l.kind == Reference::kCallArgumentNumber)
     out = l.argument == kTheDataArgument
               ? Why("%sthe argument in the image's read-only data of call %u of %s in %s", word, l.nth,
-                    CalleeText(l.callee).c_str(), routine.c_str())
-              : Why("%sargument %u of call %u of %s in %s", word, l.argument, l.nth, CalleeText(l.callee).c_str(),
-                    routine.c_str());
+                    calleeText.c_str(), routine.c_str())
+              : Why("%sargument %u of call %u of %s in %s", word, l.argument, l.nth, calleeText.c_str(), routine.c_str());
   else if (l.recordStride)
     out = Why("record %u of the table of %u records %u bytes apart that are, in any order, the references of %s by %s",
               l.nth, l.total, l.recordStride, routine.c_str(), ReferenceName(l.kind));

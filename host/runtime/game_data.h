@@ -146,6 +146,7 @@ struct Locator {
   Reference kind = Reference::kPushedAddress;
   uint32_t nth = 1;  // 1: the first reference of its kind in the routine's code
   uint32_t callee = 0, argument = 0;  // kCallArgument
+  uint32_t calleeSlot = 0;  // not 0: the callee is the routine in slot calleeSlot - 1 of an object's table (ThroughSlot)
   uint32_t total = 0;  // not 0: the routine must hold exactly this many references of the kind (calls of callee)
   bool ranged = false;
   double low = 0, high = 0;
@@ -279,6 +280,15 @@ struct Locator {
     l.partners = uint8_t(p);
     return l;
   }
+  // For a call's argument: the calls counted are those through slot `slot` of an object's table
+  // (call [register + 4 * slot], the table read from the object), whatever routine the slot holds,
+  // in place of the direct calls of `callee`: a virtual operation of a class the routine asks.
+  constexpr Locator ThroughSlot(uint32_t slot) const {
+    Locator l = *this;
+    l.calleeSlot = slot + 1;
+    return l;
+  }
+
   // Only the values the code stores as they are into the field at `offset` of a record it reaches
   // through a register ([register + offset]), or of a record of a table the program declares at
   // its address ([register + table + offset], the record's place in the table in the register): for

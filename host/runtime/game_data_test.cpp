@@ -366,6 +366,15 @@ GUEST_LOCATE(kGdFieldTabled, 0, guest::WordRead(kFielded, 1).For(guest::kStored)
 GUEST_STAND_IN_VALUE(float, kGdFieldLoose, kBlock, 0x25CC, 1.0f);
 GUEST_LOCATE(kGdFieldLoose, 0, guest::WordRead(kFielded, 1).For(guest::kStored).IntoField(0x50));
 
+// Numbers a routine hands to virtual operations of an object: through slots 19 and 20 of its table.
+constexpr uint32_t kSlotted = kCode + 0xE000;
+GUEST_STAND_IN_VALUE(uint32_t, kGdSlotKey, kBlock, 0x25E0, 1u);
+GUEST_LOCATE(kGdSlotKey, 0, guest::CallArgumentNumber(kSlotted, 0, 1, 0).ThroughSlot(19).Of(1));
+GUEST_STAND_IN_VALUE(uint32_t, kGdOtherSlotKey, kBlock, 0x25E4, 2u);
+GUEST_LOCATE(kGdOtherSlotKey, 0, guest::CallArgumentNumber(kSlotted, 0, 1, 1).ThroughSlot(20).Of(1));
+GUEST_STAND_IN_VALUE(uint32_t, kGdNoSlotKey, kBlock, 0x25E8, 3u);
+GUEST_LOCATE(kGdNoSlotKey, 0, guest::CallArgumentNumber(kSlotted, 0, 1, 0).ThroughSlot(21));
+
 // Two branches that call the finder, the else branch laid out first: the one that stores to a
 // global, and the one that hands on a flag word of its own.
 constexpr uint32_t kArms = kCode + 0xBA00;
@@ -1166,6 +1175,28 @@ TEST_F(GameDataTest, ValuesStoredIntoARecordAreToldByTheirField) {
                           "word read (the values stored) (stored into a record's field at +80) 0 times; this locator "
                           "wants number 1"))
       << log;
+}
+
+// A number handed to a virtual operation: the call through the operation's slot of the object's
+// table counts, the direct call beside it and another slot's call do not.
+TEST_F(GameDataTest, ANumberHandedToAVirtualOperationIsFoundByTheOperationsSlot) {
+  Code code;
+  code.Raw({0x8B, 0x01});                                       // mov eax, [ecx]: the object's table
+  code.Raw({0x6A, 0x2B}).Push(0x7654).CallTo(kSlotted, kFinder);  // a direct call with numbers of its own
+  code.Push(0x1234).Raw({0xFF, 0x50, 0x4C});                   // push 0x1234; call [eax + 0x4c]: slot 19
+  code.Push(0x5A5A).Push(0x99).Raw({0xFF, 0x90}).Word(0x50);   // call [eax + 0x50]: slot 20, a 32-bit offset
+  PlantBytes(kSlotted, code.Ret().bytes);
+  PlantBytes(kFinder, Code().Ret().bytes);
+  guest::ResolveGameData(Image(), {});
+  const std::string log = ::testing::PrintToString(LogLines());
+  EXPECT_EQ(kGdSlotKey(), 0x1234u) << log;
+  EXPECT_EQ(kGdOtherSlotKey(), 0x5A5Au) << log;
+  EXPECT_EQ(kGdNoSlotKey(), 3u);
+  EXPECT_TRUE(LogContains("kGdNoSlotKey stays a stand-in (3): routine 0400E000 calls the routine in slot 21 of an "
+                          "object's table 0 times; this locator wants call 1"))
+      << log;
+  EXPECT_EQ(guest::LocatorText(guest::CallArgumentNumber(kSlotted, 0, 1, 0).ThroughSlot(19)),
+            "the number that is argument 0 of call 1 of the routine in slot 19 of an object's table in routine 0400E000");
 }
 
 TEST_F(GameDataTest, ABranchsCallsAreCountedBesideTheStoreOrTheNumberItHoldsWhereverItIsLaidOut) {
