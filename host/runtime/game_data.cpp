@@ -1851,7 +1851,7 @@ bool TakenAsAsked(const Locator& l, const UseDetail& d) {
 std::string TakenText(const Locator& l) {
   std::string out;
   if (l.partners) out = "taken with " + PartnerText(l.partners);
-  if (l.intoField) out += (out.empty() ? "" : ", ") + Why("stored into a record's field at +%u", l.field);
+  if (l.intoField) out += (out.empty() ? "" : ", ") + Why("put in field +%u of a record", l.field);
   if (l.turned) out += std::string(out.empty() ? "" : ", ") + (l.turned == 1 ? "turned round first" : "not turned round");
   return out;
 }

@@ -1172,7 +1172,7 @@ TEST_F(GameDataTest, ValuesStoredIntoARecordAreToldByTheirField) {
   EXPECT_EQ(kGdFieldTabled(), 3.5f) << log;
   EXPECT_EQ(kGdFieldLoose(), 1.0f);
   EXPECT_TRUE(LogContains("kGdFieldLoose stays a stand-in (1): routine 0400DF00 refers to the image's read-only data by "
-                          "word read (the values stored) (stored into a record's field at +80) 0 times; this locator "
+                          "word read (the values stored) (put in field +80 of a record) 0 times; this locator "
                           "wants number 1"))
       << log;
 }
