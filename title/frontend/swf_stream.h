@@ -38,6 +38,11 @@ GUEST_STAND_IN_VALUE(float, kSwfCoordinateScale, 30, 0x2020, 0.05f);          //
 GUEST_STAND_IN_VALUE(float, kSwfFixedScale, 30, 0x2024, 1.0f / 65536.0f);     // 16.16 terms
 GUEST_STAND_IN_VALUE(float, kSwfColorTransformScale, 30, 0x2028, 1.0f / 256.0f);   // 8.8 terms
 GUEST_STAND_IN_VALUE(uint32_t, kSwfFrameTime, 30, 0x202C, 1000u);             // the clock counts milliseconds
+// No locator is declared for these: SwfMovie::Open (the frame time it divides by the frame rate)
+// and the readers of its records (the coordinate scale of ReadRect and ReadMatrix, the colour
+// transform's of ReadColorTransform) stand at entries not known here, below LoadSwfMovie (not
+// known either) under OpenFrontEndMovie (0x149447); the colour transforms are read by the tag
+// handlers the tag loop dispatches to through its table.
 // What a text read past the bounds gives.
 GUEST_STAND_IN_TEXT(kSwfEmptyText, 30, 0x2030, "");
 

@@ -95,7 +95,9 @@ GUEST_UNLOCATED_DATA(SeidelVisitedTable, 30, 0xBA000, kSeidelTrapezoids * 4);
 GUEST_UNLOCATED_DATA(SeidelVertexTable, 30, 0xBB000, kSeidelSegments * sizeof(SeidelVertexChain));
 GUEST_UNLOCATED_DATA(SeidelChainTable, 30, 0xBF000, kSeidelChains * sizeof(SeidelChainLink));
 
-// Constants of the triangulator; they stand in for the image's values.
+// Constants of the triangulator; they stand in for the image's values. No locator reaches them:
+// the triangulator's routines stand at entries not known here, four and more calls below the
+// shapes' geometry (beyond the calls a locator follows).
 GUEST_STAND_IN_VALUE(double, kSeidelEpsilon, 30, 0x22000, 1.0e-7);
 GUEST_STAND_IN_VALUE(double, kSeidelLeftOfEpsilon, 30, 0x22008, 1.0e-7);   // in SeidelIsLeftOf
 GUEST_STAND_IN_VALUE(double, kSeidelFarAway, 30, 0x22010, 1073741824.0);    // the very large point
