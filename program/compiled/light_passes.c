@@ -63,12 +63,12 @@ FOR_SIZE __attribute__((noinline)) void at_51491(void) {
 }
 
 /* The x87 unit's square root, as the compiler writes the C runtime's in line. */
-static double Root(double v) {
+INLINED double Root(double v) {
   __asm__("fsqrt" : "+t"(v));
   return v;
 }
 
-static unsigned char Saturate(float v) {
+INLINED unsigned char Saturate(float v) {
   const int i = (int)v;
   return (unsigned char)(i < 0 ? 0 : i > 255 ? 255 : i);
 }

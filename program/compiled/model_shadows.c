@@ -95,7 +95,7 @@ void at_56C02(float p2, float p4, const float *light, u32 flag) {
   for (i = 0; i < 4; ++i) drawn[i] = (flag & 0xFF) ? entries[3 * i + 2] == strongest : entries[3 * i + 2] >= 1;
   for (q = 0; q < v_shadowQueueCount; ++q)
     for (run = 0; run < x_RunCount(q); ++run)
-      for (i = 0; i < 4; ++i) {
+      KEPT_AS_A_LOOP for (i = 0; i < 4; ++i) {
         float lx, ly;
         if (!drawn[i]) continue;
         lx = (float)(signed char)entries[3 * i] * -L_kShadowDirection;
@@ -123,7 +123,7 @@ void at_56C02(float p2, float p4, const float *light, u32 flag) {
     call_1409DE(78, faded.bits);
   }
   call_1409DE(81, 1);
-  for (i = 0; i < 4; ++i) {
+  KEPT_AS_A_LOOP for (i = 0; i < 4; ++i) {
     const float u0 = x_BandLeft(i), u1 = x_BandRight(i), size = v_shadowSize;
     if (!drawn[i]) continue;
     for (q = 0; q < 16; ++q) matrix[q] = v_sceneCamera[q];

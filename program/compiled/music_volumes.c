@@ -33,7 +33,7 @@ extern const u32 L_kMusicRingSizeTable[3];
 extern const float L_kMusicGainTable[3], L_kMusicVolumeFloor, k_lnToLog10;
 
 /* The x87 unit's natural logarithm, as the compiler writes the C runtime's in line. */
-static float Ln(float v) {
+INLINED float Ln(float v) {
   __asm__("fldln2\n\tfxch\n\tfyl2x" : "+t"(v) : : "st(1)");
   return v;
 }
@@ -56,7 +56,7 @@ void at_6C1ED(u32 channel, float factor) {
   in_ApplyMusicVolumes();
 }
 
-static void Format(struct WaveFormat *f, u16 channels, u32 rate, u32 perSecond, u16 align) {
+INLINED void Format(struct WaveFormat *f, u16 channels, u32 rate, u32 perSecond, u16 align) {
   f->tag = 0x69;
   f->channels = channels;
   f->rate = rate;

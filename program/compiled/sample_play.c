@@ -69,12 +69,12 @@ int at_6C5E6(u32 sound, void *emitter, float volume) {
 }
 
 /* The x87 unit's natural logarithm, as the compiler writes the C runtime's in line. */
-static float Ln(float v) {
+INLINED float Ln(float v) {
   __asm__("fldln2\n\tfxch\n\tfyl2x" : "+t"(v) : : "st(1)");
   return v;
 }
 
-static int Level(float v) {
+INLINED int Level(float v) {
   int level;
   if (v == 0.0f) return -4900;
   level = (int)(2000.0f * (Ln(v) * k_lnToLog10));

@@ -131,11 +131,12 @@ GUEST_STAND_IN_VALUE(int32_t, kShadowQuadRegister, 8, 0x18E4, -95);
 GUEST_STAND_IN_VALUE(uint32_t, kShadowBands, 8, 0x18E8, 4);
 // Found in the image: the composite's shader mode, DrawShadowPass's second call of
 // SetShaderStateIfChanged (its first sets the points' mode 2), and the quads' register, handed to
-// SetVertexConstants beside the quad's Begin. The bands stand in: no locator reaches them. Only the
-// pass reads the count; its composite runs over the four light entries the pass queried and lays
-// each quad's u across the entry's band, which a compiler folds into the loop's compare or the
-// quads' coordinates (or unrolls the loop) as it does the pass's other loops over the same
-// entries, so no instruction of its own tells it from them.
+// SetVertexConstants beside the quad's Begin.
+GUEST_UNREACHED(kShadowBands, 0, "DrawShadowPass (00056C02)",
+                "only the pass reads the count: its composite runs over the four light entries the pass queried "
+                "and lays each quad's u across the entry's band, which a compiler folds into the loop's compare or "
+                "the quads' coordinates (or unrolls the loop) as it does the pass's other loops over the same "
+                "entries, so no instruction of its own tells it from them");
 GUEST_LOCATE(kShadowCompositeShaderMode, 0, guest::CallArgumentNumber(0x56C02, 0x14082E, 2, 0).Of(2).Within(0.0, 255.0));
 GUEST_LOCATE(kShadowQuadRegister, 0, guest::CallArgumentNumber(0x56C02, 0x140860, 1, 0).Beside(0x17D170).Within(-96.0, 95.0));
 // The two texture-stage settings of the composite: this library's stage states 0 and 1 are
