@@ -366,6 +366,16 @@ GUEST_LOCATE(kGdHeldOther, 0,
              guest::FloatRead(kHeld, 1).For(guest::kAdded).OtherThan(guest::AddressOf(kGdHeldFixed)).Of(1));
 GUEST_LOCATE(kGdHeldFixed, 0, guest::FloatRead(kHeld, 1).For(guest::kAdded).By(guest::kByFixedWord).Of(1));
 
+// A scale a routine with a frame pointer saves in a word of its frame ([ebp - 4]) and multiplies
+// a converted count by in a loop, beside a neighbour saved in another word that the code writes
+// a number over before it loads that word back.
+constexpr uint32_t kFramed = kCode + 0xE400;
+constexpr uint32_t kFramedScale = kReadOnly + 0x1100, kFramedLost = kReadOnly + 0x1104, kFramedWhole = kWritable + 0xA00;
+GUEST_STAND_IN_VALUE(float, kGdFramedScale, kBlock, 0x2C00, 1.0f);
+GUEST_LOCATE(kGdFramedScale, 0, guest::FloatRead(kFramed, 1).For(guest::kMultiplied).By(guest::kByWholeNumber).Of(1));
+GUEST_STAND_IN_VALUE(float, kGdFramedLost, kBlock, 0x2C04, 1.0f);
+GUEST_LOCATE(kGdFramedLost, 0, guest::FloatRead(kFramed, 1).For(guest::kMultiplied).Of(2));
+
 // Tables of three a loop reads through an index: scaled ([table + ecx * 4]), or through a register
 // the loop steps from a number of its own ([esi + table + 12], esi from -12 up); and a register set
 // to two numbers, whose start cannot be told.
@@ -800,24 +810,24 @@ GUEST_LOCATE(kGdChosenOnZero, 0, guest::PushedAddress(kChoose, 1).ThroughCallWhe
 // A routine that writes whole numbers of the game's into its instructions: compared with, stored
 // into a record's field, handed to a call; beside them numbers of other roles and places.
 constexpr uint32_t kNumbers = kCode + 0xC000, kNumberGlobal = kWritable + 0x600;
-GUEST_STAND_IN_VALUE(uint32_t, kGdBound, kBlock, 0x2400, 11u);
+GUEST_STAND_IN_VALUE(uint32_t, kGdBound, kBlock, 0x2B00, 11u);
 GUEST_LOCATE(kGdBound, 0, guest::ComparedNumber(kNumbers, 2).Of(3));
-GUEST_STAND_IN_VALUE(int32_t, kGdLimit, kBlock, 0x2404, 12);
+GUEST_STAND_IN_VALUE(int32_t, kGdLimit, kBlock, 0x2B04, 12);
 GUEST_LOCATE(kGdLimit, 0, guest::ComparedNumber(kNumbers, 1).FromLast());
-GUEST_STAND_IN_VALUE(int32_t, kGdAfterBound, kBlock, 0x2408, 13);
+GUEST_STAND_IN_VALUE(int32_t, kGdAfterBound, kBlock, 0x2B08, 13);
 GUEST_LOCATE(kGdAfterBound, 0, guest::ComparedNumber(kNumbers, 2).OtherThan(guest::AddressOf(kGdBound)));
-GUEST_STAND_IN_VALUE(uint32_t, kGdField, kBlock, 0x240C, 14u);
+GUEST_STAND_IN_VALUE(uint32_t, kGdField, kBlock, 0x2B0C, 14u);
 GUEST_LOCATE(kGdField, 0, guest::StoredNumber(kNumbers, 0x10, 1).Of(2));
-GUEST_STAND_IN_VALUE(uint32_t, kGdSecondField, kBlock, 0x2410, 15u);
+GUEST_STAND_IN_VALUE(uint32_t, kGdSecondField, kBlock, 0x2B10, 15u);
 GUEST_LOCATE(kGdSecondField, 0, guest::StoredNumber(kNumbers, 0x10, 2));
-GUEST_STAND_IN_VALUE(int32_t, kGdRegister, kBlock, 0x2414, 16);
+GUEST_STAND_IN_VALUE(int32_t, kGdRegister, kBlock, 0x2B14, 16);
 GUEST_LOCATE(kGdRegister, 0, guest::CallArgumentNumber(kNumbers, kFinder, 1, 0).Of(2));
-GUEST_STAND_IN_VALUE(uint32_t, kGdCount, kBlock, 0x2418, 17u);
+GUEST_STAND_IN_VALUE(uint32_t, kGdCount, kBlock, 0x2B18, 17u);
 GUEST_LOCATE(kGdCount, 0, guest::CallArgumentNumber(kNumbers, kFinder, 1, 1).Within(1.0, 4096.0));
 // Numbers a locator of the kind does not take, each for a reason of its own.
-GUEST_STAND_IN_VALUE(uint32_t, kGdReadArgument, kBlock, 0x241C, 18u);
+GUEST_STAND_IN_VALUE(uint32_t, kGdReadArgument, kBlock, 0x2B1C, 18u);
 GUEST_LOCATE(kGdReadArgument, 0, guest::CallArgumentNumber(kNumbers, kFinder, 2, 0));
-GUEST_STAND_IN_VALUE(float, kGdFloatNumber, kBlock, 0x2420, 19.0f);
+GUEST_STAND_IN_VALUE(float, kGdFloatNumber, kBlock, 0x2B20, 19.0f);
 GUEST_LOCATE(kGdFloatNumber, 0, guest::ComparedNumber(kNumbers, 1));
 GUEST_STAND_IN_VALUE(uint32_t, kGdBigNumber, kBlock, 0x2424, 20u);
 GUEST_LOCATE(kGdBigNumber, 0, guest::ComparedNumber(kNumbers, 2).Within(0.0, 100.0));
@@ -1698,14 +1708,42 @@ TEST_F(GameDataTest, AScaleHeldOnTheX87StackAcrossALoopIsFollowedToItsUse) {
                           "x87 float read (the values multiplied) (taken with a whole number) at distinct addresses 2 "
                           "times, not 1"))
       << log;
-  EXPECT_EQ(kGdHeldEach(), 1.0f);
-  EXPECT_TRUE(LogContains("kGdHeldEach stays a stand-in (1): routine 0400D800 refers to the image's read-only data by x87 "
-                          "float read (the values multiplied) (taken with a whole number) (not the values declared at "
-                          "their addresses) 2 times, not 1"))
-      << log;
+  // Two reads of one address count once where only so the count is the one asked for.
+  EXPECT_EQ(kGdHeldEach(), 2.75f) << log;
   EXPECT_EQ(guest::LocatorText(guest::FloatRead(kHeld, 1).OtherThanKnown().OfDistinct(2)),
             "x87 float read 1 of routine 0400D800 (of 2), not the values declared at their image addresses, counting "
             "distinct addresses");
+}
+
+// A value kept in a word of a frame the routine's frame pointer addresses is followed to its loads
+// there (the machine knows ebp as the entry's stack pointer less 4), along the loop's path; a word
+// written over by a number before it is loaded again no longer holds the value saved in it.
+TEST_F(GameDataTest, AValueSavedInTheFrameIsFollowedThroughTheFramePointer) {
+  Code code;
+  code.Raw({0x55, 0x89, 0xE5, 0x83, 0xEC, 0x10});                // push ebp; mov ebp, esp; sub esp, 16
+  code.LoadFloat(kFramedScale).Raw({0xD9, 0x5D, 0xFC});          // fld [scale]; fstp [ebp - 4]
+  code.LoadFloat(kFramedLost).Raw({0xD9, 0x5D, 0xF8});           // fld [lost]; fstp [ebp - 8]
+  code.Raw({0xC7, 0x45, 0xF8}).Word(7);                          // mov dword [ebp - 8], 7
+  code.Raw({0x31, 0xC9});                                        // xor ecx, ecx
+  const size_t body = code.bytes.size();
+  code.Raw({0xDB, 0x05}).Word(kFramedWhole).Raw({0xD8, 0x4D, 0xFC});  // fild [whole]; fmul [ebp - 4]
+  code.Raw({0xD9, 0x1D}).Word(kVariable);                              // fstp [variable]
+  code.Raw({0xD9, 0x45, 0xF8, 0xDA, 0x0D}).Word(kFramedWhole);         // fld [ebp - 8]; fimul [whole]
+  code.Raw({0xD9, 0x1D}).Word(kVariable);                              // fstp [variable]
+  code.Raw({0x41, 0x83, 0xF9, 0x03});                                  // inc ecx; cmp ecx, 3
+  code.Raw({0x7C, uint8_t(body - (code.bytes.size() + 2))});           // jl body
+  code.Raw({0x89, 0xEC, 0x5D}).Ret();                                  // mov esp, ebp; pop ebp
+  PlantBytes(kFramed, code.bytes);
+  PlantF32(kFramedScale, 2.625f);
+  PlantF32(kFramedLost, 3.375f);
+  PlantU32(kFramedWhole, 5);
+  guest::ResolveGameData(Image(), {});
+  const std::string log = ::testing::PrintToString(LogLines());
+  EXPECT_EQ(kGdFramedScale(), 2.625f) << log;
+  EXPECT_EQ(kGdFramedLost(), 1.0f);
+  EXPECT_TRUE(LogContains("kGdFramedLost stays a stand-in (1): routine 0400E400 refers to the image's read-only data by "
+                          "x87 float read (the values multiplied) 1 times, not 2"))
+      << log;
 }
 
 // The records of a table that a loop reads through an index instead of one by one: the table,
@@ -1715,7 +1753,7 @@ TEST_F(GameDataTest, ATableALoopReadsThroughAnIndexGivesItsRecords) {
   PlantBytes(kWalkedScaled, Code()
                                 .Raw({0x31, 0xC9, 0x8B, 0x04, 0x8D}).Word(kWalkedWords)  // xor ecx, ecx; mov eax, [words + ecx * 4]
                                 .Raw({0xA3}).Word(kVariable)                             // mov [variable], eax
-                                .Raw({0x41, 0x83, 0xF9, 0x03, 0x7C, 0xF1})               // inc ecx; cmp ecx, 3; jl
+                                .Raw({0x41, 0x83, 0xF9, 0x03, 0x7C, 0xEE})               // inc ecx; cmp ecx, 3; jl to the mov
                                 .Ret()
                                 .bytes);
   auto stepped = [](uint32_t secondStart) {
