@@ -573,12 +573,13 @@ struct UseDetail {
 };
 
 // Where what an x87 register holds came from, for the partner of a step that takes the value.
-enum class Origin : uint8_t { kUnknown, kWhole, kFixed, kResult, kOther };
+enum class Origin : uint8_t { kUnknown, kWhole, kFixed, kResult, kArgument, kOther };
 uint8_t PartnerOf(Origin o) {
   switch (o) {
     case Origin::kWhole: return kByWholeNumber;
     case Origin::kFixed: return kByFixedWord;
     case Origin::kResult: return kByResult;
+    case Origin::kArgument: return kByArgument;
     default: return 0;
   }
 }
@@ -614,11 +615,18 @@ bool FixedWordOperand(const x86::Operand& m) {
          uint32_t(m.displacement) < 0x80000000u;
 }
 
+// Whether a memory operand is a word of the routine's stack arguments (above its return address),
+// by a machine that keeps the stack pointer as an offset from the entry's.
+bool ArgumentWord(const x86::Operand& m, const x86::Machine& entryRelative) {
+  const std::optional<int32_t> at = entryRelative.StackSlot(m);
+  return at && *at >= 4;
+}
+
 // What a load of the x87 unit from memory pushes: a whole number it converts, or a float from a
-// fixed address or from elsewhere.
-StackRegister LoadedFrom(const x86::Operand& m) {
+// fixed address, from the routine's arguments (`argument`) or from elsewhere.
+StackRegister LoadedFrom(const x86::Operand& m, bool argument = false) {
   if (!m.floating) return {false, false, Origin::kWhole};
-  return {false, false, FixedWordOperand(m) ? Origin::kFixed : Origin::kOther};
+  return {false, false, FixedWordOperand(m) ? Origin::kFixed : argument ? Origin::kArgument : Origin::kOther};
 }
 
 bool LoadsAConstant(const x86::Instruction& in) {
@@ -679,13 +687,15 @@ X87Registers OriginsBefore(const RoutineCode& c, size_t i) {
   size_t start = i;
   while (start > 0 && start - 1 < c.flow.runs.size() && c.flow.runs[start - 1] == c.flow.runs[i]) --start;
   X87Registers x;
+  x86::Machine machine = c.flow.Before(c.walk, start, c.callee);  // entry-relative, or not followed
   for (size_t k = start; k < i; ++k) {
     const x86::Instruction& in = code[k];
     if (in.flow == x86::Flow::kCall) x = X87Registers{};
     else if (in.x87) {
       const x86::Operand* m = in.Memory();
-      StepX87(x, in, m && m->IsMemory() ? LoadedFrom(*m) : StackRegister{});
+      StepX87(x, in, m && m->IsMemory() ? LoadedFrom(*m, ArgumentWord(*m, machine)) : StackRegister{});
     }
+    machine.Step(code, k, c.callee);
   }
   return x;
 }
@@ -712,10 +722,12 @@ struct FollowState {
   x86::Machine machine;
 };
 
-// The machine before code[i] as the routine's flow has it, or, where the flow does not know the
-// stack pointer there, one that follows it from there on.
-x86::Machine MachineAt(const RoutineCode& c, size_t i) {
+// The machine before code[i] as the routine's flow has it (its stack pointer an offset from the
+// entry's: `entryRelative`), or, where the flow does not know the stack pointer there, one that
+// follows it from there on.
+x86::Machine MachineAt(const RoutineCode& c, size_t i, bool* entryRelative = nullptr) {
   x86::Machine m = c.flow.Before(c.walk, i, c.callee);
+  if (entryRelative) *entryRelative = m.followed;
   if (!m.followed) m = x86::Machine{};
   return m;
 }
@@ -812,7 +824,8 @@ UseDetail FollowUse(const RoutineCode& c, size_t i) {
   FollowState start;
   start.x = OriginsBefore(c, i);
   start.x.Push({true, false, Origin::kOther});
-  start.machine = MachineAt(c, i);
+  bool entryRelative = false;  // the machine's offsets are the entry's: a word above 4 is an argument
+  start.machine = MachineAt(c, i, &entryRelative);
   start.machine.Step(code, i, c.callee);
   constexpr size_t kFollowedSteps = 8192;
   std::vector<bool> visited(code.size(), false);
@@ -849,8 +862,11 @@ UseDetail FollowUse(const RoutineCode& c, size_t i) {
     } else {
       const x86::Operand* m = in.Memory();
       const bool inMemory = m && m->IsMemory();
-      const std::optional<int32_t> at = inMemory ? st.machine.StackSlot(*m) : std::nullopt;
-      auto word = at ? st.saved.find(*at) : st.saved.end();
+      // The stack word the step's memory operand names, when it names one.
+      const std::optional<int32_t> slot = inMemory ? st.machine.StackSlot(*m) : std::nullopt;
+      const bool onStack = slot.has_value();
+      const int32_t at = slot.value_or(0);
+      auto word = onStack ? st.saved.find(at) : st.saved.end();
       const bool ourWord = word != st.saved.end() && m->floating;
       int mine = -1;  // an x87 register the step reads (or, a conditional move, writes) that holds the value
       for (int k = 0; k < 8 && mine < 0; ++k)
@@ -864,7 +880,11 @@ UseDetail FollowUse(const RoutineCode& c, size_t i) {
         // Taken with the other operand: the memory word, or the other register the step reads.
         uint8_t partner = 0;
         if (inMemory) {
-          partner = ourWord ? 0 : !m->floating ? kByWholeNumber : FixedWordOperand(*m) ? kByFixedWord : 0;
+          partner = ourWord                                        ? 0
+                    : !m->floating                                 ? kByWholeNumber
+                    : FixedWordOperand(*m)                         ? kByFixedWord
+                    : entryRelative && ArgumentWord(*m, st.machine) ? kByArgument
+                                                                   : 0;
         } else {
           for (int k = 0; k < 8; ++k)
             if (k != mine && (in.x87Read >> k & 1) && !st.x.st[k].ours) partner |= PartnerOf(st.x.st[k].origin);
@@ -878,19 +898,19 @@ UseDetail FollowUse(const RoutineCode& c, size_t i) {
       } else if (mine >= 0 && !moves && !use) {
         used = true;  // taken in a step of another kind (a conversion, a root, a sine)
       } else {
-        StackRegister loaded = inMemory ? LoadedFrom(*m) : StackRegister{};
+        StackRegister loaded = inMemory ? LoadedFrom(*m, entryRelative && ArgumentWord(*m, st.machine)) : StackRegister{};
         if (in.mnemonic == ZYDIS_MNEMONIC_FLD && ourWord) {
           // The value again when it comes back from a word it was saved in.
           loadedWords.insert({word->second.writer, word->first});
           loaded = {true, word->second.negated, Origin::kOther};
         }
         const bool store = (in.mnemonic == ZYDIS_MNEMONIC_FST || in.mnemonic == ZYDIS_MNEMONIC_FSTP) && inMemory;
-        if (at && in.WritesMemory()) writtenOver(st, *at, std::max<uint32_t>(m->bits / 8, 1));
+        if (onStack && in.WritesMemory()) writtenOver(st, at, std::max<uint32_t>(m->bits / 8, 1));
         if (store && st.x.st[0].ours && m->floating && m->bits <= 64) {
           // A store of the value as it is: into a word of the stack, or into a record or a variable.
-          if (at) {
-            st.saved[*at] = SavedWord{st.x.st[0].negated, j};
-            savedWords.insert({j, *at});
+          if (onStack) {
+            st.saved[at] = SavedWord{st.x.st[0].negated, j};
+            savedWords.insert({j, at});
           } else if (!st.x.st[0].negated) {
             out.use |= kStored;
             if (!m->Absolute()) out.fields.push_back(uint32_t(m->displacement));
@@ -1872,18 +1892,20 @@ std::optional<uint32_t> TargetThatHands(Reading& r, uint32_t routine, const std:
 
 Found FindNumber(Reading& r, const Locator& l, uint32_t routine, const x86::Walk& walk);
 
-// Where the neighbour a locator tells its value from was found (OtherThan), or nothing when it
-// names none; false, with why, when the neighbour was not found.
-bool NeighbourOf(const Reading& r, const Locator& l, std::optional<uint32_t>* neighbour, std::string* why) {
-  if (!l.otherThan) return true;
-  auto it = r.foundAt.find(l.otherThan);
+// Where the neighbour `value` a locator tells its value from was found (OtherThan), or nothing when
+// it names none; false, with why, when the neighbour was not found.
+bool NeighbourAt(const Reading& r, uint32_t value, std::optional<uint32_t>* neighbour, std::string* why) {
+  if (!value) return true;
+  auto it = r.foundAt.find(value);
   if (it == r.foundAt.end()) {
-    *why = Why("%s, which this locator tells its value from, was not found in the image",
-               DeclarationNameAt(l.otherThan).c_str());
+    *why = Why("%s, which this locator tells its value from, was not found in the image", DeclarationNameAt(value).c_str());
     return false;
   }
   if (it->second) *neighbour = it->second;  // not when it was found as a number a call is handed
   return true;
+}
+bool NeighbourOf(const Reading& r, const Locator& l, std::optional<uint32_t>* neighbour, std::string* why) {
+  return NeighbourAt(r, l.otherThan, neighbour, why);
 }
 
 // The register of a memory operand [register + disp32] (no index), or nothing.
@@ -1895,24 +1917,25 @@ std::optional<uint8_t> SteppedBase(const x86::Instruction& in) {
   return m->base;
 }
 
-// Where a register a loop steps through a table starts: the one number the routine sets it to
-// (mov r, n; or xor r, r), when everything else it does to it is a step by a number (add, sub,
-// inc, dec); nothing otherwise.
-std::optional<int32_t> StepStart(const std::vector<x86::Instruction>& code, uint8_t r) {
-  std::optional<int32_t> start;
-  size_t starts = 0;
-  for (const x86::Instruction& in : code) {
+// Where a register a loop steps through a table starts, for the read at code[read]: the one number
+// the routine sets it to (mov r, n; or xor r, r) on the ways into the read, when everything else it
+// does to it is a step by a number (add, sub, inc, dec) or the pop that gives a caller's value back;
+// nothing otherwise. A start from which every way to the read passes another start (a loop of its
+// own before this one, stepping the same register) is that loop's, not this one's.
+std::optional<int32_t> StepStart(const x86::Walk& walk, uint8_t r, size_t read) {
+  const std::vector<x86::Instruction>& code = walk.instructions;
+  std::vector<std::pair<size_t, int32_t>> starts;
+  for (size_t k = 0; k < code.size(); ++k) {
+    const x86::Instruction& in = code[k];
     if (!in.Writes(r)) continue;  // read as it is, or as a base or index of a memory operand
     const x86::Operand* a = in.Shown(0);
     const x86::Operand* b = in.Shown(1);
     const bool toR = a && a->kind == x86::Operand::Kind::kGeneral && a->reg == r && a->bits == 32;
     const bool byNumber = b && b->kind == x86::Operand::Kind::kImmediate;
     if (toR && in.mnemonic == ZYDIS_MNEMONIC_MOV && byNumber) {
-      start = int32_t(b->immediate);
-      ++starts;
+      starts.push_back({k, int32_t(b->immediate)});
     } else if (toR && in.mnemonic == ZYDIS_MNEMONIC_XOR && b && b->kind == x86::Operand::Kind::kGeneral && b->reg == r) {
-      start = 0;
-      ++starts;
+      starts.push_back({k, 0});
     } else if (toR && (((in.mnemonic == ZYDIS_MNEMONIC_ADD || in.mnemonic == ZYDIS_MNEMONIC_SUB) && byNumber) ||
                        in.mnemonic == ZYDIS_MNEMONIC_INC || in.mnemonic == ZYDIS_MNEMONIC_DEC)) {
       // a step
@@ -1922,7 +1945,31 @@ std::optional<int32_t> StepStart(const std::vector<x86::Instruction>& code, uint
       return std::nullopt;  // anything else may change it
     }
   }
-  if (starts != 1) return std::nullopt;
+  // The starts from which the read is reached without passing another start.
+  std::vector<bool> isStart(code.size(), false);
+  for (const auto& s : starts) isStart[s.first] = true;
+  std::optional<int32_t> start;
+  size_t reaching = 0;
+  for (const auto& [from, number] : starts) {
+    std::vector<bool> seen(code.size(), false);
+    std::vector<size_t> work{from};
+    bool reaches = false;
+    while (!work.empty() && !reaches) {
+      const size_t k = work.back();
+      work.pop_back();
+      for (const std::optional<size_t>& next : WaysOn(walk, k)) {
+        if (!next || seen[*next] || isStart[*next]) continue;
+        if (*next == read) reaches = true;
+        seen[*next] = true;
+        work.push_back(*next);
+      }
+    }
+    if (reaches) {
+      start = number;
+      ++reaching;
+    }
+  }
+  if (reaching != 1) return std::nullopt;
   return start;
 }
 
@@ -1930,13 +1977,13 @@ std::optional<int32_t> StepStart(const std::vector<x86::Instruction>& code, uint
 // fixed address: [table + index * stride], or [register + disp32] with the register stepped from
 // a number (a compiler that steps the index itself, from the table's start or from the end less
 // its length): the table.
-std::optional<uint32_t> WalkedTableOf(const std::vector<x86::Instruction>& code, const x86::Instruction& in,
-                                      const Locator& l) {
+std::optional<uint32_t> WalkedTableOf(const x86::Walk& walk, size_t i, const Locator& l) {
+  const x86::Instruction& in = walk.instructions[i];
   const uint16_t o = in.opcode;
   const bool scaled = in.HasTableOperand() && (1u << (in.sib >> 6)) == l.recordStride;
   std::optional<int32_t> step;
   if (!scaled)
-    if (const std::optional<uint8_t> base = SteppedBase(in)) step = StepStart(code, *base);
+    if (const std::optional<uint8_t> base = SteppedBase(in)) step = StepStart(walk, *base, i);
   if (!(scaled || step) || in.operandSize16) return std::nullopt;
   const uint32_t table = in.OperandAddress() + uint32_t(step.value_or(0));
   switch (l.kind) {
@@ -1957,12 +2004,14 @@ std::optional<uint32_t> WalkedTableOf(const std::vector<x86::Instruction>& code,
 bool TakenAsAsked(const Locator& l, const UseDetail& d);
 
 // The records a loop reads through an index register from one table instead (Records with
-// OrWalkedTable): the table's record nth.
-Found WalkedRecords(Reading& r, const Locator& l, uint32_t routine, const x86::Walk& walk, const std::string& kind) {
+// OrWalkedTable): the table's record nth. The records the code reads directly as well (`direct`:
+// the loop's first steps a compiler peeled off) must be records of that table.
+Found WalkedRecords(Reading& r, const Locator& l, uint32_t routine, const x86::Walk& walk, const std::string& kind,
+                    const std::vector<uint32_t>& direct, bool* oneTable = nullptr) {
   Found f;
   std::set<uint32_t> tables;
   for (size_t i = 0; i < walk.instructions.size(); ++i) {
-    const std::optional<uint32_t> table = WalkedTableOf(walk.instructions, walk.instructions[i], l);
+    const std::optional<uint32_t> table = WalkedTableOf(walk, i, l);
     if (!table || !InReadOnlyData(r.image, *table)) continue;
     if (l.uses || l.partners || l.turned || l.intoField) {
       const UseDetail d = FollowUse(RoutineCode{walk, FlowOf(r, walk), r.callee}, i);
@@ -1971,11 +2020,19 @@ Found WalkedRecords(Reading& r, const Locator& l, uint32_t routine, const x86::W
     tables.insert(*table);
   }
   if (tables.size() != 1 || l.nth == 0 || (l.total && l.nth > l.total)) {
-    f.why = Why("routine %08X refers to the image's read-only data by %s 0 times, and reads %zu tables of it through "
+    f.why = Why("routine %08X refers to the image's read-only data by %s %zu times, and reads %zu tables of it through "
                 "an index register; this locator wants record %u of one",
-                routine, kind.c_str(), tables.size(), l.nth);
+                routine, kind.c_str(), direct.size(), tables.size(), l.nth);
     return f;
   }
+  const uint32_t table = *tables.begin();
+  if (oneTable) *oneTable = true;
+  for (uint32_t a : direct)
+    if (a < table || (a - table) % l.recordStride || (l.total && (a - table) / l.recordStride >= l.total)) {
+      f.why = Why("routine %08X reads the table %08X through an index register, and reads %08X as well, which is no "
+                  "record of it", routine, table, a);
+      return f;
+    }
   f.address = *tables.begin() + (l.nth - 1) * l.recordStride;
   f.reached = routine;
   return f;
@@ -2003,10 +2060,18 @@ std::vector<LocatorDeclaration> NeighboursFirst(const std::vector<LocatorDeclara
     if (l.element == 0) byStorage.emplace(l.address, &l);
   auto depth = [&](const LocatorDeclaration& l) {
     int n = 0;
-    for (const LocatorDeclaration* at = &l; at && at->locator.otherThan && n < 16; ++n) {
-      auto it = byStorage.find(at->locator.otherThan);
-      at = it == byStorage.end() ? nullptr : it->second;
-    }
+    // The longest way through the neighbours' neighbours (each a locator's one or two).
+    std::function<int(const LocatorDeclaration*, int)> deepest = [&](const LocatorDeclaration* at, int d) {
+      if (!at || d >= 16) return d;
+      int most = d;
+      for (uint32_t v : {at->locator.otherThan, at->locator.otherThanToo})
+        if (v) {
+          auto it = byStorage.find(v);
+          most = std::max(most, deepest(it == byStorage.end() ? nullptr : it->second, d + 1));
+        }
+      return most;
+    };
+    n = deepest(&l, 0);
     return n;
   };
   std::vector<std::pair<int, size_t>> order;
@@ -2166,8 +2231,8 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
     return argument;
   }
   if (l.kind == Reference::kComparedNumber || l.kind == Reference::kStoredNumber) return FindNumber(r, l, routine, walk);
-  std::optional<uint32_t> neighbour;
-  if (!NeighbourOf(r, l, &neighbour, &f.why)) return f;
+  std::optional<uint32_t> neighbour, secondNeighbour;
+  if (!NeighbourOf(r, l, &neighbour, &f.why) || !NeighbourAt(r, l.otherThanToo, &secondNeighbour, &f.why)) return f;
   const std::set<uint32_t> anchored = AnchoredRuns(walk, l, r.library);
   const std::vector<uint32_t> runs = l.anchor ? StraightRuns(walk) : std::vector<uint32_t>();
   // An address stored into the stack's words that a call then takes as its argument is pushed
@@ -2196,7 +2261,7 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
       use = useAt(i);
       if (use->use & (kStored | kHanded)) target = in.OperandAddress();
     }
-    if (!target || !InReadOnlyData(image, *target) || target == neighbour) continue;
+    if (!target || !InReadOnlyData(image, *target) || target == neighbour || target == secondNeighbour) continue;
     if (l.otherThanKnown && KnownImageValueAt(*target)) continue;
     if (l.anchor && (anchored.count(runs[i]) > 0) != l.withAnchor) continue;
     if ((l.uses || l.partners || l.turned || l.intoField) && !use) use = useAt(i);
@@ -2222,7 +2287,12 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
   if (l.anchor) kind += " " + AnchorText(l);
   if (l.otherThanKnown) kind += " (not the values declared at their addresses)";
   if (l.distinct) kind += " at distinct addresses";
-  if (l.recordStride && l.walkedTable && count == 0) return WalkedRecords(r, l, routine, walk, kind);
+  // A loop over the table, its first steps perhaps peeled off and read directly.
+  if (l.recordStride && l.walkedTable && (count == 0 || (l.total && count < l.total))) {
+    bool oneTable = false;
+    Found walked = WalkedRecords(r, l, routine, walk, kind, references, &oneTable);
+    if (walked.why.empty() || count == 0 || oneTable) return walked;
+  }
   if (l.total && count != l.total) {
     f.why = Why("routine %08X refers to the image's read-only data by %s %u times, not %u", routine, kind.c_str(), count,
                 l.total);
@@ -2381,7 +2451,7 @@ std::string UseText(uint8_t uses) {
 std::string PartnerText(uint8_t partners) {
   std::string out;
   for (const auto& [bit, word] : {std::pair{kByWholeNumber, "a whole number"}, {kByFixedWord, "a float at a fixed address"},
-                                  {kByResult, "a result worked out"}})
+                                  {kByResult, "a result worked out"}, {kByArgument, "an argument the routine is handed"}})
     if (partners & bit) out += (out.empty() ? "" : " or ") + std::string(word);
   return out;
 }
@@ -2751,6 +2821,7 @@ std::string LocatorText(const Locator& l) {
   if (l.uses) out += ", counting only the values " + UseText(l.uses);
   if (l.partners || l.turned || l.intoField) out += (l.uses ? " and " : ", counting only the values ") + TakenText(l);
   if (l.otherThan) out += ", not where " + DeclarationNameAt(l.otherThan) + " was found";
+  if (l.otherThanToo) out += " nor where " + DeclarationNameAt(l.otherThanToo) + " was found";
   if (l.indexEntries) out += Why(", read by an index the code keeps below %u", l.indexEntries);
   if (l.otherThanKnown) out += ", not the values declared at their image addresses";
   if (l.distinct) out += ", counting distinct addresses";

@@ -118,11 +118,13 @@ std::string UseText(uint8_t uses);
 // What the value is taken with in that first step of the x87 unit (the other operand of the
 // product, the sum, ...), for neighbours the code uses in the same way: a scale multiplied by a
 // whole number the code converts (a count, a byte of a record), by a float at a fixed address (a
-// variable of the title's), or by a result the code has just worked out.
+// variable of the title's), by a result the code has just worked out, or by a float the routine is
+// handed as its argument.
 enum Partner : uint8_t {
   kByWholeNumber = 1 << 0,  // fimul and its kin, or a register fild loaded
   kByFixedWord = 1 << 1,    // a float read from an absolute address
   kByResult = 1 << 2,       // the outcome of an arithmetic step
+  kByArgument = 1 << 3,     // a float the routine is handed (a word of its stack arguments)
 };
 constexpr Partner operator|(Partner a, Partner b) { return Partner(uint8_t(a) | uint8_t(b)); }
 std::string PartnerText(uint8_t partners);
@@ -182,6 +184,7 @@ struct Locator {
   uint8_t uses = 0;          // not 0: counts only the references whose value the code takes so (Use)
   uint32_t recordStride = 0;  // not 0: the references are the records of one table (Records)
   uint32_t otherThan = 0;     // not 0: the storage of a value whose found address is left out (OtherThan)
+  uint32_t otherThanToo = 0;  // not 0: a second such neighbour (OtherThan given twice)
   bool among = false;         // counts only the references whose value lies in [low, high] (Among)
   uint32_t indexEntries = 0;  // not 0: counts only table reads whose index the code keeps below it (IndexedBelow)
   // kCallArgument: counts only the calls whose argument is an address of the image's read-only data
@@ -430,10 +433,11 @@ struct Locator {
   // value or a list's first) was found, by its own locator or at the address a table entry gave, are
   // left out: for a neighbour that the routine reads in the same way, which its own locator tells
   // apart (the word a call is handed, beside the word the routine keeps). When that value was not
-  // found in the image, this locator finds nothing either.
+  // found in the image, this locator finds nothing either. Given twice, both neighbours' addresses
+  // are left out.
   constexpr Locator OtherThan(uint32_t value) const {
     Locator l = *this;
-    l.otherThan = value;
+    (l.otherThan ? l.otherThanToo : l.otherThan) = value;
     return l;
   }
 

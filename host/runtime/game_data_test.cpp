@@ -377,8 +377,9 @@ GUEST_STAND_IN_VALUE(float, kGdFramedLost, kBlock, 0x2C04, 1.0f);
 GUEST_LOCATE(kGdFramedLost, 0, guest::FloatRead(kFramed, 1).For(guest::kMultiplied).Of(2));
 
 // Tables of three a loop reads through an index: scaled ([table + ecx * 4]), or through a register
-// the loop steps from a number of its own ([esi + table + 12], esi from -12 up); and a register set
-// to two numbers, whose start cannot be told.
+// the loop steps from a number of its own ([esi + table + 12], esi from -12 up), after a loop of its
+// own that steps the same register from another number; and a register set to two numbers on two
+// ways into the loop, whose start cannot be told.
 constexpr uint32_t kWalkedScaled = kCode + 0xDC00, kWalkedStepped = kCode + 0xDD00, kWalkedUnclear = kCode + 0xDE00;
 constexpr uint32_t kWalkedWords = kReadOnly + 0xE80, kWalkedFloats = kReadOnly + 0xE90, kWalkedFactors = kWritable + 0x780;
 using WalkedTable = std::array<uint32_t, 3>;
@@ -390,6 +391,29 @@ GUEST_LOCATE(kGdWalkedFloats, 0,
                  .OrWalkedTable());
 GUEST_STAND_IN_VALUE(WalkedTable, kGdWalkedUnclear, kBlock, 0x2AA0, (WalkedTable{7, 8, 9}));
 GUEST_LOCATE(kGdWalkedUnclear, 0, guest::FloatRead(kWalkedUnclear, 1).Records(4).OfDistinct(3).OrWalkedTable());
+
+// Two factors a routine multiplies alike: one by the float it is handed as its argument, the
+// other by the product read back from a variable; and a locator that leaves both out.
+constexpr uint32_t kHandedScale = kCode + 0xE700;
+constexpr uint32_t kArgumentFactor = kReadOnly + 0x1180, kProductFactor = kReadOnly + 0x1184;
+GUEST_STAND_IN_VALUE(float, kGdArgumentFactor, kBlock, 0x2C30, 1.0f);
+GUEST_LOCATE(kGdArgumentFactor, 0, guest::FloatRead(kHandedScale, 1).For(guest::kMultiplied).By(guest::kByArgument).Of(1));
+GUEST_STAND_IN_VALUE(float, kGdProductFactor, kBlock, 0x2C34, 1.0f);
+GUEST_LOCATE(kGdProductFactor, 0,
+             guest::FloatRead(kHandedScale, 1).For(guest::kMultiplied).OtherThan(guest::AddressOf(kGdArgumentFactor)).Of(1));
+GUEST_STAND_IN_VALUE(float, kGdNeitherFactor, kBlock, 0x2C38, 1.0f);
+GUEST_LOCATE(kGdNeitherFactor, 0,
+             guest::FloatRead(kHandedScale, 1).For(guest::kMultiplied).OtherThan(guest::AddressOf(kGdArgumentFactor))
+                 .OtherThan(guest::AddressOf(kGdProductFactor)).Of(1));
+
+// The same table read with the loop's first step peeled off (its first record read directly),
+// and a loop whose code reads another word directly besides its table.
+constexpr uint32_t kPeeled = kCode + 0xE500, kPeeledStray = kCode + 0xE600;
+constexpr uint32_t kPeeledWords = kReadOnly + 0x1140, kStrayWord = kReadOnly + 0x1160;
+GUEST_STAND_IN_VALUE(WalkedTable, kGdPeeledWords, kBlock, 0x2C10, (WalkedTable{1, 2, 3}));
+GUEST_LOCATE(kGdPeeledWords, 0, guest::WordRead(kPeeled, 1).Records(4).OfDistinct(3).OrWalkedTable());
+GUEST_STAND_IN_VALUE(WalkedTable, kGdPeeledStray, kBlock, 0x2C20, (WalkedTable{4, 5, 6}));
+GUEST_LOCATE(kGdPeeledStray, 0, guest::WordRead(kPeeledStray, 1).Records(4).OfDistinct(3).OrWalkedTable());
 
 // Floats a routine stores into fields of records: through a register, and into a record of a
 // table the program declares (and of one it does not), the record's place in a register.
@@ -1715,6 +1739,56 @@ TEST_F(GameDataTest, AScaleHeldOnTheX87StackAcrossALoopIsFollowedToItsUse) {
             "distinct addresses");
 }
 
+// A factor is told by the argument it multiplies, whichever of the two the code reads first; a
+// neighbour by leaving it out; and a locator that leaves out both finds nothing.
+TEST_F(GameDataTest, AFactorIsToldByTheArgumentItMultiplies) {
+  Code code;
+  code.LoadFloat(kVariable).MultiplyFloat(kProductFactor).Raw({0xD9, 0x1D}).Word(kVariable);  // the product's first
+  code.Raw({0xD9, 0x44, 0x24, 0x04}).MultiplyFloat(kArgumentFactor);  // fld [esp + 4]; fmul [argument factor]
+  code.Raw({0xD9, 0x1D}).Word(kVariable).Ret();                        // fstp [variable]
+  PlantBytes(kHandedScale, code.bytes);
+  PlantF32(kArgumentFactor, 0.375f);
+  PlantF32(kProductFactor, 6.5f);
+  guest::ResolveGameData(Image(), {});
+  const std::string log = ::testing::PrintToString(LogLines());
+  EXPECT_EQ(kGdArgumentFactor(), 0.375f) << log;
+  EXPECT_EQ(kGdProductFactor(), 6.5f) << log;
+  EXPECT_EQ(kGdNeitherFactor(), 1.0f);
+  EXPECT_TRUE(LogContains("kGdNeitherFactor stays a stand-in (1): routine 0400E700 refers to the image's read-only data "
+                          "by x87 float read (the values multiplied) 0 times, not 1"))
+      << log;
+  EXPECT_EQ(guest::LocatorText(guest::FloatRead(kHandedScale, 1).By(guest::kByArgument).OtherThan(guest::AddressOf(
+                kGdArgumentFactor)).OtherThan(guest::AddressOf(kGdProductFactor))),
+            "x87 float read 1 of routine 0400E700, counting only the values taken with an argument the routine is "
+            "handed, not where kGdArgumentFactor was found nor where kGdProductFactor was found");
+}
+
+// A compiler that peels a loop's first step reads that record directly and the rest through the
+// index: the table is still the loop's; a word read directly that is no record of it finds nothing.
+TEST_F(GameDataTest, ALoopsTableIsFoundWithItsFirstStepPeeledOff) {
+  auto peeled = [](uint32_t direct) {
+    return Code()
+        .Raw({0xA1}).Word(direct).Raw({0xA3}).Word(kVariable)                 // mov eax, [direct]; mov [variable], eax
+        .Raw({0xB9}).Word(1)                                                  // mov ecx, 1
+        .Raw({0x8B, 0x04, 0x8D}).Word(kPeeledWords).Raw({0xA3}).Word(kVariable)  // mov eax, [words + ecx * 4]; mov [variable], eax
+        .Raw({0x41, 0x83, 0xF9, 0x03, 0x7C, 0xEE})                             // inc ecx; cmp ecx, 3; jl to the read
+        .Ret()
+        .bytes;
+  };
+  PlantBytes(kPeeled, peeled(kPeeledWords));
+  PlantBytes(kPeeledStray, peeled(kStrayWord));
+  PlantBytes(kPeeledWords, {0x17, 0, 0, 0, 0x29, 0, 0, 0, 0x3B, 0, 0, 0});
+  PlantU32(kStrayWord, 0x4D);
+  guest::ResolveGameData(Image(), {});
+  const std::string log = ::testing::PrintToString(LogLines());
+  EXPECT_EQ(kGdPeeledWords(), (WalkedTable{0x17, 0x29, 0x3B})) << log;
+  EXPECT_EQ(kGdPeeledStray(), (WalkedTable{4, 5, 6}));
+  EXPECT_TRUE(LogContains(
+      "kGdPeeledStray stays a stand-in (a record of 12 bytes): routine 0400E600 reads the table 04101140 through an "
+      "index register, and reads 04101160 as well, which is no record of it"))
+      << log;
+}
+
 // A value kept in a word of a frame the routine's frame pointer addresses is followed to its loads
 // there (the machine knows ebp as the entry's stack pointer less 4), along the loop's path; a word
 // written over by a number before it is loaded again no longer holds the value saved in it.
@@ -1758,8 +1832,11 @@ TEST_F(GameDataTest, ATableALoopReadsThroughAnIndexGivesItsRecords) {
                                 .bytes);
   auto stepped = [](uint32_t secondStart) {
     Code c;
-    c.Raw({0x56, 0xBE}).Word(0xFFFFFFF4);                         // push esi; mov esi, -12
-    if (secondStart) c.Raw({0xBE}).Word(secondStart);             // mov esi, n: a second start
+    c.Raw({0x56});                                                // push esi
+    if (!secondStart)
+      c.Raw({0x31, 0xF6, 0x89, 0x34, 0x24, 0x46, 0x83, 0xFE, 0x05, 0x75, 0xF7});  // xor esi, esi; a loop of 5 over esi
+    c.Raw({0xBE}).Word(0xFFFFFFF4);                               // mov esi, -12
+    if (secondStart) c.Raw({0x85, 0xC0, 0x74, 0x05, 0xBE}).Word(secondStart);  // test eax, eax; jz; mov esi, n
     c.Raw({0xD9, 0x86}).Word(kWalkedFactors + 12);                // fld [esi + factors + 12]
     c.Raw({0xD8, 0x8E}).Word(kWalkedFloats + 12);                 // fmul [esi + floats + 12]
     c.Raw({0xD9, 0x1D}).Word(kVariable);                          // fstp [variable]

@@ -82,7 +82,7 @@ GUEST_STAND_IN_VALUE(float, kShadowOffset, 8, 0x1878, 1.0f);          // C
 // multiplies beside the number of register -91), the direction bytes' scale (multiplied by a byte
 // the code converts, and turned round), the band's step (multiplied by the entry's number, not
 // turned), the band's place (the one it adds), its depth (kept as it is in the light matrix, beside
-// the grey), the axis scale (multiplied by the inverse scale, a float at a fixed address), the
+// the grey and the band's place, which a compiler may read again to keep it there), the axis scale (multiplied by the inverse scale, a float at a fixed address), the
 // fade's two (the one it divides, and the one it multiplies beside the distance's call), and the
 // offset (the other it multiplies by a result, apart from register -91's and the fade's).
 GUEST_LOCATE(kShadowGrey, 0, guest::CallArgumentWord(0x56C02, 0x17D110, 1, 1).Within(0.0, 1.0e3));
@@ -94,7 +94,8 @@ GUEST_LOCATE(kShadowBandStep, 0,
              guest::FloatRead(0x56C02, 1).For(guest::kMultiplied).By(guest::kByWholeNumber).NotTurned().Of(1).Within(-1.0e6, 1.0e6));
 GUEST_LOCATE(kShadowBandBase, 0, guest::FloatRead(0x56C02, 1).For(guest::kAdded).Of(1).Within(-1.0e6, 1.0e6));
 GUEST_LOCATE(kShadowBandDepth, 0,
-             guest::FloatRead(0x56C02, 1).For(guest::kStored | guest::kHanded).OtherThan(guest::AddressOf(kShadowGrey)).Of(1).Within(-1.0e6, 1.0e6));
+             guest::FloatRead(0x56C02, 1).For(guest::kStored | guest::kHanded).OtherThan(guest::AddressOf(kShadowGrey))
+                 .OtherThan(guest::AddressOf(kShadowBandBase)).Of(1).Within(-1.0e6, 1.0e6));
 GUEST_LOCATE(kShadowAxisScale, 0,
              guest::FloatRead(0x56C02, 1).For(guest::kMultiplied).By(guest::kByFixedWord).Of(1).Within(-1.0e6, 1.0e6));
 GUEST_LOCATE(kShadowFadeB, 0, guest::FloatRead(0x56C02, 1).For(guest::kDivided).Of(1).Within(-1.0e9, 1.0e9));
