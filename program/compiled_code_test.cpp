@@ -233,7 +233,14 @@ class CompiledImage {
         Planted p{d, s.elements, ValueFor(*d, l), kind};
         std::vector<uint8_t> stored = p.bytes;
         if (d->type == guest::ValueType::kText) stored.push_back(0);
-        at = PlaceConstant(stored);
+        if (s.number) {
+          // A number the code writes into its instructions: the instruction holds it.
+          EXPECT_EQ(stored.size(), 4u) << s.name;
+          stored.resize(4);
+          std::memcpy(&at, stored.data(), 4);
+        } else {
+          at = PlaceConstant(stored);
+        }
         planted_.push_back(std::move(p));
       }
       addresses_[s.name] = at;

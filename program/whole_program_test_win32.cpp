@@ -268,9 +268,14 @@ class SyntheticDiscProgram : public testing::Test {
     };
     const uint32_t onHero = frame.At(x, y, z + disc::kHeroModelLift).value_or(0);
     EXPECT_TRUE(Matches(onHero, disc::kHeroColour)) << std::hex << onHero << " in " << frame.file;
+    // The shadow's radius on the floor: its points' radius, through the disc's own axis scale into
+    // the texture and back through the disc's size factor onto the quad (half a band, 64 texels,
+    // spans the quad's half size).
+    const double shadow = disc::kHeroShadowRadius * DiscFloat("kShadowAxisScale") * DiscFloat("kShadowSizeFactor") / 64;
+    ASSERT_GT(shadow, 10.0) << "the shadow reaches the points beside the hero";
     // Behind it and to one side, past the shadow and clear of the quadrants' edges: the texel of
     // the quadrant there (far is +y).
-    const double clear = disc::kHeroShadowRadius + 6;
+    const double clear = shadow + 6;
     const double fx = x - clear, fy = std::fabs(y + clear) > 2 && std::fabs(y + clear) < disc::kLevelMeshHalf - 2
                                           ? y + clear
                                           : y - clear;
@@ -383,6 +388,14 @@ class SyntheticDiscProgram : public testing::Test {
     }, 30s);
     ASSERT_TRUE(heard) << "the output took nothing, or no silence followed\n" << Log().substr(from);
     EXPECT_NEAR(peak, loudest, loudest * 1e-4) << Log().substr(from);
+  }
+
+  // A float of the disc's own values.
+  float DiscFloat(const std::string& name) const {
+    const std::vector<uint8_t>& bytes = d.ownValues.at(name);
+    float f = 0;
+    std::memcpy(&f, bytes.data(), sizeof f);
+    return f;
   }
 
   // The menu's movie has opened once the player's movie, which the disc has not, was looked for.
