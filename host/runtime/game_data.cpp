@@ -564,9 +564,11 @@ std::vector<std::optional<size_t>> WaysOn(const x86::Walk& walk, size_t i);
 
 // What a value read at code[i] is taken as in its first step (Use bits), what with (Partner
 // bits), whether the code turned it round (fchs) before that step, and the displacements of the
-// records' fields it is stored into as it is.
+// records' fields it is stored into as it is; `everyWay` holds the uses every way on from the read
+// makes (a way that drops the value unused, or returns it, makes none).
 struct UseDetail {
   uint8_t use = 0;
+  uint8_t everyWay = 0;
   uint8_t partners = 0;
   bool turned = false;
   std::vector<uint32_t> fields;
@@ -720,6 +722,8 @@ struct FollowState {
   X87Registers x;
   std::map<int32_t, SavedWord> saved;
   x86::Machine machine;
+  uint8_t uses = 0;  // what this way has done with the value so far
+  std::vector<std::pair<size_t, int32_t>> savedHere;  // the stack words this way saved it in
 };
 
 // The machine before code[i] as the routine's flow has it (its stack pointer an offset from the
@@ -752,12 +756,12 @@ UseDetail FollowUse(const RoutineCode& c, size_t i) {
   const x86::Operand* memory = read.Memory();
   if (!memory || !memory->IsMemory()) return out;
   if (const uint8_t use = StepUse(read)) {
-    out.use = use;
+    out.use = out.everyWay = use;
     if (read.x87) out.partners = PartnerOf(OriginsBefore(c, i).st[0].origin);
     return out;
   }
   if (read.mnemonic == ZYDIS_MNEMONIC_PUSH) {
-    out.use = kHanded;
+    out.use = out.everyWay = kHanded;
     return out;
   }
   // The instruction after code[j] in the same straight run (a call's return included).
@@ -767,46 +771,52 @@ UseDetail FollowUse(const RoutineCode& c, size_t i) {
   };
   const x86::Operand* to = read.Shown(0);
   if (read.mnemonic == ZYDIS_MNEMONIC_MOV && to && to->kind == x86::Operand::Kind::kGeneral && to->bits == 32) {
-    // A word moved into a register: the first instruction that reads or writes the register.
-    constexpr size_t kFollowed = 64;
-    const uint8_t r = to->reg;
-    x86::Machine machine = MachineAt(c, i);
-    machine.Step(code, i, c.callee);
-    for (size_t j = i, steps = 0; follows(j) && steps < kFollowed; ++steps) {
-      const x86::Instruction& in = code[++j];
-      if (in.flow == x86::Flow::kCall) {
-        if (r == x86::kEax || r == x86::kEcx || r == x86::kEdx) return out;
+    // A word moved into a register: the first instruction that reads or writes the register, in
+    // one straight run of code (so what it does there, it does every way on).
+    auto inTheRun = [&]() -> UseDetail& {
+      constexpr size_t kFollowed = 64;
+      const uint8_t r = to->reg;
+      x86::Machine machine = MachineAt(c, i);
+      machine.Step(code, i, c.callee);
+      for (size_t j = i, steps = 0; follows(j) && steps < kFollowed; ++steps) {
+        const x86::Instruction& in = code[++j];
+        if (in.flow == x86::Flow::kCall) {
+          if (r == x86::kEax || r == x86::kEcx || r == x86::kEdx) return out;
+          machine.Step(code, j, c.callee);
+          continue;
+        }
+        const x86::Operand* a = in.Shown(0);
+        const x86::Operand* b = in.Shown(1);
+        auto isOurs = [&](const x86::Operand* o) {
+          return o && o->kind == x86::Operand::Kind::kGeneral && o->reg == r && o->bits == 32;
+        };
+        if (in.mnemonic == ZYDIS_MNEMONIC_PUSH && isOurs(a)) {
+          out.use = kHanded;
+          return out;
+        }
+        if (in.mnemonic == ZYDIS_MNEMONIC_MOV && a && a->IsMemory() && a->bits == 32 && isOurs(b) &&
+            !(a->base == r || a->index == r)) {
+          const bool handed = OntoTheStack(*a, machine);
+          out.use = handed ? kHanded : kStored;
+          if (!handed && !a->Absolute()) out.fields.push_back(uint32_t(a->displacement));
+          return out;
+        }
+        if (in.Reads(r) || in.Writes(r)) {
+          if (in.conditionalMove) out.use = kCompared;
+          return out;
+        }
         machine.Step(code, j, c.callee);
-        continue;
       }
-      const x86::Operand* a = in.Shown(0);
-      const x86::Operand* b = in.Shown(1);
-      auto isOurs = [&](const x86::Operand* o) {
-        return o && o->kind == x86::Operand::Kind::kGeneral && o->reg == r && o->bits == 32;
-      };
-      if (in.mnemonic == ZYDIS_MNEMONIC_PUSH && isOurs(a)) {
-        out.use = kHanded;
-        return out;
-      }
-      if (in.mnemonic == ZYDIS_MNEMONIC_MOV && a && a->IsMemory() && a->bits == 32 && isOurs(b) &&
-          !(a->base == r || a->index == r)) {
-        const bool handed = OntoTheStack(*a, machine);
-        out.use = handed ? kHanded : kStored;
-        if (!handed && !a->Absolute()) out.fields.push_back(uint32_t(a->displacement));
-        return out;
-      }
-      if (in.Reads(r) || in.Writes(r)) {
-        if (in.conditionalMove) out.use = kCompared;
-        return out;
-      }
-      machine.Step(code, j, c.callee);
-    }
+      return out;
+    };
+    inTheRun().everyWay = out.use;
     return out;
   }
   if (read.mnemonic != ZYDIS_MNEMONIC_FLD || !memory->floating) return out;
 
-  auto add = [&](uint8_t use, uint8_t partners, bool turned) {
+  auto add = [&](FollowState& st, uint8_t use, uint8_t partners, bool turned) {
     out.use |= use;
+    st.uses |= use;
     out.partners |= partners;
     out.turned = out.turned || turned;
   };
@@ -830,10 +840,17 @@ UseDetail FollowUse(const RoutineCode& c, size_t i) {
   constexpr size_t kFollowedSteps = 8192;
   std::vector<bool> visited(code.size(), false);
   std::vector<std::pair<size_t, FollowState>> work;
+  std::vector<FollowState> ends;  // each way's state where it ends: a step took the value, or it is gone
   auto onward = [&](size_t j, const FollowState& st) {
-    if (!st.x.Any() && st.saved.empty()) return;  // nothing of the value is left on this path
-    for (const std::optional<size_t>& k : WaysOn(c.walk, j))
+    if (!st.x.Any() && st.saved.empty()) {  // nothing of the value is left on this path
+      ends.push_back(st);
+      return;
+    }
+    const std::vector<std::optional<size_t>> ways = WaysOn(c.walk, j);
+    if (ways.empty()) ends.push_back(st);  // a return: the value goes back unused
+    for (const std::optional<size_t>& k : ways)
       if (k) work.push_back({*k, st});
+      else ends.push_back(st);
   };
   onward(i, start);
   for (size_t steps = 0; !work.empty() && steps < kFollowedSteps; ++steps) {
@@ -889,11 +906,11 @@ UseDetail FollowUse(const RoutineCode& c, size_t i) {
           for (int k = 0; k < 8; ++k)
             if (k != mine && (in.x87Read >> k & 1) && !st.x.st[k].ours) partner |= PartnerOf(st.x.st[k].origin);
         }
-        add(TurnedUse(use, st.x.st[mine].negated), partner, st.x.st[mine].negated);
+        add(st, TurnedUse(use, st.x.st[mine].negated), partner, st.x.st[mine].negated);
         used = true;
       } else if (use && ourWord) {
         loadedWords.insert({word->second.writer, word->first});
-        add(TurnedUse(use, word->second.negated), PartnerOf(st.x.st[0].origin), word->second.negated);
+        add(st, TurnedUse(use, word->second.negated), PartnerOf(st.x.st[0].origin), word->second.negated);
         used = true;
       } else if (mine >= 0 && !moves && !use) {
         used = true;  // taken in a step of another kind (a conversion, a root, a sine)
@@ -911,8 +928,10 @@ UseDetail FollowUse(const RoutineCode& c, size_t i) {
           if (onStack) {
             st.saved[at] = SavedWord{st.x.st[0].negated, j};
             savedWords.insert({j, at});
+            st.savedHere.push_back({j, at});
           } else if (!st.x.st[0].negated) {
             out.use |= kStored;
+            st.uses |= kStored;
             if (!m->Absolute()) out.fields.push_back(uint32_t(m->displacement));
           }
         }
@@ -921,10 +940,19 @@ UseDetail FollowUse(const RoutineCode& c, size_t i) {
         settle(st);
       }
     }
-    if (!used) onward(j, st);
+    if (used) ends.push_back(std::move(st));
+    else onward(j, st);
   }
   for (const auto& w : savedWords)
     if (!loadedWords.count(w)) out.use |= kHanded;
+  // A way that met another's path goes on as that one did; the others each end as they end.
+  out.everyWay = ends.empty() ? 0 : 0xFF;
+  for (const FollowState& st : ends) {
+    uint8_t uses = st.uses;
+    for (const auto& w : st.savedHere)
+      if (!loadedWords.count(w)) uses |= kHanded;
+    out.everyWay &= uses;
+  }
   return out;
 }
 
@@ -2415,7 +2443,10 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
     if (l.otherThanKnown && KnownImageValueAt(*target)) continue;
     if (l.anchor && (anchored.count(runs[i]) > 0) != l.withAnchor) continue;
     if ((l.uses || l.partners || l.turned || l.intoField) && !use) use = useAt(i);
-    if (l.uses && !((use->use | (l.uses & kOred ? OredIntoAWord(walk.instructions, i) : 0)) & l.uses)) continue;
+    // A read every way through the routine makes counts for the use only where every way on from
+    // it makes that use: not a value a compiler loads before a test and drops on one side of it.
+    const uint8_t made = use ? (l.everyPath ? use->everyWay : use->use) : 0;
+    if (l.uses && !((made | (l.uses & kOred ? OredIntoAWord(walk.instructions, i) : 0)) & l.uses)) continue;
     if (use && !TakenAsAsked(l, *use)) continue;
     if (l.among && !ValueAmong(image, l, *target)) continue;
     if (l.indexEntries && !IndexKeptBelow(walk, i, l.indexEntries)) continue;
