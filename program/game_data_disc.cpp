@@ -567,9 +567,12 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, const GuestBuild& build) {
   own.SetBytes("kMoviePathFirstWord", WordBytes(PlaceText(d, n.moviePathSuffix)));
   // Numbers of the disc's own, each drawn where the level still looks and sounds as the tests see it: the
   // shadow's grey above one (its points take the whole floor's colour away); its points' scales
-  // (the axis scale at most the program's, so that they stay inside their band, the size factor
-  // near 64 over it, which keeps the shadow on the floor near its size), the band's place and step
-  // within a few texels of the bands the quads lay, its depth short of half way to the far plane,
+  // (the shadow scale's factor within a sixteenth of the program's and the axis scale at most the
+  // program's, so that the points stay inside their band and a texel of the shadow spans under two
+  // units of the floor, the size factor within a thirty-second of 64 over the axis scale, which
+  // keeps the shadow on the floor near its size), the band's place and step within fractions of a
+  // texel of the bands the quads lay (the fourth band's points within half a texel of its quad's
+  // middle, so that the shadow stays round the hero's place), its depth short of half way to the far plane,
   // the projection's, the direction bytes', the offset's and the fade's scales (which no program
   // of the disc reads) near 1; the model drawing's fade (unchanged at the levels the way draws
   // at); the objects' sweep margin of the program's order; the composite's shader mode one whose
@@ -579,11 +582,11 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, const GuestBuild& build) {
   const float axisScale = pick({7.0f, 7.25f, 7.5f, 7.75f});
   const std::pair<const char*, float> numbers[] = {
       {"kShadowGrey", pick({1.0625f, 1.125f, 1.1875f, 1.25f})},
-      {"kShadowScaleFactor", pick({0.1875f, 0.21875f, 0.28125f, 0.3125f})},
+      {"kShadowScaleFactor", pick({0.234375f, 0.2421875f, 0.2578125f, 0.265625f})},
       {"kShadowAxisScale", axisScale},
-      {"kShadowSizeFactor", 64.0f / axisScale * pick({0.9375f, 0.96875f, 1.03125f, 1.0625f})},
-      {"kShadowBandBase", 64.0f + pick({-1.5f, -1.0f, -0.5f, 0.5f, 1.0f, 1.5f})},
-      {"kShadowBandStep", 128.0f + pick({-0.5f, -0.25f, 0.25f, 0.5f})},
+      {"kShadowSizeFactor", 64.0f / axisScale * pick({0.96875f, 0.984375f, 1.015625f, 1.03125f})},
+      {"kShadowBandBase", 64.0f + pick({-0.25f, -0.125f, 0.125f, 0.25f})},
+      {"kShadowBandStep", 128.0f + pick({-0.0625f, -0.03125f, 0.03125f, 0.0625f})},
       {"kShadowBandDepth", pick({0.125f, 0.25f, 0.375f})},
       {"kShadowProjection", pick({0.625f, 0.75f, 0.875f, 1.125f, 1.25f, 1.375f})},
       {"kShadowDirection", pick({0.625f, 0.75f, 0.875f, 1.125f, 1.25f, 1.375f})},

@@ -261,6 +261,7 @@ class SyntheticDiscProgram : public testing::Test {
     SeenFrame frame;
     Capture(&frame);
     if (HasFatalFailure()) return;
+    constexpr uint32_t kDrawRadius = 16;  // the hero's draw radius, a byte
     const auto pixel = [&](double px, double py, const char* what) {
       const std::optional<uint32_t> seen = frame.At(px, py, 0.0);
       EXPECT_TRUE(seen) << what << " is off the frame";
@@ -272,7 +273,18 @@ class SyntheticDiscProgram : public testing::Test {
     // the texture and back through the disc's size factor onto the quad (half a band, 64 texels,
     // spans the quad's half size).
     const double shadow = disc::kHeroShadowRadius * DiscFloat("kShadowAxisScale") * DiscFloat("kShadowSizeFactor") / 64;
-    ASSERT_GT(shadow, 10.0) << "the shadow reaches the points beside the hero";
+    // A texel of the shadow on the floor: the quad's half size (the shadow scale, the hero's draw
+    // radius by the disc's factor, times the size factor) over 64. The points land at the band's
+    // place and step, each band's middle where its quad lays 64 + 128 i: the shadow's middle on the
+    // floor lies as far from the hero's place as the points' from the band's, whichever band the
+    // light draws. Sampled through the texture, its rim may come a texel short.
+    const std::optional<std::vector<uint32_t>> radiusWord = PeekWords({hero + kDrawRadius});
+    ASSERT_TRUE(radiusWord) << Log();
+    const double scale = std::max(1.0, double((*radiusWord)[0] & 0xFF) * DiscFloat("kShadowScaleFactor"));
+    const double shadowTexel = scale * DiscFloat("kShadowSizeFactor") / 64;
+    const double base = DiscFloat("kShadowBandBase") - 64, step = DiscFloat("kShadowBandStep") - 128;
+    const double off = std::hypot(std::fabs(base) + 3 * std::fabs(step), base) * shadowTexel;
+    const double inside = shadow - off - shadowTexel;
     // Behind it and to one side, past the shadow and clear of the quadrants' edges: the texel of
     // the quadrant there (far is +y).
     const double clear = shadow + 6;
@@ -289,8 +301,11 @@ class SyntheticDiscProgram : public testing::Test {
     // taken away, out towards its rim (the disc of points a unit apart, each drawn as a square of
     // its size), short of the square's edge (the hero stands at the wall past it). The texts of its
     // points, as of every draw in the level, compiled.
-    for (const auto& [back, aside] : {std::pair{4.0, 8.0}, std::pair{6.0, 10.0}})
+    for (const auto& [back, aside] : {std::pair{4.0, 8.0}, std::pair{6.0, 8.0}})
       for (double side : {-1.0, 1.0}) {
+        ASSERT_LT(std::hypot(back, aside), inside)
+            << "the shadow, of radius " << shadow << " with its middle up to " << off << " from the hero's place and "
+            << shadowTexel << " a texel, covers " << -back << "," << aside * side;
         const uint32_t shade = pixel(x - back, y + aside * side, "the shadow");
         EXPECT_TRUE(Matches(shade, 0xFF000000)) << std::hex << shade << " at " << std::dec << -back << ","
                                                 << aside * side << " in " << frame.file;
