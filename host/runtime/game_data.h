@@ -269,7 +269,9 @@ struct Locator {
   // call whose straight run no branch can go round): for the step a routine takes whatever it chose
   // before it, however a compiler lays the branches out around it. For the other kinds, the
   // references so made: the factor a product takes whichever of two values a choice multiplies,
-  // each of those read on one side of the choice only.
+  // each of those read on one side of the choice only. With For, a reference counts only where
+  // every way on from it makes the use: not a value a compiler loads before the choice on every
+  // way and drops unused on one side of it.
   constexpr Locator OnEveryPath() const {
     Locator l = *this;
     l.everyPath = true;
