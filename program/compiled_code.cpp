@@ -73,7 +73,8 @@ std::string Undecorated(std::string_view symbol) {
 DataSymbol ParseDataSymbol(const std::string& name) {
   DataSymbol d;
   d.name = name;
-  if (name.rfind("L_", 0) != 0) return d;
+  d.number = name.rfind("N_", 0) == 0;
+  if (name.rfind("L_", 0) != 0 && !d.number) return d;
   std::string rest = name.substr(2);
   size_t bar = rest.find('_');
   d.declaration = rest.substr(0, bar);
@@ -142,7 +143,8 @@ std::vector<DataSymbol> CompiledCode::DataSymbols() const {
   for (const Symbol& s : symbols_) {
     if (s.section != 0 || s.name.empty()) continue;
     const std::string name = Undecorated(s.name);
-    if (name.rfind("v_", 0) == 0 || name.rfind("k_", 0) == 0 || name.rfind("L_", 0) == 0) out.push_back(ParseDataSymbol(name));
+    if (name.rfind("v_", 0) == 0 || name.rfind("k_", 0) == 0 || name.rfind("L_", 0) == 0 || name.rfind("N_", 0) == 0)
+      out.push_back(ParseDataSymbol(name));
   }
   return out;
 }
@@ -247,7 +249,7 @@ std::vector<PlacedRoutine> CompiledCode::Place(const CodeSite& site) const {
       if (it == outside.end()) it = outside.emplace(name, kOutsideCallsBegin + 16 * uint32_t(outside.size())).first;
       return it->second;
     }
-    if (name.rfind("v_", 0) == 0 || name.rfind("k_", 0) == 0 || name.rfind("L_", 0) == 0)
+    if (name.rfind("v_", 0) == 0 || name.rfind("k_", 0) == 0 || name.rfind("L_", 0) == 0 || name.rfind("N_", 0) == 0)
       return site.dataAddress(ParseDataSymbol(name));
     throw std::runtime_error("compiled object: no place for symbol " + sym.name);
   };

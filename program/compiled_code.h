@@ -18,7 +18,9 @@
 // - v_<name>, k_<name>: a word of the title's variables, a constant of its data, put where the
 //   caller says;
 // - L_<name>[_<element>...]: a text or value of the game's data the program declares as <name>
-//   (its elements, for a list) and finds through a locator, put where the caller says.
+//   (its elements, for a list) and finds through a locator, put where the caller says;
+// - N_<name>: a whole number of the game's data the program declares as <name> that the code
+//   writes into its instructions (its immediates): the caller gives the number itself.
 // The compiler's own data (literal pools, jump tables) goes to free constants.
 
 #include <cstdint>
@@ -51,6 +53,7 @@ struct DataSymbol {
   // For L_ symbols: the declaration and the elements it stands for ({0} for a single value).
   std::string declaration;
   std::vector<uint32_t> elements;
+  bool number = false;  // an N_ symbol: dataAddress answers the number, not an address
 };
 
 struct PlacedRoutine {
@@ -69,7 +72,8 @@ struct CodeSite {
   std::function<void(uint32_t address, const std::vector<uint8_t>& bytes)> write;
   // Puts bytes among free constants (read-only) and answers where.
   std::function<uint32_t(const std::vector<uint8_t>& bytes)> placeConstant;
-  // The address of a data symbol (v_, k_, L_); w_ symbols are their own address.
+  // The address of a data symbol (v_, k_, L_), or the number of an N_ one; w_ symbols are their
+  // own address.
   std::function<uint32_t(const DataSymbol& symbol)> dataAddress;
   // The entry of a vt_ routine of `size` bytes (the caller writes its slot).
   std::function<uint32_t(uint32_t table, uint32_t slot, uint32_t size)> virtualEntry;
@@ -125,7 +129,7 @@ class CompiledCode {
 
 // The name without the compiler's decoration: _name, _name@8, @name@8.
 std::string Undecorated(std::string_view symbol);
-// The declaration and elements an L_ name stands for.
+// The declaration and elements an L_ (or N_) name stands for.
 DataSymbol ParseDataSymbol(const std::string& name);
 
 }  // namespace disc

@@ -178,13 +178,24 @@ class CompiledImage {
     return b;
   }
 
+  // A value at the next boundary of its own size (a word's, a double's, else 16 bytes) up from the
+  // free constants' start; the code's own constants down from their end, 16 bytes apart. The two
+  // must not meet.
   uint32_t PlaceConstant(const std::vector<uint8_t>& bytes) {
-    nextConstant_ = (nextConstant_ + 15) & ~15u;
+    const uint32_t align = bytes.size() <= 4 ? 4 : bytes.size() <= 8 ? 8 : 16;
+    nextConstant_ = (nextConstant_ + align - 1) & ~(align - 1);
     const uint32_t at = nextConstant_;
     memory::CopyToGuest(at, bytes.data(), bytes.size());
     nextConstant_ += uint32_t(bytes.size());
-    EXPECT_LT(nextConstant_, ImageBuilder::kConstantsEnd);
+    EXPECT_LE(nextConstant_, lastCodesConstant_) << "the free constants are full";
     return at;
+  }
+  uint32_t PlaceCodesOwnConstant() {
+    const std::vector<uint8_t> bytes = CodesOwnConstant();
+    lastCodesConstant_ = (lastCodesConstant_ - uint32_t(bytes.size())) & ~15u;
+    memory::CopyToGuest(lastCodesConstant_, bytes.data(), bytes.size());
+    EXPECT_LE(nextConstant_, lastCodesConstant_) << "the free constants are full";
+    return lastCodesConstant_;
   }
   uint32_t PlaceVariable(uint32_t size) {
     nextVariable_ = (nextVariable_ + 15) & ~15u;
@@ -219,7 +230,7 @@ class CompiledImage {
       if (s.name.rfind("v_", 0) == 0) {
         at = PlaceVariable(64);
       } else if (s.name.rfind("k_", 0) == 0) {
-        at = PlaceConstant(CodesOwnConstant());
+        at = PlaceCodesOwnConstant();
       } else {
         const guest::DataDeclaration* d = Declaration(s.declaration);
         if (!d) {
@@ -233,7 +244,14 @@ class CompiledImage {
         Planted p{d, s.elements, ValueFor(*d, l), kind};
         std::vector<uint8_t> stored = p.bytes;
         if (d->type == guest::ValueType::kText) stored.push_back(0);
-        at = PlaceConstant(stored);
+        if (s.number) {
+          // A number the code writes into its instructions: the instruction holds it.
+          EXPECT_EQ(stored.size(), 4u) << s.name;
+          stored.resize(4);
+          std::memcpy(&at, stored.data(), 4);
+        } else {
+          at = PlaceConstant(stored);
+        }
         planted_.push_back(std::move(p));
       }
       addresses_[s.name] = at;
@@ -265,6 +283,7 @@ class CompiledImage {
   int serial_;
   int count_ = 0, constants_ = 0;
   uint32_t nextConstant_ = ImageBuilder::kFreeConstantsBegin;
+  uint32_t lastCodesConstant_ = ImageBuilder::kConstantsEnd;
   uint32_t nextVariable_ = 0x4A0000;
   uint32_t nextCode_ = 0x100000;  // where the disc puts the routines whose entries are not known
   std::map<std::string, uint32_t> addresses_;

@@ -178,10 +178,10 @@ std::vector<uint32_t> LevelProgram() {
 // point turned by the model's heading into the texture's texels and into the light entry's band,
 // stands where it lands, in the texture's pixels; its colour is the pass's grey (input 2, which
 // the pass gives every point). Program 5 lays each band on the floor: the quad's corner through
-// the rows of its register (-95, the scene's view carried to the shadow's place) to the screen,
+// the rows of its register (the disc's own, the scene's view carried to the shadow's place) to the screen,
 // nearer than anything (the floor it lies on would hide half of it), its texture coordinate and
 // the grey as they come.
-constexpr uint32_t kLightRows = 1, kQuadRows = 1;  // registers -95..-92 of the title's numbering
+constexpr uint32_t kLightRows = 1;  // registers -95..-92 of the title's numbering
 constexpr uint32_t kGreyIn = 2;
 
 std::vector<uint32_t> ShadowPointProgram() {
@@ -192,8 +192,8 @@ std::vector<uint32_t> ShadowPointProgram() {
   return Words(steps);
 }
 
-std::vector<uint32_t> ShadowQuadProgram() {
-  std::vector<VpInstruction> steps = Transformed(-1, kQuadRows);
+std::vector<uint32_t> ShadowQuadProgram(uint32_t quadRows) {
+  std::vector<VpInstruction> steps = Transformed(-1, quadRows);
   VpInstruction nearest = Out(kMov, kPosition, kZ);  // the display constant's z, 0
   nearest.constant = kHalfDisplay;
   nearest.a.select = kConstant;
@@ -356,6 +356,14 @@ class OwnValues {
     auto value = values_.find(key);
     if (value == values_.end()) value = values_.emplace(key, Drawn(decl, s.elements[0])).first;
     const auto& [bytes, text] = value->second;
+    if (s.number) {
+      // A number the code writes into its instructions: the instruction holds it.
+      if (text || bytes.size() != 4) throw std::logic_error("the disc's " + key + " is no number of four bytes");
+      uint32_t number = 0;
+      std::memcpy(&number, bytes.data(), 4);
+      d_.ownValues[key] = std::vector<uint8_t>(bytes.begin(), bytes.end());
+      return placed_[key] = number;
+    }
     if (text && bytes.size() + 1 > TextRoom(decl, s.elements[0]))
       throw std::logic_error("the disc's " + key + " \"" + bytes + "\" does not fit its storage");
     const uint32_t at = text ? PlaceText(d_, bytes) : Place(d_, std::vector<uint8_t>(bytes.begin(), bytes.end()));
@@ -446,14 +454,14 @@ void PlaceCompiled(SyntheticDisc& d, const char* file, const GuestBuild& build, 
 }
 
 // The twelve vertex programs back to back (the models', 0, the screen's images, 2, the level's
-// meshes, 3, the model shadows', 4 and 5, and the movies' shapes, 11 and 12, have instructions;
-// the rest are empty), in the block's order.
-std::vector<uint8_t> VertexProgramImages() {
+// meshes, 3, the model shadows', 4 and 5 (its quad's rows from register `quadRows` on), and the
+// movies' shapes, 11 and 12, have instructions; the rest are empty), in the block's order.
+std::vector<uint8_t> VertexProgramImages(uint32_t quadRows) {
   std::map<int32_t, std::vector<uint32_t>> programs = {{0, ModelProgram()},
                                                        {2, ScreenProgram()},
                                                        {3, LevelProgram()},
                                                        {4, ShadowPointProgram()},
-                                                       {5, ShadowQuadProgram()},
+                                                       {5, ShadowQuadProgram(quadRows)},
                                                        {11, ShapeProgram(true)},
                                                        {12, ShapeProgram(false)}};
   std::vector<uint8_t> block;
@@ -557,9 +565,66 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, const GuestBuild& build) {
   // The movie path's words, which point at its folder and its ending.
   own.SetBytes("kMoviePathSecondWord", WordBytes(PlaceText(d, n.moviePathPrefix)));
   own.SetBytes("kMoviePathFirstWord", WordBytes(PlaceText(d, n.moviePathSuffix)));
+  // Numbers of the disc's own, each drawn where the level still looks and sounds as the tests see it: the
+  // shadow's grey above one (its points take the whole floor's colour away); its points' scales
+  // (the shadow scale's factor within a sixteenth of the program's and the axis scale at most the
+  // program's, so that the points stay inside their band and a texel of the shadow spans under two
+  // units of the floor, the size factor within a thirty-second of 64 over the axis scale, which
+  // keeps the shadow on the floor near its size), the band's place and step within fractions of a
+  // texel of the bands the quads lay (the fourth band's points within half a texel of its quad's
+  // middle, so that the shadow stays round the hero's place), its depth short of half way to the far plane,
+  // the projection's, the direction bytes', the offset's and the fade's scales (which no program
+  // of the disc reads) near 1; the model drawing's fade (unchanged at the levels the way draws
+  // at); the objects' sweep margin of the program's order; the composite's shader mode one whose
+  // definition samples its texture, and the quads' register one no other program of the disc
+  // reads (its program 5 reads the quad's rows there).
+  auto pick = [&](std::initializer_list<float> choices) { return *(choices.begin() + draw.Below(uint32_t(choices.size()))); };
+  const float axisScale = pick({7.0f, 7.25f, 7.5f, 7.75f});
+  const std::pair<const char*, float> numbers[] = {
+      {"kShadowGrey", pick({1.0625f, 1.125f, 1.1875f, 1.25f})},
+      {"kShadowScaleFactor", pick({0.234375f, 0.2421875f, 0.2578125f, 0.265625f})},
+      {"kShadowAxisScale", axisScale},
+      {"kShadowSizeFactor", 64.0f / axisScale * pick({0.96875f, 0.984375f, 1.015625f, 1.03125f})},
+      {"kShadowBandBase", 64.0f + pick({-0.25f, -0.125f, 0.125f, 0.25f})},
+      {"kShadowBandStep", 128.0f + pick({-0.0625f, -0.03125f, 0.03125f, 0.0625f})},
+      {"kShadowBandDepth", pick({0.125f, 0.25f, 0.375f})},
+      {"kShadowProjection", pick({0.625f, 0.75f, 0.875f, 1.125f, 1.25f, 1.375f})},
+      {"kShadowDirection", pick({0.625f, 0.75f, 0.875f, 1.125f, 1.25f, 1.375f})},
+      {"kShadowOffset", pick({0.625f, 0.75f, 0.875f, 1.125f, 1.25f, 1.375f})},
+      {"kShadowFadeA", pick({0.625f, 0.75f, 0.875f, 1.125f, 1.25f, 1.375f})},
+      {"kShadowFadeB", pick({0.625f, 0.75f, 0.875f, 1.125f, 1.25f, 1.375f})},
+      {"kFadeBase", 62.0f},
+      {"kFadeStep", 1.0f / 62},
+      {"kSlideEpsilon", pick({0.005f, 0.0075f, 0.0125f, 0.015f, 0.02f})}};
+  for (const auto& [name, value] : numbers) own.SetBytes(name, FloatBytes(value));
+  // The music channels' rings (whole read units of 0x12000 bytes, at least two, which the streams'
+  // service needs), their gains and the volume floor.
+  std::vector<uint8_t> rings, gains;
+  for (int channel = 0; channel < 3; ++channel) {
+    const std::vector<uint8_t> ring = WordBytes(0x12000u * (2 + 3 * uint32_t(channel) + draw.Below(3)));
+    const std::vector<uint8_t> gain = FloatBytes(pick({0.5f, 0.625f, 0.75f, 0.875f}));
+    rings.insert(rings.end(), ring.begin(), ring.end());
+    gains.insert(gains.end(), gain.begin(), gain.end());
+  }
+  own.SetBytes("kMusicRingSizeTable", rings);
+  own.SetBytes("kMusicGainTable", gains);
+  own.SetBytes("kMusicVolumeFloor", FloatBytes(pick({0.0001f, 0.0002f, 0.0005f})));
+  // The sounds' distances (the selection sound follows the listener, at no distance) and their
+  // volume scale, low enough that the selection sound's level stays below full (its gain of the
+  // level table and the options' volume times the scale below 1).
+  own.SetBytes("kSoundNearDistance", FloatBytes(pick({6.0f, 8.0f, 12.0f, 16.0f})));
+  own.SetBytes("kSoundFarDistance", FloatBytes(pick({80.0f, 120.0f, 160.0f})));
+  own.SetBytes("kSoundVolumeScale", FloatBytes(pick({0.625f, 0.75f, 0.875f, 1.125f, 1.25f})));
+  // The key the front end's start-up hands the text database's table count: a lookup record of
+  // the disc's own, whose name is empty, as the program's stand-in is.
+  own.SetBytes("kFrontEndTextSourceKey", WordBytes(Place(d, std::vector<uint8_t>(8, 0))));
+  const uint32_t shaderModes[] = {0, 1, 3, 5, 6, 7, 8, 9, 10, 12, 13};  // not 2 or 11, whose definitions sample nothing
+  own.SetBytes("kShadowCompositeShaderMode", WordBytes(shaderModes[draw.Below(uint32_t(std::size(shaderModes)))]));
+  const int32_t quadRegister = -76 + 4 * int32_t(draw.Below(15));  // -76..-20: no other program reads them
+  own.SetBytes("kShadowQuadRegister", WordBytes(uint32_t(quadRegister)));
   // The render device's programs and tables: the program takes the vertex programs' whole room
   // from where the block begins, so it begins where that room lies inside the constants.
-  own.SetBytes("kVertexProgramImages", VertexProgramImages());
+  own.SetBytes("kVertexProgramImages", VertexProgramImages(uint32_t(quadRegister + 96)));
   own.PlaceFirst("kVertexProgramImages");
   own.SetBytes("kPixelShaderDefinitions", PixelShaderDefinitions());
   own.SetBytes("kRegisterMethodTable", RegisterMethods());

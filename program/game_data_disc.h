@@ -23,6 +23,7 @@ inline constexpr const char* kDiscCompiledFiles[] = {
     "platform", "platform_movie", "audio",
     "block_pools", "script_manager", "text_database", "hero_table", "save_sequences", "components", "automap",
     "controllers", "screen_scaling", "hero_attributes", "map_mesh",
+    "model_drawing", "object_sweep", "light_passes", "music_volumes", "sample_play",
     "keyed_lookup", "text_database_construct", "save_worker", "front_end_draw"};
 
 // Places the compiled routines of a compiler and level with the disc's own values of

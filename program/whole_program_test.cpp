@@ -634,7 +634,8 @@ using new_game::kHeroHeading, new_game::kHeroPosition, new_game::kHeroState, new
 // The hero's render part, and the registers the level's and the models' programs read their rows
 // from (register 0 of the title's numbering is 96 of the device's).
 constexpr uint32_t kHeroRenderPart = 616, kLevelOriginRegister = 96, kFirstBoneRegister = 10;
-// The shadow pass's light matrix and the composite quad's rows (-95..-92), and its scale (-91).
+// The shadow pass's light matrix (-95..-92) and its scale (-91); the composite quad's rows are at
+// the register the disc's code hands on.
 constexpr uint32_t kShadowRowsRegister = 1;
 
 struct HeroPoint {
@@ -991,7 +992,8 @@ void ExpectTheHerosShadowDrawn(Program& program, uint32_t hero) {
   }
 
   // The quad: the shadow texture's fourth band over a square of the shadow's size round the hero's
-  // place on the floor, through the frame's target with the composite's shader.
+  // place on the floor, through the frame's target with the composite's shader, its rows at the
+  // disc's register (not the program's stand-in).
   EXPECT_EQ(quad->primitive, 8u) << "a quad";
   ASSERT_EQ(quad->vertexCount, 4u);
   EXPECT_EQ(quad->texture, core::ShadowTexture.Get());
@@ -1011,7 +1013,8 @@ void ExpectTheHerosShadowDrawn(Program& program, uint32_t hero) {
     EXPECT_FLOAT_EQ(a[0][0], float(corners[v][2]));
     EXPECT_FLOAT_EQ(a[0][1], float(corners[v][3]));
     EXPECT_FLOAT_EQ(a[0][2], 0.0f) << "the floor's height";
-    const view_projection::ScreenPoint p = view_projection::Project(ConstantRows(*quad, kShadowRowsRegister), a[0][0], a[0][1], a[0][2], hw, hh);
+    const view_projection::ScreenPoint p =
+        view_projection::Project(ConstantRows(*quad, uint32_t(core::kShadowQuadRegister() + 96)), a[0][0], a[0][1], a[0][2], hw, hh);
     const view_projection::ScreenPoint q = view_projection::Project(viewRows, at.x + a[0][0], at.y + a[0][1], at.z + a[0][2], hw, hh);
     EXPECT_NEAR(p.x, q.x, 2.0);
     EXPECT_NEAR(p.y, q.y, 2.0);

@@ -261,6 +261,7 @@ class SyntheticDiscProgram : public testing::Test {
     SeenFrame frame;
     Capture(&frame);
     if (HasFatalFailure()) return;
+    constexpr uint32_t kDrawRadius = 16;  // the hero's draw radius, a byte
     const auto pixel = [&](double px, double py, const char* what) {
       const std::optional<uint32_t> seen = frame.At(px, py, 0.0);
       EXPECT_TRUE(seen) << what << " is off the frame";
@@ -268,9 +269,25 @@ class SyntheticDiscProgram : public testing::Test {
     };
     const uint32_t onHero = frame.At(x, y, z + disc::kHeroModelLift).value_or(0);
     EXPECT_TRUE(Matches(onHero, disc::kHeroColour)) << std::hex << onHero << " in " << frame.file;
+    // The shadow's radius on the floor: its points' radius, through the disc's own axis scale into
+    // the texture and back through the disc's size factor onto the quad (half a band, 64 texels,
+    // spans the quad's half size).
+    const double shadow = disc::kHeroShadowRadius * DiscFloat("kShadowAxisScale") * DiscFloat("kShadowSizeFactor") / 64;
+    // A texel of the shadow on the floor: the quad's half size (the shadow scale, the hero's draw
+    // radius by the disc's factor, times the size factor) over 64. The points land at the band's
+    // place and step, each band's middle where its quad lays 64 + 128 i: the shadow's middle on the
+    // floor lies as far from the hero's place as the points' from the band's, whichever band the
+    // light draws. Sampled through the texture, its rim may come a texel short.
+    const std::optional<std::vector<uint32_t>> radiusWord = PeekWords({hero + kDrawRadius});
+    ASSERT_TRUE(radiusWord) << Log();
+    const double scale = std::max(1.0, double((*radiusWord)[0] & 0xFF) * DiscFloat("kShadowScaleFactor"));
+    const double shadowTexel = scale * DiscFloat("kShadowSizeFactor") / 64;
+    const double base = DiscFloat("kShadowBandBase") - 64, step = DiscFloat("kShadowBandStep") - 128;
+    const double off = std::hypot(std::fabs(base) + 3 * std::fabs(step), base) * shadowTexel;
+    const double inside = shadow - off - shadowTexel;
     // Behind it and to one side, past the shadow and clear of the quadrants' edges: the texel of
     // the quadrant there (far is +y).
-    const double clear = disc::kHeroShadowRadius + 6;
+    const double clear = shadow + 6;
     const double fx = x - clear, fy = std::fabs(y + clear) > 2 && std::fabs(y + clear) < disc::kLevelMeshHalf - 2
                                           ? y + clear
                                           : y - clear;
@@ -284,8 +301,11 @@ class SyntheticDiscProgram : public testing::Test {
     // taken away, out towards its rim (the disc of points a unit apart, each drawn as a square of
     // its size), short of the square's edge (the hero stands at the wall past it). The texts of its
     // points, as of every draw in the level, compiled.
-    for (const auto& [back, aside] : {std::pair{4.0, 8.0}, std::pair{6.0, 10.0}})
+    for (const auto& [back, aside] : {std::pair{4.0, 8.0}, std::pair{6.0, 8.0}})
       for (double side : {-1.0, 1.0}) {
+        ASSERT_LT(std::hypot(back, aside), inside)
+            << "the shadow, of radius " << shadow << " with its middle up to " << off << " from the hero's place and "
+            << shadowTexel << " a texel, covers " << -back << "," << aside * side;
         const uint32_t shade = pixel(x - back, y + aside * side, "the shadow");
         EXPECT_TRUE(Matches(shade, 0xFF000000)) << std::hex << shade << " at " << std::dec << -back << ","
                                                 << aside * side << " in " << frame.file;
@@ -383,6 +403,14 @@ class SyntheticDiscProgram : public testing::Test {
     }, 30s);
     ASSERT_TRUE(heard) << "the output took nothing, or no silence followed\n" << Log().substr(from);
     EXPECT_NEAR(peak, loudest, loudest * 1e-4) << Log().substr(from);
+  }
+
+  // A float of the disc's own values.
+  float DiscFloat(const std::string& name) const {
+    const std::vector<uint8_t>& bytes = d.ownValues.at(name);
+    float f = 0;
+    std::memcpy(&f, bytes.data(), sizeof f);
+    return f;
   }
 
   // The menu's movie has opened once the player's movie, which the disc has not, was looked for.

@@ -516,7 +516,10 @@ std::optional<uint32_t> ReferenceOf(const x86::Instruction& in, Reference kind) 
       return uint32_t(in.displacement);
     }
     case Reference::kCallArgument:
-    case Reference::kCallArgumentWord: break;
+    case Reference::kCallArgumentWord:
+    case Reference::kComparedNumber:
+    case Reference::kStoredNumber:
+    case Reference::kCallArgumentNumber: break;
   }
   return std::nullopt;
 }
@@ -549,188 +552,413 @@ uint8_t StepUse(const x86::Instruction& in) {
 // again), as opposed to a record's or a variable's word.
 bool OntoTheStack(const x86::Operand& m, const x86::Machine& at) { return at.StackSlot(m).has_value(); }
 
-// What the code does with the value the instruction at code[i] reads (Use bits), or 0 when that
-// is none of those, or cannot be told. The value is followed through the straight run of code
-// after the read (up to a branch, a return or a gap; the calls in it are stepped over): in the
-// register a word was moved into, up to the first instruction that reads or writes it (a call
-// writes eax, ecx and edx and keeps the others); on the x87 stack, through its copies and
-// exchanges and the stack's own words it is saved in and loaded back from, up to the first step
-// that takes it in arithmetic, a compare or a conditional move. The result holds that step's use,
-// and the stores of the value as it is made before it: into a record or a variable (kStored), or
-// onto the stack where nothing loads it back, as a call's argument (kHanded).
-uint8_t UseOf(const std::vector<x86::Instruction>& code, size_t i, const x86::CalleeOf& callee) {
+// A routine's code as the locators read it: its walk, the machine along its paths, and what
+// its calls' callees do with the stack.
+struct RoutineCode {
+  const x86::Walk& walk;
+  const x86::RoutineFlow& flow;
+  const x86::CalleeOf& callee;
+};
+
+std::vector<std::optional<size_t>> WaysOn(const x86::Walk& walk, size_t i);
+
+// What a value read at code[i] is taken as in its first step (Use bits), what with (Partner
+// bits), whether the code turned it round (fchs) before that step, and the displacements of the
+// records' fields it is stored into as it is; `everyWay` holds the uses every way on from the read
+// makes (a way that drops the value unused, or returns it, makes none).
+struct UseDetail {
+  uint8_t use = 0;
+  uint8_t everyWay = 0;
+  uint8_t partners = 0;
+  bool turned = false;
+  std::vector<uint32_t> fields;
+};
+
+// Where what an x87 register holds came from, for the partner of a step that takes the value.
+enum class Origin : uint8_t { kUnknown, kWhole, kFixed, kResult, kArgument, kOther };
+uint8_t PartnerOf(Origin o) {
+  switch (o) {
+    case Origin::kWhole: return kByWholeNumber;
+    case Origin::kFixed: return kByFixedWord;
+    case Origin::kResult: return kByResult;
+    case Origin::kArgument: return kByArgument;
+    default: return 0;
+  }
+}
+
+// One register of the x87 stack as the follower sees it: whether it holds the value followed (and
+// turned round), and where what it holds came from.
+struct StackRegister {
+  bool ours = false, negated = false;
+  Origin origin = Origin::kUnknown;
+};
+struct X87Registers {
+  StackRegister st[8];
+  void Push(StackRegister r) {
+    for (int k = 7; k > 0; --k) st[k] = st[k - 1];
+    st[0] = r;
+  }
+  void Pop() {
+    for (int k = 0; k < 7; ++k) st[k] = st[k + 1];
+    st[7] = {};
+  }
+  bool Any() const {
+    return std::any_of(std::begin(st), std::end(st), [](const StackRegister& r) { return r.ours; });
+  }
+};
+
+// A memory operand at a fixed address: an absolute one, a table at one read through an index
+// ([table + index * scale]), or a register added to a displacement past the image's first 64 KiB
+// (a table's address rather than a record's field).
+bool FixedWordOperand(const x86::Operand& m) {
+  if (!m.IsMemory() || m.segmentOverride) return false;
+  if (m.Absolute() || (m.base == x86::kNoRegister && m.index != x86::kNoRegister)) return true;
+  return m.base != x86::kEsp && m.base != x86::kEbp && uint32_t(m.displacement) >= 0x10000 &&
+         uint32_t(m.displacement) < 0x80000000u;
+}
+
+// Whether a memory operand is a word of the routine's stack arguments (above its return address),
+// by a machine that keeps the stack pointer as an offset from the entry's.
+bool ArgumentWord(const x86::Operand& m, const x86::Machine& entryRelative) {
+  const std::optional<int32_t> at = entryRelative.StackSlot(m);
+  return at && *at >= 4;
+}
+
+// What a load of the x87 unit from memory pushes: a whole number it converts, or a float from a
+// fixed address, from the routine's arguments (`argument`) or from elsewhere.
+StackRegister LoadedFrom(const x86::Operand& m, bool argument = false) {
+  if (!m.floating) return {false, false, Origin::kWhole};
+  return {false, false, FixedWordOperand(m) ? Origin::kFixed : argument ? Origin::kArgument : Origin::kOther};
+}
+
+bool LoadsAConstant(const x86::Instruction& in) {
+  switch (in.mnemonic) {
+    case ZYDIS_MNEMONIC_FLD1: case ZYDIS_MNEMONIC_FLDZ: case ZYDIS_MNEMONIC_FLDPI: case ZYDIS_MNEMONIC_FLDL2E:
+    case ZYDIS_MNEMONIC_FLDL2T: case ZYDIS_MNEMONIC_FLDLG2: case ZYDIS_MNEMONIC_FLDLN2: return true;
+    default: return false;
+  }
+}
+
+// An x87 step that leaves the registers' contents as they were (a test of st(0), its sign made
+// plain, a wait).
+bool KeepsTheRegisters(const x86::Instruction& in) {
+  switch (in.mnemonic) {
+    case ZYDIS_MNEMONIC_FABS: case ZYDIS_MNEMONIC_FXAM: case ZYDIS_MNEMONIC_FTST: case ZYDIS_MNEMONIC_FNOP:
+    case ZYDIS_MNEMONIC_FNSTSW: case ZYDIS_MNEMONIC_FNSTCW: case ZYDIS_MNEMONIC_FLDCW: case ZYDIS_MNEMONIC_FWAIT:
+      return true;
+    default: return false;
+  }
+}
+
+// The x87 registers after an instruction of the unit, by what the decoder says it reads, writes,
+// pushes and pops: a load pushes what `loaded` says (or a copy of the register it names), an
+// exchange or a register store moves what the registers hold, fchs turns st(0) round, and any
+// other step's results replace what it wrote (what it pushes is new; what it pops is gone).
+void StepX87(X87Registers& x, const x86::Instruction& in, const StackRegister& loaded) {
+  const x86::Operand* a = in.Shown(0);
+  const bool onRegister = a && a->kind == x86::Operand::Kind::kX87 && a->reg < 8;
+  switch (in.mnemonic) {
+    case ZYDIS_MNEMONIC_FLD:
+    case ZYDIS_MNEMONIC_FILD:
+    case ZYDIS_MNEMONIC_FBLD: x.Push(onRegister ? x.st[a->reg] : loaded); return;
+    case ZYDIS_MNEMONIC_FXCH:
+      if (onRegister) std::swap(x.st[0], x.st[a->reg]);
+      return;
+    case ZYDIS_MNEMONIC_FST:
+    case ZYDIS_MNEMONIC_FSTP:
+      if (onRegister) x.st[a->reg] = x.st[0];
+      if (in.mnemonic == ZYDIS_MNEMONIC_FSTP) x.Pop();
+      return;
+    case ZYDIS_MNEMONIC_FCHS: x.st[0].negated = !x.st[0].negated; return;
+    case ZYDIS_MNEMONIC_FFREE:
+      if (onRegister) x.st[a->reg] = {};
+      return;
+    default: break;
+  }
+  if (KeepsTheRegisters(in)) return;
+  for (int k = 0; k < in.x87Pushes; ++k) x.Push({false, false, LoadsAConstant(in) ? Origin::kOther : Origin::kResult});
+  for (int k = 0; k < 8; ++k)
+    if (in.x87Written >> k & 1) x.st[k] = {false, false, Origin::kResult};
+  for (int k = 0; k < in.x87Pops && k < 8; ++k) x.Pop();
+}
+
+// Where the x87 registers came from before code[i]: the steps of its straight run before it (a
+// call empties the stack).
+X87Registers OriginsBefore(const RoutineCode& c, size_t i) {
+  const std::vector<x86::Instruction>& code = c.walk.instructions;
+  size_t start = i;
+  while (start > 0 && start - 1 < c.flow.runs.size() && c.flow.runs[start - 1] == c.flow.runs[i]) --start;
+  X87Registers x;
+  x86::Machine machine = c.flow.Before(c.walk, start, c.callee);  // entry-relative, or not followed
+  for (size_t k = start; k < i; ++k) {
+    const x86::Instruction& in = code[k];
+    if (in.flow == x86::Flow::kCall) x = X87Registers{};
+    else if (in.x87) {
+      const x86::Operand* m = in.Memory();
+      StepX87(x, in, m && m->IsMemory() ? LoadedFrom(*m, ArgumentWord(*m, machine)) : StackRegister{});
+    }
+    machine.Step(code, k, c.callee);
+  }
+  return x;
+}
+
+// A use with the value turned round: adding it subtracts, and the other way round.
+uint8_t TurnedUse(uint8_t use, bool turned) {
+  if (turned && use == kAdded) return kSubtracted;
+  if (turned && use == kSubtracted) return kAdded;
+  return use;
+}
+
+// A word of the stack that holds the value followed: whether it was turned round, and the
+// instruction that saved it there.
+struct SavedWord {
+  bool negated = false;
+  size_t writer = 0;
+};
+// What the follower knows on one path from the read: the x87 registers, the stack's words that
+// hold the value (by their offset from the entry's stack pointer, as the machine keeps it) and the
+// machine itself, which follows the stack pointer and the frame.
+struct FollowState {
+  X87Registers x;
+  std::map<int32_t, SavedWord> saved;
+  x86::Machine machine;
+  uint8_t uses = 0;  // what this way has done with the value so far
+  std::vector<std::pair<size_t, int32_t>> savedHere;  // the stack words this way saved it in
+};
+
+// The machine before code[i] as the routine's flow has it (its stack pointer an offset from the
+// entry's: `entryRelative`), or, where the flow does not know the stack pointer there, one that
+// follows it from there on.
+x86::Machine MachineAt(const RoutineCode& c, size_t i, bool* entryRelative = nullptr) {
+  x86::Machine m = c.flow.Before(c.walk, i, c.callee);
+  if (entryRelative) *entryRelative = m.followed;
+  if (!m.followed) m = x86::Machine{};
+  return m;
+}
+
+// What the code does with the value the instruction at code[i] reads (its use, its partner and
+// whether it was turned round), or nothing when that cannot be told. A word moved into a register
+// is followed through the straight run of code after the read up to the first instruction that
+// reads or writes the register (a call writes eax, ecx and edx and keeps the others). A float
+// loaded onto the x87 stack is followed along every path of the routine from the read (each
+// instruction once; a call takes the x87 stack empty, and the machine removes its callee's
+// arguments): through its copies and exchanges on the x87 stack and the stack's own words it is
+// saved in and loaded back from (through the stack pointer or the frame), up to the first step
+// that takes it in arithmetic, a compare or a conditional move, so that a constant a compiler reads
+// once before a loop, into a register or a word of its frame, is seen where the loop uses it. The
+// result holds the steps' uses on every path, and the stores of the value as it is made before
+// them: into a record or a variable (kStored), or onto the stack as a call's argument (a word no
+// path loads back before something writes over it or the routine returns: kHanded).
+UseDetail FollowUse(const RoutineCode& c, size_t i) {
+  const std::vector<x86::Instruction>& code = c.walk.instructions;
   const x86::Instruction& read = code[i];
+  UseDetail out;
   const x86::Operand* memory = read.Memory();
-  if (!memory || !memory->IsMemory()) return 0;
-  if (const uint8_t use = StepUse(read)) return use;
-  if (read.mnemonic == ZYDIS_MNEMONIC_PUSH) return kHanded;
-  constexpr size_t kFollowed = 64;
+  if (!memory || !memory->IsMemory()) return out;
+  if (const uint8_t use = StepUse(read)) {
+    out.use = out.everyWay = use;
+    if (read.x87) out.partners = PartnerOf(OriginsBefore(c, i).st[0].origin);
+    return out;
+  }
+  if (read.mnemonic == ZYDIS_MNEMONIC_PUSH) {
+    out.use = out.everyWay = kHanded;
+    return out;
+  }
   // The instruction after code[j] in the same straight run (a call's return included).
   auto follows = [&](size_t j) {
     return j + 1 < code.size() && code[j + 1].address == code[j].address + code[j].length &&
            (code[j].flow == x86::Flow::kNext || code[j].flow == x86::Flow::kCall);
   };
-  // The stack pointer and the frame, followed from the read on.
-  x86::Machine machine;
   const x86::Operand* to = read.Shown(0);
   if (read.mnemonic == ZYDIS_MNEMONIC_MOV && to && to->kind == x86::Operand::Kind::kGeneral && to->bits == 32) {
-    // A word moved into a register: the first instruction that reads or writes the register.
-    const uint8_t r = to->reg;
-    for (size_t j = i, steps = 0; follows(j) && steps < kFollowed; ++steps) {
-      const x86::Instruction& in = code[++j];
-      if (in.flow == x86::Flow::kCall) {
-        if (r == x86::kEax || r == x86::kEcx || r == x86::kEdx) return 0;
-        machine.Step(code, j, callee);
-        continue;
+    // A word moved into a register: the first instruction that reads or writes the register, in
+    // one straight run of code (so what it does there, it does every way on).
+    auto inTheRun = [&]() -> UseDetail& {
+      constexpr size_t kFollowed = 64;
+      const uint8_t r = to->reg;
+      x86::Machine machine = MachineAt(c, i);
+      machine.Step(code, i, c.callee);
+      for (size_t j = i, steps = 0; follows(j) && steps < kFollowed; ++steps) {
+        const x86::Instruction& in = code[++j];
+        if (in.flow == x86::Flow::kCall) {
+          if (r == x86::kEax || r == x86::kEcx || r == x86::kEdx) return out;
+          machine.Step(code, j, c.callee);
+          continue;
+        }
+        const x86::Operand* a = in.Shown(0);
+        const x86::Operand* b = in.Shown(1);
+        auto isOurs = [&](const x86::Operand* o) {
+          return o && o->kind == x86::Operand::Kind::kGeneral && o->reg == r && o->bits == 32;
+        };
+        if (in.mnemonic == ZYDIS_MNEMONIC_PUSH && isOurs(a)) {
+          out.use = kHanded;
+          return out;
+        }
+        if (in.mnemonic == ZYDIS_MNEMONIC_MOV && a && a->IsMemory() && a->bits == 32 && isOurs(b) &&
+            !(a->base == r || a->index == r)) {
+          const bool handed = OntoTheStack(*a, machine);
+          out.use = handed ? kHanded : kStored;
+          if (!handed && !a->Absolute()) out.fields.push_back(uint32_t(a->displacement));
+          return out;
+        }
+        if (in.Reads(r) || in.Writes(r)) {
+          if (in.conditionalMove) out.use = kCompared;
+          return out;
+        }
+        machine.Step(code, j, c.callee);
       }
-      const x86::Operand* a = in.Shown(0);
-      const x86::Operand* b = in.Shown(1);
-      auto isOurs = [&](const x86::Operand* o) {
-        return o && o->kind == x86::Operand::Kind::kGeneral && o->reg == r && o->bits == 32;
-      };
-      if (in.mnemonic == ZYDIS_MNEMONIC_PUSH && isOurs(a)) return kHanded;
-      if (in.mnemonic == ZYDIS_MNEMONIC_MOV && a && a->IsMemory() && a->bits == 32 && isOurs(b) &&
-          !(a->base == r || a->index == r))
-        return OntoTheStack(*a, machine) ? kHanded : kStored;
-      if (in.Reads(r) || in.Writes(r)) return in.conditionalMove ? kCompared : 0;
-      machine.Step(code, j, callee);
-    }
-    return 0;
+      return out;
+    };
+    inTheRun().everyWay = out.use;
+    return out;
   }
-  if (read.mnemonic != ZYDIS_MNEMONIC_FLD || !memory->floating) return 0;
-  // A float loaded onto the x87 stack: which of its registers hold it (fld st(i) copies it), and
-  // whether fchs has turned it round (so that adding it subtracts the value read).
-  bool ours[8] = {true, false, false, false, false, false, false, false};
-  bool negated[8] = {};
-  auto push = [&](bool v, bool n) {
-    for (int k = 7; k > 0; --k) {
-      ours[k] = ours[k - 1];
-      negated[k] = negated[k - 1];
+  if (read.mnemonic != ZYDIS_MNEMONIC_FLD || !memory->floating) return out;
+
+  auto add = [&](FollowState& st, uint8_t use, uint8_t partners, bool turned) {
+    out.use |= use;
+    st.uses |= use;
+    out.partners |= partners;
+    out.turned = out.turned || turned;
+  };
+  // A word the value was saved in that no path loads back before something writes over it (or
+  // the stack pointer leaves it behind, or the routine returns) was a call's argument.
+  std::set<std::pair<size_t, int32_t>> savedWords, loadedWords;  // by their writer and place
+  auto writtenOver = [](FollowState& st, int32_t at, uint32_t bytes) {
+    for (auto it = st.saved.begin(); it != st.saved.end();)
+      it = at < it->first + 4 && at + int32_t(bytes) > it->first ? st.saved.erase(it) : std::next(it);
+  };
+  auto settle = [](FollowState& st) {  // the words the stack pointer has left behind, or all once it is lost
+    if (!st.machine.followed) st.saved.clear();
+    while (!st.saved.empty() && st.saved.begin()->first < st.machine.esp) st.saved.erase(st.saved.begin());
+  };
+  FollowState start;
+  start.x = OriginsBefore(c, i);
+  start.x.Push({true, false, Origin::kOther});
+  bool entryRelative = false;  // the machine's offsets are the entry's: a word above 4 is an argument
+  start.machine = MachineAt(c, i, &entryRelative);
+  start.machine.Step(code, i, c.callee);
+  constexpr size_t kFollowedSteps = 8192;
+  std::vector<bool> visited(code.size(), false);
+  std::vector<std::pair<size_t, FollowState>> work;
+  std::vector<FollowState> ends;  // each way's state where it ends: a step took the value, or it is gone
+  auto onward = [&](size_t j, const FollowState& st) {
+    if (!st.x.Any() && st.saved.empty()) {  // nothing of the value is left on this path
+      ends.push_back(st);
+      return;
     }
-    ours[0] = v;
-    negated[0] = n;
+    const std::vector<std::optional<size_t>> ways = WaysOn(c.walk, j);
+    if (ways.empty()) ends.push_back(st);  // a return: the value goes back unused
+    for (const std::optional<size_t>& k : ways)
+      if (k) work.push_back({*k, st});
+      else ends.push_back(st);
   };
-  auto pop = [&] {
-    for (int k = 0; k < 7; ++k) {
-      ours[k] = ours[k + 1];
-      negated[k] = negated[k + 1];
-    }
-    ours[7] = negated[7] = false;
-  };
-  // The stack's words (by their offset from the entry's stack pointer, as the machine keeps it)
-  // that hold the value, each with whether the code has loaded it back since.
-  std::map<int32_t, bool> saved;
-  uint8_t stored = 0;
-  // A word the value was saved in and never loaded back from, once written over or left when the
-  // run ends, was a call's argument.
-  auto forget = [&](int32_t at) {
-    for (auto it = saved.lower_bound(at - 3); it != saved.end() && it->first < at + 4;) {
-      if (!it->second) stored |= kHanded;
-      it = saved.erase(it);
-    }
-  };
-  auto forgetAll = [&] {
-    while (!saved.empty()) forget(saved.begin()->first);
-  };
-  auto result = [&](uint8_t use) -> uint8_t { return stored | use; };
-  for (size_t j = i, steps = 0; follows(j) && steps < kFollowed; ++steps) {
-    const x86::Instruction& in = code[++j];
+  onward(i, start);
+  for (size_t steps = 0; !work.empty() && steps < kFollowedSteps; ++steps) {
+    const size_t j = work.back().first;
+    FollowState st = std::move(work.back().second);
+    work.pop_back();
+    if (visited[j]) continue;
+    visited[j] = true;
+    const x86::Instruction& in = code[j];
+    bool used = false;  // a step took the value: this path ends
     if (in.flow == x86::Flow::kCall) {
       // The callee takes the x87 stack empty and may leave its answer there.
-      std::fill(std::begin(ours), std::end(ours), false);
-      std::fill(std::begin(negated), std::end(negated), false);
-      machine.Step(code, j, callee);
-      if (!machine.followed) forgetAll();
+      st.x = X87Registers{};
+      st.machine.Step(code, j, c.callee);
+      settle(st);
     } else if (!in.x87) {
-      // Not the x87 unit's: the stack's words it writes are written over, those it pushes too.
+      // The stack's words it writes are written over, those it pushes too.
       for (int k = 0; k < in.operandCount; ++k)
         if (in.operands[k].IsMemory() && in.operands[k].Writes() && in.operands[k].shown)
-          if (const std::optional<int32_t> at = machine.StackSlot(in.operands[k])) forget(*at);
-      const int32_t before = machine.esp;
-      machine.Step(code, j, callee);
-      if (!machine.followed) forgetAll();
-      for (int32_t at = machine.esp; machine.followed && at < before; at += 4) forget(at);
+          if (const std::optional<int32_t> at = st.machine.StackSlot(in.operands[k]))
+            writtenOver(st, *at, std::max<uint32_t>(in.operands[k].bits / 8, 1));
+      const int32_t before = st.machine.esp;
+      st.machine.Step(code, j, c.callee);
+      if (st.machine.followed && st.machine.esp < before) writtenOver(st, st.machine.esp, uint32_t(before - st.machine.esp));
+      settle(st);
     } else {
       const x86::Operand* m = in.Memory();
-      const std::optional<int32_t> at = m && m->IsMemory() ? machine.StackSlot(*m) : std::nullopt;
-      const bool ourWord = at && saved.count(*at) && m->floating;
+      const bool inMemory = m && m->IsMemory();
+      // The stack word the step's memory operand names, when it names one.
+      const std::optional<int32_t> slot = inMemory ? st.machine.StackSlot(*m) : std::nullopt;
+      const bool onStack = slot.has_value();
+      const int32_t at = slot.value_or(0);
+      auto word = onStack ? st.saved.find(at) : st.saved.end();
+      const bool ourWord = word != st.saved.end() && m->floating;
       int mine = -1;  // an x87 register the step reads (or, a conditional move, writes) that holds the value
       for (int k = 0; k < 8 && mine < 0; ++k)
-        if (ours[k] && ((in.x87Read >> k & 1) || (in.conditionalMove && (in.x87Written >> k & 1)))) mine = k;
-      const x86::Operand* a = in.Shown(0);
-      const bool onRegister = a && a->kind == x86::Operand::Kind::kX87;
-      if (const uint8_t use = StepUse(in)) {
-        if (mine >= 0) {
-          // Added while turned round, it is subtracted; subtracted so, added.
-          if (negated[mine] && use == kAdded) return result(kSubtracted);
-          if (negated[mine] && use == kSubtracted) return result(kAdded);
-          return result(use);
-        }
-        if (ourWord) {
-          saved[*at] = true;
-          return result(use);
-        }
-      } else if (in.mnemonic == ZYDIS_MNEMONIC_FLD) {
-        if (onRegister) {
-          push(ours[a->reg], negated[a->reg]);  // fld st(i)
+        if (st.x.st[k].ours && ((in.x87Read >> k & 1) || (in.conditionalMove && (in.x87Written >> k & 1)))) mine = k;
+      const uint8_t use = StepUse(in);
+      const bool moves = in.mnemonic == ZYDIS_MNEMONIC_FLD || in.mnemonic == ZYDIS_MNEMONIC_FXCH ||
+                         in.mnemonic == ZYDIS_MNEMONIC_FST || in.mnemonic == ZYDIS_MNEMONIC_FSTP ||
+                         in.mnemonic == ZYDIS_MNEMONIC_FCHS || in.mnemonic == ZYDIS_MNEMONIC_FFREE ||
+                         (KeepsTheRegisters(in) && in.mnemonic != ZYDIS_MNEMONIC_FTST);
+      if (use && mine >= 0) {
+        // Taken with the other operand: the memory word, or the other register the step reads.
+        uint8_t partner = 0;
+        if (inMemory) {
+          partner = ourWord                                        ? 0
+                    : !m->floating                                 ? kByWholeNumber
+                    : FixedWordOperand(*m)                         ? kByFixedWord
+                    : entryRelative && ArgumentWord(*m, st.machine) ? kByArgument
+                                                                   : 0;
         } else {
-          // The value again when it comes back from a word it was saved in.
-          if (ourWord) saved[*at] = true;
-          push(ourWord, false);
+          for (int k = 0; k < 8; ++k)
+            if (k != mine && (in.x87Read >> k & 1) && !st.x.st[k].ours) partner |= PartnerOf(st.x.st[k].origin);
         }
-        machine.Step(code, j, callee);
-        continue;
-      } else if (in.mnemonic == ZYDIS_MNEMONIC_FXCH && onRegister) {
-        std::swap(ours[0], ours[a->reg]);
-        std::swap(negated[0], negated[a->reg]);
-        continue;
-      } else if ((in.mnemonic == ZYDIS_MNEMONIC_FST || in.mnemonic == ZYDIS_MNEMONIC_FSTP) && onRegister) {
-        ours[a->reg] = ours[0];
-        negated[a->reg] = negated[0];
-        if (in.mnemonic == ZYDIS_MNEMONIC_FSTP) pop();
-        continue;
-      } else if ((in.mnemonic == ZYDIS_MNEMONIC_FST || in.mnemonic == ZYDIS_MNEMONIC_FSTP) && m) {
-        // A store of the value as it is, or of something else over a word that held it.
-        const bool asItIs = ours[0] && !negated[0] && m->floating && m->bits <= 64;
-        if (at) forget(*at);
-        if (asItIs && at) saved[*at] = false;
-        else if (asItIs) stored |= kStored;
-        if (in.mnemonic == ZYDIS_MNEMONIC_FSTP) pop();
-        continue;
-      } else if (in.mnemonic == ZYDIS_MNEMONIC_FIST || in.mnemonic == ZYDIS_MNEMONIC_FISTP ||
-                 in.mnemonic == ZYDIS_MNEMONIC_FISTTP || in.mnemonic == ZYDIS_MNEMONIC_FBSTP) {
-        // Stored as a whole number: not the value as it is, over a word that may have held it.
-        if (at) forget(*at);
-        if (in.x87Pops) pop();
-        continue;
-      } else if (in.mnemonic == ZYDIS_MNEMONIC_FFREE && onRegister) {
-        ours[a->reg] = negated[a->reg] = false;
-        continue;
-      } else if (in.mnemonic == ZYDIS_MNEMONIC_FCHS) {
-        negated[0] = !negated[0];
-        continue;
-      } else if (mine >= 0 && in.mnemonic != ZYDIS_MNEMONIC_FABS && in.mnemonic != ZYDIS_MNEMONIC_FXAM) {
-        return result(0);  // taken in a step of another kind (a conversion, a root, a sine)
+        add(st, TurnedUse(use, st.x.st[mine].negated), partner, st.x.st[mine].negated);
+        used = true;
+      } else if (use && ourWord) {
+        loadedWords.insert({word->second.writer, word->first});
+        add(st, TurnedUse(use, word->second.negated), PartnerOf(st.x.st[0].origin), word->second.negated);
+        used = true;
+      } else if (mine >= 0 && !moves && !use) {
+        used = true;  // taken in a step of another kind (a conversion, a root, a sine)
+      } else {
+        StackRegister loaded = inMemory ? LoadedFrom(*m, entryRelative && ArgumentWord(*m, st.machine)) : StackRegister{};
+        if (in.mnemonic == ZYDIS_MNEMONIC_FLD && ourWord) {
+          // The value again when it comes back from a word it was saved in.
+          loadedWords.insert({word->second.writer, word->first});
+          loaded = {true, word->second.negated, Origin::kOther};
+        }
+        const bool store = (in.mnemonic == ZYDIS_MNEMONIC_FST || in.mnemonic == ZYDIS_MNEMONIC_FSTP) && inMemory;
+        if (onStack && in.WritesMemory()) writtenOver(st, at, std::max<uint32_t>(m->bits / 8, 1));
+        if (store && st.x.st[0].ours && m->floating && m->bits <= 64) {
+          // A store of the value as it is: into a word of the stack, or into a record or a variable.
+          if (onStack) {
+            st.saved[at] = SavedWord{st.x.st[0].negated, j};
+            savedWords.insert({j, at});
+            st.savedHere.push_back({j, at});
+          } else if (!st.x.st[0].negated) {
+            out.use |= kStored;
+            st.uses |= kStored;
+            if (!m->Absolute()) out.fields.push_back(uint32_t(m->displacement));
+          }
+        }
+        StepX87(st.x, in, loaded);
+        st.machine.Step(code, j, c.callee);
+        settle(st);
       }
-      // Any other step: what it pushes is new, what it writes is changed, then what it pops is
-      // gone; the stack's words it writes are written over.
-      if (at && in.WritesMemory()) forget(*at);
-      for (int k = 0; k < in.x87Pushes; ++k) push(false, false);
-      for (int k = 0; k < 8; ++k)
-        if ((in.x87Written >> k & 1) && in.mnemonic != ZYDIS_MNEMONIC_FABS && in.mnemonic != ZYDIS_MNEMONIC_FXAM &&
-            in.mnemonic != ZYDIS_MNEMONIC_FTST)
-          ours[k] = negated[k] = false;
-      for (int k = 0; k < in.x87Pops && k < 8; ++k) pop();
-      machine.Step(code, j, callee);
     }
-    if (std::none_of(std::begin(ours), std::end(ours), [](bool b) { return b; }) && saved.empty()) break;
+    if (used) ends.push_back(std::move(st));
+    else onward(j, st);
   }
-  forgetAll();
-  return result(0);
+  for (const auto& w : savedWords)
+    if (!loadedWords.count(w)) out.use |= kHanded;
+  // A way that met another's path goes on as that one did; the others each end as they end.
+  out.everyWay = ends.empty() ? 0 : 0xFF;
+  for (const FollowState& st : ends) {
+    uint8_t uses = st.uses;
+    for (const auto& w : st.savedHere)
+      if (!loadedWords.count(w)) uses |= kHanded;
+    out.everyWay &= uses;
+  }
+  return out;
 }
 
 struct Found {
-  uint32_t address = 0;
+  uint32_t address = 0;  // for a number an instruction holds: the instruction's
+  std::optional<uint32_t> number;  // a number an instruction holds, as it holds it
   std::string why;  // empty when found
   uint32_t reached = 0;  // the routine the locator read, or the last it got to; 0 if none
   // A number the code holds itself rather than reads (an immediate handed to a call): the value,
@@ -762,6 +990,16 @@ LibraryEntries KnownLibraryEntries() {
   return entries;
 }
 
+// A call through slot `slot` of an object's table: call [register + 4 * slot] (the table's
+// address in a register, read from the object).
+bool IsSlotCall(const x86::Instruction& in, uint32_t slot) {
+  const x86::Operand* m = in.Memory();
+  return in.flow == x86::Flow::kCall && in.mnemonic == ZYDIS_MNEMONIC_CALL && m && m->IsMemory() && m->bits == 32 &&
+         !m->segmentOverride && m->base != x86::kNoRegister && m->base != x86::kEsp && m->index == x86::kNoRegister &&
+         uint32_t(m->displacement) == 4 * slot;
+}
+std::string SlotCalleeText(uint32_t slot) { return Why("the routine in slot %u of an object's table", slot); }
+
 std::string CalleeText(uint32_t callee) {
   if (callee == kCallThroughPointer) return "a routine called through a pointer";
   return callee == kAnyTitleRoutine ? std::string("a routine of the title") : Why("%08X", callee);
@@ -779,14 +1017,6 @@ struct CallInstance {
   bool split = false;      // one of the paths of a call they reach with arguments of their own
   // Where the path leaves for the call, for the calls' order.
   size_t Place() const { return jumped ? predecessor : call; }
-};
-
-// A routine's code as the locators read it: its walk, the machine along its paths, and what
-// its calls' callees do with the stack.
-struct RoutineCode {
-  const x86::Walk& walk;
-  const x86::RoutineFlow& flow;
-  const x86::CalleeOf& callee;
 };
 
 // The machine at a call as one path reaches it: for a call that its paths reach alike, what they
@@ -1031,6 +1261,17 @@ std::string ArgumentChoiceText(const Locator& l) {
   return out;
 }
 
+// A call's argument that the code puts there as a number: pushed or stored as an immediate, or
+// from a register one was moved into (not a word read from memory).
+void NumberArgument(const x86::Word& w, const Locator& l, const std::string& what, Found& f) {
+  if (l.argument == kTheDataArgument)
+    f.why = "a number handed to a call is named by its argument's place";
+  else if (!w.value || w.from || w.table)
+    f.why = what + " is not a number the code writes into its instructions";
+  else
+    f.number = *w.value;
+}
+
 Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t routine, const RoutineCode& c,
                        const LibraryEntries& library) {
   Found f;
@@ -1038,10 +1279,11 @@ Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t rout
   // A call of the callee, or with kAnyTitleRoutine of any routine but the libraries' known entries,
   // or with kCallThroughPointer any call through a register or a word of memory.
   auto isCallOf = [&](const x86::Instruction& in, uint32_t callee) {
+    if (l.calleeSlot && callee == l.callee) return IsSlotCall(in, l.calleeSlot - 1);
     if (callee == kCallThroughPointer) return in.flow == x86::Flow::kCall && in.opcode != 0xE8;
     return in.opcode == 0xE8 && (callee == kAnyTitleRoutine ? !library.count(in.target) : in.target == callee);
   };
-  const std::string callee = CalleeText(l.callee);
+  const std::string callee = l.calleeSlot ? SlotCalleeText(l.calleeSlot - 1) : CalleeText(l.callee);
   const std::vector<uint32_t>& runs = c.flow.runs;
   // Each call of the callee, once for each path that reaches it with arguments of its own.
   std::vector<CallInstance> instances;
@@ -1138,6 +1380,9 @@ Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t rout
   } else if (words.size() <= l.argument) {
     f.why = Why("call %u %sof %s in routine %08X pushes %zu arguments, not %u", l.nth, which, callee.c_str(), routine,
                 words.size(), l.argument + 1);
+  } else if (l.kind == Reference::kCallArgumentNumber) {
+    NumberArgument(words[l.argument], l, Why("argument %u of call %u %sof %s in routine %08X", l.argument, l.nth, which,
+                                              callee.c_str(), routine), f);
   } else if (const x86::Word& p = words[l.argument]; l.kind == Reference::kCallArgumentWord && !p.from && p.value) {
     // A number handed as an immediate (a float's bits pushed or stored as they are): the value is
     // the code's own.
@@ -1816,6 +2061,234 @@ std::optional<uint32_t> TargetThatHands(Reading& r, uint32_t routine, const std:
   return std::nullopt;
 }
 
+Found FindNumber(Reading& r, const Locator& l, uint32_t routine, const x86::Walk& walk);
+
+// Where the neighbour `value` a locator tells its value from was found (OtherThan), or nothing when
+// it names none; false, with why, when the neighbour was not found.
+bool NeighbourAt(const Reading& r, uint32_t value, std::optional<uint32_t>* neighbour, std::string* why) {
+  if (!value) return true;
+  auto it = r.foundAt.find(value);
+  if (it == r.foundAt.end()) {
+    *why = Why("%s, which this locator tells its value from, was not found in the image", DeclarationNameAt(value).c_str());
+    return false;
+  }
+  if (it->second) *neighbour = it->second;  // not when it was found as a number a call is handed
+  return true;
+}
+bool NeighbourOf(const Reading& r, const Locator& l, std::optional<uint32_t>* neighbour, std::string* why) {
+  return NeighbourAt(r, l.otherThan, neighbour, why);
+}
+
+// The register of a memory operand [register + disp32] (no index), or nothing.
+std::optional<uint8_t> SteppedBase(const x86::Instruction& in) {
+  const x86::Operand* m = in.Memory();
+  if (!m || !m->IsMemory() || m->segmentOverride || in.displacementSize != 4 || m->index != x86::kNoRegister ||
+      m->base == x86::kNoRegister || m->base == x86::kEsp)
+    return std::nullopt;
+  return m->base;
+}
+
+// Where a register a loop steps through a table starts, for the read at code[read]: the one number
+// the routine sets it to (mov r, n; or xor r, r) on the ways into the read, when everything else it
+// does to it is a step by a number (add, sub, inc, dec) or the pop that gives a caller's value back;
+// nothing otherwise. A start from which every way to the read passes another start (a loop of its
+// own before this one, stepping the same register) is that loop's, not this one's.
+std::optional<int32_t> StepStart(const x86::Walk& walk, uint8_t r, size_t read) {
+  const std::vector<x86::Instruction>& code = walk.instructions;
+  std::vector<std::pair<size_t, int32_t>> starts;
+  for (size_t k = 0; k < code.size(); ++k) {
+    const x86::Instruction& in = code[k];
+    if (!in.Writes(r)) continue;  // read as it is, or as a base or index of a memory operand
+    const x86::Operand* a = in.Shown(0);
+    const x86::Operand* b = in.Shown(1);
+    const bool toR = a && a->kind == x86::Operand::Kind::kGeneral && a->reg == r && a->bits == 32;
+    const bool byNumber = b && b->kind == x86::Operand::Kind::kImmediate;
+    if (toR && in.mnemonic == ZYDIS_MNEMONIC_MOV && byNumber) {
+      starts.push_back({k, int32_t(b->immediate)});
+    } else if (toR && in.mnemonic == ZYDIS_MNEMONIC_XOR && b && b->kind == x86::Operand::Kind::kGeneral && b->reg == r) {
+      starts.push_back({k, 0});
+    } else if (toR && (((in.mnemonic == ZYDIS_MNEMONIC_ADD || in.mnemonic == ZYDIS_MNEMONIC_SUB) && byNumber) ||
+                       in.mnemonic == ZYDIS_MNEMONIC_INC || in.mnemonic == ZYDIS_MNEMONIC_DEC)) {
+      // a step
+    } else if (toR && in.mnemonic == ZYDIS_MNEMONIC_POP) {
+      // the pop that gives a caller's value back at the end
+    } else {
+      return std::nullopt;  // anything else may change it
+    }
+  }
+  // The starts from which the read is reached without passing another start.
+  std::vector<bool> isStart(code.size(), false);
+  for (const auto& s : starts) isStart[s.first] = true;
+  std::optional<int32_t> start;
+  size_t reaching = 0;
+  for (const auto& [from, number] : starts) {
+    std::vector<bool> seen(code.size(), false);
+    std::vector<size_t> work{from};
+    bool reaches = false;
+    while (!work.empty() && !reaches) {
+      const size_t k = work.back();
+      work.pop_back();
+      for (const std::optional<size_t>& next : WaysOn(walk, k)) {
+        if (!next || seen[*next] || isStart[*next]) continue;
+        if (*next == read) reaches = true;
+        seen[*next] = true;
+        work.push_back(*next);
+      }
+    }
+    if (reaches) {
+      start = number;
+      ++reaching;
+    }
+  }
+  if (reaching != 1) return std::nullopt;
+  return start;
+}
+
+// An instruction of the locator's kind that reads through an index register from a table at a
+// fixed address: [table + index * stride], or [register + disp32] with the register stepped from
+// a number (a compiler that steps the index itself, from the table's start or from the end less
+// its length): the table.
+std::optional<uint32_t> WalkedTableOf(const x86::Walk& walk, size_t i, const Locator& l) {
+  const x86::Instruction& in = walk.instructions[i];
+  const uint16_t o = in.opcode;
+  const bool scaled = in.HasTableOperand() && (1u << (in.sib >> 6)) == l.recordStride;
+  std::optional<int32_t> step;
+  if (!scaled)
+    if (const std::optional<uint8_t> base = SteppedBase(in)) step = StepStart(walk, *base, i);
+  if (!(scaled || step) || in.operandSize16) return std::nullopt;
+  const uint32_t table = in.OperandAddress() + uint32_t(step.value_or(0));
+  switch (l.kind) {
+    case Reference::kFloatRead:
+      if (o == 0xD8 || (o == 0xD9 && in.Reg() == 0)) return table;
+      break;
+    case Reference::kDoubleRead:
+      if (o == 0xDC || (o == 0xDD && in.Reg() == 0)) return table;
+      break;
+    case Reference::kWordRead:
+      if (o == 0x8B || (o == 0xFF && in.Reg() == 6) || (o == 0xD9 && in.Reg() == 0)) return table;
+      break;
+    default: break;
+  }
+  return std::nullopt;
+}
+
+bool TakenAsAsked(const Locator& l, const UseDetail& d);
+
+// The records a loop reads through an index register from one table instead (Records with
+// OrWalkedTable): the table's record nth. The records the code reads directly as well (`direct`:
+// the loop's first steps a compiler peeled off) must be records of that table.
+Found WalkedRecords(Reading& r, const Locator& l, uint32_t routine, const x86::Walk& walk, const std::string& kind,
+                    const std::vector<uint32_t>& direct, bool* oneTable = nullptr) {
+  Found f;
+  std::set<uint32_t> tables;
+  for (size_t i = 0; i < walk.instructions.size(); ++i) {
+    const std::optional<uint32_t> table = WalkedTableOf(walk, i, l);
+    if (!table || !InReadOnlyData(r.image, *table)) continue;
+    if (l.uses || l.partners || l.turned || l.intoField) {
+      const UseDetail d = FollowUse(RoutineCode{walk, FlowOf(r, walk), r.callee}, i);
+      if ((l.uses && !(d.use & l.uses)) || !TakenAsAsked(l, d)) continue;
+    }
+    tables.insert(*table);
+  }
+  if (tables.size() != 1 || l.nth == 0 || (l.total && l.nth > l.total)) {
+    f.why = Why("routine %08X refers to the image's read-only data by %s %zu times, and reads %zu tables of it through "
+                "an index register; this locator wants record %u of one",
+                routine, kind.c_str(), direct.size(), tables.size(), l.nth);
+    return f;
+  }
+  const uint32_t table = *tables.begin();
+  if (oneTable) *oneTable = true;
+  for (uint32_t a : direct)
+    if (a < table || (a - table) % l.recordStride || (l.total && (a - table) / l.recordStride >= l.total)) {
+      f.why = Why("routine %08X reads the table %08X through an index register, and reads %08X as well, which is no "
+                  "record of it", routine, table, a);
+      return f;
+    }
+  f.address = *tables.begin() + (l.nth - 1) * l.recordStride;
+  f.reached = routine;
+  return f;
+}
+
+// The straight runs of a routine's code that hold the anchor a locator names (Beside, Apart):
+// a call of its routine, a store to its address, its number.
+std::set<uint32_t> AnchoredRuns(const x86::Walk& walk, const Locator& l, const LibraryEntries& library) {
+  std::set<uint32_t> anchored;
+  if (!l.anchor) return anchored;
+  auto isCallOf = [&](const x86::Instruction& in, uint32_t callee) {
+    return in.opcode == 0xE8 && (callee == kAnyTitleRoutine ? !library.count(in.target) : in.target == callee);
+  };
+  const std::vector<uint32_t> runs = StraightRuns(walk);
+  for (size_t i = 0; i < walk.instructions.size(); ++i)
+    if (IsAnchor(walk.instructions[i], l, isCallOf)) anchored.insert(runs[i]);
+  return anchored;
+}
+
+// The locators in the order they are declared, but each one that tells its value from a
+// neighbour's (OtherThan) after the neighbour's own, wherever that is declared.
+std::vector<LocatorDeclaration> NeighboursFirst(const std::vector<LocatorDeclaration>& locators) {
+  std::map<uint32_t, const LocatorDeclaration*> byStorage;
+  for (const LocatorDeclaration& l : locators)
+    if (l.element == 0) byStorage.emplace(l.address, &l);
+  auto depth = [&](const LocatorDeclaration& l) {
+    int n = 0;
+    // The longest way through the neighbours' neighbours (each a locator's one or two).
+    std::function<int(const LocatorDeclaration*, int)> deepest = [&](const LocatorDeclaration* at, int d) {
+      if (!at || d >= 16) return d;
+      int most = d;
+      for (uint32_t v : {at->locator.otherThan, at->locator.otherThanToo})
+        if (v) {
+          auto it = byStorage.find(v);
+          most = std::max(most, deepest(it == byStorage.end() ? nullptr : it->second, d + 1));
+        }
+      return most;
+    };
+    n = deepest(&l, 0);
+    return n;
+  };
+  std::vector<std::pair<int, size_t>> order;
+  for (size_t i = 0; i < locators.size(); ++i) order.push_back({depth(locators[i]), i});
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<LocatorDeclaration> out;
+  for (const auto& [n, i] : order) out.push_back(locators[i]);
+  return out;
+}
+
+// Whether the program declares data (a record, a table, a variable) that begins at an address.
+bool KnownDataStart(uint32_t address) {
+  for (const DataDeclaration& d : DataDeclarations())
+    if (d.address == address && !IsUnlocatedData(d.address)) return true;
+  return false;
+}
+
+// Whether an address lies in a value of the image the program declares at its own address.
+bool KnownImageValueAt(uint32_t address) {
+  for (const DataDeclaration& d : DataDeclarations())
+    if (d.kind == DataKind::kImage && !IsUnlocatedData(d.address) && address - d.address < std::max(d.size, 1u)) return true;
+  return false;
+}
+
+// Whether a value is taken with what a locator asks (By), turned round or not as it asks.
+bool TakenAsAsked(const Locator& l, const UseDetail& d) {
+  if (l.partners && !(d.partners & l.partners)) return false;
+  if (l.intoField && std::none_of(d.fields.begin(), d.fields.end(), [&](uint32_t disp) {
+        return disp == l.field || KnownDataStart(disp - l.field);
+      }))
+    return false;
+  if (l.turned == 1 && !d.turned) return false;
+  if (l.turned == 2 && d.turned) return false;
+  return true;
+}
+
+// "taken with a whole number, turned round first"
+std::string TakenText(const Locator& l) {
+  std::string out;
+  if (l.partners) out = "taken with " + PartnerText(l.partners);
+  if (l.intoField) out += (out.empty() ? "" : ", ") + Why("put in field +%u of a record", l.field);
+  if (l.turned) out += std::string(out.empty() ? "" : ", ") + (l.turned == 1 ? "turned round first" : "not turned round");
+  return out;
+}
+
+
 Found FindReferenceIn(Reading& r, const Locator& l) {
   const ImageLayout& image = r.image;
   Found f;
@@ -1928,21 +2401,17 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
     argument.reached = routine;
     return argument;
   }
-  if (l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord) {
+  if (l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord ||
+      l.kind == Reference::kCallArgumentNumber) {
     Found argument = FindCallArgument(image, l, routine, RoutineCode{walk, FlowOf(r, walk), r.callee}, r.library);
     argument.reached = routine;
     return argument;
   }
-  std::optional<uint32_t> neighbour;
-  if (l.otherThan) {
-    auto it = r.foundAt.find(l.otherThan);
-    if (it == r.foundAt.end()) {
-      f.why = Why("%s, which this locator tells its value from, was not found in the image",
-                  DeclarationNameAt(l.otherThan).c_str());
-      return f;
-    }
-    if (it->second) neighbour = it->second;  // not when it was found as a number of the code's own
-  }
+  if (l.kind == Reference::kComparedNumber || l.kind == Reference::kStoredNumber) return FindNumber(r, l, routine, walk);
+  std::optional<uint32_t> neighbour, secondNeighbour;
+  if (!NeighbourOf(r, l, &neighbour, &f.why) || !NeighbourAt(r, l.otherThanToo, &secondNeighbour, &f.why)) return f;
+  const std::set<uint32_t> anchored = AnchoredRuns(walk, l, r.library);
+  const std::vector<uint32_t> runs = l.anchor ? StraightRuns(walk) : std::vector<uint32_t>();
   // An address stored into the stack's words that a call then takes as its argument is pushed
   // there, not stored: a compiler that reserves its calls' argument words stores what another pushes.
   const x86::RoutineFlow* flow =
@@ -1961,23 +2430,29 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
       // An address stored through a register that holds it, as a compiler stores one it moved there.
       target = HeldNumber(*flow, RoutineCode{walk, *flow, r.callee}, i);
     }
-    std::optional<uint8_t> use;
+    std::optional<UseDetail> use;
+    auto useAt = [&](size_t k) { return FollowUse(RoutineCode{walk, FlowOf(r, walk), r.callee}, k); };
     // A compiler copies a float word through the x87 unit: a load of it that the code stores as it
     // is, into a record or a variable or onto the stack as a call's argument, is a read of the word.
     if (!target && l.kind == Reference::kWordRead && in.opcode == 0xD9 && in.Reg() == 0 && in.HasAbsoluteOperand()) {
-      use = UseOf(walk.instructions, i, r.callee);
-      if (*use & (kStored | kHanded)) target = in.OperandAddress();
+      use = useAt(i);
+      if (use->use & (kStored | kHanded)) target = in.OperandAddress();
     }
     if (!target && l.kind == Reference::kFloatRead && l.throughRegister) target = FloatLoadedThroughARegister(walk.instructions, i);
-    if (!target || !InReadOnlyData(image, *target) || target == neighbour) continue;
-    if (l.uses && !(((use ? *use : UseOf(walk.instructions, i, r.callee)) |
-                     (l.uses & kOred ? OredIntoAWord(walk.instructions, i) : 0)) &
-                    l.uses))
-      continue;
+    if (!target || !InReadOnlyData(image, *target) || target == neighbour || target == secondNeighbour) continue;
+    if (l.otherThanKnown && KnownImageValueAt(*target)) continue;
+    if (l.anchor && (anchored.count(runs[i]) > 0) != l.withAnchor) continue;
+    if ((l.uses || l.partners || l.turned || l.intoField) && !use) use = useAt(i);
+    // A read every way through the routine makes counts for the use only where every way on from
+    // it makes that use: not a value a compiler loads before a test and drops on one side of it.
+    const uint8_t made = use ? (l.everyPath ? use->everyWay : use->use) : 0;
+    if (l.uses && !((made | (l.uses & kOred ? OredIntoAWord(walk.instructions, i) : 0)) & l.uses)) continue;
+    if (use && !TakenAsAsked(l, *use)) continue;
     if (l.among && !ValueAmong(image, l, *target)) continue;
     if (l.indexEntries && !IndexKeptBelow(walk, i, l.indexEntries)) continue;
     if (l.indexRead && !IndexIsAVariable(RoutineCode{walk, FlowOf(r, walk), r.callee}, i)) continue;
     if (l.everyPath && !OnEveryPath(walk, FlowOf(r, walk).runs, i)) continue;
+    if (l.distinct && std::find(references.begin(), references.end(), *target) != references.end()) continue;
     references.push_back(*target);
   }
   // A compiler that copies a block into two branches reads one word in each: reads of one address
@@ -1989,8 +2464,18 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
     if (distinct.size() == l.total) references = std::move(distinct);
   }
   const uint32_t count = uint32_t(references.size());
-  const std::string kind =
+  std::string kind =
       l.uses ? Why("%s (the values %s)", ReferenceName(l.kind), UseText(l.uses).c_str()) : ReferenceName(l.kind);
+  if (l.partners || l.turned || l.intoField) kind += Why(" (%s)", TakenText(l).c_str());
+  if (l.anchor) kind += " " + AnchorText(l);
+  if (l.otherThanKnown) kind += " (not the values declared at their addresses)";
+  if (l.distinct) kind += " at distinct addresses";
+  // A loop over the table, its first steps perhaps peeled off and read directly.
+  if (l.recordStride && l.walkedTable && (count == 0 || (l.total && count < l.total))) {
+    bool oneTable = false;
+    Found walked = WalkedRecords(r, l, routine, walk, kind, references, &oneTable);
+    if (walked.why.empty() || count == 0 || oneTable) return walked;
+  }
   if (l.total && count != l.total) {
     f.why = Why("routine %08X refers to the image's read-only data by %s %u times, not %u", routine, kind.c_str(), count,
                 l.total);
@@ -2022,6 +2507,71 @@ Found FindReference(Reading& r, const Locator& l) {
   if (!followed.why.empty())
     followed.why += " (read where the jump at a routine's entry goes; read as the jump, " + asWritten.why + ")";
   return followed;
+}
+
+// The number of an instruction of a locator's role, or nothing when the instruction has none.
+std::optional<uint32_t> RoleNumber(const x86::Instruction& in, const Locator& l) {
+  const x86::Operand* a = in.Shown(0);
+  const x86::Operand* b = in.Shown(1);
+  if (!a || !b || b->kind != x86::Operand::Kind::kImmediate || a->bits != 32) return std::nullopt;
+  switch (l.kind) {
+    case Reference::kComparedNumber:
+      if (in.mnemonic == ZYDIS_MNEMONIC_CMP) return b->immediate;
+      break;
+    case Reference::kStoredNumber:
+      // Into a record through a base register: not the frame (esp, ebp), not an absolute address.
+      if (in.mnemonic == ZYDIS_MNEMONIC_MOV && a->IsMemory() && !a->segmentOverride && a->index == x86::kNoRegister &&
+          a->base != x86::kNoRegister && a->base != x86::kEsp && a->base != x86::kEbp &&
+          uint32_t(a->displacement) == l.field)
+        return b->immediate;
+      break;
+    default: break;
+  }
+  return std::nullopt;
+}
+
+// A number the routine's code writes into an instruction of the locator's role.
+Found FindNumber(Reading& r, const Locator& l, uint32_t routine, const x86::Walk& walk) {
+  Found f;
+  f.reached = routine;
+  std::optional<uint32_t> neighbour;
+  if (!NeighbourOf(r, l, &neighbour, &f.why)) return f;
+  std::vector<std::pair<uint32_t, uint32_t>> numbers;  // instruction, number
+  for (const x86::Instruction& in : walk.instructions)
+    if (const std::optional<uint32_t> n = RoleNumber(in, l); n && in.address != neighbour) numbers.push_back({in.address, *n});
+  const uint32_t count = uint32_t(numbers.size());
+  const std::string kind = l.kind == Reference::kStoredNumber ? Why("%s at +%u", ReferenceName(l.kind), l.field)
+                                                              : std::string(ReferenceName(l.kind));
+  if (l.total && count != l.total) {
+    f.why = Why("routine %08X holds %u numbers of the kind (%s), not %u", routine, count, kind.c_str(), l.total);
+    return f;
+  }
+  if (l.nth == 0 || l.nth > count) {
+    f.why = Why("routine %08X holds %u numbers of the kind (%s); this locator wants number %u%s", routine, count,
+                kind.c_str(), l.nth,
+                l.fromLast ? " from the last" : "");
+    return f;
+  }
+  const auto& [at, number] = l.fromLast ? numbers[count - l.nth] : numbers[l.nth - 1];
+  f.address = at;
+  f.number = number;
+  return f;
+}
+
+// The value a number of the code gives a declaration: a whole number its storage holds, read as
+// the declaration's type reads its bytes (a signed one sign-extended).
+Checked NumberFromCode(const DataDeclaration& d, const Locator& l, uint32_t number) {
+  if (d.type != ValueType::kSigned && d.type != ValueType::kUnsigned) {
+    Checked c;
+    c.why = Why("the instruction's number %u is a whole number, and %s holds no integer", number, d.name);
+    return c;
+  }
+  GameDataEntry e;
+  e.form = GameDataEntry::Form::kNumber;
+  e.whole = true;
+  e.integer = d.type == ValueType::kSigned ? int64_t(int32_t(number)) : int64_t(number);
+  e.number = double(e.integer);
+  return NumberValue(d, &l, e);
 }
 
 void Store(const DataDeclaration& d, uint32_t element, const std::vector<uint8_t>& bytes) {
@@ -2063,6 +2613,9 @@ const char* ReferenceName(Reference kind) {
     case Reference::kIndexedAddress: return "read of a table through registers";
     case Reference::kCallArgument: return "call argument";
     case Reference::kCallArgumentWord: return "word a call argument is read from";
+    case Reference::kComparedNumber: return "number compared with";
+    case Reference::kStoredNumber: return "number stored into a record's field";
+    case Reference::kCallArgumentNumber: return "number a call argument is";
   }
   return "reference";
 }
@@ -2076,6 +2629,14 @@ std::string UseText(uint8_t uses) {
   for (const auto& [use, name] : kNames)
     if (uses & use) out += (out.empty() ? "" : " or ") + std::string(name);
   return out.empty() ? "used in no way counted" : out;
+}
+
+std::string PartnerText(uint8_t partners) {
+  std::string out;
+  for (const auto& [bit, word] : {std::pair{kByWholeNumber, "a whole number"}, {kByFixedWord, "a float at a fixed address"},
+                                  {kByResult, "a result worked out"}, {kByArgument, "an argument the routine is handed"}})
+    if (partners & bit) out += (out.empty() ? "" : " or ") + std::string(word);
+  return out;
 }
 
 void NoteGameData(const char* format, ...) {
@@ -2414,19 +2975,24 @@ std::string LocatorText(const Locator& l) {
       routine = Why("the target of call %u%s of %s", c.nth, of.c_str(), routine.c_str());
   }
   std::string out;
-  const char* word = l.kind == Reference::kCallArgumentWord ? "the word of " : "";
+  const char* word = l.kind == Reference::kCallArgumentWord     ? "the word of "
+                     : l.kind == Reference::kCallArgumentNumber ? "the number that is "
+                                                                : "";
+  const std::string calleeText = l.calleeSlot ? SlotCalleeText(l.calleeSlot - 1) : CalleeText(l.callee);
   if (l.kind == Reference::kCallArgument && (l.argument == kEcxArgument || l.argument == kEdxArgument))
     out = Why("the address in %s at call %u of %s in %s", l.argument == kEcxArgument ? "ecx" : "edx", l.nth,
-              CalleeText(l.callee).c_str(), routine.c_str());
-  else if (l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord)
+              calleeText.c_str(), routine.c_str());
+  else if (l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord ||
+           l.kind == Reference::kCallArgumentNumber)
     out = l.argument == kTheDataArgument
               ? Why("%sthe argument in the image's read-only data of call %u of %s in %s", word, l.nth,
-                    CalleeText(l.callee).c_str(), routine.c_str())
-              : Why("%sargument %u of call %u of %s in %s", word, l.argument, l.nth, CalleeText(l.callee).c_str(),
-                    routine.c_str());
+                    calleeText.c_str(), routine.c_str())
+              : Why("%sargument %u of call %u of %s in %s", word, l.argument, l.nth, calleeText.c_str(), routine.c_str());
   else if (l.recordStride)
     out = Why("record %u of the table of %u records %u bytes apart that are, in any order, the references of %s by %s",
               l.nth, l.total, l.recordStride, routine.c_str(), ReferenceName(l.kind));
+  else if (l.kind == Reference::kStoredNumber)
+    out = Why("%s +%u %u of %s", ReferenceName(l.kind), l.field, l.nth, routine.c_str());
   else
     out = Why("%s %u of %s", ReferenceName(l.kind), l.nth, routine.c_str());
   if (l.dataArgument || l.handsNumber) out += ", counting only the calls" + ArgumentChoiceText(l);
@@ -2438,12 +3004,17 @@ std::string LocatorText(const Locator& l) {
                ? ", counting only the calls every way through the routine makes"
                : ", counting only the reads every way through the routine makes";
   if (l.runOrder) out += ", the calls counted in the order they run";
-  if (l.walkedTable) out += ", or that entry of the table its one such call reads in a loop";
+  if (l.walkedTable && l.recordStride) out += ", or that record of the one table it reads through an index";
+  else if (l.walkedTable) out += ", or that entry of the table its one such call reads in a loop";
   if (l.throughRegister) out += ", or loaded through a register that holds its address";
   if (l.uses) out += ", counting only the values " + UseText(l.uses);
+  if (l.partners || l.turned || l.intoField) out += (l.uses ? " and " : ", counting only the values ") + TakenText(l);
   if (l.otherThan) out += ", not where " + DeclarationNameAt(l.otherThan) + " was found";
+  if (l.otherThanToo) out += " nor where " + DeclarationNameAt(l.otherThanToo) + " was found";
   if (l.indexEntries) out += Why(", read by an index the code keeps below %u", l.indexEntries);
   if (l.indexRead) out += ", read by an index the code read from a variable";
+  if (l.otherThanKnown) out += ", not the values declared at their image addresses";
+  if (l.distinct) out += ", counting distinct addresses";
 
   if (l.among)
     out += ", counting only the values in " + ShowNumber(l.low) + ".." + ShowNumber(l.high);
@@ -2755,7 +3326,7 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
 
   size_t failed = 0;
   std::vector<Unfound> unfound;
-  for (const LocatorDeclaration& l : Locators()) {
+  for (const LocatorDeclaration& l : NeighboursFirst(Locators())) {
     ValueSlot* slot = SlotAt(s, l.address);
     if (!slot || slot->d->address != l.address || l.element >= ElementCount(*slot->d)) {
       log::Print(log::kError, "game data: the locator of %s (%s:%d) names no value of the game's data", l.name, l.file,
@@ -2769,7 +3340,9 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
       continue;
     const Found f = FindReference(reading, l.locator);
     Checked c;
-    if (f.why.empty() && f.immediate)
+    if (f.why.empty() && f.number)
+      c = NumberFromCode(d, l.locator, *f.number);
+    else if (f.why.empty() && f.immediate)
       c = ImmediateValue(d, &l.locator, *f.immediate);
     else if (f.why.empty())
       // A word a call's argument is read from may be a variable's first value; every other
@@ -2812,9 +3385,12 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
     if (f.immediate)
       NoteGameData("%s read from the code of routine %08X, which hands it on as a number of its own: %s",
                    ElementName(d, l.element).c_str(), f.reached, c.shown.c_str());
-    else
-      NoteGameData("%s read from the image at %08X: %s", ElementName(d, l.element).c_str(), f.address,
+    else if (f.number && !f.address)
+      NoteGameData("%s read from a call's arguments in routine %08X: %s", ElementName(d, l.element).c_str(), f.reached,
                    c.shown.c_str());
+    else
+      NoteGameData(f.number ? "%s read from the instruction at %08X: %s" : "%s read from the image at %08X: %s",
+                   ElementName(d, l.element).c_str(), f.address, c.shown.c_str());
   }
 
   GameDataCount n;

@@ -82,6 +82,13 @@ enum class Reference : uint8_t {
   // the value is the word there; or a number the code hands on as an immediate (a float's bits
   // pushed or stored as they are), which is the value itself.
   kCallArgumentWord,
+  // A whole number the code writes into an instruction rather than keeping it among the data (a
+  // compiler's choice for an integer constant), told by what the instruction does with it; the
+  // value is the instruction's immediate, sign-extended where the instruction extends it. Not
+  // counted in the read-only data: every instruction of the role counts.
+  kComparedNumber,      // cmp r/m32, imm: a bound a count or an index is compared with
+  kStoredNumber,        // mov dword [r32 + field], imm: a field of a record (reached through a register) set to it
+  kCallArgumentNumber,  // argument n of a call of `callee` that the code puts there as a number (see kCallArgument)
 };
 const char* ReferenceName(Reference kind);
 
@@ -107,6 +114,20 @@ enum Use : uint8_t {
 constexpr Use operator|(Use a, Use b) { return Use(uint8_t(a) | uint8_t(b)); }
 // The uses named in words ("multiplied or added"), for the names list and the notes.
 std::string UseText(uint8_t uses);
+
+// What the value is taken with in that first step of the x87 unit (the other operand of the
+// product, the sum, ...), for neighbours the code uses in the same way: a scale multiplied by a
+// whole number the code converts (a count, a byte of a record), by a float at a fixed address (a
+// variable of the title's), by a result the code has just worked out, or by a float the routine is
+// handed as its argument.
+enum Partner : uint8_t {
+  kByWholeNumber = 1 << 0,  // fimul and its kin, or a register fild loaded
+  kByFixedWord = 1 << 1,    // a float read from an absolute address
+  kByResult = 1 << 2,       // the outcome of an arithmetic step
+  kByArgument = 1 << 3,     // a float the routine is handed (a word of its stack arguments)
+};
+constexpr Partner operator|(Partner a, Partner b) { return Partner(uint8_t(a) | uint8_t(b)); }
+std::string PartnerText(uint8_t partners);
 
 // How a locator reaches the routine it reads: from a routine's entry the program knows, or from
 // the routine address a table of the image holds (a virtual table's slot, a handler in a table
@@ -153,6 +174,7 @@ struct Locator {
   Reference kind = Reference::kPushedAddress;
   uint32_t nth = 1;  // 1: the first reference of its kind in the routine's code
   uint32_t callee = 0, argument = 0;  // kCallArgument
+  uint32_t calleeSlot = 0;  // not 0: the callee is the routine in slot calleeSlot - 1 of an object's table (ThroughSlot)
   uint32_t total = 0;  // not 0: the routine must hold exactly this many references of the kind (calls of callee)
   bool ranged = false;
   double low = 0, high = 0;
@@ -166,6 +188,7 @@ struct Locator {
   uint8_t uses = 0;          // not 0: counts only the references whose value the code takes so (Use)
   uint32_t recordStride = 0;  // not 0: the references are the records of one table (Records)
   uint32_t otherThan = 0;     // not 0: the storage of a value whose found address is left out (OtherThan)
+  uint32_t otherThanToo = 0;  // not 0: a second such neighbour (OtherThan given twice)
   bool among = false;         // counts only the references whose value lies in [low, high] (Among)
   uint32_t indexEntries = 0;  // not 0: counts only table reads whose index the code keeps below it (IndexedBelow)
   bool indexRead = false;     // counts only table reads whose index is a word read as it is (IndexedByAVariable)
@@ -178,6 +201,12 @@ struct Locator {
   // its object (InConstructedTable).
   uint32_t constructor = 0;
   bool throughRegister = false;  // kFloatRead: a float loaded through a register holding its address too
+  uint32_t field = 0;         // kStoredNumber, IntoField: the offset of the record's field
+  bool intoField = false;     // counts only the values stored as they are into that field (IntoField)
+  uint8_t partners = 0;       // not 0: counts only the values taken with one of these (Partner)
+  uint8_t turned = 0;         // 1: only values turned round (fchs) before their step; 2: only others
+  bool otherThanKnown = false;  // leaves out the values the program declares at their image addresses
+  bool distinct = false;        // `total` counts the distinct addresses referred to, not the references
 
   // The routine's references of this kind (its calls of the callee) number exactly n, as the
   // routine's own steps make them: a routine compiled otherwise does not lend its nth.
@@ -198,7 +227,9 @@ struct Locator {
 
   // Only the calls in the straight run of code (no branch into or out of it between them) that
   // also calls `routine` are counted, or with Apart only those in the runs that don't: for the
-  // steps of one branch of a choice, which a compiler lays out before or after the other.
+  // steps of one branch of a choice, which a compiler lays out before or after the other. For the
+  // other kinds of reference, the same of the instruction that reads the value: a float read in
+  // the steps that hand a given number on, apart from a neighbour read where those of a loop are.
   constexpr Locator Beside(uint32_t routine) const {
     Locator l = *this;
     l.anchor = routine;
@@ -238,7 +269,9 @@ struct Locator {
   // call whose straight run no branch can go round): for the step a routine takes whatever it chose
   // before it, however a compiler lays the branches out around it. For the other kinds, the
   // references so made: the factor a product takes whichever of two values a choice multiplies,
-  // each of those read on one side of the choice only.
+  // each of those read on one side of the choice only. With For, a reference counts only where
+  // every way on from it makes the use: not a value a compiler loads before the choice on every
+  // way and drops unused on one side of it.
   constexpr Locator OnEveryPath() const {
     Locator l = *this;
     l.everyPath = true;
@@ -378,10 +411,51 @@ struct Locator {
     return l;
   }
 
+  // Only the values the code takes in that step with one of these (By(kByWholeNumber): a scale
+  // multiplied by a converted count, not by a float), and with TurnedRound only those it turns
+  // round first (a factor the code negates: x * -k), or with NotTurned only those it does not.
+  constexpr Locator By(Partner p) const {
+    Locator l = *this;
+    l.partners = uint8_t(p);
+    return l;
+  }
+  // For a call's argument: the calls counted are those through slot `slot` of an object's table
+  // (call [register + 4 * slot], the table read from the object), whatever routine the slot holds,
+  // in place of the direct calls of `callee`: a virtual operation of a class the routine asks.
+  constexpr Locator ThroughSlot(uint32_t slot) const {
+    Locator l = *this;
+    l.calleeSlot = slot + 1;
+    return l;
+  }
+
+  // Only the values the code stores as they are into the field at `offset` of a record it reaches
+  // through a register ([register + offset]), or of a record of a table the program declares at
+  // its address ([register + table + offset], the record's place in the table in the register): for
+  // neighbours that go to fields of one record in an order a compiler chooses.
+  constexpr Locator IntoField(uint32_t offset) const {
+    Locator l = *this;
+    l.field = offset;
+    l.intoField = true;
+    return l;
+  }
+  constexpr Locator TurnedRound() const {
+    Locator l = *this;
+    l.turned = 1;
+    return l;
+  }
+  constexpr Locator NotTurned() const {
+    Locator l = *this;
+    l.turned = 2;
+    return l;
+  }
+
   // The routine's references of the kind, as many as Of(n) gives, are the n records of one table,
   // `stride` bytes apart, in whatever order the code makes them (a table of pointers filled in an
   // order a compiler chooses): each record once, and no other address. The value is the nth record
-  // from the table's start (1: the table itself). Anything else finds nothing.
+  // from the table's start (1: the table itself). Anything else finds nothing. With OrWalkedTable,
+  // a routine that instead reads them in a loop, through an index register from one table of the
+  // read-only data ([table + index * stride], read as the kind reads and taken as the locator
+  // asks), gives that table.
   constexpr Locator Records(uint32_t stride) const {
     Locator l = *this;
     l.recordStride = stride;
@@ -392,10 +466,11 @@ struct Locator {
   // value or a list's first) was found, by its own locator or at the address a table entry gave, are
   // left out: for a neighbour that the routine reads in the same way, which its own locator tells
   // apart (the word a call is handed, beside the word the routine keeps). When that value was not
-  // found in the image, this locator finds nothing either.
+  // found in the image, this locator finds nothing either. Given twice, both neighbours' addresses
+  // are left out.
   constexpr Locator OtherThan(uint32_t value) const {
     Locator l = *this;
-    l.otherThan = value;
+    (l.otherThan ? l.otherThanToo : l.otherThan) = value;
     return l;
   }
 
@@ -416,6 +491,24 @@ struct Locator {
   constexpr Locator IndexedByAVariable() const {
     Locator l = *this;
     l.indexRead = true;
+    return l;
+  }
+
+  // The references to an address where the program declares a value of the image at its own
+  // address (GUEST_IMAGE_VALUE, GUEST_IMAGE_DATA) are left out: those are other values, read in the
+  // same way beside this one (a routine's one, its half).
+  constexpr Locator OtherThanKnown() const {
+    Locator l = *this;
+    l.otherThanKnown = true;
+    return l;
+  }
+
+  // The references counted lie at exactly n distinct addresses (a compiler may read one constant
+  // once and keep it, or read it again at each use), and nth counts those addresses in the order
+  // the code first refers to each.
+  constexpr Locator OfDistinct(uint32_t n) const {
+    Locator l = Of(n);
+    l.distinct = true;
     return l;
   }
 
@@ -454,6 +547,17 @@ constexpr Locator SseFloatRead(uint32_t routine, uint32_t nth) { return Locate(r
 constexpr Locator WordRead(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kWordRead, nth); }
 constexpr Locator TableAddress(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kTableAddress, nth); }
 constexpr Locator IndexedAddress(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kIndexedAddress, nth); }
+// The numbers an instruction holds (the roles of Reference::kComparedNumber and the rest): the
+// nth compare with a number in code order, the nth store of a number into a record's `field`,
+// and a number handed as a call's argument. Of, FromLast, OtherThan (the instruction where a
+// neighbour's number was found is left out) and Within apply as for the other kinds, and
+// Beside / Apart for the call's argument.
+constexpr Locator ComparedNumber(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kComparedNumber, nth); }
+constexpr Locator StoredNumber(uint32_t routine, uint32_t field, uint32_t nth) {
+  Locator l = Locate(routine, Reference::kStoredNumber, nth);
+  l.field = field;
+  return l;
+}
 // The argument of a call that is the one address of the image's read-only data among its
 // arguments (for a comparison whose argument order is not known).
 inline constexpr uint32_t kTheDataArgument = 0xFFFFFFFF;
@@ -470,6 +574,11 @@ constexpr Locator CallArgument(uint32_t routine, uint32_t callee, uint32_t nth, 
 constexpr Locator CallArgumentWord(uint32_t routine, uint32_t callee, uint32_t nth, uint32_t argument) {
   Locator l = CallArgument(routine, callee, nth, argument);
   l.kind = Reference::kCallArgumentWord;
+  return l;
+}
+constexpr Locator CallArgumentNumber(uint32_t routine, uint32_t callee, uint32_t nth, uint32_t argument) {
+  Locator l = CallArgument(routine, callee, nth, argument);
+  l.kind = Reference::kCallArgumentNumber;
   return l;
 }
 // The callee of a CallArgument that is whichever routine of the title's code the nth call goes

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -311,6 +312,132 @@ GUEST_STAND_IN_VALUE(double, kGdRangedDouble, kBlock, 0x2410, 1.0);
 GUEST_LOCATE(kGdRangedDouble, 0, guest::DoubleRead(kRanged, 1).Among(100.0, 200.0));
 GUEST_STAND_IN_VALUE(float, kGdRangedWord, kBlock, 0x2418, 1.0f);
 GUEST_LOCATE(kGdRangedWord, 0, guest::WordRead(kRanged, 1).Among(-10.0, 10.0));
+
+// A loop's factors that the routine reads once before it and keeps in its frame, told apart by
+// what the loop does with each: a scale multiplied by the converted count and turned round, a step
+// multiplied by it as it is, a scale multiplied by a variable, a place added; after the loop a
+// limit compared (the step's word written over first), and two scales multiplied by a result, one
+// in the steps that hand on a number, one apart from them.
+constexpr uint32_t kLooped = kCode + 0xD000, kLoopCallee = kCode + 0xD400, kLoopPlain = kCode + 0xD480;
+constexpr uint32_t kLoopTurned = kReadOnly + 0xE00, kLoopStep = kReadOnly + 0xE04, kLoopScale = kReadOnly + 0xE08,
+                   kLoopPlace = kReadOnly + 0xE0C, kLoopLimit = kReadOnly + 0xE10, kLoopBeside = kReadOnly + 0xE14,
+                   kLoopApart = kReadOnly + 0xE18, kLoopNumber = 0x5A;
+GUEST_STAND_IN_VALUE(float, kGdLoopTurned, kBlock, 0x2A00, 1.0f);
+GUEST_LOCATE(kGdLoopTurned, 0,
+             guest::FloatRead(kLooped, 1).For(guest::kMultiplied).By(guest::kByWholeNumber).TurnedRound().Of(1));
+GUEST_STAND_IN_VALUE(float, kGdLoopStep, kBlock, 0x2A04, 1.0f);
+GUEST_LOCATE(kGdLoopStep, 0, guest::FloatRead(kLooped, 1).For(guest::kMultiplied).By(guest::kByWholeNumber).NotTurned().Of(1));
+GUEST_STAND_IN_VALUE(float, kGdLoopScale, kBlock, 0x2A08, 1.0f);
+GUEST_LOCATE(kGdLoopScale, 0, guest::FloatRead(kLooped, 1).For(guest::kMultiplied).By(guest::kByFixedWord).Of(1));
+GUEST_STAND_IN_VALUE(float, kGdLoopPlace, kBlock, 0x2A0C, 1.0f);
+GUEST_LOCATE(kGdLoopPlace, 0, guest::FloatRead(kLooped, 1).For(guest::kAdded).Of(1));
+GUEST_STAND_IN_VALUE(float, kGdLoopLimit, kBlock, 0x2A10, 1.0f);
+GUEST_LOCATE(kGdLoopLimit, 0, guest::FloatRead(kLooped, 1).For(guest::kCompared).Of(1));
+GUEST_STAND_IN_VALUE(float, kGdLoopBeside, kBlock, 0x2A14, 1.0f);
+GUEST_LOCATE(kGdLoopBeside, 0,
+             guest::FloatRead(kLooped, 1).For(guest::kMultiplied).By(guest::kByResult).BesideNumber(kLoopNumber).Of(1));
+GUEST_STAND_IN_VALUE(float, kGdLoopApart, kBlock, 0x2A18, 1.0f);
+GUEST_LOCATE(kGdLoopApart, 0,
+             guest::FloatRead(kLooped, 1).For(guest::kMultiplied).By(guest::kByResult).ApartFromNumber(kLoopNumber).Of(1));
+// The same scale asked for as multiplied by a whole number, which nothing of the routine's is.
+GUEST_STAND_IN_VALUE(float, kGdLoopNone, kBlock, 0x2A1C, 1.0f);
+GUEST_LOCATE(kGdLoopNone, 0,
+             guest::FloatRead(kLooped, 1).For(guest::kMultiplied).By(guest::kByWholeNumber).BesideNumber(kLoopNumber));
+
+// A scale a routine keeps on the x87 stack across a loop (past a square root of another value) and
+// reads again after it, beside a value of the image the program knows the address of, read in the
+// same way; and two neighbours whose locators are declared in the order the one tells itself from
+// the other, the wrong way round.
+constexpr uint32_t kHeld = kCode + 0xD800;
+constexpr uint32_t kHeldScale = kReadOnly + 0xE40, kHeldKnown = kReadOnly + 0xE44, kHeldWhole = kWritable + 0x700,
+                   kHeldFixed = kReadOnly + 0xE48, kHeldOther = kReadOnly + 0xE4C;
+GUEST_IMAGE_VALUE(float, kGdHeldKnown, kHeldKnown);
+GUEST_STAND_IN_VALUE(float, kGdHeldScale, kBlock, 0x2A40, 1.0f);
+GUEST_LOCATE(kGdHeldScale, 0,
+             guest::FloatRead(kHeld, 1).For(guest::kMultiplied).By(guest::kByWholeNumber).OtherThanKnown().OfDistinct(1));
+GUEST_STAND_IN_VALUE(float, kGdHeldCounted, kBlock, 0x2A44, 1.0f);
+GUEST_LOCATE(kGdHeldCounted, 0, guest::FloatRead(kHeld, 1).For(guest::kMultiplied).By(guest::kByWholeNumber).OfDistinct(1));
+GUEST_STAND_IN_VALUE(float, kGdHeldEach, kBlock, 0x2A48, 1.0f);
+GUEST_LOCATE(kGdHeldEach, 0,
+             guest::FloatRead(kHeld, 1).For(guest::kMultiplied).By(guest::kByWholeNumber).OtherThanKnown().Of(1));
+GUEST_STAND_IN_VALUE(float, kGdHeldOther, kBlock, 0x2A4C, 1.0f);
+GUEST_STAND_IN_VALUE(float, kGdHeldFixed, kBlock, 0x2A50, 1.0f);
+GUEST_LOCATE(kGdHeldOther, 0,
+             guest::FloatRead(kHeld, 1).For(guest::kAdded).OtherThan(guest::AddressOf(kGdHeldFixed)).Of(1));
+GUEST_LOCATE(kGdHeldFixed, 0, guest::FloatRead(kHeld, 1).For(guest::kAdded).By(guest::kByFixedWord).Of(1));
+
+// A scale a routine with a frame pointer saves in a word of its frame ([ebp - 4]) and multiplies
+// a converted count by in a loop, beside a neighbour saved in another word that the code writes
+// a number over before it loads that word back.
+constexpr uint32_t kFramed = kCode + 0xE400;
+constexpr uint32_t kFramedScale = kReadOnly + 0x1100, kFramedLost = kReadOnly + 0x1104, kFramedWhole = kWritable + 0xA00;
+GUEST_STAND_IN_VALUE(float, kGdFramedScale, kBlock, 0x2C00, 1.0f);
+GUEST_LOCATE(kGdFramedScale, 0, guest::FloatRead(kFramed, 1).For(guest::kMultiplied).By(guest::kByWholeNumber).Of(1));
+GUEST_STAND_IN_VALUE(float, kGdFramedLost, kBlock, 0x2C04, 1.0f);
+GUEST_LOCATE(kGdFramedLost, 0, guest::FloatRead(kFramed, 1).For(guest::kMultiplied).Of(2));
+
+// Tables of three a loop reads through an index: scaled ([table + ecx * 4]), or through a register
+// the loop steps from a number of its own ([esi + table + 12], esi from -12 up), after a loop of its
+// own that steps the same register from another number; and a register set to two numbers on two
+// ways into the loop, whose start cannot be told.
+constexpr uint32_t kWalkedScaled = kCode + 0xDC00, kWalkedStepped = kCode + 0xDD00, kWalkedUnclear = kCode + 0xDE00;
+constexpr uint32_t kWalkedWords = kReadOnly + 0xE80, kWalkedFloats = kReadOnly + 0xE90, kWalkedFactors = kWritable + 0x780;
+using WalkedTable = std::array<uint32_t, 3>;
+GUEST_STAND_IN_VALUE(WalkedTable, kGdWalkedWords, kBlock, 0x2A80, (WalkedTable{1, 2, 3}));
+GUEST_LOCATE(kGdWalkedWords, 0, guest::WordRead(kWalkedScaled, 1).Records(4).OfDistinct(3).OrWalkedTable());
+GUEST_STAND_IN_VALUE(WalkedTable, kGdWalkedFloats, kBlock, 0x2A90, (WalkedTable{4, 5, 6}));
+GUEST_LOCATE(kGdWalkedFloats, 0,
+             guest::FloatRead(kWalkedStepped, 1).For(guest::kMultiplied).By(guest::kByFixedWord).Records(4).OfDistinct(3)
+                 .OrWalkedTable());
+GUEST_STAND_IN_VALUE(WalkedTable, kGdWalkedUnclear, kBlock, 0x2AA0, (WalkedTable{7, 8, 9}));
+GUEST_LOCATE(kGdWalkedUnclear, 0, guest::FloatRead(kWalkedUnclear, 1).Records(4).OfDistinct(3).OrWalkedTable());
+
+// Two factors a routine multiplies alike: one by the float it is handed as its argument, the
+// other by the product read back from a variable; and a locator that leaves both out.
+constexpr uint32_t kHandedScale = kCode + 0xE700;
+constexpr uint32_t kArgumentFactor = kReadOnly + 0x1180, kProductFactor = kReadOnly + 0x1184;
+GUEST_STAND_IN_VALUE(float, kGdArgumentFactor, kBlock, 0x2C30, 1.0f);
+GUEST_LOCATE(kGdArgumentFactor, 0, guest::FloatRead(kHandedScale, 1).For(guest::kMultiplied).By(guest::kByArgument).Of(1));
+GUEST_STAND_IN_VALUE(float, kGdProductFactor, kBlock, 0x2C34, 1.0f);
+GUEST_LOCATE(kGdProductFactor, 0,
+             guest::FloatRead(kHandedScale, 1).For(guest::kMultiplied).OtherThan(guest::AddressOf(kGdArgumentFactor)).Of(1));
+GUEST_STAND_IN_VALUE(float, kGdNeitherFactor, kBlock, 0x2C38, 1.0f);
+GUEST_LOCATE(kGdNeitherFactor, 0,
+             guest::FloatRead(kHandedScale, 1).For(guest::kMultiplied).OtherThan(guest::AddressOf(kGdArgumentFactor))
+                 .OtherThan(guest::AddressOf(kGdProductFactor)).Of(1));
+
+// The same table read with the loop's first step peeled off (its first record read directly),
+// and a loop whose code reads another word directly besides its table.
+constexpr uint32_t kPeeled = kCode + 0xE500, kPeeledStray = kCode + 0xE600;
+constexpr uint32_t kPeeledWords = kReadOnly + 0x1140, kStrayWord = kReadOnly + 0x1160;
+GUEST_STAND_IN_VALUE(WalkedTable, kGdPeeledWords, kBlock, 0x2C10, (WalkedTable{1, 2, 3}));
+GUEST_LOCATE(kGdPeeledWords, 0, guest::WordRead(kPeeled, 1).Records(4).OfDistinct(3).OrWalkedTable());
+GUEST_STAND_IN_VALUE(WalkedTable, kGdPeeledStray, kBlock, 0x2C20, (WalkedTable{4, 5, 6}));
+GUEST_LOCATE(kGdPeeledStray, 0, guest::WordRead(kPeeledStray, 1).Records(4).OfDistinct(3).OrWalkedTable());
+
+// Floats a routine stores into fields of records: through a register, and into a record of a
+// table the program declares (and of one it does not), the record's place in a register.
+constexpr uint32_t kFielded = kCode + 0xDF00;
+constexpr uint32_t kFieldNear = kReadOnly + 0xEA0, kFieldFar = kReadOnly + 0xEA4, kFieldTabled = kReadOnly + 0xEA8,
+                   kFieldLoose = kReadOnly + 0xEAC, kFieldTable = kWritable + 0x800, kLooseTable = kWritable + 0x900;
+GUEST_DATA(kGdFieldTable, kFieldTable, 0x100);
+GUEST_STAND_IN_VALUE(float, kGdFieldNear, kBlock, 0x2AC0, 1.0f);
+GUEST_LOCATE(kGdFieldNear, 0, guest::WordRead(kFielded, 1).For(guest::kStored).IntoField(0x44).OfDistinct(1));
+GUEST_STAND_IN_VALUE(float, kGdFieldFar, kBlock, 0x2AC4, 1.0f);
+GUEST_LOCATE(kGdFieldFar, 0, guest::WordRead(kFielded, 1).For(guest::kStored).IntoField(0x48).OfDistinct(1));
+GUEST_STAND_IN_VALUE(float, kGdFieldTabled, kBlock, 0x2AC8, 1.0f);
+GUEST_LOCATE(kGdFieldTabled, 0, guest::WordRead(kFielded, 1).For(guest::kStored).IntoField(0x4C).OfDistinct(1));
+GUEST_STAND_IN_VALUE(float, kGdFieldLoose, kBlock, 0x2ACC, 1.0f);
+GUEST_LOCATE(kGdFieldLoose, 0, guest::WordRead(kFielded, 1).For(guest::kStored).IntoField(0x50));
+
+// Numbers a routine hands to virtual operations of an object: through slots 19 and 20 of its table.
+constexpr uint32_t kSlotted = kCode + 0xE000;
+GUEST_STAND_IN_VALUE(uint32_t, kGdSlotKey, kBlock, 0x2AE0, 1u);
+GUEST_LOCATE(kGdSlotKey, 0, guest::CallArgumentNumber(kSlotted, 0, 1, 0).ThroughSlot(19).Of(1));
+GUEST_STAND_IN_VALUE(uint32_t, kGdOtherSlotKey, kBlock, 0x2AE4, 2u);
+GUEST_LOCATE(kGdOtherSlotKey, 0, guest::CallArgumentNumber(kSlotted, 0, 1, 1).ThroughSlot(20).Of(1));
+GUEST_STAND_IN_VALUE(uint32_t, kGdNoSlotKey, kBlock, 0x2AE8, 3u);
+GUEST_LOCATE(kGdNoSlotKey, 0, guest::CallArgumentNumber(kSlotted, 0, 1, 0).ThroughSlot(21));
 
 // Two branches that call the finder, the else branch laid out first: the one that stores to a
 // global, and the one that hands on a flag word of its own.
@@ -706,8 +833,8 @@ GUEST_LOCATE(kGdChosenOnZero, 0, guest::PushedAddress(kChoose, 1).ThroughCallWhe
 
 // Floats read in the two branches of a test (a block a compiler copied into both, or each side its
 // own value), and a product whose factor is read on every way while each side reads its own value.
-constexpr uint32_t kCopiedOne = kCode + 0xD000, kCopiedTwo = kCode + 0xD080, kCopiedAfter = kCode + 0xD100,
-                   kFactorJoined = kCode + 0xD180, kFactorDiscarding = kCode + 0xD200, kSelected = kCode + 0xD280;
+constexpr uint32_t kCopiedOne = kCode + 0xF000, kCopiedTwo = kCode + 0xF080, kCopiedAfter = kCode + 0xF100,
+                   kFactorJoined = kCode + 0xF180, kFactorDiscarding = kCode + 0xF200, kSelected = kCode + 0xF280;
 constexpr uint32_t kCopiedA = kReadOnly + 0x1000, kCopiedB = kReadOnly + 0x1004, kCopiedC = kReadOnly + 0x1008,
                    kSideWide = kReadOnly + 0x100C, kSideStandard = kReadOnly + 0x1010, kSideFactor = kReadOnly + 0x1014,
                    kCopiedSlots = kReadOnly + 0x1040, kSelectedTypes = kReadOnly + 0x1080;
@@ -728,6 +855,34 @@ GUEST_STAND_IN_VALUE(uint32_t, kGdSelectedType, kBlock, 0x93B8, 1u);
 GUEST_LOCATE(kGdSelectedType, 0, guest::TableAddress(kSelected, 1).IndexedByAVariable().Of(1));
 GUEST_STAND_IN_VALUE(uint32_t, kGdAnyTable, kBlock, 0x93BC, 1u);
 GUEST_LOCATE(kGdAnyTable, 0, guest::TableAddress(kSelected, 1).Of(1));
+// A routine that writes whole numbers of the game's into its instructions: compared with, stored
+// into a record's field, handed to a call; beside them numbers of other roles and places.
+constexpr uint32_t kNumbers = kCode + 0xC000, kNumberGlobal = kWritable + 0x600;
+GUEST_STAND_IN_VALUE(uint32_t, kGdBound, kBlock, 0x2B00, 11u);
+GUEST_LOCATE(kGdBound, 0, guest::ComparedNumber(kNumbers, 2).Of(3));
+GUEST_STAND_IN_VALUE(int32_t, kGdLimit, kBlock, 0x2B04, 12);
+GUEST_LOCATE(kGdLimit, 0, guest::ComparedNumber(kNumbers, 1).FromLast());
+GUEST_STAND_IN_VALUE(int32_t, kGdAfterBound, kBlock, 0x2B08, 13);
+GUEST_LOCATE(kGdAfterBound, 0, guest::ComparedNumber(kNumbers, 2).OtherThan(guest::AddressOf(kGdBound)));
+GUEST_STAND_IN_VALUE(uint32_t, kGdField, kBlock, 0x2B0C, 14u);
+GUEST_LOCATE(kGdField, 0, guest::StoredNumber(kNumbers, 0x10, 1).Of(2));
+GUEST_STAND_IN_VALUE(uint32_t, kGdSecondField, kBlock, 0x2B10, 15u);
+GUEST_LOCATE(kGdSecondField, 0, guest::StoredNumber(kNumbers, 0x10, 2));
+GUEST_STAND_IN_VALUE(int32_t, kGdRegister, kBlock, 0x2B14, 16);
+GUEST_LOCATE(kGdRegister, 0, guest::CallArgumentNumber(kNumbers, kFinder, 1, 0).Of(2));
+GUEST_STAND_IN_VALUE(uint32_t, kGdCount, kBlock, 0x2B18, 17u);
+GUEST_LOCATE(kGdCount, 0, guest::CallArgumentNumber(kNumbers, kFinder, 1, 1).Within(1.0, 4096.0));
+// Numbers a locator of the kind does not take, each for a reason of its own.
+GUEST_STAND_IN_VALUE(uint32_t, kGdReadArgument, kBlock, 0x2B1C, 18u);
+GUEST_LOCATE(kGdReadArgument, 0, guest::CallArgumentNumber(kNumbers, kFinder, 2, 0));
+GUEST_STAND_IN_VALUE(float, kGdFloatNumber, kBlock, 0x2B20, 19.0f);
+GUEST_LOCATE(kGdFloatNumber, 0, guest::ComparedNumber(kNumbers, 1));
+GUEST_STAND_IN_VALUE(uint32_t, kGdBigNumber, kBlock, 0x2424, 20u);
+GUEST_LOCATE(kGdBigNumber, 0, guest::ComparedNumber(kNumbers, 2).Within(0.0, 100.0));
+GUEST_STAND_IN_VALUE(uint32_t, kGdThirdField, kBlock, 0x2428, 21u);
+GUEST_LOCATE(kGdThirdField, 0, guest::StoredNumber(kNumbers, 0x10, 3));
+GUEST_STAND_IN_VALUE(uint16_t, kGdNarrow, kBlock, 0x242C, 22);
+GUEST_LOCATE(kGdNarrow, 0, guest::StoredNumber(kNumbers, 0x14, 1));
 
 // A small assembler for the routines' code.
 struct Code {
@@ -1504,6 +1659,281 @@ TEST_F(GameDataTest, ReadsOfOneUseAreToldApartByTheRangesTheirMeaningKeeps) {
             "-10..-0.5");
 }
 
+// Factors a compiler reads once before a loop and keeps in words of its frame, and neighbours read
+// where they are used: each is followed to the loads of its word along the routine's paths (through
+// a call whose callee removes its arguments, which the code makes room for again), and told by its
+// step, its partner there and its sign; a load of a word written over is none of the value's.
+TEST_F(GameDataTest, FactorsKeptInTheFrameForALoopAreToldByWhatTheLoopDoesWithThem) {
+  Code code;
+  code.Raw({0x83, 0xEC, 0x20});                                              // sub esp, 0x20
+  code.LoadFloat(kLoopTurned).Raw({0xD9, 0xE0, 0xD9, 0x5C, 0x24, 0x10});     // fld [turned]; fchs; fstp [esp+0x10]
+  code.LoadFloat(kLoopStep).Raw({0xD9, 0x5C, 0x24, 0x14});                   // fld [step]; fstp [esp+0x14]
+  code.LoadFloat(kLoopScale).Raw({0xD9, 0x5C, 0x24, 0x18});                  // fld [scale]; fstp [esp+0x18]
+  code.LoadFloat(kLoopPlace).Raw({0xD9, 0x5C, 0x24, 0x1C});                  // fld [place]; fstp [esp+0x1c]
+  code.Raw({0x31, 0xC9});                                                    // xor ecx, ecx
+  const size_t jump = code.bytes.size();
+  code.Raw({0xEB, 0x00});                                                    // jmp to the body
+  code.Raw({0x90, 0x90});
+  const size_t body = code.bytes.size();
+  code.bytes[jump + 1] = uint8_t(body - (jump + 2));
+  code.Raw({0x89, 0x4C, 0x24, 0x04});                                        // mov [esp+4], ecx
+  code.Raw({0xD9, 0x44, 0x24, 0x10, 0xDA, 0x4C, 0x24, 0x04});                // fld [esp+0x10]; fimul dword [esp+4]
+  code.Raw({0xD9, 0x44, 0x24, 0x14, 0xDA, 0x4C, 0x24, 0x04});                // fld [esp+0x14]; fimul dword [esp+4]
+  code.Raw({0xDE, 0xC1});                                                    // faddp
+  code.Raw({0xD9, 0x44, 0x24, 0x18}).MultiplyFloat(kVariable).Raw({0xDE, 0xC1});  // fld [esp+0x18]; fmul [variable]; faddp
+  code.Raw({0xD9, 0x44, 0x24, 0x1C, 0xDE, 0xC1});                            // fld [esp+0x1c]; faddp
+  code.Raw({0xD9, 0x5C, 0x24, 0x08});                                        // fstp [esp+8]
+  code.CallTo(kLooped, kLoopCallee).Raw({0x83, 0xEC, 0x08});                 // call (removes 8); sub esp, 8
+  code.Raw({0x41, 0x83, 0xF9, 0x04});                                        // inc ecx; cmp ecx, 4
+  code.Raw({0x7C, uint8_t(body - (code.bytes.size() + 2))});                 // jl body
+  code.Raw({0xD9, 0xEE, 0xD9, 0x5C, 0x24, 0x14});                            // fldz; fstp [esp+0x14]: written over
+  code.Raw({0xD9, 0x44, 0x24, 0x14, 0xD8, 0x1D}).Word(kLoopLimit);           // fld [esp+0x14]; fcomp [limit]
+  code.Raw({0xDF, 0xE0});                                                    // fnstsw ax
+  code.Raw({0xD9, 0xE8}).Raw({0xD8, 0x35}).Word(kVariable).MultiplyFloat(kLoopBeside);  // fld1; fdiv [variable]; fmul [beside]
+  code.Raw({0xD9, 0x1C, 0x24, 0x6A, uint8_t(kLoopNumber)}).CallTo(kLooped, kLoopPlain);  // fstp [esp]; push 0x5A; call
+  code.Raw({0x83, 0xC4, 0x04, 0x85, 0xC9, 0x74, 0x00});                      // add esp, 4; test ecx, ecx; jz next
+  code.Raw({0xD9, 0xE8}).Raw({0xD8, 0x35}).Word(kVariable).MultiplyFloat(kLoopApart);  // fld1; fdiv [variable]; fmul [apart]
+  code.Raw({0xD9, 0x1C, 0x24}).CallTo(kLooped, kLoopPlain);                  // fstp [esp]; call
+  code.Raw({0x83, 0xC4, 0x20}).Ret();                                        // add esp, 0x20
+  PlantBytes(kLooped, code.bytes);
+  PlantBytes(kLoopCallee, Code().Raw({0xC2, 0x08, 0x00}).bytes);  // ret 8
+  PlantBytes(kLoopPlain, Code().Ret().bytes);
+  const std::pair<uint32_t, float> floats[] = {{kLoopTurned, 1.5f}, {kLoopStep, 2.25f}, {kLoopScale, 3.125f},
+                                               {kLoopPlace, 4.75f}, {kLoopLimit, 5.5f}, {kLoopBeside, 6.375f},
+                                               {kLoopApart, 7.625f}};
+  for (const auto& [at, v] : floats) PlantF32(at, v);
+  PlantF32(kVariable, 9.0f);
+  guest::ResolveGameData(Image(), {});
+  const std::string log = ::testing::PrintToString(LogLines());
+  EXPECT_EQ(kGdLoopTurned(), 1.5f) << log;
+  EXPECT_EQ(kGdLoopStep(), 2.25f) << log;
+  EXPECT_EQ(kGdLoopScale(), 3.125f) << log;
+  EXPECT_EQ(kGdLoopPlace(), 4.75f) << log;
+  EXPECT_EQ(kGdLoopLimit(), 5.5f) << log;
+  EXPECT_EQ(kGdLoopBeside(), 6.375f) << log;
+  EXPECT_EQ(kGdLoopApart(), 7.625f) << log;
+  EXPECT_EQ(kGdLoopNone(), 1.0f);
+  EXPECT_TRUE(LogContains("kGdLoopNone stays a stand-in (1): routine 0400D000 refers to the image's read-only data by "
+                          "x87 float read (the values multiplied) (taken with a whole number) beside its use of the "
+                          "number 0x5A 0 times; this locator wants number 1"))
+      << log;
+  EXPECT_EQ(guest::LocatorText(guest::FloatRead(kLooped, 1).For(guest::kMultiplied).By(guest::kByWholeNumber).TurnedRound()),
+            "x87 float read 1 of routine 0400D000, counting only the values multiplied and taken with a whole number, "
+            "turned round first");
+  EXPECT_EQ(guest::LocatorText(guest::FloatRead(kLooped, 2).By(guest::kByFixedWord | guest::kByResult).NotTurned()),
+            "x87 float read 2 of routine 0400D000, counting only the values taken with a float at a fixed address or a "
+            "result worked out, not turned round");
+}
+
+// A scale kept on the x87 stack across a loop is followed through it to the loop's use; a value of
+// the image the program knows the address of is not the scale's neighbour's to lend; a constant read
+// twice counts once at its address; and a locator that tells its value from a neighbour's runs
+// after the neighbour's, wherever that is declared.
+TEST_F(GameDataTest, AScaleHeldOnTheX87StackAcrossALoopIsFollowedToItsUse) {
+  Code code;
+  code.LoadFloat(kHeldScale);                                 // fld [scale]: held in st(0)
+  code.Raw({0xD9, 0xEE, 0xD9, 0xFA, 0xDD, 0xD8});            // fldz; fsqrt; fstp st(0): another value's root
+  code.Raw({0x31, 0xC9});                                     // xor ecx, ecx
+  const size_t body = code.bytes.size();
+  code.Raw({0xD9, 0xC0, 0xDA, 0x0D}).Word(kHeldWhole);        // fld st(0); fimul dword [whole]
+  code.Raw({0xD9, 0x1D}).Word(kVariable);                     // fstp [variable]
+  code.Raw({0x41, 0x83, 0xF9, 0x03});                         // inc ecx; cmp ecx, 3
+  code.Raw({0x7C, uint8_t(body - (code.bytes.size() + 2))});  // jl body
+  code.Raw({0xDD, 0xD8});                                     // fstp st(0)
+  code.LoadFloat(kHeldScale).Raw({0xDA, 0x0D}).Word(kHeldWhole).Raw({0xD9, 0x1D}).Word(kVariable);  // again
+  code.LoadFloat(kHeldKnown).Raw({0xDA, 0x0D}).Word(kHeldWhole).Raw({0xD9, 0x1D}).Word(kVariable);  // the known one
+  code.LoadFloat(kVariable).Raw({0xD8, 0x05}).Word(kHeldFixed);  // fld [variable]; fadd [fixed]
+  code.Raw({0xD8, 0x05}).Word(kHeldOther).Raw({0xD9, 0x1D}).Word(kVariable).Ret();  // fadd [other]: to a result
+  PlantBytes(kHeld, code.bytes);
+  PlantF32(kHeldScale, 2.75f);
+  PlantF32(kHeldKnown, 3.5f);
+  PlantF32(kHeldFixed, 4.25f);
+  PlantF32(kHeldOther, 5.125f);
+  PlantU32(kHeldWhole, 6);
+  guest::ResolveGameData(Image(), {});
+  const std::string log = ::testing::PrintToString(LogLines());
+  EXPECT_EQ(kGdHeldScale(), 2.75f) << log;
+  EXPECT_EQ(kGdHeldOther(), 5.125f) << log;
+  EXPECT_EQ(kGdHeldFixed(), 4.25f) << log;
+  EXPECT_EQ(kGdHeldCounted(), 1.0f);
+  EXPECT_TRUE(LogContains("kGdHeldCounted stays a stand-in (1): routine 0400D800 refers to the image's read-only data by "
+                          "x87 float read (the values multiplied) (taken with a whole number) at distinct addresses 2 "
+                          "times, not 1"))
+      << log;
+  // Two reads of one address count once where only so the count is the one asked for.
+  EXPECT_EQ(kGdHeldEach(), 2.75f) << log;
+  EXPECT_EQ(guest::LocatorText(guest::FloatRead(kHeld, 1).OtherThanKnown().OfDistinct(2)),
+            "x87 float read 1 of routine 0400D800 (of 2), not the values declared at their image addresses, counting "
+            "distinct addresses");
+}
+
+// A factor is told by the argument it multiplies, whichever of the two the code reads first; a
+// neighbour by leaving it out; and a locator that leaves out both finds nothing.
+TEST_F(GameDataTest, AFactorIsToldByTheArgumentItMultiplies) {
+  Code code;
+  code.LoadFloat(kVariable).MultiplyFloat(kProductFactor).Raw({0xD9, 0x1D}).Word(kVariable);  // the product's first
+  code.Raw({0xD9, 0x44, 0x24, 0x04}).MultiplyFloat(kArgumentFactor);  // fld [esp + 4]; fmul [argument factor]
+  code.Raw({0xD9, 0x1D}).Word(kVariable).Ret();                        // fstp [variable]
+  PlantBytes(kHandedScale, code.bytes);
+  PlantF32(kArgumentFactor, 0.375f);
+  PlantF32(kProductFactor, 6.5f);
+  guest::ResolveGameData(Image(), {});
+  const std::string log = ::testing::PrintToString(LogLines());
+  EXPECT_EQ(kGdArgumentFactor(), 0.375f) << log;
+  EXPECT_EQ(kGdProductFactor(), 6.5f) << log;
+  EXPECT_EQ(kGdNeitherFactor(), 1.0f);
+  EXPECT_TRUE(LogContains("kGdNeitherFactor stays a stand-in (1): routine 0400E700 refers to the image's read-only data "
+                          "by x87 float read (the values multiplied) 0 times, not 1"))
+      << log;
+  EXPECT_EQ(guest::LocatorText(guest::FloatRead(kHandedScale, 1).By(guest::kByArgument).OtherThan(guest::AddressOf(
+                kGdArgumentFactor)).OtherThan(guest::AddressOf(kGdProductFactor))),
+            "x87 float read 1 of routine 0400E700, counting only the values taken with an argument the routine is "
+            "handed, not where kGdArgumentFactor was found nor where kGdProductFactor was found");
+}
+
+// A compiler that peels a loop's first step reads that record directly and the rest through the
+// index: the table is still the loop's; a word read directly that is no record of it finds nothing.
+TEST_F(GameDataTest, ALoopsTableIsFoundWithItsFirstStepPeeledOff) {
+  auto peeled = [](uint32_t direct) {
+    return Code()
+        .Raw({0xA1}).Word(direct).Raw({0xA3}).Word(kVariable)                 // mov eax, [direct]; mov [variable], eax
+        .Raw({0xB9}).Word(1)                                                  // mov ecx, 1
+        .Raw({0x8B, 0x04, 0x8D}).Word(kPeeledWords).Raw({0xA3}).Word(kVariable)  // mov eax, [words + ecx * 4]; mov [variable], eax
+        .Raw({0x41, 0x83, 0xF9, 0x03, 0x7C, 0xEE})                             // inc ecx; cmp ecx, 3; jl to the read
+        .Ret()
+        .bytes;
+  };
+  PlantBytes(kPeeled, peeled(kPeeledWords));
+  PlantBytes(kPeeledStray, peeled(kStrayWord));
+  PlantBytes(kPeeledWords, {0x17, 0, 0, 0, 0x29, 0, 0, 0, 0x3B, 0, 0, 0});
+  PlantU32(kStrayWord, 0x4D);
+  guest::ResolveGameData(Image(), {});
+  const std::string log = ::testing::PrintToString(LogLines());
+  EXPECT_EQ(kGdPeeledWords(), (WalkedTable{0x17, 0x29, 0x3B})) << log;
+  EXPECT_EQ(kGdPeeledStray(), (WalkedTable{4, 5, 6}));
+  EXPECT_TRUE(LogContains(
+      "kGdPeeledStray stays a stand-in (a record of 12 bytes): routine 0400E600 reads the table 04101140 through an "
+      "index register, and reads 04101160 as well, which is no record of it"))
+      << log;
+}
+
+// A value kept in a word of a frame the routine's frame pointer addresses is followed to its loads
+// there (the machine knows ebp as the entry's stack pointer less 4), along the loop's path; a word
+// written over by a number before it is loaded again no longer holds the value saved in it.
+TEST_F(GameDataTest, AValueSavedInTheFrameIsFollowedThroughTheFramePointer) {
+  Code code;
+  code.Raw({0x55, 0x89, 0xE5, 0x83, 0xEC, 0x10});                // push ebp; mov ebp, esp; sub esp, 16
+  code.LoadFloat(kFramedScale).Raw({0xD9, 0x5D, 0xFC});          // fld [scale]; fstp [ebp - 4]
+  code.LoadFloat(kFramedLost).Raw({0xD9, 0x5D, 0xF8});           // fld [lost]; fstp [ebp - 8]
+  code.Raw({0xC7, 0x45, 0xF8}).Word(7);                          // mov dword [ebp - 8], 7
+  code.Raw({0x31, 0xC9});                                        // xor ecx, ecx
+  const size_t body = code.bytes.size();
+  code.Raw({0xDB, 0x05}).Word(kFramedWhole).Raw({0xD8, 0x4D, 0xFC});  // fild [whole]; fmul [ebp - 4]
+  code.Raw({0xD9, 0x1D}).Word(kVariable);                              // fstp [variable]
+  code.Raw({0xD9, 0x45, 0xF8, 0xDA, 0x0D}).Word(kFramedWhole);         // fld [ebp - 8]; fimul [whole]
+  code.Raw({0xD9, 0x1D}).Word(kVariable);                              // fstp [variable]
+  code.Raw({0x41, 0x83, 0xF9, 0x03});                                  // inc ecx; cmp ecx, 3
+  code.Raw({0x7C, uint8_t(body - (code.bytes.size() + 2))});           // jl body
+  code.Raw({0x89, 0xEC, 0x5D}).Ret();                                  // mov esp, ebp; pop ebp
+  PlantBytes(kFramed, code.bytes);
+  PlantF32(kFramedScale, 2.625f);
+  PlantF32(kFramedLost, 3.375f);
+  PlantU32(kFramedWhole, 5);
+  guest::ResolveGameData(Image(), {});
+  const std::string log = ::testing::PrintToString(LogLines());
+  EXPECT_EQ(kGdFramedScale(), 2.625f) << log;
+  EXPECT_EQ(kGdFramedLost(), 1.0f);
+  EXPECT_TRUE(LogContains("kGdFramedLost stays a stand-in (1): routine 0400E400 refers to the image's read-only data by "
+                          "x87 float read (the values multiplied) 1 times, not 2"))
+      << log;
+}
+
+// The records of a table that a loop reads through an index instead of one by one: the table,
+// whether the index is scaled or a register the loop steps from a number it sets, and nothing
+// when the register's start cannot be told.
+TEST_F(GameDataTest, ATableALoopReadsThroughAnIndexGivesItsRecords) {
+  PlantBytes(kWalkedScaled, Code()
+                                .Raw({0x31, 0xC9, 0x8B, 0x04, 0x8D}).Word(kWalkedWords)  // xor ecx, ecx; mov eax, [words + ecx * 4]
+                                .Raw({0xA3}).Word(kVariable)                             // mov [variable], eax
+                                .Raw({0x41, 0x83, 0xF9, 0x03, 0x7C, 0xEE})               // inc ecx; cmp ecx, 3; jl to the mov
+                                .Ret()
+                                .bytes);
+  auto stepped = [](uint32_t secondStart) {
+    Code c;
+    c.Raw({0x56});                                                // push esi
+    if (!secondStart)
+      c.Raw({0x31, 0xF6, 0x89, 0x34, 0x24, 0x46, 0x83, 0xFE, 0x05, 0x75, 0xF7});  // xor esi, esi; a loop of 5 over esi
+    c.Raw({0xBE}).Word(0xFFFFFFF4);                               // mov esi, -12
+    if (secondStart) c.Raw({0x85, 0xC0, 0x74, 0x05, 0xBE}).Word(secondStart);  // test eax, eax; jz; mov esi, n
+    c.Raw({0xD9, 0x86}).Word(kWalkedFactors + 12);                // fld [esi + factors + 12]
+    c.Raw({0xD8, 0x8E}).Word(kWalkedFloats + 12);                 // fmul [esi + floats + 12]
+    c.Raw({0xD9, 0x1D}).Word(kVariable);                          // fstp [variable]
+    c.Raw({0x83, 0xC6, 0x04, 0x75, 0xE9});        // add esi, 4; jnz to the fld
+    return c.Raw({0x5E}).Ret().bytes;                             // pop esi
+  };
+  PlantBytes(kWalkedStepped, stepped(0));
+  PlantBytes(kWalkedUnclear, stepped(0xFFFFFFF0));
+  PlantBytes(kWalkedWords, {0x11, 0, 0, 0, 0x22, 0, 0, 0, 0x33, 0, 0, 0});
+  PlantBytes(kWalkedFloats, {0x44, 0, 0, 0, 0x55, 0, 0, 0, 0x66, 0, 0, 0});
+  guest::ResolveGameData(Image(), {});
+  const std::string log = ::testing::PrintToString(LogLines());
+  EXPECT_EQ(kGdWalkedWords(), (WalkedTable{0x11, 0x22, 0x33})) << log;
+  EXPECT_EQ(kGdWalkedFloats(), (WalkedTable{0x44, 0x55, 0x66})) << log;
+  EXPECT_EQ(kGdWalkedUnclear(), (WalkedTable{7, 8, 9}));
+  EXPECT_TRUE(LogContains("kGdWalkedUnclear stays a stand-in (a record of 12 bytes): routine 0400DE00 refers to the "
+                          "image's read-only data by x87 float read at distinct addresses 0 times, and reads 0 tables "
+                          "of it through an index register; this locator wants record 1 of one"))
+      << log;
+}
+
+// Neighbours stored into fields of one record are told by the field, whether the record is reached
+// through a register or is one of a table the program declares; a table it does not declare
+// leaves the field unknown.
+TEST_F(GameDataTest, ValuesStoredIntoARecordAreToldByTheirField) {
+  Code code;
+  code.LoadFloat(kFieldFar).Raw({0xD9, 0x5E, 0x48});                        // fld [far]; fstp [esi+0x48]
+  code.LoadEax(kFieldNear).Raw({0x89, 0x46, 0x44});                         // mov eax, [near]; mov [esi+0x44], eax
+  code.LoadFloat(kFieldTabled).Raw({0xD9, 0x9C, 0x9B}).Word(kFieldTable + 0x4C);  // fstp [ebx+ebx*4 + table + 0x4c]
+  code.LoadFloat(kFieldLoose).Raw({0xD9, 0x9C, 0x9B}).Word(kLooseTable + 0x50);   // fstp [ebx+ebx*4 + loose + 0x50]
+  PlantBytes(kFielded, code.Ret().bytes);
+  PlantF32(kFieldNear, 1.5f);
+  PlantF32(kFieldFar, 2.5f);
+  PlantF32(kFieldTabled, 3.5f);
+  PlantF32(kFieldLoose, 4.5f);
+  guest::ResolveGameData(Image(), {});
+  const std::string log = ::testing::PrintToString(LogLines());
+  EXPECT_EQ(kGdFieldNear(), 1.5f) << log;
+  EXPECT_EQ(kGdFieldFar(), 2.5f) << log;
+  EXPECT_EQ(kGdFieldTabled(), 3.5f) << log;
+  EXPECT_EQ(kGdFieldLoose(), 1.0f);
+  EXPECT_TRUE(LogContains("kGdFieldLoose stays a stand-in (1): routine 0400DF00 refers to the image's read-only data by "
+                          "word read (the values stored) (put in field +80 of a record) 0 times; this locator "
+                          "wants number 1"))
+      << log;
+}
+
+// A number handed to a virtual operation: the call through the operation's slot of the object's
+// table counts, the direct call beside it and another slot's call do not.
+TEST_F(GameDataTest, ANumberHandedToAVirtualOperationIsFoundByTheOperationsSlot) {
+  Code code;
+  code.Raw({0x8B, 0x01});                                       // mov eax, [ecx]: the object's table
+  code.Raw({0x6A, 0x2B}).Push(0x7654).CallTo(kSlotted, kFinder);  // a direct call with numbers of its own
+  code.Push(0x1234).Raw({0xFF, 0x50, 0x4C});                   // push 0x1234; call [eax + 0x4c]: slot 19
+  code.Push(0x5A5A).Push(0x99).Raw({0xFF, 0x90}).Word(0x50);   // call [eax + 0x50]: slot 20, a 32-bit offset
+  PlantBytes(kSlotted, code.Ret().bytes);
+  PlantBytes(kFinder, Code().Ret().bytes);
+  guest::ResolveGameData(Image(), {});
+  const std::string log = ::testing::PrintToString(LogLines());
+  EXPECT_EQ(kGdSlotKey(), 0x1234u) << log;
+  EXPECT_EQ(kGdOtherSlotKey(), 0x5A5Au) << log;
+  EXPECT_EQ(kGdNoSlotKey(), 3u);
+  EXPECT_TRUE(LogContains("kGdNoSlotKey stays a stand-in (3): routine 0400E000 calls the routine in slot 21 of an "
+                          "object's table 0 times; this locator wants call 1"))
+      << log;
+  EXPECT_EQ(guest::LocatorText(guest::CallArgumentNumber(kSlotted, 0, 1, 0).ThroughSlot(19)),
+            "the number that is argument 0 of call 1 of the routine in slot 19 of an object's table in routine 0400E000");
+}
+
 TEST_F(GameDataTest, ABranchsCallsAreCountedBesideTheStoreOrTheNumberItHoldsWhereverItIsLaidOut) {
   Code code;
   code.Raw({0x80, 0x3D}).Word(kVariable).Raw({0x00});          // cmp byte [variable], 0
@@ -1528,6 +1958,63 @@ TEST_F(GameDataTest, ABranchsCallsAreCountedBesideTheStoreOrTheNumberItHoldsWher
       << ::testing::PrintToString(LogLines());
   EXPECT_EQ(guest::LocatorText(guest::CallArgument(kArms, kFinder, 1, 0).Of(2).ApartFromNumber(kArmFlag)),
             "argument 0 of call 1 of 04003800 in routine 0400BA00 apart from its use of the number 0x60000000 (of 2)");
+}
+
+// Whole numbers an instruction holds, told by their role: the compares' bounds (an imm8 one
+// sign-extended), the stores into a record's field at its offset (not into the frame, a global
+// or another field), a call's arguments pushed as numbers; and the numbers a locator does not take.
+TEST_F(GameDataTest, ANumberTheCodeWritesIntoAnInstructionIsFoundByItsRole) {
+  Code code;
+  code.Raw({0x83, 0xF9, 0x03});                    // cmp ecx, 3
+  code.Raw({0x3D}).Word(0x12345);                  // cmp eax, 0x12345
+  code.Raw({0x80, 0x7E, 0x04, 0x09});              // cmp byte [esi+4], 9: a byte's compare
+  code.Raw({0xC7, 0x46, 0x10}).Word(0x2A);         // mov dword [esi+0x10], 0x2A
+  code.Raw({0xC7, 0x44, 0x24, 0x10}).Word(0x33);   // mov dword [esp+0x10], 0x33: the frame
+  code.Raw({0xC7, 0x45, 0x10}).Word(0x34);         // mov dword [ebp+0x10], 0x34: the frame
+  code.Raw({0xC7, 0x05}).Word(kNumberGlobal).Word(0x35);  // mov dword [global], 0x35
+  code.Raw({0xC7, 0x46, 0x14}).Word(0x123456);     // mov dword [esi+0x14], 0x123456: another field
+  code.Raw({0xC7, 0x47, 0x10}).Word(0x51);         // mov dword [edi+0x10], 0x51
+  code.Raw({0x83, 0x7E, 0x08, 0xF9});              // cmp dword [esi+8], -7
+  code.Push(0x400).Raw({0x6A, 0xA1}).CallTo(kNumbers, kFinder);  // push 0x400; push -95; call
+  code.LoadEax(kVariable).PushEax().CallTo(kNumbers, kFinder);    // an argument read from memory
+  code.Ret();
+  PlantBytes(kNumbers, code.bytes);
+  PlantBytes(kFinder, Code().Ret().bytes);
+  guest::ResolveGameData(Image(), {});
+  const std::string log = ::testing::PrintToString(LogLines());
+  EXPECT_EQ(kGdBound(), 0x12345u) << log;
+  EXPECT_EQ(kGdLimit(), -7) << log;
+  EXPECT_EQ(kGdAfterBound(), -7) << log;
+  EXPECT_EQ(kGdField(), 0x2Au) << log;
+  EXPECT_EQ(kGdSecondField(), 0x51u) << log;
+  EXPECT_EQ(kGdRegister(), -95) << log;
+  EXPECT_EQ(kGdCount(), 0x400u) << log;
+  for (uint32_t at : {guest::AddressOf(kGdBound), guest::AddressOf(kGdLimit), guest::AddressOf(kGdAfterBound),
+                      guest::AddressOf(kGdField), guest::AddressOf(kGdSecondField), guest::AddressOf(kGdRegister),
+                      guest::AddressOf(kGdCount)})
+    EXPECT_EQ(Source(at), ElementSource::kLocated) << std::hex << at;
+  // The notes name the instruction that holds each.
+  EXPECT_TRUE(LogContains("kGdBound read from the instruction at 0400C003: 74565")) << log;
+  EXPECT_TRUE(LogContains("kGdField read from the instruction at 0400C00C: 42")) << log;
+  EXPECT_TRUE(LogContains("kGdCount read from a call's arguments in routine 0400C000: 1024")) << log;
+
+  EXPECT_EQ(kGdReadArgument(), 18u);
+  EXPECT_TRUE(LogContains("kGdReadArgument stays a stand-in (18): argument 0 of call 2 of 04003800 in routine 0400C000 "
+                          "is not a number the code writes into its instructions")) << log;
+  EXPECT_EQ(kGdFloatNumber(), 19.0f);
+  EXPECT_TRUE(LogContains("kGdFloatNumber stays a stand-in (19): the instruction's number 3 is a whole number, and "
+                          "kGdFloatNumber holds no integer")) << log;
+  EXPECT_EQ(kGdBigNumber(), 20u);
+  EXPECT_TRUE(LogContains("kGdBigNumber stays a stand-in (20): 74565 is outside 0..100")) << log;
+  EXPECT_EQ(kGdThirdField(), 21u);
+  EXPECT_TRUE(LogContains("kGdThirdField stays a stand-in (21): routine 0400C000 holds 2 numbers of the kind (number "
+                          "stored into a record's field at +16); this locator wants number 3")) << log;
+  EXPECT_EQ(kGdNarrow(), 22u);
+  EXPECT_TRUE(LogContains("kGdNarrow stays a stand-in (22): 1193046 is not a whole number that 2 bytes hold")) << log;
+  EXPECT_EQ(guest::LocatorText(guest::StoredNumber(kNumbers, 0x10, 2).Of(2)),
+            "number stored into a record's field +16 2 of routine 0400C000 (of 2)");
+  EXPECT_EQ(guest::LocatorText(guest::CallArgumentNumber(kNumbers, kFinder, 1, 0)),
+            "the number that is argument 0 of call 1 of 04003800 in routine 0400C000");
 }
 
 // A table's records stored in an order of the code's own: the table is where the lowest begins,
@@ -1955,7 +2442,7 @@ TEST_F(GameDataTest, ReadsOfOneAddressInTwoBranchesAreOneWhereTheCodeMakesOne) {
   guest::ResolveGameData(Image(), {});
   EXPECT_EQ(kGdCopiedOnce(), 3.25f) << ::testing::PrintToString(LogLines());
   EXPECT_EQ(kGdCopiedTwo(), 1.0f);
-  EXPECT_TRUE(LogContains("kGdCopiedTwo stays a stand-in (1): routine 0400D080 refers to the image's read-only data "
+  EXPECT_TRUE(LogContains("kGdCopiedTwo stays a stand-in (1): routine 0400F080 refers to the image's read-only data "
                           "by x87 float read 2 times, not 1"))
       << ::testing::PrintToString(LogLines());
   EXPECT_EQ(kGdCopiedAfter(), 5.75f);  // a, then b: the second
@@ -1980,11 +2467,11 @@ TEST_F(GameDataTest, AReadOnEveryWayIsToldFromTheReadsOfEachSideOfATest) {
   EXPECT_EQ(kGdJoinedFactor(), 1.0625f) << ::testing::PrintToString(LogLines());
   EXPECT_EQ(kGdDiscardingFactor(), 1.0625f);
   EXPECT_EQ(kGdFactorAnyWay(), 1.0f);
-  EXPECT_TRUE(LogContains("kGdFactorAnyWay stays a stand-in (1): routine 0400D180 refers to the image's read-only "
+  EXPECT_TRUE(LogContains("kGdFactorAnyWay stays a stand-in (1): routine 0400F180 refers to the image's read-only "
                           "data by x87 float read (the values multiplied) "))
       << ::testing::PrintToString(LogLines());
   EXPECT_EQ(guest::LocatorText(guest::FloatRead(kFactorJoined, 1).For(guest::kMultiplied).OnEveryPath().Of(1)),
-            "x87 float read 1 of routine 0400D180 (of 1), counting only the reads every way through the routine "
+            "x87 float read 1 of routine 0400F180 (of 1), counting only the reads every way through the routine "
             "makes, counting only the values multiplied");
 }
 
@@ -2006,11 +2493,11 @@ TEST_F(GameDataTest, ATableReadByAVariablesWordIsToldFromOneALoopStepsThrough) {
   guest::ResolveGameData(Image(), {});
   EXPECT_EQ(kGdSelectedType(), 0x33u) << ::testing::PrintToString(LogLines());
   EXPECT_EQ(kGdAnyTable(), 1u);
-  EXPECT_TRUE(LogContains("kGdAnyTable stays a stand-in (1): routine 0400D280 refers to the image's read-only data "
+  EXPECT_TRUE(LogContains("kGdAnyTable stays a stand-in (1): routine 0400F280 refers to the image's read-only data "
                           "by indexed table read 2 times, not 1"))
       << ::testing::PrintToString(LogLines());
   EXPECT_EQ(guest::LocatorText(guest::TableAddress(kSelected, 1).IndexedByAVariable().Of(1)),
-            "indexed table read 1 of routine 0400D280 (of 1), read by an index the code read from a variable");
+            "indexed table read 1 of routine 0400F280 (of 1), read by an index the code read from a variable");
 }
 
 // A register the callee keeps (esi across a call, and a store of the call's answer between), and

@@ -43,7 +43,7 @@ extern const char L_kFrontEndOpenSoundName[];
 extern const char L_kFrontEndSharedLevelName[];
 extern const char L_kFrontEndMovieNames_0[], L_kFrontEndMovieNames_1[], L_kFrontEndMovieNames_2[],
     L_kFrontEndMovieNames_3[], L_kFrontEndMovieNames_4[];
-extern const u32 k_textSourceKey;
+extern const char N_kFrontEndTextSourceKey[]; /* a number the code writes into its instructions */
 
 struct TextDatabase { u32 (__thiscall **vtable)(struct TextDatabase *, u32); };
 
@@ -64,7 +64,7 @@ void at_148B31(void) {
   v_levelList = 0;
   v_mode = 255;
   struct TextDatabase *db = (struct TextDatabase *)call_1C90F();
-  v_textSource = db->vtable[7](db, k_textSourceKey);
+  v_textSource = db->vtable[19](db, (u32)N_kFrontEndTextSourceKey);
 }
 
 INLINED void PlayOpenSound(void) {

@@ -3,10 +3,12 @@
 // DirectSound stream each, a ring buffer per channel cut into packets, a queue of up to 8
 // tracks, and one pack read at a time for all channels, started every fourth audio frame.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 
 namespace audio {
@@ -98,17 +100,27 @@ GUEST_UNLOCATED_GLOBAL(uint32_t, MusicReadForTrack, 13, 0x93048, 0u);
 GUEST_UNLOCATED_GLOBAL(uint32_t, MusicReadForNext, 13, 0x9304C, 0u);
 // The volume factor game code sets per channel.
 GUEST_UNLOCATED_DATA(kMusicChannelVolume, 13, 0x93050, kMusicChannelCount * 4);
-// Stand-ins for the image's per-channel ring sizes and gains and the volume floor: rings of
-// four read units, unit gains, and a floor 100 dB down.
-GUEST_STAND_IN_VALUE(uint32_t, kMusicRingSize0, 13, 0x93060, 0x48000u);
-GUEST_STAND_IN_VALUE(uint32_t, kMusicRingSize1, 13, 0x93064, 0x48000u);
-GUEST_STAND_IN_VALUE(uint32_t, kMusicRingSize2, 13, 0x93068, 0x48000u);
-GUEST_STAND_IN_VALUE(float, kMusicChannelGain0, 13, 0x9306C, 1.0f);
-GUEST_STAND_IN_VALUE(float, kMusicChannelGain1, 13, 0x93070, 1.0f);
-GUEST_STAND_IN_VALUE(float, kMusicChannelGain2, 13, 0x93074, 1.0f);
+// Stand-ins for the image's per-channel ring sizes and gains (a table of one word a channel
+// each) and the volume floor: rings of four read units, unit gains, and a floor 100 dB down.
+using MusicRingSizeTable = std::array<uint32_t, kMusicChannelCount>;
+using MusicGainTable = std::array<float, kMusicChannelCount>;
+GUEST_STAND_IN_VALUE(MusicRingSizeTable, kMusicRingSizeTable, 13, 0x93060, (MusicRingSizeTable{0x48000u, 0x48000u, 0x48000u}));
+GUEST_STAND_IN_VALUE(MusicGainTable, kMusicGainTable, 13, 0x9306C, (MusicGainTable{1.0f, 1.0f, 1.0f}));
 GUEST_STAND_IN_VALUE(float, kMusicVolumeFloor, 13, 0x93078, 0.00001f);
-inline constexpr uint32_t kMusicRingSizes = kMusicRingSize0.kAddress;
-inline constexpr uint32_t kMusicChannelGains = kMusicChannelGain0.kAddress;
+inline constexpr uint32_t kMusicRingSizes = kMusicRingSizeTable.kAddress;
+inline constexpr uint32_t kMusicChannelGains = kMusicGainTable.kAddress;
+// Found in the image: InitSoundDevice's ring sizes, the table of three words it reads for its
+// channels (each once, or through an index in a loop), reached through InitAudioEngine's first
+// call; ApplyMusicVolumes' gains, the three floats (or the table) it multiplies the channels'
+// factors by, and its floor, the one float it compares the volume with, reached through
+// SetMusicChannelVolume's one call.
+GUEST_LOCATE(kMusicRingSizeTable, 0,
+             guest::WordRead(0x6D929, 1).Records(4).OfDistinct(3).OrWalkedTable().ThroughCall(1, 5));
+GUEST_LOCATE(kMusicGainTable, 0,
+             guest::FloatRead(0x6C1ED, 1).For(guest::kMultiplied).By(guest::kByFixedWord).Records(4).OfDistinct(3)
+                 .OrWalkedTable().ThroughCall(1, 1));
+GUEST_LOCATE(kMusicVolumeFloor, 0,
+             guest::FloatRead(0x6C1ED, 1).For(guest::kCompared).OfDistinct(1).Within(0.0, 1.0).ThroughCall(1, 1));
 
 inline MusicChannelState& MusicChannel(uint32_t channel) {
   return memory::Ref<MusicChannelState>(kMusicChannelStates + channel * sizeof(MusicChannelState));

@@ -419,8 +419,8 @@ TEST_F(MusicEngineTest, VolumesAreFactorTimesGainInHundredthsOfADecibel) {
   Call<Cdecl, void(uint32_t, float)>(0x6C1ED, 0u, 0.5f);
   EXPECT_EQ(memory::LoadF32(kMusicChannelVolume), 0.5f);
   // With unit gains: 2000 log10(0.5) = -602.06, 2000 log10(0.25) = -1204.12; above unity 0.
-  ASSERT_EQ(kMusicChannelGain0(), 1.0f);
-  ASSERT_EQ(kMusicChannelGain1(), 1.0f);
+  ASSERT_EQ(kMusicGainTable()[0], 1.0f);
+  ASSERT_EQ(kMusicGainTable()[1], 1.0f);
   EXPECT_EQ(levels[0], -602);
   EXPECT_EQ(levels[1], -1204);
   EXPECT_EQ(levels[2], 0);

@@ -79,9 +79,14 @@ GUEST_STAND_IN_VALUE(float, kMusicFadeRate, 13, 0x96C84, 0.05f);
 GUEST_STAND_IN_TEXT(kMusicSilentArea, 13, 0x96C90, "silent");
 // Found in the image, in MusicFadeStep: the second routine UpdateAudioFrame calls (after the
 // platform queue's test; DoWork is the platform's), of the nine its steps call. Its two
-// constants are its float reads in order; the area is what it hands strcmp.
-GUEST_LOCATE(kMusicFrameTime, 0, guest::FloatRead(0x6DBB8, 1).Within(1.0e-4, 0.5).ThroughCall(2, 9));
-GUEST_LOCATE(kMusicFadeRate, 0, guest::FloatRead(0x6DBB8, 2).Within(1.0e-6, 0.999).ThroughCall(2, 9));
+// constants are told by what it does with each, in whatever order a compiler reads them: the fade
+// rate is the step the level moves by, subtracted when the level lies above its target (and added
+// when below); the frame time is the one added to the target, the rate's read left out; the area
+// is what it hands strcmp.
+GUEST_LOCATE(kMusicFadeRate, 0, guest::FloatRead(0x6DBB8, 1).For(guest::kSubtracted).Of(1).Within(1.0e-6, 0.999).ThroughCall(2, 9));
+GUEST_LOCATE(kMusicFrameTime, 0,
+             guest::FloatRead(0x6DBB8, 1).For(guest::kAdded).OtherThan(guest::AddressOf(kMusicFadeRate)).Of(1)
+                 .Within(1.0e-4, 0.5).ThroughCall(2, 9));
 GUEST_LOCATE(kMusicSilentArea, 0,
              guest::CallArgument(0x6DBB8, 0x1630B0, 1, guest::kTheDataArgument).Of(1).ThroughCall(2, 9));
 // Stand-ins for the ambient set file's forms and scales.

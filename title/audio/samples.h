@@ -89,6 +89,11 @@ GUEST_UNLOCATED_DATA(kSoundBuffers, 13, 0x92060, kSoundBufferSlotCount * 4);
 // The volume the options screens set (shared with the music) and its scale (a stand-in).
 GUEST_GLOBAL(float, SoundVolumeSetting, 0x1DF47C);
 GUEST_STAND_IN_VALUE(float, kSoundVolumeScale, 13, 0x92124, 1.0f);
+// Found in the image: the one float SetSlotLevels multiplies the volume setting by, in the one
+// routine PlaySampleBuffer calls that calls SetMixBins.
+GUEST_LOCATE(kSoundVolumeScale, 0,
+             guest::FloatRead(0x6CE7F, 1).For(guest::kMultiplied).By(guest::kByFixedWord).OfDistinct(1).Within(0.0, 100.0)
+                 .ThroughCallThatCalls(0x191EE2, 1));
 // Natural logarithm to base 10 and base 2, and the rate pitches are relative to.
 GUEST_FIXED_VALUE(float, kLnToLog10, 13, 0x92128, 0.4342944819f);
 GUEST_FIXED_VALUE(float, kLnToLog2, 13, 0x9212C, 1.4426950409f);

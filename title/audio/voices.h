@@ -60,6 +60,10 @@ GUEST_UNLOCATED_GLOBAL(float, CurrentSoundVolume, 13, 0x921B8, 1.0f);
 // The distances of the attenuation, standing in for the image's.
 GUEST_STAND_IN_VALUE(float, kSoundNearDistance, 13, 0x921BC, 10.0f);
 GUEST_STAND_IN_VALUE(float, kSoundFarDistance, 13, 0x921C0, 100.0f);
+// Found in the image: the two floats PlaySound keeps in the voice it starts, the near distance in
+// the voice's field +68 and the far one in +72.
+GUEST_LOCATE(kSoundNearDistance, 0, guest::WordRead(0x6C5E6, 1).For(guest::kStored).IntoField(68).OfDistinct(1).Within(0.0, 1.0e6));
+GUEST_LOCATE(kSoundFarDistance, 0, guest::WordRead(0x6C5E6, 1).For(guest::kStored).IntoField(72).OfDistinct(1).Within(0.0, 1.0e6));
 
 int32_t PlaySound(X86Context& c, uint32_t sound, uint32_t emitter, float volume);
 int32_t PlaySoundAt(X86Context& c, uint32_t sound, float x, float y, float z, float volume);

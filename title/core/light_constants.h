@@ -7,7 +7,9 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
+#include "title/core/lighting.h"
 
 namespace core {
 
@@ -32,6 +34,13 @@ inline constexpr int32_t kKeyStart = 0x1000001F;  // index 31 at a large distanc
 // known here; these stand in for the image's.
 GUEST_STAND_IN_VALUE(float, kBoxPositionScale, 8, 0x1100, 0.5f);          // p
 GUEST_STAND_IN_VALUE(float, kBoxTurnScale, 8, 0x1104, 1.0f / 16384);      // t
+// Found in the image: ApplyBoxLights' turn scale, the one float it multiplies the record's two
+// shorts by, and its position scale, the one it multiplies by results besides h and the axis scale.
+GUEST_LOCATE(kBoxTurnScale, 0,
+             guest::FloatRead(0x52440, 1).For(guest::kMultiplied).By(guest::kByWholeNumber).OfDistinct(1).Within(-1.0e6, 1.0e6));
+GUEST_LOCATE(kBoxPositionScale, 0,
+             guest::FloatRead(0x52440, 1).For(guest::kMultiplied).By(guest::kByResult).OtherThanKnown()
+                 .OtherThan(guest::AddressOf(kAxisScale)).OfDistinct(1).Within(-1.0e6, 1.0e6));
 GUEST_STAND_IN_VALUE(float, kBoxLaneValue, 8, 0x1108, 7.0f);              // v
 GUEST_STAND_IN_VALUE(float, kBoxScaleQ, 8, 0x110C, 10.0f);                // q
 GUEST_STAND_IN_VALUE(float, kColourMaximum, 8, 0x1110, 255.0f);

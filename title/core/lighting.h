@@ -113,12 +113,23 @@ using math::kOne;
 inline constexpr auto kLitH = math::kHalf;
 GUEST_IMAGE_VALUE(float, kConstColourScale, 0x1B4E84);
 GUEST_STAND_IN_VALUE(float, kColourByteScale, 8, 0x1040, 2.0f);
+// Found in the image: the one float LoadDrawSettings multiplies the base colour's bytes by.
+GUEST_LOCATE(kColourByteScale, 0,
+             guest::FloatRead(0x51491, 1).For(guest::kMultiplied).By(guest::kByWholeNumber).OfDistinct(1).Within(-1.0e3, 1.0e3));
 GUEST_STAND_IN_VALUE(float, kFillHeightFactor, 8, 0x1044, 0.5f);
 // Found in the image: UpdateLightVectors' only float constant, the fill light's height factor.
 GUEST_LOCATE(kFillHeightFactor, 0, guest::FloatRead(0x5128E, 1).Of(1).Within(-1.0e3, 1.0e3));
 GUEST_STAND_IN_VALUE(float, kAxisScale, 8, 0x1048, 3.0f);
 GUEST_STAND_IN_VALUE(float, kLitE, 8, 0x1050, 0.25f);    // e of register +95
 GUEST_STAND_IN_VALUE(float, kLitC, 8, 0x1054, 0.125f);   // c of register -87
+// Found in the image: BeginLitFrame's axis scale (the one float it divides by the column's length),
+// its e (the one it multiplies the axis scales by, one, h and the constant-colour scale being
+// known) and its c (the one it keeps as it is in register -87, beside one and h).
+GUEST_LOCATE(kAxisScale, 0, guest::FloatRead(0x516ED, 1).For(guest::kDivided).OfDistinct(1).Within(-1.0e6, 1.0e6));
+GUEST_LOCATE(kLitE, 0,
+             guest::FloatRead(0x516ED, 1).For(guest::kMultiplied).OtherThanKnown().OfDistinct(1).Within(-1.0e6, 1.0e6));
+GUEST_LOCATE(kLitC, 0,
+             guest::WordRead(0x516ED, 1).For(guest::kStored | guest::kHanded).OtherThanKnown().OfDistinct(1).Within(-1.0e6, 1.0e6));
 GUEST_STAND_IN_VALUE(float, kInitDirection, 8, 0x105C, 0.0f);   // InitLighting's c
 // Found in the image: the word InitLighting hands SetDrawSettings first (and second).
 GUEST_LOCATE(kInitDirection, 0, guest::CallArgumentWord(0x5192B, 0x515BD, 1, 0).Of(1).Within(-1.0e6, 1.0e6));

@@ -55,6 +55,10 @@ inline constexpr uint32_t kCameraPosition = 0x44668C;
 // image's: a fade over 64 steps, unit scales for the shell and shadow factors.
 GUEST_STAND_IN_VALUE(float, kFadeBase, 8, 0x1840, 64.0f);             // K_fade
 GUEST_STAND_IN_VALUE(float, kFadeStep, 8, 0x1844, 1.0f / 64);         // K_step
+// Found in the image: DrawModel's fade, the level subtracted from the one and the difference
+// multiplied by the other, read in either order.
+GUEST_LOCATE(kFadeBase, 0, guest::FloatRead(0x5779D, 1).For(guest::kSubtracted).Of(1).Within(-1.0e6, 1.0e6));
+GUEST_LOCATE(kFadeStep, 0, guest::FloatRead(0x5779D, 1).For(guest::kMultiplied).Of(1).Within(-1.0e6, 1.0e6));
 GUEST_STAND_IN_VALUE(float, kShellColour, 8, 0x1848, 1.0f);           // K_colour
 GUEST_STAND_IN_VALUE(float, kShellAlpha, 8, 0x184C, 1.0f);            // K_alpha
 GUEST_STAND_IN_VALUE(float, kShellWidth, 8, 0x1850, 1.0f);            // K_width
@@ -72,6 +76,33 @@ GUEST_STAND_IN_VALUE(float, kShadowAxisScale, 8, 0x186C, 8.0f);       // 64 over
 GUEST_STAND_IN_VALUE(float, kShadowFadeA, 8, 0x1870, 1.0f);           // K_a of state 78
 GUEST_STAND_IN_VALUE(float, kShadowFadeB, 8, 0x1874, 1.0f);           // K_b
 GUEST_STAND_IN_VALUE(float, kShadowOffset, 8, 0x1878, 1.0f);          // C
+// Found in the image: DrawShadowPass's ten float constants, each by what the pass does with it,
+// however a compiler orders the reads or keeps them in its frame for the loops: the grey of its
+// points (the first colour it hands SetVertexData4f), the projection's scale (the one it
+// multiplies beside the number of register -91), the direction bytes' scale (multiplied by a byte
+// the code converts, and turned round), the band's step (multiplied by the entry's number, not
+// turned), the band's place (the one it adds), its depth (kept as it is in the light matrix, beside
+// the grey and the band's place, which a compiler may read again to keep it there), the axis scale (multiplied by the inverse scale, a float at a fixed address), the
+// fade's two (the one it divides, and the one it multiplies beside the distance's call), and the
+// offset (the other it multiplies by a result, apart from register -91's and the fade's).
+GUEST_LOCATE(kShadowGrey, 0, guest::CallArgumentWord(0x56C02, 0x17D110, 1, 1).Within(0.0, 1.0e3));
+GUEST_LOCATE(kShadowProjection, 0,
+             guest::FloatRead(0x56C02, 1).For(guest::kMultiplied).BesideNumber(uint32_t(-91)).Of(1).Within(-1.0e6, 1.0e6));
+GUEST_LOCATE(kShadowDirection, 0,
+             guest::FloatRead(0x56C02, 1).For(guest::kMultiplied).By(guest::kByWholeNumber).TurnedRound().Of(1).Within(-1.0e6, 1.0e6));
+GUEST_LOCATE(kShadowBandStep, 0,
+             guest::FloatRead(0x56C02, 1).For(guest::kMultiplied).By(guest::kByWholeNumber).NotTurned().Of(1).Within(-1.0e6, 1.0e6));
+GUEST_LOCATE(kShadowBandBase, 0, guest::FloatRead(0x56C02, 1).For(guest::kAdded).Of(1).Within(-1.0e6, 1.0e6));
+GUEST_LOCATE(kShadowBandDepth, 0,
+             guest::FloatRead(0x56C02, 1).For(guest::kStored | guest::kHanded).OtherThan(guest::AddressOf(kShadowGrey))
+                 .OtherThan(guest::AddressOf(kShadowBandBase)).Of(1).Within(-1.0e6, 1.0e6));
+GUEST_LOCATE(kShadowAxisScale, 0,
+             guest::FloatRead(0x56C02, 1).For(guest::kMultiplied).By(guest::kByFixedWord).Of(1).Within(-1.0e6, 1.0e6));
+GUEST_LOCATE(kShadowFadeB, 0, guest::FloatRead(0x56C02, 1).For(guest::kDivided).Of(1).Within(-1.0e9, 1.0e9));
+GUEST_LOCATE(kShadowFadeA, 0, guest::FloatRead(0x56C02, 1).For(guest::kMultiplied).Beside(0x11343).Of(1).Within(-1.0e9, 1.0e9));
+GUEST_LOCATE(kShadowOffset, 0,
+             guest::FloatRead(0x56C02, 1).For(guest::kMultiplied).By(guest::kByResult).ApartFromNumber(uint32_t(-91))
+                 .OtherThan(guest::AddressOf(kShadowFadeA)).Of(1).Within(-1.0e6, 1.0e6));
 GUEST_STAND_IN_VALUE(float, kLitK1, 8, 0x1880, 0.0f);
 GUEST_STAND_IN_VALUE(float, kLitK2, 8, 0x1884, 0.0f);
 GUEST_STAND_IN_VALUE(float, kLitK3, 8, 0x1888, 10.0f);
@@ -99,6 +130,16 @@ GUEST_LOCATE(kShadowTextureItemName, 0, guest::CallArgument(0x56420, 0x53968, 2,
 GUEST_STAND_IN_VALUE(uint32_t, kShadowCompositeShaderMode, 8, 0x18E0, 4);
 GUEST_STAND_IN_VALUE(int32_t, kShadowQuadRegister, 8, 0x18E4, -95);
 GUEST_STAND_IN_VALUE(uint32_t, kShadowBands, 8, 0x18E8, 4);
+// Found in the image: the composite's shader mode, DrawShadowPass's second call of
+// SetShaderStateIfChanged (its first sets the points' mode 2), and the quads' register, handed to
+// SetVertexConstants beside the quad's Begin.
+GUEST_UNREACHED(kShadowBands, 0, "DrawShadowPass (00056C02)",
+                "only the pass reads the count: its composite runs over the four light entries the pass queried "
+                "and lays each quad's u across the entry's band, which a compiler folds into the loop's compare or "
+                "the quads' coordinates (or unrolls the loop) as it does the pass's other loops over the same "
+                "entries, so no instruction of its own tells it from them");
+GUEST_LOCATE(kShadowCompositeShaderMode, 0, guest::CallArgumentNumber(0x56C02, 0x14082E, 2, 0).Of(2).Within(0.0, 255.0));
+GUEST_LOCATE(kShadowQuadRegister, 0, guest::CallArgumentNumber(0x56C02, 0x140860, 1, 0).Beside(0x17D170).Within(-96.0, 95.0));
 // The two texture-stage settings of the composite: this library's stage states 0 and 1 are
 // the address modes of u and v; both clamp while the shadow is laid and wrap again after.
 inline constexpr uint32_t kStageAddressU = 0, kStageAddressV = 1, kAddressClamp = 3, kAddressWrap = 1;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/math/noise.h"
 
@@ -125,6 +126,13 @@ inline constexpr auto kPointCoordinateScale = math::kNoiseBlendStep;
 GUEST_IMAGE_VALUE(float, kModelDrawScaleFactor, 0x1B4A0C);
 GUEST_STAND_IN_VALUE(float, kShadowScaleFactor, 8, 0x17F4, 0.25f);
 GUEST_STAND_IN_VALUE(float, kShadowSizeFactor, 8, 0x17F8, 8.0f);
+// Found in the image: SetModelShadowScale's two factors: the scale's multiplies the argument the
+// routine is handed, the size's the raised scale (however a compiler keeps that on the x87 stack
+// or reads it back from its variable), the other multiplied.
+GUEST_LOCATE(kShadowScaleFactor, 0,
+             guest::FloatRead(0x56B83, 1).For(guest::kMultiplied).By(guest::kByArgument).Of(1).Within(1.0e-6, 1.0e6));
+GUEST_LOCATE(kShadowSizeFactor, 0,
+             guest::FloatRead(0x56B83, 1).For(guest::kMultiplied).OtherThan(guest::AddressOf(kShadowScaleFactor)).Of(1).Within(1.0e-6, 1.0e6));
 
 void ComputeModelBounds(uint32_t model, uint32_t maskLow, uint32_t maskHigh, uint32_t minX, uint32_t minY,
                         uint32_t minZ, uint32_t maxX, uint32_t maxY, uint32_t maxZ);

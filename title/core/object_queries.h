@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/core/lighting.h"
 #include "title/math/random.h"
@@ -33,6 +34,9 @@ GUEST_IMAGE_VALUE(float, kOverlapMargin, 0x1B49E0);
 using math::kAuxRandomScale;  // declared with the random-number generator
 // E is not known here; this stands in for the image's value.
 GUEST_STAND_IN_VALUE(float, kSlideEpsilon, 8, 0x1600, 0.01f);
+// Found in the image: SweepTestObjects' one float constant, the margin it compares what is left
+// of the move with and pushes the move off a wall by.
+GUEST_LOCATE(kSlideEpsilon, 0, guest::FloatRead(0x59CD8, 1).Within(0.0, 1.0e3));
 
 void PushQueryExcludeMask(uint32_t mask);
 void PopQueryExcludeMask();

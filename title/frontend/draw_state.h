@@ -40,6 +40,12 @@ GUEST_STAND_IN_VALUE(float, kSwfWideScreenOffset, 30, 0x1A080, 80.0f);
 GUEST_STAND_IN_VALUE(float, kSwfVerticalOffset, 30, 0x1A084, 0.0f);
 GUEST_STAND_IN_VALUE(float, kSwfAddBiasScale, 30, 0x1A088, 0.5f);
 GUEST_STAND_IN_VALUE(float, kSwfColorByteScale, 30, 0x1A08C, 1.0f / 255.0f);
+GUEST_UNREACHED(kSwfWideScreenOffset, 0, "SetDrawMatrix",
+                "its entry is not known here: it is called below the front end's draw callback (0014959E) "
+                "through the movie's display list, among several calls that only their order tells apart");
+GUEST_UNREACHED(kSwfAddBiasScale, 0, "SetColorTransformConstants",
+                "its entry is not known here: it is called below the front end's draw callback (0014959E) "
+                "through the movie's display list, among several calls that only their order tells apart");
 GUEST_STAND_IN_VALUE(SwfFloat4Pair, kSwfIdentityPixelConstants, 30, 0x1A090,
                      (SwfFloat4Pair{{1.0f, 1.0f, 1.0f, 1.0f, 0.5f, 0.5f, 0.5f, 0.5f}}));
 GUEST_STAND_IN_VALUE(SwfFloat4, kSwfPlainProgramConstant, 30, 0x1A0B0, (SwfFloat4{{1.0f, 1.0f, 1.0f, 1.0f}}));

@@ -134,6 +134,9 @@ GUEST_STAND_IN_TEXT(kFrontEndCloseSoundName, 30, 0x102A0, "menu_close");
 GUEST_LOCATE(kFrontEndCloseSoundName, 0, guest::CallArgument(0x148EEC, 0x532E7, 1, 1).Of(1));
 inline constexpr uint32_t kFrontEndTextSourceSlot = 19;
 GUEST_STAND_IN_VALUE(uint32_t, kFrontEndTextSourceKey, 30, 0x102C0, 0);
+// Found in the image: what FrontEndInit hands the text database's slot 19, as the code writes it
+// into its instructions (a number, or the address of a lookup record of the image).
+GUEST_LOCATE(kFrontEndTextSourceKey, 0, guest::CallArgumentNumber(0x148B31, 0, 1, 0).ThroughSlot(kFrontEndTextSourceSlot).Of(1));
 GUEST_STAND_IN_TEXT(kFrontEndStartTextFormat, 30, 0x102E0, "%d");
 // Found in the image: what FrontEndStartGame hands sprintf.
 GUEST_LOCATE(kFrontEndStartTextFormat, 0, guest::CallArgument(0x148EEC, 0x1620E6, 1, 1).Of(1));

@@ -29,6 +29,10 @@ GUEST_UNREACHED(kSwfCountFormat, 0, kSwfInterpreterReader, kSwfInterpreterUnreac
 GUEST_NEEDED(kSwfCountFormat, 0, "the counts the menus' actions push and the commands answer are not the game's texts");
 GUEST_STAND_IN_TEXT(kSwfCharacterFormat, 30, 0x34040, "%c");
 GUEST_STAND_IN_VALUE(float, kSwfIntegralTolerance, 30, 0x34050, 0.0001f);
+GUEST_UNREACHED(kSwfIntegralTolerance, 0, kSwfInterpreterReader,
+                "neither its entry nor those of the routines between it and the front end's update (001496D5) is "
+                "known: the update reaches it through the timelines' playback, a callback registered by address, "
+                "and more calls than a locator follows");
 GUEST_STAND_IN_VALUE(float, kSwfEmptyDivisor, 30, 0x34054, 0.0001f);
 GUEST_STAND_IN_VALUE(float, kSwfTrueValue, 30, 0x34058, 1.0f);
 GUEST_STAND_IN_VALUE(float, kSwfPropertyScale, 30, 0x3405C, 0.01f);

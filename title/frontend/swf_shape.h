@@ -159,6 +159,9 @@ GUEST_UNLOCATED_DATA(SwfContourSizes, 30, 0x47900, kSwfPolygonSlots * 4);
 // Points of one contour closer than this (squared, in pixels) to a point it already has are
 // dropped; stands in for the image's value.
 GUEST_STAND_IN_VALUE(float, kSwfMergeDistance, 30, 0x47C00, 1.0f);
+GUEST_UNREACHED(kSwfMergeDistance, 0, "SwfShape::BuildContours",
+                "its entry is not known here: it is called under the shapes' geometry, which a movie's characters "
+                "reach only through their virtual operations, whose tables no known routine stores");
 // The front end's held Direct3D resource: null from start-up (the null-word constructor),
 // released at exit.
 GUEST_GLOBAL(uint32_t, FrontEndDrawResource, 0x46BC80);

@@ -38,6 +38,20 @@ GUEST_STAND_IN_VALUE(float, kSwfCoordinateScale, 30, 0x2020, 0.05f);          //
 GUEST_STAND_IN_VALUE(float, kSwfFixedScale, 30, 0x2024, 1.0f / 65536.0f);     // 16.16 terms
 GUEST_STAND_IN_VALUE(float, kSwfColorTransformScale, 30, 0x2028, 1.0f / 256.0f);   // 8.8 terms
 GUEST_STAND_IN_VALUE(uint32_t, kSwfFrameTime, 30, 0x202C, 1000u);             // the clock counts milliseconds
+// Their readers stand at entries not known here, below LoadSwfMovie (not known either) under the
+// front end's movie opening (0x149447).
+inline constexpr const char* kSwfRecordReadersUnreached =
+    "its entry is not known here, nor that of LoadSwfMovie it is called from below the front end's movie "
+    "opening (00149447), each call among several that only their order tells apart";
+GUEST_UNREACHED(kSwfFrameTime, 0, "SwfMovie::Open, which divides it by the movie's frame rate",
+                "its entry is not known here, nor that of LoadSwfMovie it is called from below the front end's "
+                "movie opening (00149447); and a compiler writes the whole number into its division or keeps it "
+                "among the data, so no one instruction's role tells it");
+GUEST_UNREACHED(kSwfCoordinateScale, 0, "SwfMovie::ReadRect and SwfMovie::ReadMatrix (and the shape, style and text records' readers)", kSwfRecordReadersUnreached);
+GUEST_UNREACHED(kSwfColorTransformScale, 0, "SwfMovie::ReadColorTransform, from the tag handlers the tag loop dispatches to",
+                "its entry is not known here: the tag handlers are reached only through the tag loop's table "
+                "below LoadSwfMovie, whose entry is not known either, under the front end's movie opening "
+                "(00149447)");
 // What a text read past the bounds gives.
 GUEST_STAND_IN_TEXT(kSwfEmptyText, 30, 0x2030, "");
 

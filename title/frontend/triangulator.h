@@ -99,6 +99,14 @@ GUEST_UNLOCATED_DATA(SeidelChainTable, 30, 0xBF000, kSeidelChains * sizeof(Seide
 GUEST_STAND_IN_VALUE(double, kSeidelEpsilon, 30, 0x22000, 1.0e-7);
 GUEST_STAND_IN_VALUE(double, kSeidelLeftOfEpsilon, 30, 0x22008, 1.0e-7);   // in SeidelIsLeftOf
 GUEST_STAND_IN_VALUE(double, kSeidelFarAway, 30, 0x22010, 1073741824.0);    // the very large point
+// The triangulator's routines stand at entries not known here, four and more calls below the
+// shapes' geometry, which a movie's characters reach through their virtual operations.
+inline constexpr const char* kSeidelUnreached =
+    "its entry is not known here: it is four and more calls below the shapes' geometry, which a movie's "
+    "characters reach only through their virtual operations, beyond the calls a locator follows";
+GUEST_UNREACHED(kSeidelEpsilon, 0, "the triangulator's point compares and its segment insertion (SeidelAddSegment)", kSeidelUnreached);
+GUEST_UNREACHED(kSeidelLeftOfEpsilon, 0, "SeidelIsLeftOf", kSeidelUnreached);
+GUEST_UNREACHED(kSeidelFarAway, 0, "the triangulator's query structure's start (SeidelInitQueryStructure)", kSeidelUnreached);
 GUEST_UNLOCATED_GLOBAL(int32_t, SeidelNextNode, 30, 0x22018, 1);
 GUEST_UNLOCATED_GLOBAL(int32_t, SeidelNextTrapezoid, 30, 0x2201C, 1);
 GUEST_UNLOCATED_GLOBAL(int32_t, SeidelChooseIndex, 30, 0x22020, 1);
@@ -108,6 +116,7 @@ GUEST_UNLOCATED_DATA(SeidelRandomOrderTable, 30, 0x22400, kSeidelSegments * 4);
 
 // These stand in for the game's data.
 GUEST_STAND_IN_VALUE(double, kSeidelLowestAngle, 30, 0x24000, -4.0);
+GUEST_UNREACHED(kSeidelLowestAngle, 0, "the triangulator's choice of a chain by its angles (the monotone chains' positions)", kSeidelUnreached);
 GUEST_STAND_IN_VALUE(double, kSeidelAngleFactor, 30, 0x24008, -1.0);
 GUEST_STAND_IN_VALUE(double, kSeidelAngleOffset, 30, 0x24010, 2.0);
 GUEST_UNLOCATED_GLOBAL(int32_t, SeidelLastChain, 30, 0x24018, 0);
