@@ -68,17 +68,18 @@ inline std::string TextureStageMaskTableShape(const std::vector<uint8_t>& bytes)
 // fields; at least one of them has a stage.
 inline std::string PixelShaderDefinitionsShape(const std::vector<uint8_t>& bytes) {
   constexpr size_t kDefinitions = 14, kSize = 240, kCombinerCount = 212, kTextureModes = 216;
+  constexpr uint32_t kStages = 0xFF, kCountFlags = 0x100 | 0x1000 | 0x10000;
   if (bytes.size() < kDefinitions * kSize) return "it holds fewer than 14 definitions";
   bool any = false;
   for (size_t i = 0; i < kDefinitions; ++i) {
     const uint32_t count = shapes_detail::ShapeWordAt(bytes, i * kSize + kCombinerCount),
                    modes = shapes_detail::ShapeWordAt(bytes, i * kSize + kTextureModes);
-    if ((count & 0xFF) > 8 || (count & ~0x111FFu) != 0)
+    if ((count & kStages) > 8 || (count & ~(kStages | kCountFlags)) != 0)
       return shapes_detail::ShapeEntryProblem("the combiner count of definition", i, count,
                                               "is no count of at most 8 stages and its flags");
     if (modes >> 20)
       return shapes_detail::ShapeEntryProblem("the texture modes of definition", i, modes, "are not four 5-bit modes");
-    any = any || (count & 0xFF) != 0;
+    any = any || (count & kStages) != 0;
   }
   return any ? "" : "no definition has a combiner stage";
 }
