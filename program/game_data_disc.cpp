@@ -622,6 +622,9 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, const GuestBuild& build) {
   own.SetBytes("kShadowCompositeShaderMode", WordBytes(shaderModes[draw.Below(uint32_t(std::size(shaderModes)))]));
   const int32_t quadRegister = -76 + 4 * int32_t(draw.Below(15));  // -76..-20: no other program reads them
   own.SetBytes("kShadowQuadRegister", WordBytes(uint32_t(quadRegister)));
+  // The texture records' flag byte: the high byte of their 16-bit flags at +4, as the disc's packs
+  // lay every texture record and the title's texture cache reads them, so the disc's value is 5.
+  own.SetBytes("kTextureFlagByteOffset", WordBytes(5));
   // The render device's programs and tables: the program takes the vertex programs' whole room
   // from where the block begins, so it begins where that room lies inside the constants.
   own.SetBytes("kVertexProgramImages", VertexProgramImages(uint32_t(quadRegister + 96)));

@@ -519,7 +519,8 @@ std::optional<uint32_t> ReferenceOf(const x86::Instruction& in, Reference kind) 
     case Reference::kCallArgumentWord:
     case Reference::kComparedNumber:
     case Reference::kStoredNumber:
-    case Reference::kCallArgumentNumber: break;
+    case Reference::kCallArgumentNumber:
+    case Reference::kTestedField: break;
   }
   return std::nullopt;
 }
@@ -2062,6 +2063,7 @@ std::optional<uint32_t> TargetThatHands(Reading& r, uint32_t routine, const std:
 }
 
 Found FindNumber(Reading& r, const Locator& l, uint32_t routine, const x86::Walk& walk);
+Found FindTestedField(const Locator& l, uint32_t routine, const x86::Walk& walk);
 
 // Where the neighbour `value` a locator tells its value from was found (OtherThan), or nothing when
 // it names none; false, with why, when the neighbour was not found.
@@ -2408,6 +2410,7 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
     return argument;
   }
   if (l.kind == Reference::kComparedNumber || l.kind == Reference::kStoredNumber) return FindNumber(r, l, routine, walk);
+  if (l.kind == Reference::kTestedField) return FindTestedField(l, routine, walk);
   std::optional<uint32_t> neighbour, secondNeighbour;
   if (!NeighbourOf(r, l, &neighbour, &f.why) || !NeighbourAt(r, l.otherThanToo, &secondNeighbour, &f.why)) return f;
   const std::set<uint32_t> anchored = AnchoredRuns(walk, l, r.library);
@@ -2558,6 +2561,81 @@ Found FindNumber(Reading& r, const Locator& l, uint32_t routine, const x86::Walk
   return f;
 }
 
+// Numbers of a record's layout in the instructions that reach its fields.
+
+// The offset of a record's field an operand names: [register + offset], the register no stack pointer.
+std::optional<int32_t> RecordFieldOf(const x86::Operand* m) {
+  if (!m || !m->IsMemory() || m->segmentOverride || m->index != x86::kNoRegister || m->base == x86::kNoRegister ||
+      m->base == x86::kEsp)
+    return std::nullopt;
+  return m->displacement;
+}
+
+// Which byte of a word of `bytes` bytes the test of `immediate` looks at for exactly the bits `mask`.
+std::optional<uint32_t> MaskLane(uint32_t immediate, uint32_t bytes, uint8_t mask) {
+  const uint32_t word = bytes >= 4 ? immediate : immediate & ((1u << (8 * bytes)) - 1);
+  for (uint32_t k = 0; k < bytes; ++k)
+    if (word == uint32_t(mask) << (8 * k)) return k;
+  return std::nullopt;
+}
+
+// The offset of the record's byte that instruction i tests for `mask` (test or and with an immediate),
+// whether it tests the record's word itself or a register the straight run before it loaded from one.
+std::optional<uint32_t> TestedOffset(const x86::Walk& walk, const std::vector<uint32_t>& runs, size_t i, uint8_t mask) {
+  const x86::Instruction& in = walk.instructions[i];
+  if (in.mnemonic != ZYDIS_MNEMONIC_TEST && in.mnemonic != ZYDIS_MNEMONIC_AND) return std::nullopt;
+  const x86::Operand* a = in.Shown(0);
+  const x86::Operand* b = in.Shown(1);
+  if (!a || !b || b->kind != x86::Operand::Kind::kImmediate || a->bits % 8 || a->bits == 0 || a->bits > 32)
+    return std::nullopt;
+  const std::optional<uint32_t> lane = MaskLane(b->immediate, a->bits / 8u, mask);
+  if (!lane) return std::nullopt;
+  if (const std::optional<int32_t> field = RecordFieldOf(a)) return uint32_t(*field) + *lane;
+  if (a->kind != x86::Operand::Kind::kGeneral || a->reg >= 8) return std::nullopt;
+  // ah, ch, dh, bh: the second byte of the register.
+  const uint32_t at = *lane + (a->bits == 8 && in.RegisterOperand() && in.Rm() >= 4 ? 1 : 0);
+  for (size_t j = i; j-- > 0 && runs[j] == runs[i];) {
+    const x86::Instruction& load = walk.instructions[j];
+    if (!load.Writes(a->reg)) continue;
+    const x86::Operand* to = load.Shown(0);
+    const x86::Operand* from = load.Shown(1);
+    const bool moved = load.mnemonic == ZYDIS_MNEMONIC_MOVZX ||
+                       (load.mnemonic == ZYDIS_MNEMONIC_MOV && to && !(to->bits == 8 && load.Reg() >= 4));
+    const std::optional<int32_t> field = moved ? RecordFieldOf(from) : std::nullopt;
+    if (!field || !to || to->kind != x86::Operand::Kind::kGeneral || to->reg != a->reg || at >= from->bits / 8u)
+      return std::nullopt;
+    return uint32_t(*field) + at;
+  }
+  return std::nullopt;
+}
+
+// The offset of the record's byte the routine tests for the locator's mask: the nth distinct one.
+Found FindTestedField(const Locator& l, uint32_t routine, const x86::Walk& walk) {
+  Found f;
+  f.reached = routine;
+  const std::vector<uint32_t> runs = x86::StraightRuns(walk);
+  std::vector<std::pair<uint32_t, uint32_t>> offsets;  // the first instruction testing it, the offset
+  for (size_t i = 0; i < walk.instructions.size(); ++i) {
+    const std::optional<uint32_t> offset = TestedOffset(walk, runs, i, l.testMask);
+    if (offset && std::none_of(offsets.begin(), offsets.end(), [&](const auto& o) { return o.second == *offset; }))
+      offsets.push_back({walk.instructions[i].address, *offset});
+  }
+  const uint32_t count = uint32_t(offsets.size());
+  if (l.total && count != l.total) {
+    f.why = Why("routine %08X tests %u fields of a record for %02X, not %u", routine, count, l.testMask, l.total);
+    return f;
+  }
+  if (l.nth == 0 || l.nth > count) {
+    f.why = Why("routine %08X tests %u fields of a record for %02X; this locator wants number %u%s", routine, count,
+                l.testMask, l.nth, l.fromLast ? " from the last" : "");
+    return f;
+  }
+  const auto& [at, offset] = l.fromLast ? offsets[count - l.nth] : offsets[l.nth - 1];
+  f.address = at;
+  f.number = offset;
+  return f;
+}
+
 // The value a number of the code gives a declaration: a whole number its storage holds, read as
 // the declaration's type reads its bytes (a signed one sign-extended).
 Checked NumberFromCode(const DataDeclaration& d, const Locator& l, uint32_t number) {
@@ -2616,6 +2694,7 @@ const char* ReferenceName(Reference kind) {
     case Reference::kComparedNumber: return "number compared with";
     case Reference::kStoredNumber: return "number stored into a record's field";
     case Reference::kCallArgumentNumber: return "number a call argument is";
+    case Reference::kTestedField: return "offset of a record's byte tested";
   }
   return "reference";
 }
@@ -2993,6 +3072,8 @@ std::string LocatorText(const Locator& l) {
               l.nth, l.total, l.recordStride, routine.c_str(), ReferenceName(l.kind));
   else if (l.kind == Reference::kStoredNumber)
     out = Why("%s +%u %u of %s", ReferenceName(l.kind), l.field, l.nth, routine.c_str());
+  else if (l.kind == Reference::kTestedField)
+    out = Why("%s for %02X %u of %s", ReferenceName(l.kind), l.testMask, l.nth, routine.c_str());
   else
     out = Why("%s %u of %s", ReferenceName(l.kind), l.nth, routine.c_str());
   if (l.dataArgument || l.handsNumber) out += ", counting only the calls" + ArgumentChoiceText(l);

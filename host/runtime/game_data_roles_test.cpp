@@ -674,4 +674,84 @@ TEST_F(GameDataRolesTest, ARecordIsTakenOnlyInItsOwnShape) {
     EXPECT_EQ(line.find("kRlBadCount read from the image"), std::string::npos) << line;
 }
 
+
+// Numbers of a record's layout in the instructions that reach its fields.
+// Routines that test a record's flag bits 0x40: as a byte in memory (beside a test of another mask, of
+// the frame and a second test of the same byte), a 16-bit and a 32-bit word with the mask shifted, the
+// byte moved into a register first (and or-ed rather than tested), the second byte of a register a
+// word was moved into; and tests no locator takes (a mask with other bits, a register loaded on another
+// run of code or overwritten after its load), and a routine that tests two fields.
+constexpr uint32_t kFlagByte = kCode + 0x30000, kFlagWord = kCode + 0x30100, kFlagDword = kCode + 0x30200,
+                   kFlagLoaded = kCode + 0x30300, kFlagHigh = kCode + 0x30400, kFlagNone = kCode + 0x30500,
+                   kFlagTwo = kCode + 0x30600, kFlagGlobal = kWritable + 0xF00;
+GUEST_STAND_IN_VALUE(uint32_t, kRlFlagByte, kBlock, 0xE000, 1u);
+GUEST_LOCATE(kRlFlagByte, 0, guest::TestedField(kFlagByte, 0x40, 1).Of(1).Within(0.0, 255.0));
+GUEST_STAND_IN_VALUE(uint32_t, kRlFlagWord, kBlock, 0xE004, 1u);
+GUEST_LOCATE(kRlFlagWord, 0, guest::TestedField(kFlagWord, 0x40, 1).Of(1));
+GUEST_STAND_IN_VALUE(uint32_t, kRlFlagDword, kBlock, 0xE008, 1u);
+GUEST_LOCATE(kRlFlagDword, 0, guest::TestedField(kFlagDword, 0x40, 1).Of(1));
+GUEST_STAND_IN_VALUE(uint32_t, kRlFlagLoaded, kBlock, 0xE00C, 1u);
+GUEST_LOCATE(kRlFlagLoaded, 0, guest::TestedField(kFlagLoaded, 0x40, 1).Of(2));
+GUEST_STAND_IN_VALUE(uint32_t, kRlFlagAnded, kBlock, 0xE010, 1u);
+GUEST_LOCATE(kRlFlagAnded, 0, guest::TestedField(kFlagLoaded, 0x40, 2).Of(2));
+GUEST_STAND_IN_VALUE(uint32_t, kRlFlagHigh, kBlock, 0xE014, 1u);
+GUEST_LOCATE(kRlFlagHigh, 0, guest::TestedField(kFlagHigh, 0x40, 1).Of(1));
+GUEST_STAND_IN_VALUE(uint32_t, kRlFlagNone, kBlock, 0xE018, 1u);
+GUEST_LOCATE(kRlFlagNone, 0, guest::TestedField(kFlagNone, 0x40, 1));
+GUEST_STAND_IN_VALUE(uint32_t, kRlFlagOfTwo, kBlock, 0xE01C, 1u);
+GUEST_LOCATE(kRlFlagOfTwo, 0, guest::TestedField(kFlagTwo, 0x40, 1).Of(1));
+GUEST_STAND_IN_VALUE(uint32_t, kRlFlagSecond, kBlock, 0xE020, 1u);
+GUEST_LOCATE(kRlFlagSecond, 0, guest::TestedField(kFlagTwo, 0x40, 2));
+GUEST_STAND_IN_VALUE(uint32_t, kRlFlagOutOfRange, kBlock, 0xE024, 1u);
+GUEST_LOCATE(kRlFlagOutOfRange, 0, guest::TestedField(kFlagByte, 0x40, 1).Within(0.0, 16.0));
+
+TEST_F(GameDataRolesTest, AFlagByteIsFoundByTheFieldTheCodeTestsForItsMask) {
+  Plant(Asm(kFlagByte).Raw({0xF6, 0x46, 0x2D, 0x80,          // test byte [esi+0x2D], 0x80: another mask
+                            0xF6, 0x44, 0x24, 0x11, 0x40,    // test byte [esp+0x11], 0x40: the frame
+                            0xF6, 0x41, 0x23, 0x40,          // test byte [ecx+0x23], 0x40
+                            0xF6, 0x41, 0x23, 0x40, 0xC3})); // the same again
+  Plant(Asm(kFlagWord).Raw({0x66, 0xF7, 0x42, 0x36, 0x00, 0x40, 0xC3}));         // test word [edx+0x36], 0x4000
+  Plant(Asm(kFlagDword).Raw({0xF7, 0x43, 0x3C, 0x00, 0x00, 0x40, 0x00, 0xC3}));  // test dword [ebx+0x3C], 0x400000
+  Plant(Asm(kFlagLoaded).Raw({0x0F, 0xB6, 0x47, 0x19,   // movzx eax, byte [edi+0x19]
+                              0xA8, 0x40,               // test al, 0x40
+                              0x0F, 0xB6, 0x56, 0x2A,   // movzx edx, byte [esi+0x2A]
+                              0x83, 0xE2, 0x40, 0xC3}));  // and edx, 0x40
+  Plant(Asm(kFlagHigh).Raw({0x8B, 0x46, 0x50,           // mov eax, [esi+0x50]
+                            0xF6, 0xC4, 0x40, 0xC3}));  // test ah, 0x40
+  Plant(Asm(kFlagNone).Raw({0xF6, 0x46, 0x1E, 0xC0,     // test byte [esi+0x1E], 0xC0: other bits too
+                            0x0F, 0xB6, 0x4E, 0x1C,     // movzx ecx, byte [esi+0x1C]
+                            0xEB, 0x00,                 // jmp: the test lies on another run
+                            0xF6, 0xC1, 0x40,           // test cl, 0x40
+                            0x0F, 0xB6, 0x4E, 0x1D,     // movzx ecx, byte [esi+0x1D]
+                            0x8B, 0x0D})
+            .Word(kFlagGlobal)                          // mov ecx, [global]
+            .Raw({0xF6, 0xC1, 0x40,                     // test cl, 0x40
+                  0x0F, 0xB6, 0x46, 0x1F,               // movzx eax, byte [esi+0x1F]
+                  0xF6, 0xC4, 0x40, 0xC3}));            // test ah, 0x40: a byte the load did not make
+  Plant(Asm(kFlagTwo).Raw({0xF6, 0x46, 0x31, 0x40, 0xF6, 0x46, 0x2B, 0x40, 0xC3}));  // [esi+0x31], then [esi+0x2B]
+  guest::ResolveGameData(Image(), {});
+  const std::string log = ::testing::PrintToString(LogLines());
+  const std::pair<uint32_t, uint32_t> found[] = {
+      {guest::AddressOf(kRlFlagByte), 0x23},   {guest::AddressOf(kRlFlagWord), 0x37},
+      {guest::AddressOf(kRlFlagDword), 0x3E},  {guest::AddressOf(kRlFlagLoaded), 0x19},
+      {guest::AddressOf(kRlFlagAnded), 0x2A},  {guest::AddressOf(kRlFlagHigh), 0x51},
+      {guest::AddressOf(kRlFlagSecond), 0x2B}};
+  for (const auto& [storage, offset] : found) {
+    EXPECT_EQ(memory::Load32(storage), offset) << std::hex << storage << log;
+    EXPECT_EQ(Source(storage), ElementSource::kLocated) << std::hex << storage;
+  }
+  EXPECT_THAT(NoteOf("kRlFlagByte"), HasSubstr("read from the instruction at 06030009: 35"));
+  for (uint32_t storage : {uint32_t(guest::AddressOf(kRlFlagNone)), uint32_t(guest::AddressOf(kRlFlagOfTwo)),
+                           uint32_t(guest::AddressOf(kRlFlagOutOfRange))}) {
+    EXPECT_EQ(memory::Load32(storage), 1u) << std::hex << storage;
+    EXPECT_EQ(Source(storage), ElementSource::kStandIn) << std::hex << storage;
+  }
+  EXPECT_THAT(NoteOf("kRlFlagNone"), HasSubstr("routine 06030500 tests 0 fields of a record for 40; this locator wants "
+                                               "number 1"));
+  EXPECT_THAT(NoteOf("kRlFlagOfTwo"), HasSubstr("routine 06030600 tests 2 fields of a record for 40, not 1"));
+  EXPECT_THAT(NoteOf("kRlFlagOutOfRange"), HasSubstr("35 is outside 0..16"));
+  EXPECT_EQ(guest::LocatorText(guest::TestedField(kFlagWord, 0x40, 1).Of(1)),
+            "offset of a record's byte tested for 40 1 of routine 06030100 (of 1)");
+}
+
 }  // namespace game_data_roles_test

@@ -533,9 +533,10 @@ namespace platform {
 // routine through a jump table by the record's type (0 an image, 1 a clipped image, 8 a rectangle,
 // 9 a turned image).
 GUEST_STAND_IN_VALUE(uint32_t, kTextureFlagByteOffset, 11, 0x6A400, 5);
-GUEST_UNREACHED(kTextureFlagByteOffset, 0, "DrawImageRecord (the replay's case for type 0)",
-                "the offset is written into the instructions that test the flag byte ([record + 5]), not kept among "
-                "the image's constants, and no locator reads a number from an instruction's operand by its role");
+// Found in the image: the offset of the byte the image's routine tests for the ready bit before it
+// draws (written into the instruction that tests it, wherever the compiler lays the test out).
+GUEST_LOCATE(kTextureFlagByteOffset, 0,
+             guest::TestedField(0x1427C6, 0x40, 1).Of(1).ThroughCall(2).ThroughCase(0).Within(0.0, 255.0));
 GUEST_STAND_IN_VALUE(float, kScreenColourScale, 11, 0x6A404, 1.0f / 255.0f);   // C
 GUEST_STAND_IN_VALUE(float, kScreenAlphaScale, 11, 0x6A408, 1.0f / 255.0f);    // CA
 inline constexpr const char* kScreenColourReader = "DrawRectRecord (the replay's case for type 8)";
