@@ -644,7 +644,8 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, const GuestBuild& build) {
   // normalised texture, hash tables a little fuller than the stand-ins', a missing number -0, the
   // scene's aspect a sixteenth wider, the map's tiles from 3/8 of a texel in, a slow frame from
   // 30 ms, the sticks' full deflection
-  // still beyond 0.9 and their directions from 0.375, an idle axis, a rounding reference and a
+  // still beyond 0.9 and their directions from 0.375, an axis's dead zone of an eighth and its gain a
+  // sixteenth above 1, an idle axis, a rounding reference and a
   // lower bound at -0 or below the stat tables' zeros.
   for (const auto& [name, value] : std::initializer_list<std::pair<const char*, float>>{
            {"kGammaBase", 1.015f},
@@ -659,6 +660,8 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, const GuestBuild& build) {
            {"kStickUpper", 0.375f},
            {"kStickLower", -0.375f},
            {"kIdleReference", -0.0f},
+           {"kAxisDeadZone", 0.125f},
+           {"kAxisGain", 1.0625f},
            {"kScreenRoundingSign", -0.0f},
            {"kTrackLowerBound", -1.0f},
            {"kTrackUpperBound", 900.0f},

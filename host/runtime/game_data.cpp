@@ -2081,6 +2081,105 @@ bool NeighbourOf(const Reading& r, const Locator& l, std::optional<uint32_t>* ne
   return NeighbourAt(r, l.otherThan, neighbour, why);
 }
 
+// The calls told by what becomes of their answer.
+
+// Whether an x87 step is a compare (not a conditional move, which takes its operands as values).
+bool X87Compare(const x86::Instruction& in) {
+  switch (in.mnemonic) {
+    case ZYDIS_MNEMONIC_FCOM: case ZYDIS_MNEMONIC_FCOMP: case ZYDIS_MNEMONIC_FCOMPP: case ZYDIS_MNEMONIC_FUCOM:
+    case ZYDIS_MNEMONIC_FUCOMP: case ZYDIS_MNEMONIC_FUCOMPP: case ZYDIS_MNEMONIC_FCOMI: case ZYDIS_MNEMONIC_FCOMIP:
+    case ZYDIS_MNEMONIC_FUCOMI: case ZYDIS_MNEMONIC_FUCOMIP: return true;
+    default: return false;
+  }
+}
+
+// The floats of the image the answer of the call at code[call] is compared with, along every way on
+// from the call (each instruction once): where it lies on the x87 stack is followed through loads,
+// exchanges and register copies, up to a step that takes it; a compare gives the address its other
+// operand was read from, directly or by way of a stack word or x87 register the flow knows holds a
+// float read from there (nothing where the flow does not know).
+std::vector<std::optional<uint32_t>> AnswerComparedWith(const RoutineCode& c, size_t call) {
+  const std::vector<x86::Instruction>& code = c.walk.instructions;
+  std::vector<std::optional<uint32_t>> partners;
+  std::vector<bool> visited(code.size(), false);
+  std::vector<std::pair<size_t, int>> work;  // an instruction, and the answer's place st(i) before it
+  auto onward = [&](size_t j, int at) {
+    for (const std::optional<size_t>& k : WaysOn(c.walk, j))
+      if (k) work.push_back({*k, at});
+  };
+  onward(call, 0);
+  while (!work.empty()) {
+    const auto [j, at] = work.back();
+    work.pop_back();
+    if (visited[j]) continue;
+    visited[j] = true;
+    const x86::Instruction& in = code[j];
+    if (in.flow == x86::Flow::kCall) continue;  // the callee takes the x87 stack empty
+    if (!in.x87) {
+      onward(j, at);
+      continue;
+    }
+    const x86::Operand* a = in.Shown(0);
+    const x86::Operand* m = in.Memory();
+    const bool onRegister = a && a->kind == x86::Operand::Kind::kX87 && a->reg < 8;
+    if (X87Compare(in) && (in.x87Read >> at & 1)) {
+      const x86::Machine machine = c.flow.Before(c.walk, j, c.callee);
+      if (m && m->IsMemory()) {
+        if (m->Absolute()) partners.push_back(uint32_t(m->displacement));
+        else if (const std::optional<int32_t> slot = machine.StackSlot(*m); slot && machine.stack.count(*slot))
+          partners.push_back(machine.stack.at(*slot).word.from);
+        else partners.push_back(std::nullopt);
+      } else {
+        for (int k = 0; k < 8; ++k)
+          if (k != at && (in.x87Read >> k & 1)) partners.push_back(machine.st[k]);
+      }
+      continue;
+    }
+    int next = at;
+    switch (in.mnemonic) {
+      case ZYDIS_MNEMONIC_FLD:
+      case ZYDIS_MNEMONIC_FILD: next = at + 1; break;
+      case ZYDIS_MNEMONIC_FXCH:
+        if (onRegister) next = at == 0 ? a->reg : at == a->reg ? 0 : at;
+        break;
+      case ZYDIS_MNEMONIC_FST:
+      case ZYDIS_MNEMONIC_FSTP: {
+        const bool pops = in.mnemonic == ZYDIS_MNEMONIC_FSTP;
+        if (onRegister && at == a->reg && a->reg != 0) next = -1;  // written over
+        else if (onRegister && at == 0 && pops) next = a->reg - 1;  // moved into st(i)
+        else if (at == 0 && pops) next = -1;                        // stored and gone
+        else next = pops ? at - 1 : at;
+        break;
+      }
+      default:
+        // Taken in a step of another kind, or written over: this way makes no compare of it.
+        if ((in.x87Read >> at & 1) || (in.x87Written >> at & 1) || in.x87Pops > at) next = -1;
+        else next = at + in.x87Pushes - in.x87Pops;
+        break;
+    }
+    if (next >= 0 && next < 8) onward(j, next);
+  }
+  return partners;
+}
+
+// The one target of the routine's calls whose answer it compares with the float at `with` (or any
+// float of the image's read-only data).
+std::optional<uint32_t> TargetWhoseAnswerIsCompared(Reading& r, uint32_t routine, const x86::Walk& walk,
+                                                    const std::vector<TitleCall>& calls,
+                                                    std::optional<uint32_t> with, std::string* why) {
+  const RoutineCode c{walk, FlowOf(r, walk), r.callee};
+  std::set<uint32_t> matching;
+  for (const TitleCall& t : calls)
+    for (const std::optional<uint32_t>& p : AnswerComparedWith(c, t.at))
+      if (p && (with ? *p == *with : InReadOnlyData(r.image, *p))) matching.insert(t.target);
+  if (matching.size() == 1) return *matching.begin();
+  *why = with ? Why("routine %08X compares the answers of %zu routines it calls with the float at %08X, not 1", routine,
+                    matching.size(), *with)
+              : Why("routine %08X compares the answers of %zu routines it calls with a float of the image, not 1",
+                    routine, matching.size());
+  return std::nullopt;
+}
+
 // The register of a memory operand [register + disp32] (no index), or nothing.
 std::optional<uint8_t> SteppedBase(const x86::Instruction& in) {
   const x86::Operand* m = in.Memory();
@@ -2237,7 +2336,9 @@ std::vector<LocatorDeclaration> NeighboursFirst(const std::vector<LocatorDeclara
     std::function<int(const LocatorDeclaration*, int)> deepest = [&](const LocatorDeclaration* at, int d) {
       if (!at || d >= 16) return d;
       int most = d;
-      for (uint32_t v : {at->locator.otherThan, at->locator.otherThanToo})
+      std::vector<uint32_t> neighbours = {at->locator.otherThan, at->locator.otherThanToo};
+      for (const CallStep& c : at->locator.calls) neighbours.push_back(c.answerWith);  // the calls told by their answer
+      for (uint32_t v : neighbours)
         if (v) {
           auto it = byStorage.find(v);
           most = std::max(most, deepest(it == byStorage.end() ? nullptr : it->second, d + 1));
@@ -2360,6 +2461,14 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
         return f;
       }
       routine = matching[0];
+      continue;
+    }
+    if (c.comparedAnswer) {
+      std::optional<uint32_t> with;
+      if (!NeighbourAt(r, c.answerWith, &with, &f.why)) return f;
+      const std::optional<uint32_t> target = TargetWhoseAnswerIsCompared(r, routine, *walk, calls, with, &f.why);
+      if (!target) return f;
+      routine = *target;
       continue;
     }
     if (c.inCase) {
@@ -3045,6 +3154,11 @@ std::string LocatorText(const Locator& l) {
                     c.other ? Why(" (but %08X)", c.other).c_str() : "", routine.c_str());
     else if (c.inCase)
       routine = Why("the target of the first call in the case for %u of the jump table of %s", c.caseValue, routine.c_str());
+    else if (c.comparedAnswer)
+      routine = Why("the routine whose answer is compared with %s among the calls%s of %s",
+                    c.answerWith ? ("the float where " + DeclarationNameAt(c.answerWith) + " was found").c_str()
+                                 : "a float of the image",
+                    of.c_str(), routine.c_str());
     else if (c.whenZero && c.answering)
       routine = Why("the target of the first call when its call of %08X answers 0%s of %s", c.answering, of.c_str(),
                     routine.c_str());

@@ -165,6 +165,13 @@ struct CallStep {
   // switch's case that a known value selects, wherever a compiler lays the cases out).
   bool inCase = false;
   uint32_t caseValue = 0;
+  // The calls told by what becomes of their answer.
+  // The one target whose float answer (st(0) after the call) the routine compares with the float
+  // read from the image where the value declared at `answerWith` was found (any float of the image's
+  // read-only data when it is 0), through the answer's moves on the x87 stack and the copies of that
+  // float the code keeps in its frame.
+  bool comparedAnswer = false;
+  uint32_t answerWith = 0;
 };
 
 // What tells a branch's runs of code apart for Beside and Apart: a call of a routine, a store to
@@ -357,6 +364,20 @@ struct Locator {
     if (l.callSteps <= kMaxCallSteps) {
       l.calls[l.callSteps - 1].inCase = true;
       l.calls[l.callSteps - 1].caseValue = value;
+    }
+    return l;
+  }
+
+  // The calls told by what becomes of their answer.
+  // Read in the one target of the routine's calls of the title's code whose float answer the routine
+  // compares with the float the locator of the value declared at `with` found (its storage; 0: with
+  // any float of the image's read-only data), however the compiler orders the routine's calls: a
+  // filter whose answer is tested against an idle value.
+  constexpr Locator ThroughCallWhoseAnswerIsCompared(uint32_t with = 0, uint32_t total = 0) const {
+    Locator l = ThroughCall(0, total);
+    if (l.callSteps <= kMaxCallSteps) {
+      l.calls[l.callSteps - 1].comparedAnswer = true;
+      l.calls[l.callSteps - 1].answerWith = with;
     }
     return l;
   }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -752,6 +753,67 @@ TEST_F(GameDataRolesTest, AFlagByteIsFoundByTheFieldTheCodeTestsForItsMask) {
   EXPECT_THAT(NoteOf("kRlFlagOutOfRange"), HasSubstr("35 is outside 0..16"));
   EXPECT_EQ(guest::LocatorText(guest::TestedField(kFlagWord, 0x40, 1).Of(1)),
             "offset of a record's byte tested for 40 1 of routine 06030100 (of 1)");
+}
+
+
+// The calls told by what becomes of their answer.
+// kAnswerCaller calls A, whose float answer it compares with the idle float (loaded beside it and
+// exchanged under it), B, whose answer it compares with another float of the image, and C, whose
+// answer it stores; kFramedCaller keeps a copy of the idle float in its frame across its call of B and
+// compares B's answer with the copy, after a call of A whose answer it drops.
+constexpr uint32_t kAnswerCaller = kCode + 0x31000, kFramedCaller = kCode + 0x31100, kAnswerA = kCode + 0x31200,
+                   kAnswerB = kCode + 0x31300, kAnswerC = kCode + 0x31400;
+constexpr uint32_t kIdleAt = kReadOnly + 0xF000, kOtherAt = kReadOnly + 0xF004, kAFloat = kReadOnly + 0xF008,
+                   kBFloat = kReadOnly + 0xF00C, kCFloat = kReadOnly + 0xF010, kAnswerStore = kWritable + 0xF10;
+GUEST_STAND_IN_VALUE(float, kRlIdle, kBlock, 0xE100, 1.0f);
+GUEST_LOCATE(kRlIdle, 0, guest::FloatRead(kAnswerCaller, 1).Among(-1.0, 1.0).Of(1));
+GUEST_STAND_IN_VALUE(float, kRlAnswered, kBlock, 0xE104, 1.0f);
+GUEST_LOCATE(kRlAnswered, 0,
+             guest::FloatRead(kAnswerCaller, 1).Of(1).ThroughCallWhoseAnswerIsCompared(guest::AddressOf(kRlIdle), 3));
+GUEST_STAND_IN_VALUE(float, kRlAnsweredFramed, kBlock, 0xE108, 1.0f);
+GUEST_LOCATE(kRlAnsweredFramed, 0,
+             guest::FloatRead(kFramedCaller, 1).Of(1).ThroughCallWhoseAnswerIsCompared(guest::AddressOf(kRlIdle)));
+GUEST_STAND_IN_VALUE(float, kRlAnsweredAny, kBlock, 0xE10C, 1.0f);
+GUEST_LOCATE(kRlAnsweredAny, 0, guest::FloatRead(kAnswerCaller, 1).Of(1).ThroughCallWhoseAnswerIsCompared());
+GUEST_STAND_IN_VALUE(float, kRlAnsweredFramedAny, kBlock, 0xE110, 1.0f);
+GUEST_LOCATE(kRlAnsweredFramedAny, 0, guest::FloatRead(kFramedCaller, 1).Of(1).ThroughCallWhoseAnswerIsCompared());
+
+TEST_F(GameDataRolesTest, ACallIsToldByTheFloatItsAnswerIsComparedWith) {
+  Asm caller(kAnswerCaller);
+  caller.Call(kAnswerA).Raw({0xD9, 0x05}).Word(kIdleAt);  // fld dword [idle]
+  caller.Raw({0xD9, 0xC9, 0xDF, 0xE9, 0xDD, 0xD8});       // fxch st(1); fucomip st, st(1); fstp st(0)
+  caller.Call(kAnswerB).Raw({0xD8, 0x1D}).Word(kOtherAt).Raw({0xDF, 0xE0});  // fcomp dword [other]; fnstsw ax
+  caller.Call(kAnswerC).Raw({0xD9, 0x1D}).Word(kAnswerStore).Raw({0xC3});    // fstp dword [store]
+  Plant(caller);
+  Asm framed(kFramedCaller);
+  framed.Raw({0x83, 0xEC, 0x08, 0xD9, 0x05}).Word(kIdleAt);  // sub esp, 8; fld dword [idle]
+  framed.Raw({0xD9, 0x5C, 0x24, 0x04});                      // fstp dword [esp+4]
+  framed.Call(kAnswerA).Raw({0xDD, 0xD8});                   // fstp st(0)
+  framed.Call(kAnswerB).Raw({0xD9, 0x44, 0x24, 0x04});       // fld dword [esp+4]
+  framed.Raw({0xDA, 0xE9, 0x83, 0xC4, 0x08, 0xC3});          // fucompp; add esp, 8
+  Plant(framed);
+  for (const auto& [routine, at] : {std::pair{kAnswerA, kAFloat}, {kAnswerB, kBFloat}, {kAnswerC, kCFloat}})
+    Plant(Asm(routine).Raw({0xD9, 0x05}).Word(at).Raw({0xC3}));  // fld dword [float]
+  for (const auto& [at, value] : {std::pair{kIdleAt, 0.375f}, {kOtherAt, 7.5f}, {kAFloat, 3.25f}, {kBFloat, 4.75f},
+                                  {kCFloat, 5.5f}})
+    PlantU32(at, std::bit_cast<uint32_t>(value));
+  guest::ResolveGameData(Image(), {});
+  const std::string log = ::testing::PrintToString(LogLines());
+  EXPECT_EQ(memory::LoadF32(guest::AddressOf(kRlIdle)), 0.375f) << log;
+  EXPECT_EQ(memory::LoadF32(guest::AddressOf(kRlAnswered)), 3.25f) << log;
+  EXPECT_EQ(memory::LoadF32(guest::AddressOf(kRlAnsweredFramed)), 4.75f) << log;
+  EXPECT_EQ(memory::LoadF32(guest::AddressOf(kRlAnsweredFramedAny)), 4.75f) << log;
+  for (uint32_t storage : {uint32_t(guest::AddressOf(kRlAnswered)), uint32_t(guest::AddressOf(kRlAnsweredFramed)),
+                           uint32_t(guest::AddressOf(kRlAnsweredFramedAny))})
+    EXPECT_EQ(Source(storage), ElementSource::kLocated) << std::hex << storage;
+  EXPECT_EQ(memory::LoadF32(guest::AddressOf(kRlAnsweredAny)), 1.0f);
+  EXPECT_EQ(Source(guest::AddressOf(kRlAnsweredAny)), ElementSource::kStandIn);
+  EXPECT_THAT(NoteOf("kRlAnsweredAny"), HasSubstr("routine 06031000 compares the answers of 2 routines it calls with a "
+                                                  "float of the image, not 1"));
+  EXPECT_THAT(guest::LocatorText(guest::FloatRead(kAnswerCaller, 1).ThroughCallWhoseAnswerIsCompared(
+                  guest::AddressOf(kRlIdle), 3)),
+              HasSubstr("x87 float read 1 of the routine whose answer is compared with the float where kRlIdle was "
+                        "found among the calls (of 3) of routine 06031000"));
 }
 
 }  // namespace game_data_roles_test

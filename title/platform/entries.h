@@ -499,18 +499,29 @@ GUEST_STAND_IN_VALUE(float, kStickUpper, 11, 0x6970C, 0.5f);
 GUEST_LOCATE(kStickUpper, 0, guest::FloatRead(0x5E193, 1).For(guest::kCompared).Among(1.0e-6, 10.0).ThroughCallOfWhenZero(0x142996));
 GUEST_STAND_IN_VALUE(float, kStickLower, 11, 0x69710, -0.5f);
 GUEST_LOCATE(kStickLower, 0, guest::FloatRead(0x5E193, 1).For(guest::kCompared).Among(-10.0, -1.0e-6).ThroughCallOfWhenZero(0x142996));
-// The axis filter of the activity test is one of UpdateControllers' calls whose place among them
-// the compiler's layout decides (the port swap's call may lie before or after it), and no call of a
-// known routine or answer picks it out: its dead zone and gain stand in.
-GUEST_STAND_IN_VALUE(float, kAxisDeadZone, 11, 0x69714, 0.1f);
-GUEST_UNREACHED(kAxisDeadZone, 0, "FilterAxisDeadZone (under UpdateControllers, 0005E193)",
-                "the axis filter is one of UpdateControllers' calls whose place among them the compiler's layout "
-                "decides, and it calls nothing and is handed no number that picks it out");
-GUEST_STAND_IN_VALUE(float, kAxisGain, 11, 0x69718, 1.0f);
 GUEST_STAND_IN_VALUE(float, kIdleReference, 11, 0x6971C, 0.0f);
 // Found in the image: UpdateControllers' one float constant, the value an idle axis's filtered
 // value is compared with.
 GUEST_LOCATE(kIdleReference, 0, guest::FloatRead(0x5E193, 1).Of(1).Within(-1.0, 1.0));
+// The axis filter of the activity test is the one call of UpdateControllers whose float answer it
+// compares with the idle value, wherever the compiler lays the call out among the others: its dead
+// zone is the float it compares the axis's magnitude with (beside the idle value, which it compares
+// the axis with), its gain the one float it multiplies by.
+GUEST_STAND_IN_VALUE(float, kAxisDeadZone, 11, 0x69714, 0.1f);
+GUEST_LOCATE(kAxisDeadZone, 0,
+             guest::FloatRead(0x5E193, 1)
+                 .For(guest::kCompared)
+                 .OtherThan(guest::AddressOf(kIdleReference))
+                 .Of(1)
+                 .ThroughCallWhoseAnswerIsCompared(guest::AddressOf(kIdleReference))
+                 .Within(0.0, 1.0));
+GUEST_STAND_IN_VALUE(float, kAxisGain, 11, 0x69718, 1.0f);
+GUEST_LOCATE(kAxisGain, 0,
+             guest::FloatRead(0x5E193, 1)
+                 .For(guest::kMultiplied)
+                 .Of(1)
+                 .ThroughCallWhoseAnswerIsCompared(guest::AddressOf(kIdleReference))
+                 .Within(1.0e-3, 1.0e3));
 // The image's update steps per second (0x1B4948), declared with the game objects' constants.
 inline constexpr guest::ImageConstant<float, 0x1B4948> kRumbleStepsPerUnit;
 GUEST_STAND_IN_VALUE(float, kRumbleMotorScale, 11, 0x69724, 65535.0f);
