@@ -625,6 +625,10 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, const GuestBuild& build) {
   // The texture records' flag byte: the high byte of their 16-bit flags at +4, as the disc's packs
   // lay every texture record and the title's texture cache reads them, so the disc's value is 5.
   own.SetBytes("kTextureFlagByteOffset", WordBytes(5));
+  // The full-screen triangle's extents a little past the program's, so that it still covers the
+  // whole of the target it is drawn into.
+  own.SetBytes("kTriangleExtentX", FloatBytes(pick({648.0f, 656.0f, 672.0f})));
+  own.SetBytes("kTriangleExtentY", FloatBytes(pick({488.0f, 496.0f, 512.0f})));
   // The render device's programs and tables: the program takes the vertex programs' whole room
   // from where the block begins, so it begins where that room lies inside the constants.
   own.SetBytes("kVertexProgramImages", VertexProgramImages(uint32_t(quadRegister + 96)));

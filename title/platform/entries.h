@@ -278,16 +278,12 @@ GUEST_STAND_IN_VALUE(float, kSceneBrightnessOffset, 11, 0x6807C, 0.0f);    // L1
 GUEST_STAND_IN_VALUE(float, kSceneBrightnessScale, 11, 0x68080, 1.0f);     // L2
 GUEST_STAND_IN_VALUE(float, kSceneBrightnessSlope, 11, 0x68084, 0.0f);     // L3
 // CreateRenderDevice (0x141D5D) stores the full-screen triangle's two extents as they are into the
-// vertices it fills, in an order its compiler chooses: nothing tells the two apart where they are
-// read, and they stand in.
+// vertices of the buffer it locks, in an order its compiler chooses: each is found by the field it
+// lands in, the second vertex's x (+36) and the third's y (+72 + 4), vertices of nine words.
 GUEST_STAND_IN_VALUE(float, kTriangleExtentX, 11, 0x68088, 640.0f);        // X
+GUEST_LOCATE(kTriangleExtentX, 0, guest::WordRead(0x141D5D, 1).IntoField(36).Of(1).Within(1.0, 8192.0));
 GUEST_STAND_IN_VALUE(float, kTriangleExtentY, 11, 0x6808C, 480.0f);        // Y
-inline constexpr const char* kTriangleExtentUnreached =
-    "it stores the two extents as they are into the vertices of a record on its stack, in an order its compiler "
-    "chooses; only the field of the record each lands in tells them apart, and no locator reads where a stored "
-    "word lands";
-GUEST_UNREACHED(kTriangleExtentX, 0, "CreateRenderDevice (00141D5D)", kTriangleExtentUnreached);
-GUEST_UNREACHED(kTriangleExtentY, 0, "CreateRenderDevice (00141D5D)", kTriangleExtentUnreached);
+GUEST_LOCATE(kTriangleExtentY, 0, guest::WordRead(0x141D5D, 1).IntoField(76).Of(1).Within(1.0, 8192.0));
 GUEST_STAND_IN_VALUE(DisplayModeTable, kDisplayModes, 11, 0x680A0,
                      (DisplayModeTable{{{640, 480, 0, 0, 0},
                                         {640, 480, 1, 0, 0},
