@@ -760,9 +760,10 @@ TEST_F(GameDataRolesTest, AFlagByteIsFoundByTheFieldTheCodeTestsForItsMask) {
 // kAnswerCaller calls A, whose float answer it compares with the idle float (loaded beside it and
 // exchanged under it), B, whose answer it compares with another float of the image, and C, whose
 // answer it stores; kFramedCaller keeps a copy of the idle float in its frame across its call of B and
-// compares B's answer with the copy, after a call of A whose answer it drops.
+// compares B's answer with the copy loaded back, after a call of A whose answer it drops; kFramedMemory
+// compares A's answer with the copy where it lies in the frame, after a call of B whose answer it drops.
 constexpr uint32_t kAnswerCaller = kCode + 0x31000, kFramedCaller = kCode + 0x31100, kAnswerA = kCode + 0x31200,
-                   kAnswerB = kCode + 0x31300, kAnswerC = kCode + 0x31400;
+                   kAnswerB = kCode + 0x31300, kAnswerC = kCode + 0x31400, kFramedMemory = kCode + 0x31500;
 constexpr uint32_t kIdleAt = kReadOnly + 0xF000, kOtherAt = kReadOnly + 0xF004, kAFloat = kReadOnly + 0xF008,
                    kBFloat = kReadOnly + 0xF00C, kCFloat = kReadOnly + 0xF010, kAnswerStore = kWritable + 0xF10;
 GUEST_STAND_IN_VALUE(float, kRlIdle, kBlock, 0xE100, 1.0f);
@@ -773,6 +774,9 @@ GUEST_LOCATE(kRlAnswered, 0,
 GUEST_STAND_IN_VALUE(float, kRlAnsweredFramed, kBlock, 0xE108, 1.0f);
 GUEST_LOCATE(kRlAnsweredFramed, 0,
              guest::FloatRead(kFramedCaller, 1).Of(1).ThroughCallWhoseAnswerIsCompared(guest::AddressOf(kRlIdle)));
+GUEST_STAND_IN_VALUE(float, kRlAnsweredInTheFrame, kBlock, 0xE114, 1.0f);
+GUEST_LOCATE(kRlAnsweredInTheFrame, 0,
+             guest::FloatRead(kFramedMemory, 1).Of(1).ThroughCallWhoseAnswerIsCompared(guest::AddressOf(kRlIdle)));
 GUEST_STAND_IN_VALUE(float, kRlAnsweredAny, kBlock, 0xE10C, 1.0f);
 GUEST_LOCATE(kRlAnsweredAny, 0, guest::FloatRead(kAnswerCaller, 1).Of(1).ThroughCallWhoseAnswerIsCompared());
 GUEST_STAND_IN_VALUE(float, kRlAnsweredFramedAny, kBlock, 0xE110, 1.0f);
@@ -792,6 +796,12 @@ TEST_F(GameDataRolesTest, ACallIsToldByTheFloatItsAnswerIsComparedWith) {
   framed.Call(kAnswerB).Raw({0xD9, 0x44, 0x24, 0x04});       // fld dword [esp+4]
   framed.Raw({0xDA, 0xE9, 0x83, 0xC4, 0x08, 0xC3});          // fucompp; add esp, 8
   Plant(framed);
+  Asm inFrame(kFramedMemory);
+  inFrame.Raw({0x83, 0xEC, 0x08, 0xD9, 0x05}).Word(kIdleAt).Raw({0xD9, 0x5C, 0x24, 0x04});  // the copy, as above
+  inFrame.Call(kAnswerB).Raw({0xDD, 0xD8});                                                 // fstp st(0)
+  inFrame.Call(kAnswerA).Raw({0xD8, 0x5C, 0x24, 0x04, 0xDF, 0xE0});                         // fcomp dword [esp+4]
+  inFrame.Raw({0x83, 0xC4, 0x08, 0xC3});
+  Plant(inFrame);
   for (const auto& [routine, at] : {std::pair{kAnswerA, kAFloat}, {kAnswerB, kBFloat}, {kAnswerC, kCFloat}})
     Plant(Asm(routine).Raw({0xD9, 0x05}).Word(at).Raw({0xC3}));  // fld dword [float]
   for (const auto& [at, value] : {std::pair{kIdleAt, 0.375f}, {kOtherAt, 7.5f}, {kAFloat, 3.25f}, {kBFloat, 4.75f},
@@ -803,8 +813,9 @@ TEST_F(GameDataRolesTest, ACallIsToldByTheFloatItsAnswerIsComparedWith) {
   EXPECT_EQ(memory::LoadF32(guest::AddressOf(kRlAnswered)), 3.25f) << log;
   EXPECT_EQ(memory::LoadF32(guest::AddressOf(kRlAnsweredFramed)), 4.75f) << log;
   EXPECT_EQ(memory::LoadF32(guest::AddressOf(kRlAnsweredFramedAny)), 4.75f) << log;
+  EXPECT_EQ(memory::LoadF32(guest::AddressOf(kRlAnsweredInTheFrame)), 3.25f) << log;
   for (uint32_t storage : {uint32_t(guest::AddressOf(kRlAnswered)), uint32_t(guest::AddressOf(kRlAnsweredFramed)),
-                           uint32_t(guest::AddressOf(kRlAnsweredFramedAny))})
+                           uint32_t(guest::AddressOf(kRlAnsweredFramedAny)), uint32_t(guest::AddressOf(kRlAnsweredInTheFrame))})
     EXPECT_EQ(Source(storage), ElementSource::kLocated) << std::hex << storage;
   EXPECT_EQ(memory::LoadF32(guest::AddressOf(kRlAnsweredAny)), 1.0f);
   EXPECT_EQ(Source(guest::AddressOf(kRlAnsweredAny)), ElementSource::kStandIn);
