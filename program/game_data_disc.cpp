@@ -622,6 +622,13 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, const GuestBuild& build) {
   own.SetBytes("kShadowCompositeShaderMode", WordBytes(shaderModes[draw.Below(uint32_t(std::size(shaderModes)))]));
   const int32_t quadRegister = -76 + 4 * int32_t(draw.Below(15));  // -76..-20: no other program reads them
   own.SetBytes("kShadowQuadRegister", WordBytes(uint32_t(quadRegister)));
+  // The texture records' flag byte: the high byte of their 16-bit flags at +4, as the disc's packs
+  // lay every texture record and the title's texture cache reads them, so the disc's value is 5.
+  own.SetBytes("kTextureFlagByteOffset", WordBytes(5));
+  // The full-screen triangle's extents a little past the program's, so that it still covers the
+  // whole of the target it is drawn into.
+  own.SetBytes("kTriangleExtentX", FloatBytes(pick({648.0f, 656.0f, 672.0f})));
+  own.SetBytes("kTriangleExtentY", FloatBytes(pick({488.0f, 496.0f, 512.0f})));
   // The render device's programs and tables: the program takes the vertex programs' whole room
   // from where the block begins, so it begins where that room lies inside the constants.
   own.SetBytes("kVertexProgramImages", VertexProgramImages(uint32_t(quadRegister + 96)));
@@ -641,7 +648,8 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, const GuestBuild& build) {
   // normalised texture, hash tables a little fuller than the stand-ins', a missing number -0, the
   // scene's aspect a sixteenth wider, the map's tiles from 3/8 of a texel in, a slow frame from
   // 30 ms, the sticks' full deflection
-  // still beyond 0.9 and their directions from 0.375, an idle axis, a rounding reference and a
+  // still beyond 0.9 and their directions from 0.375, an axis's dead zone of an eighth and its gain a
+  // sixteenth above 1, an idle axis, a rounding reference and a
   // lower bound at -0 or below the stat tables' zeros.
   for (const auto& [name, value] : std::initializer_list<std::pair<const char*, float>>{
            {"kGammaBase", 1.015f},
@@ -656,6 +664,8 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, const GuestBuild& build) {
            {"kStickUpper", 0.375f},
            {"kStickLower", -0.375f},
            {"kIdleReference", -0.0f},
+           {"kAxisDeadZone", 0.125f},
+           {"kAxisGain", 1.0625f},
            {"kScreenRoundingSign", -0.0f},
            {"kTrackLowerBound", -1.0f},
            {"kTrackUpperBound", 900.0f},

@@ -519,7 +519,8 @@ std::optional<uint32_t> ReferenceOf(const x86::Instruction& in, Reference kind) 
     case Reference::kCallArgumentWord:
     case Reference::kComparedNumber:
     case Reference::kStoredNumber:
-    case Reference::kCallArgumentNumber: break;
+    case Reference::kCallArgumentNumber:
+    case Reference::kTestedField: break;
   }
   return std::nullopt;
 }
@@ -2062,6 +2063,7 @@ std::optional<uint32_t> TargetThatHands(Reading& r, uint32_t routine, const std:
 }
 
 Found FindNumber(Reading& r, const Locator& l, uint32_t routine, const x86::Walk& walk);
+Found FindTestedField(const Locator& l, uint32_t routine, const x86::Walk& walk);
 
 // Where the neighbour `value` a locator tells its value from was found (OtherThan), or nothing when
 // it names none; false, with why, when the neighbour was not found.
@@ -2077,6 +2079,105 @@ bool NeighbourAt(const Reading& r, uint32_t value, std::optional<uint32_t>* neig
 }
 bool NeighbourOf(const Reading& r, const Locator& l, std::optional<uint32_t>* neighbour, std::string* why) {
   return NeighbourAt(r, l.otherThan, neighbour, why);
+}
+
+// The calls told by what becomes of their answer.
+
+// Whether an x87 step is a compare (not a conditional move, which takes its operands as values).
+bool X87Compare(const x86::Instruction& in) {
+  switch (in.mnemonic) {
+    case ZYDIS_MNEMONIC_FCOM: case ZYDIS_MNEMONIC_FCOMP: case ZYDIS_MNEMONIC_FCOMPP: case ZYDIS_MNEMONIC_FUCOM:
+    case ZYDIS_MNEMONIC_FUCOMP: case ZYDIS_MNEMONIC_FUCOMPP: case ZYDIS_MNEMONIC_FCOMI: case ZYDIS_MNEMONIC_FCOMIP:
+    case ZYDIS_MNEMONIC_FUCOMI: case ZYDIS_MNEMONIC_FUCOMIP: return true;
+    default: return false;
+  }
+}
+
+// The floats of the image the answer of the call at code[call] is compared with, along every way on
+// from the call (each instruction once): where it lies on the x87 stack is followed through loads,
+// exchanges and register copies, up to a step that takes it; a compare gives the address its other
+// operand was read from, directly or by way of a stack word or x87 register the flow knows holds a
+// float read from there (nothing where the flow does not know).
+std::vector<std::optional<uint32_t>> AnswerComparedWith(const RoutineCode& c, size_t call) {
+  const std::vector<x86::Instruction>& code = c.walk.instructions;
+  std::vector<std::optional<uint32_t>> partners;
+  std::vector<bool> visited(code.size(), false);
+  std::vector<std::pair<size_t, int>> work;  // an instruction, and the answer's place st(i) before it
+  auto onward = [&](size_t j, int at) {
+    for (const std::optional<size_t>& k : WaysOn(c.walk, j))
+      if (k) work.push_back({*k, at});
+  };
+  onward(call, 0);
+  while (!work.empty()) {
+    const auto [j, at] = work.back();
+    work.pop_back();
+    if (visited[j]) continue;
+    visited[j] = true;
+    const x86::Instruction& in = code[j];
+    if (in.flow == x86::Flow::kCall) continue;  // the callee takes the x87 stack empty
+    if (!in.x87) {
+      onward(j, at);
+      continue;
+    }
+    const x86::Operand* a = in.Shown(0);
+    const x86::Operand* m = in.Memory();
+    const bool onRegister = a && a->kind == x86::Operand::Kind::kX87 && a->reg < 8;
+    if (X87Compare(in) && (in.x87Read >> at & 1)) {
+      const x86::Machine machine = c.flow.Before(c.walk, j, c.callee);
+      if (m && m->IsMemory()) {
+        if (m->Absolute()) partners.push_back(uint32_t(m->displacement));
+        else if (const std::optional<int32_t> slot = machine.StackSlot(*m); slot && machine.stack.count(*slot))
+          partners.push_back(machine.stack.at(*slot).word.from);
+        else partners.push_back(std::nullopt);
+      } else {
+        for (int k = 0; k < 8; ++k)
+          if (k != at && (in.x87Read >> k & 1)) partners.push_back(machine.st[k]);
+      }
+      continue;
+    }
+    int next = at;
+    switch (in.mnemonic) {
+      case ZYDIS_MNEMONIC_FLD:
+      case ZYDIS_MNEMONIC_FILD: next = at + 1; break;
+      case ZYDIS_MNEMONIC_FXCH:
+        if (onRegister) next = at == 0 ? a->reg : at == a->reg ? 0 : at;
+        break;
+      case ZYDIS_MNEMONIC_FST:
+      case ZYDIS_MNEMONIC_FSTP: {
+        const bool pops = in.mnemonic == ZYDIS_MNEMONIC_FSTP;
+        if (onRegister && at == a->reg && a->reg != 0) next = -1;  // written over
+        else if (onRegister && at == 0 && pops) next = a->reg - 1;  // moved into st(i)
+        else if (at == 0 && pops) next = -1;                        // stored and gone
+        else next = pops ? at - 1 : at;
+        break;
+      }
+      default:
+        // Taken in a step of another kind, or written over: this way makes no compare of it.
+        if ((in.x87Read >> at & 1) || (in.x87Written >> at & 1) || in.x87Pops > at) next = -1;
+        else next = at + in.x87Pushes - in.x87Pops;
+        break;
+    }
+    if (next >= 0 && next < 8) onward(j, next);
+  }
+  return partners;
+}
+
+// The one target of the routine's calls whose answer it compares with the float at `with` (or any
+// float of the image's read-only data).
+std::optional<uint32_t> TargetWhoseAnswerIsCompared(Reading& r, uint32_t routine, const x86::Walk& walk,
+                                                    const std::vector<TitleCall>& calls,
+                                                    std::optional<uint32_t> with, std::string* why) {
+  const RoutineCode c{walk, FlowOf(r, walk), r.callee};
+  std::set<uint32_t> matching;
+  for (const TitleCall& t : calls)
+    for (const std::optional<uint32_t>& p : AnswerComparedWith(c, t.at))
+      if (p && (with ? *p == *with : InReadOnlyData(r.image, *p))) matching.insert(t.target);
+  if (matching.size() == 1) return *matching.begin();
+  *why = with ? Why("routine %08X compares the answers of %zu routines it calls with the float at %08X, not 1", routine,
+                    matching.size(), *with)
+              : Why("routine %08X compares the answers of %zu routines it calls with a float of the image, not 1",
+                    routine, matching.size());
+  return std::nullopt;
 }
 
 // The register of a memory operand [register + disp32] (no index), or nothing.
@@ -2235,7 +2336,9 @@ std::vector<LocatorDeclaration> NeighboursFirst(const std::vector<LocatorDeclara
     std::function<int(const LocatorDeclaration*, int)> deepest = [&](const LocatorDeclaration* at, int d) {
       if (!at || d >= 16) return d;
       int most = d;
-      for (uint32_t v : {at->locator.otherThan, at->locator.otherThanToo})
+      std::vector<uint32_t> neighbours = {at->locator.otherThan, at->locator.otherThanToo};
+      for (const CallStep& c : at->locator.calls) neighbours.push_back(c.answerWith);  // the calls told by their answer
+      for (uint32_t v : neighbours)
         if (v) {
           auto it = byStorage.find(v);
           most = std::max(most, deepest(it == byStorage.end() ? nullptr : it->second, d + 1));
@@ -2360,6 +2463,14 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
       routine = matching[0];
       continue;
     }
+    if (c.comparedAnswer) {
+      std::optional<uint32_t> with;
+      if (!NeighbourAt(r, c.answerWith, &with, &f.why)) return f;
+      const std::optional<uint32_t> target = TargetWhoseAnswerIsCompared(r, routine, *walk, calls, with, &f.why);
+      if (!target) return f;
+      routine = *target;
+      continue;
+    }
     if (c.inCase) {
       const std::optional<size_t> k = CaseCall(r, *walk, calls, c.caseValue, &f.why);
       if (!k) return f;
@@ -2408,6 +2519,7 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
     return argument;
   }
   if (l.kind == Reference::kComparedNumber || l.kind == Reference::kStoredNumber) return FindNumber(r, l, routine, walk);
+  if (l.kind == Reference::kTestedField) return FindTestedField(l, routine, walk);
   std::optional<uint32_t> neighbour, secondNeighbour;
   if (!NeighbourOf(r, l, &neighbour, &f.why) || !NeighbourAt(r, l.otherThanToo, &secondNeighbour, &f.why)) return f;
   const std::set<uint32_t> anchored = AnchoredRuns(walk, l, r.library);
@@ -2558,6 +2670,81 @@ Found FindNumber(Reading& r, const Locator& l, uint32_t routine, const x86::Walk
   return f;
 }
 
+// Numbers of a record's layout in the instructions that reach its fields.
+
+// The offset of a record's field an operand names: [register + offset], the register no stack pointer.
+std::optional<int32_t> RecordFieldOf(const x86::Operand* m) {
+  if (!m || !m->IsMemory() || m->segmentOverride || m->index != x86::kNoRegister || m->base == x86::kNoRegister ||
+      m->base == x86::kEsp)
+    return std::nullopt;
+  return m->displacement;
+}
+
+// Which byte of a word of `bytes` bytes the test of `immediate` looks at for exactly the bits `mask`.
+std::optional<uint32_t> MaskLane(uint32_t immediate, uint32_t bytes, uint8_t mask) {
+  const uint32_t word = bytes >= 4 ? immediate : immediate & ((1u << (8 * bytes)) - 1);
+  for (uint32_t k = 0; k < bytes; ++k)
+    if (word == uint32_t(mask) << (8 * k)) return k;
+  return std::nullopt;
+}
+
+// The offset of the record's byte that instruction i tests for `mask` (test or and with an immediate),
+// whether it tests the record's word itself or a register the straight run before it loaded from one.
+std::optional<uint32_t> TestedOffset(const x86::Walk& walk, const std::vector<uint32_t>& runs, size_t i, uint8_t mask) {
+  const x86::Instruction& in = walk.instructions[i];
+  if (in.mnemonic != ZYDIS_MNEMONIC_TEST && in.mnemonic != ZYDIS_MNEMONIC_AND) return std::nullopt;
+  const x86::Operand* a = in.Shown(0);
+  const x86::Operand* b = in.Shown(1);
+  if (!a || !b || b->kind != x86::Operand::Kind::kImmediate || a->bits % 8 || a->bits == 0 || a->bits > 32)
+    return std::nullopt;
+  const std::optional<uint32_t> lane = MaskLane(b->immediate, a->bits / 8u, mask);
+  if (!lane) return std::nullopt;
+  if (const std::optional<int32_t> field = RecordFieldOf(a)) return uint32_t(*field) + *lane;
+  if (a->kind != x86::Operand::Kind::kGeneral || a->reg >= 8) return std::nullopt;
+  // ah, ch, dh, bh: the second byte of the register.
+  const uint32_t at = *lane + (a->bits == 8 && in.RegisterOperand() && in.Rm() >= 4 ? 1 : 0);
+  for (size_t j = i; j-- > 0 && runs[j] == runs[i];) {
+    const x86::Instruction& load = walk.instructions[j];
+    if (!load.Writes(a->reg)) continue;
+    const x86::Operand* to = load.Shown(0);
+    const x86::Operand* from = load.Shown(1);
+    const bool moved = load.mnemonic == ZYDIS_MNEMONIC_MOVZX ||
+                       (load.mnemonic == ZYDIS_MNEMONIC_MOV && to && !(to->bits == 8 && load.Reg() >= 4));
+    const std::optional<int32_t> field = moved ? RecordFieldOf(from) : std::nullopt;
+    if (!field || !to || to->kind != x86::Operand::Kind::kGeneral || to->reg != a->reg || at >= from->bits / 8u)
+      return std::nullopt;
+    return uint32_t(*field) + at;
+  }
+  return std::nullopt;
+}
+
+// The offset of the record's byte the routine tests for the locator's mask: the nth distinct one.
+Found FindTestedField(const Locator& l, uint32_t routine, const x86::Walk& walk) {
+  Found f;
+  f.reached = routine;
+  const std::vector<uint32_t> runs = x86::StraightRuns(walk);
+  std::vector<std::pair<uint32_t, uint32_t>> offsets;  // the first instruction testing it, the offset
+  for (size_t i = 0; i < walk.instructions.size(); ++i) {
+    const std::optional<uint32_t> offset = TestedOffset(walk, runs, i, l.testMask);
+    if (offset && std::none_of(offsets.begin(), offsets.end(), [&](const auto& o) { return o.second == *offset; }))
+      offsets.push_back({walk.instructions[i].address, *offset});
+  }
+  const uint32_t count = uint32_t(offsets.size());
+  if (l.total && count != l.total) {
+    f.why = Why("routine %08X tests %u fields of a record for %02X, not %u", routine, count, l.testMask, l.total);
+    return f;
+  }
+  if (l.nth == 0 || l.nth > count) {
+    f.why = Why("routine %08X tests %u fields of a record for %02X; this locator wants number %u%s", routine, count,
+                l.testMask, l.nth, l.fromLast ? " from the last" : "");
+    return f;
+  }
+  const auto& [at, offset] = l.fromLast ? offsets[count - l.nth] : offsets[l.nth - 1];
+  f.address = at;
+  f.number = offset;
+  return f;
+}
+
 // The value a number of the code gives a declaration: a whole number its storage holds, read as
 // the declaration's type reads its bytes (a signed one sign-extended).
 Checked NumberFromCode(const DataDeclaration& d, const Locator& l, uint32_t number) {
@@ -2616,6 +2803,7 @@ const char* ReferenceName(Reference kind) {
     case Reference::kComparedNumber: return "number compared with";
     case Reference::kStoredNumber: return "number stored into a record's field";
     case Reference::kCallArgumentNumber: return "number a call argument is";
+    case Reference::kTestedField: return "offset of a record's byte tested";
   }
   return "reference";
 }
@@ -2966,6 +3154,11 @@ std::string LocatorText(const Locator& l) {
                     c.other ? Why(" (but %08X)", c.other).c_str() : "", routine.c_str());
     else if (c.inCase)
       routine = Why("the target of the first call in the case for %u of the jump table of %s", c.caseValue, routine.c_str());
+    else if (c.comparedAnswer)
+      routine = Why("the routine whose answer is compared with %s among the calls%s of %s",
+                    c.answerWith ? ("the float where " + DeclarationNameAt(c.answerWith) + " was found").c_str()
+                                 : "a float of the image",
+                    of.c_str(), routine.c_str());
     else if (c.whenZero && c.answering)
       routine = Why("the target of the first call when its call of %08X answers 0%s of %s", c.answering, of.c_str(),
                     routine.c_str());
@@ -2993,6 +3186,8 @@ std::string LocatorText(const Locator& l) {
               l.nth, l.total, l.recordStride, routine.c_str(), ReferenceName(l.kind));
   else if (l.kind == Reference::kStoredNumber)
     out = Why("%s +%u %u of %s", ReferenceName(l.kind), l.field, l.nth, routine.c_str());
+  else if (l.kind == Reference::kTestedField)
+    out = Why("%s for %02X %u of %s", ReferenceName(l.kind), l.testMask, l.nth, routine.c_str());
   else
     out = Why("%s %u of %s", ReferenceName(l.kind), l.nth, routine.c_str());
   if (l.dataArgument || l.handsNumber) out += ", counting only the calls" + ArgumentChoiceText(l);

@@ -89,6 +89,12 @@ enum class Reference : uint8_t {
   kComparedNumber,      // cmp r/m32, imm: a bound a count or an index is compared with
   kStoredNumber,        // mov dword [r32 + field], imm: a field of a record (reached through a register) set to it
   kCallArgumentNumber,  // argument n of a call of `callee` that the code puts there as a number (see kCallArgument)
+  // Numbers of a record's layout in the instructions that reach its fields.
+  // The offset of the byte of a record the code tests with a mask (`testMask`): test byte [r32 + offset],
+  // mask; or the byte (or a word holding it) moved from there into a register and tested there; or a
+  // 16-bit or 32-bit word tested with the mask shifted into the byte's place (a test of 0x4000 at +4
+  // is one of 0x40 at +5). The value is the offset of the byte the mask falls in.
+  kTestedField,
 };
 const char* ReferenceName(Reference kind);
 
@@ -159,6 +165,13 @@ struct CallStep {
   // switch's case that a known value selects, wherever a compiler lays the cases out).
   bool inCase = false;
   uint32_t caseValue = 0;
+  // The calls told by what becomes of their answer.
+  // The one target whose float answer (st(0) after the call) the routine compares with the float
+  // read from the image where the value declared at `answerWith` was found (any float of the image's
+  // read-only data when it is 0), through the answer's moves on the x87 stack and the copies of that
+  // float the code keeps in its frame.
+  bool comparedAnswer = false;
+  uint32_t answerWith = 0;
 };
 
 // What tells a branch's runs of code apart for Beside and Apart: a call of a routine, a store to
@@ -207,6 +220,8 @@ struct Locator {
   uint8_t turned = 0;         // 1: only values turned round (fchs) before their step; 2: only others
   bool otherThanKnown = false;  // leaves out the values the program declares at their image addresses
   bool distinct = false;        // `total` counts the distinct addresses referred to, not the references
+  // Numbers of a record's layout in the instructions that reach its fields.
+  uint8_t testMask = 0;  // kTestedField: the bits the code tests the byte for
 
   // The routine's references of this kind (its calls of the callee) number exactly n, as the
   // routine's own steps make them: a routine compiled otherwise does not lend its nth.
@@ -349,6 +364,20 @@ struct Locator {
     if (l.callSteps <= kMaxCallSteps) {
       l.calls[l.callSteps - 1].inCase = true;
       l.calls[l.callSteps - 1].caseValue = value;
+    }
+    return l;
+  }
+
+  // The calls told by what becomes of their answer.
+  // Read in the one target of the routine's calls of the title's code whose float answer the routine
+  // compares with the float the locator of the value declared at `with` found (its storage; 0: with
+  // any float of the image's read-only data), however the compiler orders the routine's calls: a
+  // filter whose answer is tested against an idle value.
+  constexpr Locator ThroughCallWhoseAnswerIsCompared(uint32_t with = 0, uint32_t total = 0) const {
+    Locator l = ThroughCall(0, total);
+    if (l.callSteps <= kMaxCallSteps) {
+      l.calls[l.callSteps - 1].comparedAnswer = true;
+      l.calls[l.callSteps - 1].answerWith = with;
     }
     return l;
   }
@@ -579,6 +608,16 @@ constexpr Locator CallArgumentWord(uint32_t routine, uint32_t callee, uint32_t n
 constexpr Locator CallArgumentNumber(uint32_t routine, uint32_t callee, uint32_t nth, uint32_t argument) {
   Locator l = CallArgument(routine, callee, nth, argument);
   l.kind = Reference::kCallArgumentNumber;
+  return l;
+}
+// Numbers of a record's layout in the instructions that reach its fields.
+// The offset of the byte a record's flag bits `mask` lie in, as the code tests them (Reference::kTestedField):
+// the nth distinct offset in code order that the routine tests for exactly those bits (a compiler may
+// test one field more than once, on two branches of a choice). Of counts those offsets, and Within
+// applies; the record is reached through a register other than the stack pointer.
+constexpr Locator TestedField(uint32_t routine, uint8_t mask, uint32_t nth) {
+  Locator l = Locate(routine, Reference::kTestedField, nth);
+  l.testMask = mask;
   return l;
 }
 // The callee of a CallArgument that is whichever routine of the title's code the nth call goes

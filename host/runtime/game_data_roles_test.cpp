@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -672,6 +673,158 @@ TEST_F(GameDataRolesTest, ARecordIsTakenOnlyInItsOwnShape) {
                   "tagged record: its count 16 is 16 or more; the stand-in a record of 8 bytes stays"));
   for (const std::string& line : LogLines())
     EXPECT_EQ(line.find("kRlBadCount read from the image"), std::string::npos) << line;
+}
+
+
+// Numbers of a record's layout in the instructions that reach its fields.
+// Routines that test a record's flag bits 0x40: as a byte in memory (beside a test of another mask, of
+// the frame and a second test of the same byte), a 16-bit and a 32-bit word with the mask shifted, the
+// byte moved into a register first (and or-ed rather than tested), the second byte of a register a
+// word was moved into; and tests no locator takes (a mask with other bits, a register loaded on another
+// run of code or overwritten after its load), and a routine that tests two fields.
+constexpr uint32_t kFlagByte = kCode + 0x30000, kFlagWord = kCode + 0x30100, kFlagDword = kCode + 0x30200,
+                   kFlagLoaded = kCode + 0x30300, kFlagHigh = kCode + 0x30400, kFlagNone = kCode + 0x30500,
+                   kFlagTwo = kCode + 0x30600, kFlagGlobal = kWritable + 0xF00;
+GUEST_STAND_IN_VALUE(uint32_t, kRlFlagByte, kBlock, 0xE000, 1u);
+GUEST_LOCATE(kRlFlagByte, 0, guest::TestedField(kFlagByte, 0x40, 1).Of(1).Within(0.0, 255.0));
+GUEST_STAND_IN_VALUE(uint32_t, kRlFlagWord, kBlock, 0xE004, 1u);
+GUEST_LOCATE(kRlFlagWord, 0, guest::TestedField(kFlagWord, 0x40, 1).Of(1));
+GUEST_STAND_IN_VALUE(uint32_t, kRlFlagDword, kBlock, 0xE008, 1u);
+GUEST_LOCATE(kRlFlagDword, 0, guest::TestedField(kFlagDword, 0x40, 1).Of(1));
+GUEST_STAND_IN_VALUE(uint32_t, kRlFlagLoaded, kBlock, 0xE00C, 1u);
+GUEST_LOCATE(kRlFlagLoaded, 0, guest::TestedField(kFlagLoaded, 0x40, 1).Of(2));
+GUEST_STAND_IN_VALUE(uint32_t, kRlFlagAnded, kBlock, 0xE010, 1u);
+GUEST_LOCATE(kRlFlagAnded, 0, guest::TestedField(kFlagLoaded, 0x40, 2).Of(2));
+GUEST_STAND_IN_VALUE(uint32_t, kRlFlagHigh, kBlock, 0xE014, 1u);
+GUEST_LOCATE(kRlFlagHigh, 0, guest::TestedField(kFlagHigh, 0x40, 1).Of(1));
+GUEST_STAND_IN_VALUE(uint32_t, kRlFlagNone, kBlock, 0xE018, 1u);
+GUEST_LOCATE(kRlFlagNone, 0, guest::TestedField(kFlagNone, 0x40, 1));
+GUEST_STAND_IN_VALUE(uint32_t, kRlFlagOfTwo, kBlock, 0xE01C, 1u);
+GUEST_LOCATE(kRlFlagOfTwo, 0, guest::TestedField(kFlagTwo, 0x40, 1).Of(1));
+GUEST_STAND_IN_VALUE(uint32_t, kRlFlagSecond, kBlock, 0xE020, 1u);
+GUEST_LOCATE(kRlFlagSecond, 0, guest::TestedField(kFlagTwo, 0x40, 2));
+GUEST_STAND_IN_VALUE(uint32_t, kRlFlagOutOfRange, kBlock, 0xE024, 1u);
+GUEST_LOCATE(kRlFlagOutOfRange, 0, guest::TestedField(kFlagByte, 0x40, 1).Within(0.0, 16.0));
+
+TEST_F(GameDataRolesTest, AFlagByteIsFoundByTheFieldTheCodeTestsForItsMask) {
+  Plant(Asm(kFlagByte).Raw({0xF6, 0x46, 0x2D, 0x80,          // test byte [esi+0x2D], 0x80: another mask
+                            0xF6, 0x44, 0x24, 0x11, 0x40,    // test byte [esp+0x11], 0x40: the frame
+                            0xF6, 0x41, 0x23, 0x40,          // test byte [ecx+0x23], 0x40
+                            0xF6, 0x41, 0x23, 0x40, 0xC3})); // the same again
+  Plant(Asm(kFlagWord).Raw({0x66, 0xF7, 0x42, 0x36, 0x00, 0x40, 0xC3}));         // test word [edx+0x36], 0x4000
+  Plant(Asm(kFlagDword).Raw({0xF7, 0x43, 0x3C, 0x00, 0x00, 0x40, 0x00, 0xC3}));  // test dword [ebx+0x3C], 0x400000
+  Plant(Asm(kFlagLoaded).Raw({0x0F, 0xB6, 0x47, 0x19,   // movzx eax, byte [edi+0x19]
+                              0xA8, 0x40,               // test al, 0x40
+                              0x0F, 0xB6, 0x56, 0x2A,   // movzx edx, byte [esi+0x2A]
+                              0x83, 0xE2, 0x40, 0xC3}));  // and edx, 0x40
+  Plant(Asm(kFlagHigh).Raw({0x8B, 0x46, 0x50,           // mov eax, [esi+0x50]
+                            0xF6, 0xC4, 0x40, 0xC3}));  // test ah, 0x40
+  Plant(Asm(kFlagNone).Raw({0xF6, 0x46, 0x1E, 0xC0,     // test byte [esi+0x1E], 0xC0: other bits too
+                            0x0F, 0xB6, 0x4E, 0x1C,     // movzx ecx, byte [esi+0x1C]
+                            0xEB, 0x00,                 // jmp: the test lies on another run
+                            0xF6, 0xC1, 0x40,           // test cl, 0x40
+                            0x0F, 0xB6, 0x4E, 0x1D,     // movzx ecx, byte [esi+0x1D]
+                            0x8B, 0x0D})
+            .Word(kFlagGlobal)                          // mov ecx, [global]
+            .Raw({0xF6, 0xC1, 0x40,                     // test cl, 0x40
+                  0x0F, 0xB6, 0x46, 0x1F,               // movzx eax, byte [esi+0x1F]
+                  0xF6, 0xC4, 0x40, 0xC3}));            // test ah, 0x40: a byte the load did not make
+  Plant(Asm(kFlagTwo).Raw({0xF6, 0x46, 0x31, 0x40, 0xF6, 0x46, 0x2B, 0x40, 0xC3}));  // [esi+0x31], then [esi+0x2B]
+  guest::ResolveGameData(Image(), {});
+  const std::string log = ::testing::PrintToString(LogLines());
+  const std::pair<uint32_t, uint32_t> found[] = {
+      {guest::AddressOf(kRlFlagByte), 0x23},   {guest::AddressOf(kRlFlagWord), 0x37},
+      {guest::AddressOf(kRlFlagDword), 0x3E},  {guest::AddressOf(kRlFlagLoaded), 0x19},
+      {guest::AddressOf(kRlFlagAnded), 0x2A},  {guest::AddressOf(kRlFlagHigh), 0x51},
+      {guest::AddressOf(kRlFlagSecond), 0x2B}};
+  for (const auto& [storage, offset] : found) {
+    EXPECT_EQ(memory::Load32(storage), offset) << std::hex << storage << log;
+    EXPECT_EQ(Source(storage), ElementSource::kLocated) << std::hex << storage;
+  }
+  EXPECT_THAT(NoteOf("kRlFlagByte"), HasSubstr("read from the instruction at 06030009: 35"));
+  for (uint32_t storage : {uint32_t(guest::AddressOf(kRlFlagNone)), uint32_t(guest::AddressOf(kRlFlagOfTwo)),
+                           uint32_t(guest::AddressOf(kRlFlagOutOfRange))}) {
+    EXPECT_EQ(memory::Load32(storage), 1u) << std::hex << storage;
+    EXPECT_EQ(Source(storage), ElementSource::kStandIn) << std::hex << storage;
+  }
+  EXPECT_THAT(NoteOf("kRlFlagNone"), HasSubstr("routine 06030500 tests 0 fields of a record for 40; this locator wants "
+                                               "number 1"));
+  EXPECT_THAT(NoteOf("kRlFlagOfTwo"), HasSubstr("routine 06030600 tests 2 fields of a record for 40, not 1"));
+  EXPECT_THAT(NoteOf("kRlFlagOutOfRange"), HasSubstr("35 is outside 0..16"));
+  EXPECT_EQ(guest::LocatorText(guest::TestedField(kFlagWord, 0x40, 1).Of(1)),
+            "offset of a record's byte tested for 40 1 of routine 06030100 (of 1)");
+}
+
+
+// The calls told by what becomes of their answer.
+// kAnswerCaller calls A, whose float answer it compares with the idle float (loaded beside it and
+// exchanged under it), B, whose answer it compares with another float of the image, and C, whose
+// answer it stores; kFramedCaller keeps a copy of the idle float in its frame across its call of B and
+// compares B's answer with the copy loaded back, after a call of A whose answer it drops; kFramedMemory
+// compares A's answer with the copy where it lies in the frame, after a call of B whose answer it drops.
+constexpr uint32_t kAnswerCaller = kCode + 0x31000, kFramedCaller = kCode + 0x31100, kAnswerA = kCode + 0x31200,
+                   kAnswerB = kCode + 0x31300, kAnswerC = kCode + 0x31400, kFramedMemory = kCode + 0x31500;
+constexpr uint32_t kIdleAt = kReadOnly + 0xF000, kOtherAt = kReadOnly + 0xF004, kAFloat = kReadOnly + 0xF008,
+                   kBFloat = kReadOnly + 0xF00C, kCFloat = kReadOnly + 0xF010, kAnswerStore = kWritable + 0xF10;
+GUEST_STAND_IN_VALUE(float, kRlIdle, kBlock, 0xE100, 1.0f);
+GUEST_LOCATE(kRlIdle, 0, guest::FloatRead(kAnswerCaller, 1).Among(-1.0, 1.0).Of(1));
+GUEST_STAND_IN_VALUE(float, kRlAnswered, kBlock, 0xE104, 1.0f);
+GUEST_LOCATE(kRlAnswered, 0,
+             guest::FloatRead(kAnswerCaller, 1).Of(1).ThroughCallWhoseAnswerIsCompared(guest::AddressOf(kRlIdle), 3));
+GUEST_STAND_IN_VALUE(float, kRlAnsweredFramed, kBlock, 0xE108, 1.0f);
+GUEST_LOCATE(kRlAnsweredFramed, 0,
+             guest::FloatRead(kFramedCaller, 1).Of(1).ThroughCallWhoseAnswerIsCompared(guest::AddressOf(kRlIdle)));
+GUEST_STAND_IN_VALUE(float, kRlAnsweredInTheFrame, kBlock, 0xE114, 1.0f);
+GUEST_LOCATE(kRlAnsweredInTheFrame, 0,
+             guest::FloatRead(kFramedMemory, 1).Of(1).ThroughCallWhoseAnswerIsCompared(guest::AddressOf(kRlIdle)));
+GUEST_STAND_IN_VALUE(float, kRlAnsweredAny, kBlock, 0xE10C, 1.0f);
+GUEST_LOCATE(kRlAnsweredAny, 0, guest::FloatRead(kAnswerCaller, 1).Of(1).ThroughCallWhoseAnswerIsCompared());
+GUEST_STAND_IN_VALUE(float, kRlAnsweredFramedAny, kBlock, 0xE110, 1.0f);
+GUEST_LOCATE(kRlAnsweredFramedAny, 0, guest::FloatRead(kFramedCaller, 1).Of(1).ThroughCallWhoseAnswerIsCompared());
+
+TEST_F(GameDataRolesTest, ACallIsToldByTheFloatItsAnswerIsComparedWith) {
+  Asm caller(kAnswerCaller);
+  caller.Call(kAnswerA).Raw({0xD9, 0x05}).Word(kIdleAt);  // fld dword [idle]
+  caller.Raw({0xD9, 0xC9, 0xDF, 0xE9, 0xDD, 0xD8});       // fxch st(1); fucomip st, st(1); fstp st(0)
+  caller.Call(kAnswerB).Raw({0xD8, 0x1D}).Word(kOtherAt).Raw({0xDF, 0xE0});  // fcomp dword [other]; fnstsw ax
+  caller.Call(kAnswerC).Raw({0xD9, 0x1D}).Word(kAnswerStore).Raw({0xC3});    // fstp dword [store]
+  Plant(caller);
+  Asm framed(kFramedCaller);
+  framed.Raw({0x83, 0xEC, 0x08, 0xD9, 0x05}).Word(kIdleAt);  // sub esp, 8; fld dword [idle]
+  framed.Raw({0xD9, 0x5C, 0x24, 0x04});                      // fstp dword [esp+4]
+  framed.Call(kAnswerA).Raw({0xDD, 0xD8});                   // fstp st(0)
+  framed.Call(kAnswerB).Raw({0xD9, 0x44, 0x24, 0x04});       // fld dword [esp+4]
+  framed.Raw({0xDA, 0xE9, 0x83, 0xC4, 0x08, 0xC3});          // fucompp; add esp, 8
+  Plant(framed);
+  Asm inFrame(kFramedMemory);
+  inFrame.Raw({0x83, 0xEC, 0x08, 0xD9, 0x05}).Word(kIdleAt).Raw({0xD9, 0x5C, 0x24, 0x04});  // the copy, as above
+  inFrame.Call(kAnswerB).Raw({0xDD, 0xD8});                                                 // fstp st(0)
+  inFrame.Call(kAnswerA).Raw({0xD8, 0x5C, 0x24, 0x04, 0xDF, 0xE0});                         // fcomp dword [esp+4]
+  inFrame.Raw({0x83, 0xC4, 0x08, 0xC3});
+  Plant(inFrame);
+  for (const auto& [routine, at] : {std::pair{kAnswerA, kAFloat}, {kAnswerB, kBFloat}, {kAnswerC, kCFloat}})
+    Plant(Asm(routine).Raw({0xD9, 0x05}).Word(at).Raw({0xC3}));  // fld dword [float]
+  for (const auto& [at, value] : {std::pair{kIdleAt, 0.375f}, {kOtherAt, 7.5f}, {kAFloat, 3.25f}, {kBFloat, 4.75f},
+                                  {kCFloat, 5.5f}})
+    PlantU32(at, std::bit_cast<uint32_t>(value));
+  guest::ResolveGameData(Image(), {});
+  const std::string log = ::testing::PrintToString(LogLines());
+  EXPECT_EQ(memory::LoadF32(guest::AddressOf(kRlIdle)), 0.375f) << log;
+  EXPECT_EQ(memory::LoadF32(guest::AddressOf(kRlAnswered)), 3.25f) << log;
+  EXPECT_EQ(memory::LoadF32(guest::AddressOf(kRlAnsweredFramed)), 4.75f) << log;
+  EXPECT_EQ(memory::LoadF32(guest::AddressOf(kRlAnsweredFramedAny)), 4.75f) << log;
+  EXPECT_EQ(memory::LoadF32(guest::AddressOf(kRlAnsweredInTheFrame)), 3.25f) << log;
+  for (uint32_t storage : {uint32_t(guest::AddressOf(kRlAnswered)), uint32_t(guest::AddressOf(kRlAnsweredFramed)),
+                           uint32_t(guest::AddressOf(kRlAnsweredFramedAny)), uint32_t(guest::AddressOf(kRlAnsweredInTheFrame))})
+    EXPECT_EQ(Source(storage), ElementSource::kLocated) << std::hex << storage;
+  EXPECT_EQ(memory::LoadF32(guest::AddressOf(kRlAnsweredAny)), 1.0f);
+  EXPECT_EQ(Source(guest::AddressOf(kRlAnsweredAny)), ElementSource::kStandIn);
+  EXPECT_THAT(NoteOf("kRlAnsweredAny"), HasSubstr("routine 06031000 compares the answers of 2 routines it calls with a "
+                                                  "float of the image, not 1"));
+  EXPECT_THAT(guest::LocatorText(guest::FloatRead(kAnswerCaller, 1).ThroughCallWhoseAnswerIsCompared(
+                  guest::AddressOf(kRlIdle), 3)),
+              HasSubstr("x87 float read 1 of the routine whose answer is compared with the float where kRlIdle was "
+                        "found among the calls (of 3) of routine 06031000"));
 }
 
 }  // namespace game_data_roles_test

@@ -28,6 +28,8 @@ void __stdcall x_QueryPerformanceCounter(s64 *word);
 void __stdcall x_Clear(u32 count, const void *rects, u32 flags, u32 colour, float z, u32 stencil);
 void x_SetLightIntensity(float factor);
 void x_MultiplyFull(float *out, const float *a, const float *b);
+void *x_CreateVertexBuffer(u32 bytes);
+float *x_LockVertexBuffer(void *buffer, u32 flags);
 
 extern const struct DisplayMode k_displayModes[5];
 extern const float w_1B4A58, w_1B49C8; /* the frustum's angles */
@@ -47,6 +49,9 @@ extern struct DisplayInfo v_displayInfo;
 extern const u8 L_kVertexProgramImages[], L_kPixelShaderDefinitions[];
 extern const float L_kFrameTimeScale, L_kProjectionConstant, L_kScreenMatrixScale;
 extern const double L_kSlowFrameThreshold;
+extern void *v_fullScreenTriangle;
+/* The full-screen triangle's extents, stored into its second vertex's x and its third's y. */
+extern const float L_kTriangleExtentX, L_kTriangleExtentY;
 
 /* Where the disc's block puts each vertex program, by number (the block holds them in the order
  * 9, 2, 8, 5, 6, 4, 0, 7, 3, 10, 11, 12; 2, 11 and 12 have instructions, the others none). */
@@ -147,6 +152,17 @@ KEPT_AS_A_LOOP
   x_SetVertexProgramCached(0);
   x_SetShaderStateIfChanged(1);
   x_RenderDeviceInfo();
+  /* The full-screen triangle, filled once through the buffer's lock: three vertices of nine words,
+   * position (x, y, 0, 1) and the first texel pair at words 5 and 6: (0, 0) with (0, 0), (X, 0) with
+   * (2W, 0), (0, Y) with (0, 2H), W and H the back buffer's. */
+  if (v_fullScreenTriangle == 0) {
+    v_fullScreenTriangle = x_CreateVertexBuffer(108);
+    float *v = x_LockVertexBuffer(v_fullScreenTriangle, 0);
+    const float w2 = (float)(2.0 * v_displayInfo.backBufferWidth), h2 = (float)(2.0 * v_displayInfo.backBufferHeight);
+    v[0] = 0.0f, v[1] = 0.0f, v[2] = 0.0f, v[3] = 1.0f, v[5] = 0.0f, v[6] = 0.0f;
+    v[9] = L_kTriangleExtentX, v[10] = 0.0f, v[11] = 0.0f, v[12] = 1.0f, v[14] = w2, v[15] = 0.0f;
+    v[18] = 0.0f, v[19] = L_kTriangleExtentY, v[20] = 0.0f, v[21] = 1.0f, v[23] = 0.0f, v[24] = h2;
+  }
 }
 
 void at_142398(u32 colour) {

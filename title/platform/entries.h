@@ -278,16 +278,12 @@ GUEST_STAND_IN_VALUE(float, kSceneBrightnessOffset, 11, 0x6807C, 0.0f);    // L1
 GUEST_STAND_IN_VALUE(float, kSceneBrightnessScale, 11, 0x68080, 1.0f);     // L2
 GUEST_STAND_IN_VALUE(float, kSceneBrightnessSlope, 11, 0x68084, 0.0f);     // L3
 // CreateRenderDevice (0x141D5D) stores the full-screen triangle's two extents as they are into the
-// vertices it fills, in an order its compiler chooses: nothing tells the two apart where they are
-// read, and they stand in.
+// vertices of the buffer it locks, in an order its compiler chooses: each is found by the field it
+// lands in, the second vertex's x (+36) and the third's y (+72 + 4), vertices of nine words.
 GUEST_STAND_IN_VALUE(float, kTriangleExtentX, 11, 0x68088, 640.0f);        // X
+GUEST_LOCATE(kTriangleExtentX, 0, guest::WordRead(0x141D5D, 1).IntoField(36).Of(1).Within(1.0, 8192.0));
 GUEST_STAND_IN_VALUE(float, kTriangleExtentY, 11, 0x6808C, 480.0f);        // Y
-inline constexpr const char* kTriangleExtentUnreached =
-    "it stores the two extents as they are into the vertices of a record on its stack, in an order its compiler "
-    "chooses; only the field of the record each lands in tells them apart, and no locator reads where a stored "
-    "word lands";
-GUEST_UNREACHED(kTriangleExtentX, 0, "CreateRenderDevice (00141D5D)", kTriangleExtentUnreached);
-GUEST_UNREACHED(kTriangleExtentY, 0, "CreateRenderDevice (00141D5D)", kTriangleExtentUnreached);
+GUEST_LOCATE(kTriangleExtentY, 0, guest::WordRead(0x141D5D, 1).IntoField(76).Of(1).Within(1.0, 8192.0));
 GUEST_STAND_IN_VALUE(DisplayModeTable, kDisplayModes, 11, 0x680A0,
                      (DisplayModeTable{{{640, 480, 0, 0, 0},
                                         {640, 480, 1, 0, 0},
@@ -499,18 +495,29 @@ GUEST_STAND_IN_VALUE(float, kStickUpper, 11, 0x6970C, 0.5f);
 GUEST_LOCATE(kStickUpper, 0, guest::FloatRead(0x5E193, 1).For(guest::kCompared).Among(1.0e-6, 10.0).ThroughCallOfWhenZero(0x142996));
 GUEST_STAND_IN_VALUE(float, kStickLower, 11, 0x69710, -0.5f);
 GUEST_LOCATE(kStickLower, 0, guest::FloatRead(0x5E193, 1).For(guest::kCompared).Among(-10.0, -1.0e-6).ThroughCallOfWhenZero(0x142996));
-// The axis filter of the activity test is one of UpdateControllers' calls whose place among them
-// the compiler's layout decides (the port swap's call may lie before or after it), and no call of a
-// known routine or answer picks it out: its dead zone and gain stand in.
-GUEST_STAND_IN_VALUE(float, kAxisDeadZone, 11, 0x69714, 0.1f);
-GUEST_UNREACHED(kAxisDeadZone, 0, "FilterAxisDeadZone (under UpdateControllers, 0005E193)",
-                "the axis filter is one of UpdateControllers' calls whose place among them the compiler's layout "
-                "decides, and it calls nothing and is handed no number that picks it out");
-GUEST_STAND_IN_VALUE(float, kAxisGain, 11, 0x69718, 1.0f);
 GUEST_STAND_IN_VALUE(float, kIdleReference, 11, 0x6971C, 0.0f);
 // Found in the image: UpdateControllers' one float constant, the value an idle axis's filtered
 // value is compared with.
 GUEST_LOCATE(kIdleReference, 0, guest::FloatRead(0x5E193, 1).Of(1).Within(-1.0, 1.0));
+// The axis filter of the activity test is the one call of UpdateControllers whose float answer it
+// compares with the idle value, wherever the compiler lays the call out among the others: its dead
+// zone is the float it compares the axis's magnitude with (beside the idle value, which it compares
+// the axis with), its gain the one float it multiplies by.
+GUEST_STAND_IN_VALUE(float, kAxisDeadZone, 11, 0x69714, 0.1f);
+GUEST_LOCATE(kAxisDeadZone, 0,
+             guest::FloatRead(0x5E193, 1)
+                 .For(guest::kCompared)
+                 .OtherThan(guest::AddressOf(kIdleReference))
+                 .Of(1)
+                 .ThroughCallWhoseAnswerIsCompared(guest::AddressOf(kIdleReference))
+                 .Within(0.0, 1.0));
+GUEST_STAND_IN_VALUE(float, kAxisGain, 11, 0x69718, 1.0f);
+GUEST_LOCATE(kAxisGain, 0,
+             guest::FloatRead(0x5E193, 1)
+                 .For(guest::kMultiplied)
+                 .Of(1)
+                 .ThroughCallWhoseAnswerIsCompared(guest::AddressOf(kIdleReference))
+                 .Within(1.0e-3, 1.0e3));
 // The image's update steps per second (0x1B4948), declared with the game objects' constants.
 inline constexpr guest::ImageConstant<float, 0x1B4948> kRumbleStepsPerUnit;
 GUEST_STAND_IN_VALUE(float, kRumbleMotorScale, 11, 0x69724, 65535.0f);
@@ -533,9 +540,10 @@ namespace platform {
 // routine through a jump table by the record's type (0 an image, 1 a clipped image, 8 a rectangle,
 // 9 a turned image).
 GUEST_STAND_IN_VALUE(uint32_t, kTextureFlagByteOffset, 11, 0x6A400, 5);
-GUEST_UNREACHED(kTextureFlagByteOffset, 0, "DrawImageRecord (the replay's case for type 0)",
-                "the offset is written into the instructions that test the flag byte ([record + 5]), not kept among "
-                "the image's constants, and no locator reads a number from an instruction's operand by its role");
+// Found in the image: the offset of the byte the image's routine tests for the ready bit before it
+// draws (written into the instruction that tests it, wherever the compiler lays the test out).
+GUEST_LOCATE(kTextureFlagByteOffset, 0,
+             guest::TestedField(0x1427C6, 0x40, 1).Of(1).ThroughCall(2).ThroughCase(0).Within(0.0, 255.0));
 GUEST_STAND_IN_VALUE(float, kScreenColourScale, 11, 0x6A404, 1.0f / 255.0f);   // C
 GUEST_STAND_IN_VALUE(float, kScreenAlphaScale, 11, 0x6A408, 1.0f / 255.0f);    // CA
 inline constexpr const char* kScreenColourReader = "DrawRectRecord (the replay's case for type 8)";
