@@ -525,7 +525,9 @@ struct Locator {
   // the stack or loads at each use, whose meaning only their uses give (a colour's scale, the factor
   // of three products, beside its alpha's, the factor of one; a tile's size multiplied, beside an
   // offset only added).
-  // With For: a reference counts where the code takes its value so at any step it is followed to.
+  // With For: a reference counts where the code takes its value so at any step it is followed to (a
+  // step of the x87 unit that adds, subtracts, multiplies, divides or compares it, or a store of it as
+  // it is into a record or a variable).
   constexpr Locator EveryUse() const {
     Locator l = *this;
     l.everyUse = true;

@@ -103,6 +103,13 @@ GUEST_STAND_IN_VALUE(float, kFuEitherAdded, kBlock, 0x30C, 0.5f);
 GUEST_LOCATE(kFuEitherAdded, 0, guest::FloatRead(kSpilled, 1).For(guest::kAdded).EveryUse().OfDistinct(1));
 GUEST_STAND_IN_VALUE(float, kFuLostSize, kBlock, 0x310, 0.5f);
 GUEST_LOCATE(kFuLostSize, 0, guest::FloatRead(kOverwritten, 1).For(guest::kMultiplied).EveryUse().OfDistinct(1));
+// A float turned round and added (which subtracts it), beside one stored as it is and then multiplied.
+constexpr uint32_t kTurnedAndKept = kCode + 0x2200;
+constexpr uint32_t kTurned = kReadOnly + 0x310, kKept = kReadOnly + 0x314;
+GUEST_STAND_IN_VALUE(float, kFuTurned, kBlock, 0x314, 0.5f);
+GUEST_LOCATE(kFuTurned, 0, guest::FloatRead(kTurnedAndKept, 1).For(guest::kSubtracted).EveryUse().OfDistinct(1));
+GUEST_STAND_IN_VALUE(float, kFuKept, kBlock, 0x318, 0.5f);
+GUEST_LOCATE(kFuKept, 0, guest::FloatRead(kTurnedAndKept, 1).For(guest::kStored).EveryUse().OfDistinct(1));
 
 struct Asm {
   explicit Asm(uint32_t at) : at(at) {}
@@ -240,7 +247,7 @@ TEST_F(GameDataEveryUseTest, AProductCountsAsHandedOnlyAsItIsAndAsTheArgumentAsk
   }
 }
 
-TEST_F(GameDataEveryUseTest, AFloatSavedAcrossACallIsSeenAtEveryUseAfterItIsLoadedBack) {
+TEST_F(GameDataEveryUseTest, EveryUseCountsTurnedRoundStoredAndAfterASaveAcrossACall) {
   // sub esp, 12; fld [size]; fstp [esp + 4]; fld [offset]; fstp [esp + 8]; call other
   // fld [esp + 4]; fadd [variable]; fstp [variable + 4]          (size + variable)
   // fild [esp + 16]; fmul [esp + 4]; fadd [esp + 8]; fstp [variable + 8]   (index * size + offset)
@@ -256,6 +263,14 @@ TEST_F(GameDataEveryUseTest, AFloatSavedAcrossACallIsSeenAtEveryUseAfterItIsLoad
     a.Raw({0x83, 0xC4, 0x0C, 0xC3});
     Plant(a);
   }
+  // fld [turned]; fchs; fadd [variable]; fstp [variable + 4]
+  // fld [kept]; fst [variable + 8]; fmul [variable]; fstp [variable + 12]; ret
+  Asm others(kTurnedAndKept);
+  others.Load(kTurned).Raw({0xD9, 0xE0, 0xD8, 0x05}).Word(kVariable).Raw({0xD9, 0x1D}).Word(kVariable + 4);
+  others.Load(kKept).Raw({0xD9, 0x15}).Word(kVariable + 8).Multiply(kVariable).Raw({0xD9, 0x1D}).Word(kVariable + 12);
+  Plant(others.Raw({0xC3}));
+  PlantF32(kTurned, 2.5f);
+  PlantF32(kKept, 3.75f);
   PlantF32(kSize, 24.0f);
   PlantF32(kOffset, 23.25f);
   PlantF32(kLostSize, 40.0f);
@@ -265,6 +280,10 @@ TEST_F(GameDataEveryUseTest, AFloatSavedAcrossACallIsSeenAtEveryUseAfterItIsLoad
   EXPECT_EQ(Source(guest::AddressOf(kFuSize)), ElementSource::kLocated);
   EXPECT_EQ(kFuOffset(), 23.25f);
   EXPECT_EQ(Source(guest::AddressOf(kFuOffset)), ElementSource::kLocated);
+  EXPECT_EQ(kFuTurned(), 2.5f);
+  EXPECT_EQ(Source(guest::AddressOf(kFuTurned)), ElementSource::kLocated);
+  EXPECT_EQ(kFuKept(), 3.75f);
+  EXPECT_EQ(Source(guest::AddressOf(kFuKept)), ElementSource::kLocated);
   for (uint32_t storage : {guest::AddressOf(kFuSizeFirstUse), guest::AddressOf(kFuEitherAdded), guest::AddressOf(kFuLostSize)}) {
     EXPECT_EQ(memory::LoadF32(storage), 0.5f);
     EXPECT_EQ(Source(storage), ElementSource::kStandIn);
