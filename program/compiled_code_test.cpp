@@ -851,7 +851,7 @@ TEST_P(CompiledLocatorsOfBuildsFindingAll, NeighboursInTheRangeOfAValueAreToldFr
   const std::pair<const char*, float> values[] = {
       {"L_kBrightnessMultiplier", 0.01f}, {"L_kBrightnessLimit", 0.5f},    {"L_kGammaBase", 1.5f},
       {"L_kRampInputStep", 1.0f / 255.0f}, {"L_kRampOutputScale", 255.0f}, {"L_kRampRounding", 0.5f},
-      {"k_mapTileTexels", 16.0f},          {"k_mapTexFarOffset", 15.5f},   {"k_mapOne", 1.0f},
+      {"L_kMapTileTexels", 16.0f},         {"L_kMapTexFarOffset", 15.5f},  {"k_mapOne", 1.0f},
       {"L_kMapTexNearOffset", 0.5f}};
   for (const auto& [symbol, value] : values) {
     const uint32_t at = image.AddressOf(symbol);

@@ -644,9 +644,10 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, const GuestBuild& build) {
   // The platform layer's, the glyphs', the screen scaling's and the hero table's numbers, each other
   // than the program's stand-in and as the way needs it: an identity gamma ramp (1/256 steps
   // scaled by 256, rounded by a quarter, the exponent's base twice the brightness above 1), the
-  // glyphs and screen-space draws a little nearer than 0, glyph texels a 2048th short of the
+  // glyphs and screen-space draws a little nearer than 0, their colour and alpha scales each a
+  // little off 1/255 (full bytes still near 1), glyph texels a 2048th short of the
   // normalised texture, hash tables a little fuller than the stand-ins', a missing number -0, the
-  // scene's aspect a sixteenth wider, the map's tiles from 3/8 of a texel in, a slow frame from
+  // scene's aspect a sixteenth wider, the map's tiles a sixteenth of a texel smaller, from 3/8 of a texel in and to 3/8 short of their size, a slow frame from
   // 30 ms, the sticks' full deflection
   // still beyond 0.9 and their directions from 0.375, an axis's dead zone of an eighth and its gain a
   // sixteenth above 1, an idle axis, a rounding reference and a
@@ -658,6 +659,8 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, const GuestBuild& build) {
            {"kRampRounding", 0.25f},
            {"kAspectMultiplier", 1.0625f},
            {"kMapTexNearOffset", 0.375f},
+           {"kMapTileTexels", 15.9375f},
+           {"kMapTexFarOffset", 15.5625f},
            {"kStickScale", 1.0f / 127.0f},
            {"kStickDeadZone", 0.2f},
            {"kStickGain", 1.25f},
@@ -672,6 +675,10 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, const GuestBuild& build) {
            {"kRankScale", 100.0f},
            {"kGlyphVertexDepth", 0.0625f},
            {"kScreenVertexDepth", 0.03125f},
+           {"kGlyphColourScale", 0.00390625f},
+           {"kGlyphAlphaScale", 0.0039215f},
+           {"kScreenColourScale", 0.003921f},
+           {"kScreenAlphaScale", 0.0039062f},
            {"kGlyphTexelNumerator", 0.99951171875f},
            {"kHashLoadFactor", 1.75f},
            {"kTextIndexLoadFactor", 1.375f},

@@ -222,6 +222,12 @@ struct Locator {
   bool distinct = false;        // `total` counts the distinct addresses referred to, not the references
   // Numbers of a record's layout in the instructions that reach its fields.
   uint8_t testMask = 0;  // kTestedField: the bits the code tests the byte for
+  // A float followed to every use it has (EveryUse, InProducts, HandedAs).
+  bool everyUse = false;          // For counts a use at any step the value is followed to, not only the first
+  bool productsAsked = false;     // the address's value is a factor of exactly `products` products
+  uint32_t products = 0;
+  uint32_t handedTo = 0;          // not 0: each of those products is handed, as it is, to a call of this routine
+  uint32_t handedFirst = 0, handedLast = 0;  // as an argument numbered within [first, last] (0: the first)
 
   // The routine's references of this kind (its calls of the callee) number exactly n, as the
   // routine's own steps make them: a routine compiled otherwise does not lend its nth.
@@ -540,6 +546,42 @@ struct Locator {
     l.distinct = true;
     return l;
   }
+
+  // A float followed to every use it has: from each read, through its copies and exchanges on the x87
+  // stack and the stack words it is saved in and loaded back from (across calls), to each step that
+  // takes it, and each product it is a factor of on to where it lands: an argument word of a call whose
+  // target the code names, stored there as it is. For neighbours a compiler loads once and keeps on
+  // the stack or loads at each use, whose meaning only their uses give (a colour's scale, the factor
+  // of three products, beside its alpha's, the factor of one; a tile's size multiplied, beside an
+  // offset only added).
+  // With For: a reference counts where the code takes its value so at any step it is followed to (a
+  // step of the x87 unit that adds, subtracts, multiplies, divides or compares it, or a store of it as
+  // it is into a record or a variable).
+  constexpr Locator EveryUse() const {
+    Locator l = *this;
+    l.everyUse = true;
+    return l;
+  }
+  // Only the floats whose address's value, over every read of it the routine makes, is a factor of
+  // exactly n products (each multiplying step counted once, however many ways reach it).
+  constexpr Locator InProducts(uint32_t n) const {
+    Locator l = *this;
+    l.productsAsked = true;
+    l.products = n;
+    return l;
+  }
+  // Only the floats each of whose products (at least one) is handed as it is to a direct call of
+  // `callee` as its argument numbered within [first, last] (0: the first), by the argument words the
+  // code stores it into before the call on every way it takes; not one whose product a step takes
+  // further, that is stored elsewhere or dropped.
+  constexpr Locator HandedAs(uint32_t callee, uint32_t first, uint32_t last) const {
+    Locator l = *this;
+    l.handedTo = callee;
+    l.handedFirst = first;
+    l.handedLast = last;
+    return l;
+  }
+  constexpr Locator HandedAs(uint32_t callee, uint32_t argument) const { return HandedAs(callee, argument, argument); }
 
   // A number must lie in [low, high] (a text locator ignores it).
   constexpr Locator Within(double lo, double hi) const {

@@ -61,7 +61,7 @@ extern u32 v_textColour, v_textClip, v_iconAlpha;
 extern float v_texelScaleX, v_texelScaleY;
 extern const float k_angleFactor1, k_angleFactor2, k_quarterTurn;
 /* The colour and alpha scales of the screen-space draws and of the glyphs. */
-extern const float k_screenColourScale, k_screenAlphaScale, k_glyphColourScale, k_glyphAlphaScale;
+extern const float L_kScreenColourScale, L_kScreenAlphaScale, L_kGlyphColourScale, L_kGlyphAlphaScale;
 /* The depths and the texel numerator, read in the routines the replay's cases call. */
 extern const float L_kScreenVertexDepth, L_kGlyphVertexDepth, L_kGlyphTexelNumerator;
 
@@ -78,7 +78,7 @@ INLINED void ColourWith(u32 c, float scale, float alpha) {
   call_17D110(2, (float)(c & 0xFF) * scale, (float)(c >> 8 & 0xFF) * scale, (float)(c >> 16 & 0xFF) * scale,
               (float)(c >> 24) * alpha);
 }
-INLINED void Colour(u32 c) { ColourWith(c, k_screenColourScale, k_screenAlphaScale); }
+INLINED void Colour(u32 c) { ColourWith(c, L_kScreenColourScale, L_kScreenAlphaScale); }
 
 INLINED void Vertex(float u, float v, float x, float y) {
   call_17D0D0(1, u, v);
@@ -206,7 +206,7 @@ __attribute__((noinline)) void in_DrawRotatedImageRecord(struct Texture *t, floa
 
 __attribute__((noinline)) void in_SetTextColourImmediate(u32 colour) {
   v_textColour = colour;
-  ColourWith(colour, k_glyphColourScale, k_glyphAlphaScale);
+  ColourWith(colour, L_kGlyphColourScale, L_kGlyphAlphaScale);
 }
 
 __attribute__((noinline)) void in_BeginTextBatch(struct Font *font, int a, int b, u32 colour, int depthWrite) {

@@ -546,13 +546,16 @@ GUEST_LOCATE(kTextureFlagByteOffset, 0,
              guest::TestedField(0x1427C6, 0x40, 1).Of(1).ThroughCall(2).ThroughCase(0).Within(0.0, 255.0));
 GUEST_STAND_IN_VALUE(float, kScreenColourScale, 11, 0x6A404, 1.0f / 255.0f);   // C
 GUEST_STAND_IN_VALUE(float, kScreenAlphaScale, 11, 0x6A408, 1.0f / 255.0f);    // CA
-inline constexpr const char* kScreenColourReader = "DrawRectRecord (the replay's case for type 8)";
-inline constexpr const char* kScreenColourUnreached =
-    "it multiplies the colour's blue, green and red bytes by the one and the alpha byte by the other, and hands all "
-    "four products to one call, whose argument order tells them apart only by what becomes of each product; the "
-    "locators follow a value read to its first use, the multiplication, and no further";
-GUEST_UNREACHED(kScreenColourScale, 0, kScreenColourReader, kScreenColourUnreached);
-GUEST_UNREACHED(kScreenAlphaScale, 0, kScreenColourReader, kScreenColourUnreached);
+// Found in the image: DrawRectRecord multiplies the colour's blue, green and red bytes by C and its
+// alpha byte by CA, and hands the four products to SetVertexData4f (register 2, then blue, green, red
+// and alpha): C is the factor of three products, each handed as one of the colour's arguments, CA of
+// one, handed as the fourth float.
+GUEST_LOCATE(kScreenColourScale, 0,
+             guest::FloatRead(0x1427C6, 1).InProducts(3).HandedAs(0x17D110, 1, 3).OfDistinct(1).ThroughCall(2)
+                 .ThroughCase(8).Within(1.0e-6, 1.0));
+GUEST_LOCATE(kScreenAlphaScale, 0,
+             guest::FloatRead(0x1427C6, 1).InProducts(1).HandedAs(0x17D110, 4).OfDistinct(1).ThroughCall(2)
+                 .ThroughCase(8).Within(1.0e-6, 1.0));
 GUEST_STAND_IN_VALUE(float, kScreenVertexDepth, 11, 0x6A40C, 0.0f);            // Z
 // Found in the image: the depth DrawRectRecord hands its last position call as its third float.
 GUEST_LOCATE(kScreenVertexDepth, 0,
