@@ -24,6 +24,7 @@
 
 #include "host/runtime/contracts.h"
 #include "host/runtime/dispatch.h"
+#include "host/runtime/known_flow.h"
 #include "host/runtime/memory.h"
 #include "host/runtime/register_flow.h"
 #include "host/runtime/x86_decoder.h"
@@ -2288,6 +2289,63 @@ std::string TakenText(const Locator& l) {
   return out;
 }
 
+// --- Read with a selector held at a value.
+// What the routine is known to start with when the locator's selector is held at `value`: its
+// argument area's field, or the one variable of the image's writable data the routine tests.
+std::optional<x86::Seed> SelectorSeed(const Reading& r, const Locator& l, uint32_t routine, const x86::Walk& walk,
+                                      uint32_t value, std::string* why) {
+  x86::Seed seed;
+  if (l.selector == Locator::kArgumentSelector) {
+    seed.OnStack(4 + int32_t(l.selectorAt), value, l.selectorBytes);
+    return seed;
+  }
+  const ImageLayout& image = r.image;
+  const std::vector<x86::TestedVariable> tested = x86::TestedVariables(walk, [&](uint32_t a) {
+    const ImageSection* s = SectionAt(image, a);
+    return s && s->writable;
+  });
+  if (tested.size() != 1) {
+    *why = Why("routine %08X tests %zu variables of the image's writable data, not 1", routine, tested.size());
+    return std::nullopt;
+  }
+  seed.InMemory(tested[0].address, value, tested[0].bytes);
+  return seed;
+}
+
+// The address an instruction reads through a register by the evaluation with a selector known: a
+// float of the kind loaded or taken through [reg], or (kPushedAddress) a register pushed or stored
+// into a word a call takes as its argument.
+std::optional<uint32_t> KnownReference(const x86::KnownFlow& known, const x86::RoutineFlow* flow, const x86::Walk& walk,
+                                       size_t i, Reference kind) {
+  const x86::Instruction& in = walk.instructions[i];
+  const x86::Operand* m = in.Memory();
+  if ((kind == Reference::kFloatRead || kind == Reference::kDoubleRead) && in.x87 && m && m->Reads() && !m->Absolute() &&
+      m->bits == (kind == Reference::kFloatRead ? 32 : 64) && in.opcode != 0xDB && in.opcode != 0xDF &&
+      in.opcode != 0xDA && in.opcode != 0xDE)  // not the integer loads and operations
+    return known.AddressBefore(i, *m);
+  if (kind == Reference::kPushedAddress) {
+    const x86::Operand* a = in.Shown(0);
+    const x86::Operand* b = in.Shown(1);
+    if (in.mnemonic == ZYDIS_MNEMONIC_PUSH && a && a->kind == x86::Operand::Kind::kGeneral && a->bits == 32)
+      return known.RegisterBefore(i, a->reg);
+    if (flow && flow->argumentStore[i] && in.mnemonic == ZYDIS_MNEMONIC_MOV && b &&
+        b->kind == x86::Operand::Kind::kGeneral && b->bits == 32)
+      return known.RegisterBefore(i, b->reg);
+  }
+  return std::nullopt;
+}
+
+std::string SelectorText(const Locator& l) {
+  std::string out = l.selector == Locator::kArgumentSelector
+                        ? (l.selectorBytes == 4 && l.selectorAt % 4 == 0
+                               ? Why(", read with argument word %u at %u", l.selectorAt / 4, l.selectorValue)
+                               : Why(", read with the %u-byte field at +%u of the arguments at %u", l.selectorBytes,
+                                     l.selectorAt, l.selectorValue))
+                        : Why(", read with the variable the routine tests at %u", l.selectorValue);
+  if (l.notWhen) out += Why(" and not at %u", l.otherValue);
+  return out;
+}
+// --- end of the selector's helpers.
 
 Found FindReferenceIn(Reading& r, const Locator& l) {
   const ImageLayout& image = r.image;
@@ -2396,6 +2454,12 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
   const x86::Walk* found = WalkOf(r, routine, &f.why);
   if (!found) return f;
   const x86::Walk& walk = *found;
+  if (l.selector && l.kind != Reference::kFloatRead && l.kind != Reference::kDoubleRead &&
+      l.kind != Reference::kPushedAddress) {
+    f.why = Why("a selector held at a value is read only for float, double and pushed references, not %s",
+                ReferenceName(l.kind));
+    return f;
+  }
   if (l.kind == Reference::kCallArgument && (l.argument == kEcxArgument || l.argument == kEdxArgument)) {
     Found argument = FindRegisterArgument(image, l, routine, RoutineCode{walk, FlowOf(r, walk), r.callee}, r.library);
     argument.reached = routine;
@@ -2416,9 +2480,25 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
   // there, not stored: a compiler that reserves its calls' argument words stores what another pushes.
   const x86::RoutineFlow* flow =
       l.kind == Reference::kPushedAddress || l.kind == Reference::kStoredAddress ? &FlowOf(r, walk) : nullptr;
+  // With a selector, the code as it runs with the selector at its value (and at the other).
+  std::optional<x86::KnownFlow> known, otherKnown;
+  if (l.selector) {
+    for (const auto& [value, into] : {std::pair{l.selectorValue, &known}, {l.otherValue, &otherKnown}}) {
+      if (into == &otherKnown && !l.notWhen) continue;
+      const std::optional<x86::Seed> seed = SelectorSeed(r, l, routine, walk, value, &f.why);
+      if (!seed) return f;
+      *into = x86::FollowKnown(walk, *seed, r.callee);
+      if (!(*into)->settled) {
+        f.why = Why("the code of routine %08X, its selector at %u, does not settle", routine, value);
+        return f;
+      }
+    }
+  }
+  auto collect = [&](const x86::KnownFlow* seeded) {
   std::vector<uint32_t> references;
   for (size_t i = 0; i < walk.instructions.size(); ++i) {
     const x86::Instruction& in = walk.instructions[i];
+    if (seeded && (!seeded->Reached(i) || seeded->unchosen[i])) continue;
     std::optional<uint32_t> target = ReferenceOf(in, l.kind);
     if (flow && flow->argumentStore[i]) {
       if (const std::optional<uint32_t> stored = ReferenceOf(in, Reference::kStoredAddress))
@@ -2439,6 +2519,7 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
       if (use->use & (kStored | kHanded)) target = in.OperandAddress();
     }
     if (!target && l.kind == Reference::kFloatRead && l.throughRegister) target = FloatLoadedThroughARegister(walk.instructions, i);
+    if (!target && seeded) target = KnownReference(*seeded, flow, walk, i, l.kind);
     if (!target || !InReadOnlyData(image, *target) || target == neighbour || target == secondNeighbour) continue;
     if (l.otherThanKnown && KnownImageValueAt(*target)) continue;
     if (l.anchor && (anchored.count(runs[i]) > 0) != l.withAnchor) continue;
@@ -2455,6 +2536,13 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
     if (l.distinct && std::find(references.begin(), references.end(), *target) != references.end()) continue;
     references.push_back(*target);
   }
+  return references;
+  };
+  std::vector<uint32_t> references = collect(known ? &*known : nullptr);
+  if (otherKnown) {
+    const std::vector<uint32_t> others = collect(&*otherKnown);
+    std::erase_if(references, [&](uint32_t a) { return std::find(others.begin(), others.end(), a) != others.end(); });
+  }
   // A compiler that copies a block into two branches reads one word in each: reads of one address
   // are one reference when only so the count is the one the code is known to make.
   if (l.total && references.size() != l.total) {
@@ -2470,6 +2558,7 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
   if (l.anchor) kind += " " + AnchorText(l);
   if (l.otherThanKnown) kind += " (not the values declared at their addresses)";
   if (l.distinct) kind += " at distinct addresses";
+  if (l.selector) kind += SelectorText(l);
   // A loop over the table, its first steps perhaps peeled off and read directly.
   if (l.recordStride && l.walkedTable && (count == 0 || (l.total && count < l.total))) {
     bool oneTable = false;
@@ -3015,6 +3104,7 @@ std::string LocatorText(const Locator& l) {
   if (l.indexRead) out += ", read by an index the code read from a variable";
   if (l.otherThanKnown) out += ", not the values declared at their image addresses";
   if (l.distinct) out += ", counting distinct addresses";
+  if (l.selector) out += SelectorText(l);
 
   if (l.among)
     out += ", counting only the values in " + ShowNumber(l.low) + ".." + ShowNumber(l.high);
