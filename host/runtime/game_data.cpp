@@ -2314,7 +2314,7 @@ std::optional<x86::Seed> SelectorSeed(const Reading& r, const Locator& l, uint32
 
 // The address an instruction reads through a register by the evaluation with a selector known: a
 // float of the kind loaded or taken through [reg], or (kPushedAddress) a register pushed or stored
-// into a word a call takes as its argument.
+// into a word a call takes as its argument (or a stack word it was kept in, pushed).
 std::optional<uint32_t> KnownReference(const x86::KnownFlow& known, const x86::RoutineFlow* flow, const x86::Walk& walk,
                                        size_t i, Reference kind) {
   const x86::Instruction& in = walk.instructions[i];
@@ -2326,8 +2326,9 @@ std::optional<uint32_t> KnownReference(const x86::KnownFlow& known, const x86::R
   if (kind == Reference::kPushedAddress) {
     const x86::Operand* a = in.Shown(0);
     const x86::Operand* b = in.Shown(1);
-    if (in.mnemonic == ZYDIS_MNEMONIC_PUSH && a && a->kind == x86::Operand::Kind::kGeneral && a->bits == 32)
-      return known.RegisterBefore(i, a->reg);
+    if (in.mnemonic == ZYDIS_MNEMONIC_PUSH && a && !in.operandSize16 &&
+        (a->kind == x86::Operand::Kind::kGeneral || (a->IsMemory() && !a->Absolute())) && a->bits == 32)
+      return known.ValueBefore(i, *a);  // a register, or a stack word it was kept in
     if (flow && flow->argumentStore[i] && in.mnemonic == ZYDIS_MNEMONIC_MOV && b &&
         b->kind == x86::Operand::Kind::kGeneral && b->bits == 32)
       return known.RegisterBefore(i, b->reg);

@@ -153,7 +153,7 @@ void Pop(KnownMachine& m) {
   m.st[7] = {};
 }
 
-void StepX87(KnownMachine& m, const std::vector<Instruction>& code, size_t i, std::vector<size_t>* unchosen) {
+void StepX87(KnownMachine& m, const std::vector<Instruction>& code, size_t i, FloatUses* uses) {
   const Instruction& in = code[i];
   const Operand* a = in.Shown(0);
   const Operand* b = in.Shown(1);
@@ -175,8 +175,15 @@ void StepX87(KnownMachine& m, const std::vector<Instruction>& code, size_t i, st
       return;
     case ZYDIS_MNEMONIC_FST:
     case ZYDIS_MNEMONIC_FSTP:
-      if (a && a->kind == Operand::Kind::kX87) m.st[a->reg] = m.st[0];
-      else if (mem) Write(m, *mem, std::nullopt);
+      if (a && a->kind == Operand::Kind::kX87) {
+        // fstp st(0) drops the float; a copy into another register is no use of it yet.
+        if (uses && a->reg == 0 && in.mnemonic == ZYDIS_MNEMONIC_FSTP && m.st[0].loader)
+          uses->aside.push_back(*m.st[0].loader);
+        m.st[a->reg] = m.st[0];
+      } else if (mem) {
+        if (uses && m.st[0].loader) uses->taken.push_back(*m.st[0].loader);
+        Write(m, *mem, std::nullopt);
+      }
       if (in.mnemonic == ZYDIS_MNEMONIC_FSTP) Pop(m);
       return;
     default: break;
@@ -184,14 +191,19 @@ void StepX87(KnownMachine& m, const std::vector<Instruction>& code, size_t i, st
   if (in.conditionalMove && b && b->kind == Operand::Kind::kX87) {
     const std::optional<bool> moves = ConditionHolds(in, m);
     if (!moves) {
+      for (const KnownFloat* kept : {&m.st[0], &m.st[b->reg]})
+        if (uses && kept->loader) uses->taken.push_back(*kept->loader);
       if (!(m.st[0] == m.st[b->reg])) m.st[0] = {};
       return;
     }
     const KnownFloat& aside = *moves ? m.st[0] : m.st[b->reg];
-    if (unchosen && aside.loader) unchosen->push_back(*aside.loader);
+    if (uses && aside.loader) uses->aside.push_back(*aside.loader);
     if (*moves) m.st[0] = m.st[b->reg];
     return;
   }
+  if (uses)
+    for (int k = 0; k < 8; ++k)
+      if ((in.x87Read >> k & 1) && m.st[k].loader) uses->taken.push_back(*m.st[k].loader);
   for (int k = 0; k < in.x87Pushes; ++k) Push(m, {});
   for (int k = 0; k < 8; ++k)
     if (in.x87Written >> k & 1) m.st[k] = {};
@@ -293,7 +305,7 @@ std::optional<bool> ConditionHolds(const Instruction& in, const KnownMachine& m)
 }
 
 KnownMachine StepKnown(const KnownMachine& before, const std::vector<Instruction>& code, size_t i,
-                       const CalleeOf& callee, std::vector<size_t>* unchosen) {
+                       const CalleeOf& callee, FloatUses* uses) {
   KnownMachine m = before;
   const Instruction& in = code[i];
   if (in.flow == Flow::kCall) {
@@ -301,7 +313,7 @@ KnownMachine StepKnown(const KnownMachine& before, const std::vector<Instruction
     return m;
   }
   if (in.x87) {
-    StepX87(m, code, i, unchosen);
+    StepX87(m, code, i, uses);
     return m;
   }
   const Operand* a = in.Shown(0);
@@ -530,6 +542,11 @@ std::optional<uint32_t> KnownFlow::RegisterBefore(size_t i, uint8_t r) const {
   return before[i]->registers[r];
 }
 
+std::optional<uint32_t> KnownFlow::ValueBefore(size_t i, const Operand& o) const {
+  if (!Reached(i)) return std::nullopt;
+  return Read(*before[i], o);
+}
+
 std::optional<uint32_t> KnownFlow::AddressBefore(size_t i, const Operand& memory) const {
   if (!Reached(i) || SlotOf(*before[i], memory)) return std::nullopt;
   return AddressOf(*before[i], memory);
@@ -599,11 +616,13 @@ KnownFlow FollowKnown(const Walk& walk, const Seed& seed, const CalleeOf& callee
       }
     }
   }
-  std::vector<size_t> aside;
+  FloatUses uses;
   for (size_t i = 0; i < code.size(); ++i)
-    if (f.before[i] && code[i].x87 && code[i].conditionalMove) StepKnown(*f.before[i], code, i, callee, &aside);
-  for (size_t k : aside)
+    if (f.before[i] && code[i].x87) StepKnown(*f.before[i], code, i, callee, &uses);
+  for (size_t k : uses.aside)
     if (k < code.size()) f.unchosen[k] = true;
+  for (size_t k : uses.taken)
+    if (k < code.size()) f.unchosen[k] = false;
   return f;
 }
 

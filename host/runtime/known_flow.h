@@ -6,7 +6,9 @@
 // the address each x87 register's float was loaded from; a conditional jump whose flags are known
 // goes only the way they decide, one whose flags are not goes both ways, and where paths meet what
 // they agree on stays known. An x87 conditional move whose flags are known keeps one of its two
-// floats: the load of the other is left aside (Unchosen).
+// floats, and a float loaded and popped unused (fstp st(0), as a compiler drops one side's load on
+// the other way) is not taken: such a load, taken nowhere the evaluation reaches, is left aside
+// (`unchosen`).
 //
 // A call keeps ebx, esi, edi and ebp, removes the arguments its callee removes, and leaves the
 // routine's own argument words and the seeded variables as they were (a callee is not taken to
@@ -59,12 +61,17 @@ struct KnownMachine {
 
 struct KnownFlow {
   std::vector<std::optional<KnownMachine>> before;  // each instruction's machine; none: not reached
-  std::vector<bool> unchosen;                       // x87 loads a decided conditional move leaves aside
+  // x87 loads whose float is left aside where the evaluation reaches (a decided conditional move
+  // keeps the other, or it is popped unused) and taken nowhere it reaches.
+  std::vector<bool> unchosen;
   bool settled = true;  // false: the paths kept changing, and nothing is taken as reached
 
   bool Reached(size_t i) const { return settled && i < before.size() && before[i].has_value(); }
   // The word register r holds before instruction i, when the evaluation knows it.
   std::optional<uint32_t> RegisterBefore(size_t i, uint8_t r) const;
+  // The word an operand of instruction i holds before it (an immediate, a register, a stack word or
+  // a seeded variable), when the evaluation knows it.
+  std::optional<uint32_t> ValueBefore(size_t i, const Operand& o) const;
   // The address a memory operand of instruction i names, when the evaluation knows it (an absolute
   // address, or registers that hold known words).
   std::optional<uint32_t> AddressBefore(size_t i, const Operand& memory) const;
@@ -73,10 +80,16 @@ struct KnownFlow {
 // Evaluates the routine from its entry with `seed` known; `callee` says what a call removes.
 KnownFlow FollowKnown(const Walk& walk, const Seed& seed, const CalleeOf& callee);
 
-// One step of the evaluation (exposed for the flow's own tests): the machine after code[i]. A decided
-// x87 conditional move puts the load it leaves aside in `unchosen` when that is given.
+// What one step does with the floats on the x87 stack, by the loads (walk indices) that loaded them:
+// those it leaves aside (the float a decided conditional move does not keep, a float popped unused
+// by fstp st(0)) and those it takes (any other step reading the register, not a copy or an exchange).
+struct FloatUses {
+  std::vector<size_t> aside, taken;
+};
+// One step of the evaluation (exposed for the flow's own tests): the machine after code[i], with what
+// it does with the floats in `uses` when that is given.
 KnownMachine StepKnown(const KnownMachine& m, const std::vector<Instruction>& code, size_t i, const CalleeOf& callee,
-                       std::vector<size_t>* unchosen = nullptr);
+                       FloatUses* uses = nullptr);
 
 // Whether the condition of a conditional jump, set, move or x87 move holds under the machine's flags,
 // when they decide it.

@@ -73,8 +73,8 @@ class KnownFlowTest : public testing_guest::GuestTest {
 
 // A flag among the arguments (argument word 1, at [esp+8]; a byte of a record handed by value) or a
 // variable decides which of two floats the routine loads, written as a compiler may write the
-// choice: a branch either way round, a conditional move of the addresses either way round, an x87
-// conditional move between two loaded floats. With the flag set the routine reads side 1 only, with
+// choice: a branch either way round, a conditional move of the addresses either way round, one side
+// loaded first and dropped on the other way, an x87 conditional move between two loaded floats. With the flag set the routine reads side 1 only, with
 // it clear side 0 only; with nothing known, both.
 TEST_F(KnownFlowTest, TheFlagsValueDecidesWhichFloatTheRoutineLoads) {
   struct Case {
@@ -117,6 +117,14 @@ TEST_F(KnownFlowTest, TheFlagsValueDecidesWhichFloatTheRoutineLoads) {
              Op({0x85, 0xC0}),                     // test eax, eax
              Op({0x0F, 0x44, 0xD1}),               // cmove edx, ecx
              Op({0xD9, 0x02}),                     // fld dword [edx]
+             Op({0xC3})}),
+       false},
+      {"side 0 loaded first and popped unused when set",
+       Code({Op({0x83, 0x7C, 0x24, 0x08, 0x00}),  // cmp dword [esp+8], 0
+             Op({0xD9, 0x05}, {kSide0}),          // fld dword [side0]
+             Op({0x74, 0x08}),                    // je +8
+             Op({0xDD, 0xD8}),                    // fstp st(0)
+             Op({0xD9, 0x05}, {kSide1}),          // fld dword [side1]
              Op({0xC3})}),
        false},
       {"both loaded, the x87 unit's move keeps one",
