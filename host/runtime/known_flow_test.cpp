@@ -119,6 +119,14 @@ TEST_F(KnownFlowTest, TheFlagsValueDecidesWhichFloatTheRoutineLoads) {
              Op({0xD9, 0x02}),                     // fld dword [edx]
              Op({0xC3})}),
        false},
+      {"the addresses moved, side 0 taken on the carry of a compare with 1",
+       Code({Op({0xB8}, {kSide1}),                 // mov eax, side1
+             Op({0xB9}, {kSide0}),                 // mov ecx, side0
+             Op({0x83, 0x7C, 0x24, 0x08, 0x01}),   // cmp dword [esp+8], 1
+             Op({0x0F, 0x42, 0xC1}),               // cmovb eax, ecx
+             Op({0xD9, 0x00}),                     // fld dword [eax]
+             Op({0xC3})}),
+       false},
       {"side 0 loaded first and popped unused when set",
        Code({Op({0x83, 0x7C, 0x24, 0x08, 0x00}),  // cmp dword [esp+8], 0
              Op({0xD9, 0x05}, {kSide0}),          // fld dword [side0]

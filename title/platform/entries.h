@@ -207,22 +207,12 @@ GUEST_LOCATE(kDisplayConstant, 0, guest::FloatRead(0x1408DF, 1).Within(1.0e-6, 1
 // flag, the one variable it tests (its entry not known: the one routine of ScaleToViewportX's two
 // calls, 0x68CF8, that is not GetDisplayWidth), each the float it reads with the flag at its value
 // and not at the other.
+inline constexpr guest::Locator kFieldScaleRead =
+    guest::FloatRead(0x68CF8, 1).ThroughCallThatCalls(0x13FCF9, 0, 2, 0x13FCF9).Of(1).Within(1.0e-4, 1.0);
 GUEST_STAND_IN_VALUE(float, kProgressiveFieldScale, 11, 0x68004, 0.05f);   // F1
-GUEST_LOCATE(kProgressiveFieldScale, 0,
-             guest::FloatRead(0x68CF8, 1)
-                 .ThroughCallThatCalls(0x13FCF9, 0, 2, 0x13FCF9)
-                 .WhenTheVariableIs(1)
-                 .NotWhen(0)
-                 .Of(1)
-                 .Within(1.0e-4, 1.0));
+GUEST_LOCATE(kProgressiveFieldScale, 0, kFieldScaleRead.WhenTheVariableIs(1).NotWhen(0));
 GUEST_STAND_IN_VALUE(float, kInterlacedFieldScale, 11, 0x68008, 0.075f);   // F0
-GUEST_LOCATE(kInterlacedFieldScale, 0,
-             guest::FloatRead(0x68CF8, 1)
-                 .ThroughCallThatCalls(0x13FCF9, 0, 2, 0x13FCF9)
-                 .WhenTheVariableIs(0)
-                 .NotWhen(1)
-                 .Of(1)
-                 .Within(1.0e-4, 1.0));
+GUEST_LOCATE(kInterlacedFieldScale, 0, kFieldScaleRead.WhenTheVariableIs(0).NotWhen(1));
 GUEST_STAND_IN_VALUE(float, kWidePixelScale, 11, 0x6800C, 2.0f);           // W1
 GUEST_STAND_IN_VALUE(float, kPixelScale, 11, 0x68010, 1.0f);               // W0
 inline constexpr auto kScreenHeightConstant = camera::kFocusSpreadScale;  // Q, the camera's word
@@ -241,22 +231,12 @@ GUEST_LOCATE(kSlowFrameThreshold, 0, guest::DoubleRead(0x142398, 1).For(guest::k
 // CreateRenderDevice's calls that sets the frustum's shape) takes by the mode's widescreen flag, the
 // word at +12 of the mode record it is handed by value: each the float it reads with the flag at
 // its value and not at the other.
+inline constexpr guest::Locator kAspectRead =
+    guest::FloatRead(0x141D5D, 1).ThroughCallThatCalls(0x762CD, 1).Of(1).Within(0.1, 10.0);
 GUEST_STAND_IN_VALUE(float, kAspectStandard, 11, 0x68050, 1.3333334f);     // A0
-GUEST_LOCATE(kAspectStandard, 0,
-             guest::FloatRead(0x141D5D, 1)
-                 .ThroughCallThatCalls(0x762CD, 1)
-                 .WhenArgumentField(12, 4, 0)
-                 .NotWhen(1)
-                 .Of(1)
-                 .Within(0.1, 10.0));
+GUEST_LOCATE(kAspectStandard, 0, kAspectRead.WhenArgumentField(12, 4, 0).NotWhen(1));
 GUEST_STAND_IN_VALUE(float, kAspectWide, 11, 0x68054, 1.7777778f);         // A1
-GUEST_LOCATE(kAspectWide, 0,
-             guest::FloatRead(0x141D5D, 1)
-                 .ThroughCallThatCalls(0x762CD, 1)
-                 .WhenArgumentField(12, 4, 1)
-                 .NotWhen(0)
-                 .Of(1)
-                 .Within(0.1, 10.0));
+GUEST_LOCATE(kAspectWide, 0, kAspectRead.WhenArgumentField(12, 4, 1).NotWhen(0));
 GUEST_STAND_IN_VALUE(float, kAspectMultiplier, 11, 0x68058, 1.0f);         // M
 // Found in the image: the one float ApplyDisplayMode multiplies by on every way through it (the
 // aspect it multiplies is read on one side of the flag's test, or chosen between by address).
