@@ -2496,48 +2496,48 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
     }
   }
   auto collect = [&](const x86::KnownFlow* seeded) {
-  std::vector<uint32_t> references;
-  for (size_t i = 0; i < walk.instructions.size(); ++i) {
-    const x86::Instruction& in = walk.instructions[i];
-    if (seeded && (!seeded->Reached(i) || seeded->unchosen[i])) continue;
-    std::optional<uint32_t> target = ReferenceOf(in, l.kind);
-    if (flow && flow->argumentStore[i]) {
-      if (const std::optional<uint32_t> stored = ReferenceOf(in, Reference::kStoredAddress))
-        target = l.kind == Reference::kPushedAddress ? stored : std::nullopt;
-      else if (l.kind == Reference::kPushedAddress && !target)
+    std::vector<uint32_t> references;
+    for (size_t i = 0; i < walk.instructions.size(); ++i) {
+      const x86::Instruction& in = walk.instructions[i];
+      if (seeded && (!seeded->Reached(i) || seeded->unchosen[i])) continue;
+      std::optional<uint32_t> target = ReferenceOf(in, l.kind);
+      if (flow && flow->argumentStore[i]) {
+        if (const std::optional<uint32_t> stored = ReferenceOf(in, Reference::kStoredAddress))
+          target = l.kind == Reference::kPushedAddress ? stored : std::nullopt;
+        else if (l.kind == Reference::kPushedAddress && !target)
+          target = HeldNumber(*flow, RoutineCode{walk, *flow, r.callee}, i);
+      } else if (flow && l.kind == Reference::kStoredAddress && !target && in.mnemonic == ZYDIS_MNEMONIC_MOV &&
+                 in.Shown(0) && in.Shown(0)->IsMemory()) {
+        // An address stored through a register that holds it, as a compiler stores one it moved there.
         target = HeldNumber(*flow, RoutineCode{walk, *flow, r.callee}, i);
-    } else if (flow && l.kind == Reference::kStoredAddress && !target && in.mnemonic == ZYDIS_MNEMONIC_MOV &&
-               in.Shown(0) && in.Shown(0)->IsMemory()) {
-      // An address stored through a register that holds it, as a compiler stores one it moved there.
-      target = HeldNumber(*flow, RoutineCode{walk, *flow, r.callee}, i);
+      }
+      std::optional<UseDetail> use;
+      auto useAt = [&](size_t k) { return FollowUse(RoutineCode{walk, FlowOf(r, walk), r.callee}, k); };
+      // A compiler copies a float word through the x87 unit: a load of it that the code stores as it
+      // is, into a record or a variable or onto the stack as a call's argument, is a read of the word.
+      if (!target && l.kind == Reference::kWordRead && in.opcode == 0xD9 && in.Reg() == 0 && in.HasAbsoluteOperand()) {
+        use = useAt(i);
+        if (use->use & (kStored | kHanded)) target = in.OperandAddress();
+      }
+      if (!target && l.kind == Reference::kFloatRead && l.throughRegister) target = FloatLoadedThroughARegister(walk.instructions, i);
+      if (!target && seeded) target = KnownReference(*seeded, flow, walk, i, l.kind);
+      if (!target || !InReadOnlyData(image, *target) || target == neighbour || target == secondNeighbour) continue;
+      if (l.otherThanKnown && KnownImageValueAt(*target)) continue;
+      if (l.anchor && (anchored.count(runs[i]) > 0) != l.withAnchor) continue;
+      if ((l.uses || l.partners || l.turned || l.intoField) && !use) use = useAt(i);
+      // A read every way through the routine makes counts for the use only where every way on from
+      // it makes that use: not a value a compiler loads before a test and drops on one side of it.
+      const uint8_t made = use ? (l.everyPath ? use->everyWay : use->use) : 0;
+      if (l.uses && !((made | (l.uses & kOred ? OredIntoAWord(walk.instructions, i) : 0)) & l.uses)) continue;
+      if (use && !TakenAsAsked(l, *use)) continue;
+      if (l.among && !ValueAmong(image, l, *target)) continue;
+      if (l.indexEntries && !IndexKeptBelow(walk, i, l.indexEntries)) continue;
+      if (l.indexRead && !IndexIsAVariable(RoutineCode{walk, FlowOf(r, walk), r.callee}, i)) continue;
+      if (l.everyPath && !OnEveryPath(walk, FlowOf(r, walk).runs, i)) continue;
+      if (l.distinct && std::find(references.begin(), references.end(), *target) != references.end()) continue;
+      references.push_back(*target);
     }
-    std::optional<UseDetail> use;
-    auto useAt = [&](size_t k) { return FollowUse(RoutineCode{walk, FlowOf(r, walk), r.callee}, k); };
-    // A compiler copies a float word through the x87 unit: a load of it that the code stores as it
-    // is, into a record or a variable or onto the stack as a call's argument, is a read of the word.
-    if (!target && l.kind == Reference::kWordRead && in.opcode == 0xD9 && in.Reg() == 0 && in.HasAbsoluteOperand()) {
-      use = useAt(i);
-      if (use->use & (kStored | kHanded)) target = in.OperandAddress();
-    }
-    if (!target && l.kind == Reference::kFloatRead && l.throughRegister) target = FloatLoadedThroughARegister(walk.instructions, i);
-    if (!target && seeded) target = KnownReference(*seeded, flow, walk, i, l.kind);
-    if (!target || !InReadOnlyData(image, *target) || target == neighbour || target == secondNeighbour) continue;
-    if (l.otherThanKnown && KnownImageValueAt(*target)) continue;
-    if (l.anchor && (anchored.count(runs[i]) > 0) != l.withAnchor) continue;
-    if ((l.uses || l.partners || l.turned || l.intoField) && !use) use = useAt(i);
-    // A read every way through the routine makes counts for the use only where every way on from
-    // it makes that use: not a value a compiler loads before a test and drops on one side of it.
-    const uint8_t made = use ? (l.everyPath ? use->everyWay : use->use) : 0;
-    if (l.uses && !((made | (l.uses & kOred ? OredIntoAWord(walk.instructions, i) : 0)) & l.uses)) continue;
-    if (use && !TakenAsAsked(l, *use)) continue;
-    if (l.among && !ValueAmong(image, l, *target)) continue;
-    if (l.indexEntries && !IndexKeptBelow(walk, i, l.indexEntries)) continue;
-    if (l.indexRead && !IndexIsAVariable(RoutineCode{walk, FlowOf(r, walk), r.callee}, i)) continue;
-    if (l.everyPath && !OnEveryPath(walk, FlowOf(r, walk).runs, i)) continue;
-    if (l.distinct && std::find(references.begin(), references.end(), *target) != references.end()) continue;
-    references.push_back(*target);
-  }
-  return references;
+    return references;
   };
   std::vector<uint32_t> references = collect(known ? &*known : nullptr);
   if (otherKnown) {
