@@ -20,9 +20,9 @@ constexpr uint32_t kSide0 = 0x04103A5C, kSide1 = 0x04107C38;
 constexpr uint32_t kVariable = 0x042051E4, kOtherVariable = 0x04206B18, kReadOnly = 0x04207D2C;
 
 std::vector<uint8_t> Word(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
-std::vector<uint8_t> Code(std::initializer_list<std::vector<uint8_t>> pieces) {
+std::vector<uint8_t> Code(std::initializer_list<std::vector<uint8_t>> chunks) {
   std::vector<uint8_t> out;
-  for (const std::vector<uint8_t>& p : pieces) out.insert(out.end(), p.begin(), p.end());
+  for (const std::vector<uint8_t>& p : chunks) out.insert(out.end(), p.begin(), p.end());
   return out;
 }
 std::vector<uint8_t> Op(std::initializer_list<uint8_t> bytes, std::initializer_list<uint32_t> words = {}) {
