@@ -647,7 +647,10 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, const GuestBuild& build) {
   // glyphs and screen-space draws a little nearer than 0, their colour and alpha scales each a
   // little off 1/255 (full bytes still near 1), glyph texels a 2048th short of the
   // normalised texture, hash tables a little fuller than the stand-ins', a missing number -0, the
-  // scene's aspect a sixteenth wider, the map's tiles a sixteenth of a texel smaller, from 3/8 of a texel in and to 3/8 short of their size, a slow frame from
+  // scene's aspect a sixteenth wider and the two aspects it multiplies within a 256th of the stand-ins', the safe
+  // area's field scales and the unit scales within what rounds the screen's pixels as the stand-ins
+  // do, the map's tiles a sixteenth of a texel smaller, from 3/8 of a texel in and to 3/8 short of
+  // their size, a slow frame from
   // 30 ms, the sticks' full deflection
   // still beyond 0.9 and their directions from 0.375, an axis's dead zone of an eighth and its gain a
   // sixteenth above 1, an idle axis, a rounding reference and a
@@ -682,7 +685,15 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, const GuestBuild& build) {
            {"kGlyphTexelNumerator", 0.99951171875f},
            {"kHashLoadFactor", 1.75f},
            {"kTextIndexLoadFactor", 1.375f},
-           {"kTextDefaultFloat", -0.0f}})
+           {"kTextDefaultFloat", -0.0f},
+           {"kAspectStandard", 1.3359375f},
+           {"kAspectWide", 1.7734375f},
+           {"kProgressiveFieldScale", 0.0498046875f},
+           {"kInterlacedFieldScale", 0.0751953125f},
+           {"kUnitScaleX0", 1.0f / 640.0f * (1.0f + 1.0f / 65536.0f)},
+           {"kUnitScaleX1", 1.0f / 800.0f * (1.0f + 1.0f / 65536.0f)},
+           {"kUnitScaleY0", 1.0f / 480.0f * (1.0f + 1.0f / 65536.0f)},
+           {"kUnitScaleY1", 1.0f / 480.0f * (1.0f - 1.0f / 65536.0f)}})
     own.SetBytes(name, FloatBytes(value));
   own.SetBytes("kSlowFrameThreshold", DoubleBytes(30.0));
   // The front end's shared level name: the level prefix's six characters and level 0, as the

@@ -24,6 +24,7 @@
 
 #include "host/runtime/contracts.h"
 #include "host/runtime/dispatch.h"
+#include "host/runtime/known_flow.h"
 #include "host/runtime/memory.h"
 #include "host/runtime/register_flow.h"
 #include "host/runtime/x86_decoder.h"
@@ -2656,6 +2657,64 @@ std::string TakenText(const Locator& l) {
   return out;
 }
 
+// --- Read with a selector held at a value.
+// What the routine is known to start with when the locator's selector is held at `value`: its
+// argument area's field, or the one variable of the image's writable data the routine tests.
+std::optional<x86::Seed> SelectorSeed(const Reading& r, const Locator& l, uint32_t routine, const x86::Walk& walk,
+                                      uint32_t value, std::string* why) {
+  x86::Seed seed;
+  if (l.selector == Locator::kArgumentSelector) {
+    seed.OnStack(4 + int32_t(l.selectorAt), value, l.selectorBytes);
+    return seed;
+  }
+  const ImageLayout& image = r.image;
+  const std::vector<x86::TestedVariable> tested = x86::TestedVariables(walk, [&](uint32_t a) {
+    const ImageSection* s = SectionAt(image, a);
+    return s && s->writable;
+  });
+  if (tested.size() != 1) {
+    *why = Why("routine %08X tests %zu variables of the image's writable data, not 1", routine, tested.size());
+    return std::nullopt;
+  }
+  seed.InMemory(tested[0].address, value, tested[0].bytes);
+  return seed;
+}
+
+// The address an instruction reads through a register by the evaluation with a selector known: a
+// float of the kind loaded or taken through [reg], or (kPushedAddress) a register pushed or stored
+// into a word a call takes as its argument (or a stack word it was kept in, pushed).
+std::optional<uint32_t> KnownReference(const x86::KnownFlow& known, const x86::RoutineFlow* flow, const x86::Walk& walk,
+                                       size_t i, Reference kind) {
+  const x86::Instruction& in = walk.instructions[i];
+  const x86::Operand* m = in.Memory();
+  if ((kind == Reference::kFloatRead || kind == Reference::kDoubleRead) && in.x87 && m && m->Reads() && !m->Absolute() &&
+      m->bits == (kind == Reference::kFloatRead ? 32 : 64) && in.opcode != 0xDB && in.opcode != 0xDF &&
+      in.opcode != 0xDA && in.opcode != 0xDE)  // not the integer loads and operations
+    return known.AddressBefore(i, *m);
+  if (kind == Reference::kPushedAddress) {
+    const x86::Operand* a = in.Shown(0);
+    const x86::Operand* b = in.Shown(1);
+    if (in.mnemonic == ZYDIS_MNEMONIC_PUSH && a && !in.operandSize16 &&
+        (a->kind == x86::Operand::Kind::kGeneral || (a->IsMemory() && !a->Absolute())) && a->bits == 32)
+      return known.ValueBefore(i, *a);  // a register, or a stack word it was kept in
+    if (flow && flow->argumentStore[i] && in.mnemonic == ZYDIS_MNEMONIC_MOV && b &&
+        b->kind == x86::Operand::Kind::kGeneral && b->bits == 32)
+      return known.RegisterBefore(i, b->reg);
+  }
+  return std::nullopt;
+}
+
+std::string SelectorText(const Locator& l) {
+  std::string out = l.selector == Locator::kArgumentSelector
+                        ? (l.selectorBytes == 4 && l.selectorAt % 4 == 0
+                               ? Why(", read with argument word %u at %u", l.selectorAt / 4, l.selectorValue)
+                               : Why(", read with the %u-byte field at +%u of the arguments at %u", l.selectorBytes,
+                                     l.selectorAt, l.selectorValue))
+                        : Why(", read with the variable the routine tests at %u", l.selectorValue);
+  if (l.notWhen) out += Why(" and not at %u", l.otherValue);
+  return out;
+}
+// --- end of the selector's helpers.
 
 Found FindReferenceIn(Reading& r, const Locator& l) {
   const ImageLayout& image = r.image;
@@ -2772,6 +2831,12 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
   const x86::Walk* found = WalkOf(r, routine, &f.why);
   if (!found) return f;
   const x86::Walk& walk = *found;
+  if (l.selector && l.kind != Reference::kFloatRead && l.kind != Reference::kDoubleRead &&
+      l.kind != Reference::kPushedAddress) {
+    f.why = Why("a selector held at a value is read only for float, double and pushed references, not %s",
+                ReferenceName(l.kind));
+    return f;
+  }
   if (l.kind == Reference::kCallArgument && (l.argument == kEcxArgument || l.argument == kEdxArgument)) {
     Found argument = FindRegisterArgument(image, l, routine, RoutineCode{walk, FlowOf(r, walk), r.callee}, r.library);
     argument.reached = routine;
@@ -2793,48 +2858,72 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
   // there, not stored: a compiler that reserves its calls' argument words stores what another pushes.
   const x86::RoutineFlow* flow =
       l.kind == Reference::kPushedAddress || l.kind == Reference::kStoredAddress ? &FlowOf(r, walk) : nullptr;
-  std::vector<uint32_t> references;
-  std::map<uint32_t, EveryUseDetail> everyUse;  // each float's reads followed to every use (EveryUseAsAsked)
-  for (size_t i = 0; i < walk.instructions.size(); ++i) {
-    const x86::Instruction& in = walk.instructions[i];
-    std::optional<uint32_t> target = ReferenceOf(in, l.kind);
-    if (flow && flow->argumentStore[i]) {
-      if (const std::optional<uint32_t> stored = ReferenceOf(in, Reference::kStoredAddress))
-        target = l.kind == Reference::kPushedAddress ? stored : std::nullopt;
-      else if (l.kind == Reference::kPushedAddress && !target)
+  // With a selector, the code as it runs with the selector at its value (and at the other).
+  std::optional<x86::KnownFlow> known, otherKnown;
+  if (l.selector) {
+    for (const auto& [value, into] : {std::pair{l.selectorValue, &known}, {l.otherValue, &otherKnown}}) {
+      if (into == &otherKnown && !l.notWhen) continue;
+      const std::optional<x86::Seed> seed = SelectorSeed(r, l, routine, walk, value, &f.why);
+      if (!seed) return f;
+      *into = x86::FollowKnown(walk, *seed, r.callee);
+      if (!(*into)->settled) {
+        f.why = Why("the code of routine %08X, its selector at %u, does not settle", routine, value);
+        return f;
+      }
+    }
+  }
+  auto collect = [&](const x86::KnownFlow* seeded) {
+    std::vector<uint32_t> references;
+    std::map<uint32_t, EveryUseDetail> everyUse;  // each float's reads followed to every use (EveryUseAsAsked)
+    for (size_t i = 0; i < walk.instructions.size(); ++i) {
+      const x86::Instruction& in = walk.instructions[i];
+      if (seeded && (!seeded->Reached(i) || seeded->unchosen[i])) continue;
+      std::optional<uint32_t> target = ReferenceOf(in, l.kind);
+      if (flow && flow->argumentStore[i]) {
+        if (const std::optional<uint32_t> stored = ReferenceOf(in, Reference::kStoredAddress))
+          target = l.kind == Reference::kPushedAddress ? stored : std::nullopt;
+        else if (l.kind == Reference::kPushedAddress && !target)
+          target = HeldNumber(*flow, RoutineCode{walk, *flow, r.callee}, i);
+      } else if (flow && l.kind == Reference::kStoredAddress && !target && in.mnemonic == ZYDIS_MNEMONIC_MOV &&
+                 in.Shown(0) && in.Shown(0)->IsMemory()) {
+        // An address stored through a register that holds it, as a compiler stores one it moved there.
         target = HeldNumber(*flow, RoutineCode{walk, *flow, r.callee}, i);
-    } else if (flow && l.kind == Reference::kStoredAddress && !target && in.mnemonic == ZYDIS_MNEMONIC_MOV &&
-               in.Shown(0) && in.Shown(0)->IsMemory()) {
-      // An address stored through a register that holds it, as a compiler stores one it moved there.
-      target = HeldNumber(*flow, RoutineCode{walk, *flow, r.callee}, i);
+      }
+      std::optional<UseDetail> use;
+      auto useAt = [&](size_t k) { return FollowUse(RoutineCode{walk, FlowOf(r, walk), r.callee}, k); };
+      // A compiler copies a float word through the x87 unit: a load of it that the code stores as it
+      // is, into a record or a variable or onto the stack as a call's argument, is a read of the word.
+      if (!target && l.kind == Reference::kWordRead && in.opcode == 0xD9 && in.Reg() == 0 && in.HasAbsoluteOperand()) {
+        use = useAt(i);
+        if (use->use & (kStored | kHanded)) target = in.OperandAddress();
+      }
+      if (!target && l.kind == Reference::kFloatRead && l.throughRegister) target = FloatLoadedThroughARegister(walk.instructions, i);
+      if (!target && seeded) target = KnownReference(*seeded, flow, walk, i, l.kind);
+      if (!target || !InReadOnlyData(image, *target) || target == neighbour || target == secondNeighbour) continue;
+      if (l.otherThanKnown && KnownImageValueAt(*target)) continue;
+      if (l.anchor && (anchored.count(runs[i]) > 0) != l.withAnchor) continue;
+      if ((l.uses || l.partners || l.turned || l.intoField) && !use) use = useAt(i);
+      // A read every way through the routine makes counts for the use only where every way on from
+      // it makes that use: not a value a compiler loads before a test and drops on one side of it.
+      const uint8_t made = use ? (l.everyPath ? use->everyWay : use->use) : 0;
+      if (l.uses && !l.everyUse && !((made | (l.uses & kOred ? OredIntoAWord(walk.instructions, i) : 0)) & l.uses)) continue;
+      if (use && !TakenAsAsked(l, *use)) continue;
+      if ((l.everyUse || l.productsAsked || l.handedTo) &&
+          !EveryUseAsAsked(l, RoutineCode{walk, FlowOf(r, walk), r.callee}, i, *target, everyUse))
+        continue;
+      if (l.among && !ValueAmong(image, l, *target)) continue;
+      if (l.indexEntries && !IndexKeptBelow(walk, i, l.indexEntries)) continue;
+      if (l.indexRead && !IndexIsAVariable(RoutineCode{walk, FlowOf(r, walk), r.callee}, i)) continue;
+      if (l.everyPath && !OnEveryPath(walk, FlowOf(r, walk).runs, i)) continue;
+      if (l.distinct && std::find(references.begin(), references.end(), *target) != references.end()) continue;
+      references.push_back(*target);
     }
-    std::optional<UseDetail> use;
-    auto useAt = [&](size_t k) { return FollowUse(RoutineCode{walk, FlowOf(r, walk), r.callee}, k); };
-    // A compiler copies a float word through the x87 unit: a load of it that the code stores as it
-    // is, into a record or a variable or onto the stack as a call's argument, is a read of the word.
-    if (!target && l.kind == Reference::kWordRead && in.opcode == 0xD9 && in.Reg() == 0 && in.HasAbsoluteOperand()) {
-      use = useAt(i);
-      if (use->use & (kStored | kHanded)) target = in.OperandAddress();
-    }
-    if (!target && l.kind == Reference::kFloatRead && l.throughRegister) target = FloatLoadedThroughARegister(walk.instructions, i);
-    if (!target || !InReadOnlyData(image, *target) || target == neighbour || target == secondNeighbour) continue;
-    if (l.otherThanKnown && KnownImageValueAt(*target)) continue;
-    if (l.anchor && (anchored.count(runs[i]) > 0) != l.withAnchor) continue;
-    if ((l.uses || l.partners || l.turned || l.intoField) && !use) use = useAt(i);
-    // A read every way through the routine makes counts for the use only where every way on from
-    // it makes that use: not a value a compiler loads before a test and drops on one side of it.
-    const uint8_t made = use ? (l.everyPath ? use->everyWay : use->use) : 0;
-    if (l.uses && !l.everyUse && !((made | (l.uses & kOred ? OredIntoAWord(walk.instructions, i) : 0)) & l.uses)) continue;
-    if (use && !TakenAsAsked(l, *use)) continue;
-    if ((l.everyUse || l.productsAsked || l.handedTo) &&
-        !EveryUseAsAsked(l, RoutineCode{walk, FlowOf(r, walk), r.callee}, i, *target, everyUse))
-      continue;
-    if (l.among && !ValueAmong(image, l, *target)) continue;
-    if (l.indexEntries && !IndexKeptBelow(walk, i, l.indexEntries)) continue;
-    if (l.indexRead && !IndexIsAVariable(RoutineCode{walk, FlowOf(r, walk), r.callee}, i)) continue;
-    if (l.everyPath && !OnEveryPath(walk, FlowOf(r, walk).runs, i)) continue;
-    if (l.distinct && std::find(references.begin(), references.end(), *target) != references.end()) continue;
-    references.push_back(*target);
+    return references;
+  };
+  std::vector<uint32_t> references = collect(known ? &*known : nullptr);
+  if (otherKnown) {
+    const std::vector<uint32_t> others = collect(&*otherKnown);
+    std::erase_if(references, [&](uint32_t a) { return std::find(others.begin(), others.end(), a) != others.end(); });
   }
   // A compiler that copies a block into two branches reads one word in each: reads of one address
   // are one reference when only so the count is the one the code is known to make.
@@ -2853,6 +2942,7 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
   if (l.otherThanKnown) kind += " (not the values declared at their addresses)";
   if (l.distinct) kind += " at distinct addresses";
   kind += EveryUseText(l);
+  if (l.selector) kind += SelectorText(l);
   // A loop over the table, its first steps perhaps peeled off and read directly.
   if (l.recordStride && l.walkedTable && (count == 0 || (l.total && count < l.total))) {
     bool oneTable = false;
@@ -3482,6 +3572,7 @@ std::string LocatorText(const Locator& l) {
   if (l.otherThanKnown) out += ", not the values declared at their image addresses";
   if (l.distinct) out += ", counting distinct addresses";
   out += EveryUseText(l);
+  if (l.selector) out += SelectorText(l);
 
   if (l.among)
     out += ", counting only the values in " + ShowNumber(l.low) + ".." + ShowNumber(l.high);

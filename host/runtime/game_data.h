@@ -229,6 +229,52 @@ struct Locator {
   uint32_t handedTo = 0;          // not 0: each of those products is handed, as it is, to a call of this routine
   uint32_t handedFirst = 0, handedLast = 0;  // as an argument numbered within [first, last] (0: the first)
 
+  // --- Read with a selector held at a value (WhenArgument, WhenArgumentField, WhenTheVariableIs, NotWhen).
+  uint8_t selector = 0;        // 0: none; kArgumentSelector; kVariableSelector
+  uint8_t selectorBytes = 0;   // the selector's size
+  uint32_t selectorAt = 0;     // kArgumentSelector: its offset in the argument area (argument word n at 4n)
+  uint32_t selectorValue = 0;  // the value it is held at
+  bool notWhen = false;        // the reference must not be read with the selector at `otherValue` too
+  uint32_t otherValue = 0;
+  // --- end of the selector's fields.
+
+  // --- Read with a selector held at a value. The references count only where the routine's code,
+  // evaluated from its entry with the selector held at `value` (x86::FollowKnown: the words it computes
+  // from known ones, only the way of a branch the known flags decide), reaches them, and an address a
+  // register holds by that evaluation counts as the address read: a float loaded through it (fld
+  // dword [eax]), a register pushed or stored as a call's argument. The float a decided x87
+  // conditional move leaves aside is not read. The selector is argument word n of the routine
+  // (WhenArgument), a field of `bytes` bytes of a record handed by value, at its offset in the
+  // argument area (WhenArgumentField), or the one variable of the image's writable data the routine
+  // tests (WhenTheVariableIs; a routine that tests more than one finds nothing). With NotWhen(other),
+  // only the references not also read with the selector at `other` count: a value read when a flag
+  // is set and not when it is clear, told from its partner, the other side of the choice, however a
+  // compiler writes the choice (a branch either way round, a conditional move between the two
+  // addresses or two loaded floats, a select computed from the two addresses).
+  constexpr Locator WhenArgument(uint32_t n, uint32_t value) const { return WhenArgumentField(4 * n, 4, value); }
+  constexpr Locator WhenArgumentField(uint32_t offset, uint32_t bytes, uint32_t value) const {
+    Locator l = *this;
+    l.selector = kArgumentSelector;
+    l.selectorAt = offset;
+    l.selectorBytes = uint8_t(bytes);
+    l.selectorValue = value;
+    return l;
+  }
+  constexpr Locator WhenTheVariableIs(uint32_t value) const {
+    Locator l = *this;
+    l.selector = kVariableSelector;
+    l.selectorValue = value;
+    return l;
+  }
+  constexpr Locator NotWhen(uint32_t other) const {
+    Locator l = *this;
+    l.notWhen = true;
+    l.otherValue = other;
+    return l;
+  }
+  static constexpr uint8_t kArgumentSelector = 1, kVariableSelector = 2;
+  // --- end of the selector's builders.
+
   // The routine's references of this kind (its calls of the callee) number exactly n, as the
   // routine's own steps make them: a routine compiled otherwise does not lend its nth.
   constexpr Locator Of(uint32_t n) const {

@@ -33,7 +33,7 @@ float *x_LockVertexBuffer(void *buffer, u32 flags);
 
 extern const struct DisplayMode k_displayModes[5];
 extern const float w_1B4A58, w_1B49C8; /* the frustum's angles */
-extern const float k_aspectStandard, k_aspectWide, L_kAspectMultiplier;
+extern const float L_kAspectStandard, L_kAspectWide, L_kAspectMultiplier;
 extern const u32 L_kMultiSampleTypes[6];
 extern const float k_sceneBrightnessOffset, k_sceneBrightnessScale, k_sceneBrightnessSlope, k_projectionWide640,
     k_projectionWide1280, k_projectionStandard, k_projectionWideMode;
@@ -64,7 +64,7 @@ enum { kAt9 = 0, kAt2 = 4, kAt8 = 72, kAt5 = 76, kAt6 = 80, kAt4 = 84, kAt0 = 88
 
 /* The mode's aspect for the scene's projection, and the presentation's size and flags. */
 __attribute__((noinline)) void in_ApplyDisplayMode(struct DisplayMode mode) {
-  const float a = (mode.widescreen ? k_aspectWide : k_aspectStandard) * L_kAspectMultiplier;
+  const float a = (mode.widescreen ? L_kAspectWide : L_kAspectStandard) * L_kAspectMultiplier;
   call_762CD(w_1B4A58, a, w_1B49C8, 1.0f);
   v_presentParameters[0] = mode.width;
   v_presentParameters[1] = mode.height;

@@ -203,16 +203,16 @@ GUEST_DATA(kVertexConstantSlots, 0x1E8C30, 10 * 4);
 GUEST_STAND_IN_VALUE(float, kDisplayConstant, 11, 0x68000, 0.5f);           // D0
 // Found in the image: RenderDeviceInfo's first float constant, the scale of the display's size.
 GUEST_LOCATE(kDisplayConstant, 0, guest::FloatRead(0x1408DF, 1).Within(1.0e-6, 100.0));
-// GetProgressiveScale (its entry not known; ScaleToViewportX, 0x68CF8, calls it) answers one of the
-// two field scales by the display's progressive flag, which a compiler may choose between by their
-// addresses before it loads one: nothing tells the two apart where they are read, and they stand
-// in.
+// Found in the image: the two field scales GetProgressiveScale answers by the display's progressive
+// flag, the one variable it tests (its entry not known: the one routine of ScaleToViewportX's two
+// calls, 0x68CF8, that is not GetDisplayWidth), each the float it reads with the flag at its value
+// and not at the other.
+inline constexpr guest::Locator kFieldScaleRead =
+    guest::FloatRead(0x68CF8, 1).ThroughCallThatCalls(0x13FCF9, 0, 2, 0x13FCF9).Of(1).Within(1.0e-4, 1.0);
 GUEST_STAND_IN_VALUE(float, kProgressiveFieldScale, 11, 0x68004, 0.05f);   // F1
-GUEST_UNREACHED(kProgressiveFieldScale, 0, "GetProgressiveScale (under ScaleToViewportX, 00068CF8)",
-                "it chooses between the two field scales by the display's progressive flag, and a compiler may choose "
-                "between their addresses by a conditional move before it loads one: which address the move takes "
-                "when the flag is set is no check a locator makes");
+GUEST_LOCATE(kProgressiveFieldScale, 0, kFieldScaleRead.WhenTheVariableIs(1).NotWhen(0));
 GUEST_STAND_IN_VALUE(float, kInterlacedFieldScale, 11, 0x68008, 0.075f);   // F0
+GUEST_LOCATE(kInterlacedFieldScale, 0, kFieldScaleRead.WhenTheVariableIs(0).NotWhen(1));
 GUEST_STAND_IN_VALUE(float, kWidePixelScale, 11, 0x6800C, 2.0f);           // W1
 GUEST_STAND_IN_VALUE(float, kPixelScale, 11, 0x68010, 1.0f);               // W0
 inline constexpr auto kScreenHeightConstant = camera::kFocusSpreadScale;  // Q, the camera's word
@@ -227,18 +227,19 @@ GUEST_LOCATE(kFrameTimeScale, 0, guest::FloatRead(0x142398, 1).Within(1.0e-3, 1.
 GUEST_STAND_IN_VALUE(double, kSlowFrameThreshold, 11, 0x68048, 25.0);      // T
 // Found in the image: the double BeginScene compares the frame time with.
 GUEST_LOCATE(kSlowFrameThreshold, 0, guest::DoubleRead(0x142398, 1).For(guest::kCompared).Within(1.0e-6, 1.0e6));
+// Found in the image: the standard and the wide-screen aspect ApplyDisplayMode (the one routine of
+// CreateRenderDevice's calls that sets the frustum's shape) takes by the mode's widescreen flag, the
+// word at +12 of the mode record it is handed by value: each the float it reads with the flag at
+// its value and not at the other.
+inline constexpr guest::Locator kAspectRead =
+    guest::FloatRead(0x141D5D, 1).ThroughCallThatCalls(0x762CD, 1).Of(1).Within(0.1, 10.0);
 GUEST_STAND_IN_VALUE(float, kAspectStandard, 11, 0x68050, 1.3333334f);     // A0
+GUEST_LOCATE(kAspectStandard, 0, kAspectRead.WhenArgumentField(12, 4, 0).NotWhen(1));
 GUEST_STAND_IN_VALUE(float, kAspectWide, 11, 0x68054, 1.7777778f);         // A1
-GUEST_UNREACHED(kAspectWide, 0, "ApplyDisplayMode (under CreateRenderDevice, 00141D5D)",
-                "it multiplies the wide-screen or the standard aspect by the mode's flag, and a compiler may choose "
-                "between their addresses by a conditional move before it loads one: which address the move takes "
-                "when the flag is set is no check a locator makes");
+GUEST_LOCATE(kAspectWide, 0, kAspectRead.WhenArgumentField(12, 4, 1).NotWhen(0));
 GUEST_STAND_IN_VALUE(float, kAspectMultiplier, 11, 0x68058, 1.0f);         // M
-// Found in the image: the one float ApplyDisplayMode multiplies by on every way through it, in the
-// one routine of CreateRenderDevice's calls that sets the frustum's shape. The aspect it multiplies
-// is the wide-screen or the standard one by the mode's flag, each read on its own side of the
-// flag's test (and so multiplied too), or chosen between by their addresses before one is loaded:
-// nothing tells those two apart where they are read, and they stand in.
+// Found in the image: the one float ApplyDisplayMode multiplies by on every way through it (the
+// aspect it multiplies is read on one side of the flag's test, or chosen between by address).
 GUEST_LOCATE(kAspectMultiplier, 0,
              guest::FloatRead(0x141D5D, 1)
                  .For(guest::kMultiplied)
