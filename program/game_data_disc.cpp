@@ -668,6 +668,12 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, const GuestBuild& build) {
            {"kTextDefaultFloat", -0.0f}})
     own.SetBytes(name, FloatBytes(value));
   own.SetBytes("kSlowFrameThreshold", DoubleBytes(30.0));
+  // The movies' coordinate scale and the transforms' add bias a 512th off the program's (the menus'
+  // layout and colours as the tests see them), and their frame time in milliseconds a few off a
+  // second (the same frame periods at the movies' rates, within a millisecond).
+  own.SetBytes("kSwfCoordinateScale", FloatBytes(0.05f * pick({1.0f - 1.0f / 512, 1.0f + 1.0f / 512})));
+  own.SetBytes("kSwfAddBiasScale", FloatBytes(0.5f * pick({1.0f - 1.0f / 512, 1.0f + 1.0f / 512})));
+  own.SetBytes("kSwfFrameTime", WordBytes(1000 + pick({-2.0f, -1.0f, 1.0f, 2.0f})));
   // The front end's shared level name: the level prefix's six characters and level 0, as the
   // movies' levels are named.
   own.SetText("kFrontEndSharedLevelName", draw.Name(6, 6) + "0");

@@ -1,7 +1,7 @@
 /* The front end's drawing: its once-a-frame callback, the draw of the active level list with its
  * fixed render state, the plain vertex program with its constant register and the colour-transform
- * constants, whose draw without a transform loads the identity pair. The transform's unit, add bias
- * scale and colour byte scale stay unnamed here (k_). */
+ * constants, whose draw without a transform loads the identity pair. The transform's unit and colour
+ * byte scale stay unnamed here (k_). */
 #include "compilers.h"
 typedef unsigned char u8;
 typedef unsigned int u32;
@@ -34,7 +34,7 @@ extern void **v_levelList;
 extern u8 v_loadingDisplay, v_panel[64], v_maskCount, v_buildingMask;
 extern void *v_renderDevice;
 extern float v_colourBlock[12];
-extern const float k_swfUnit, k_swfAddBiasScale, k_swfColorByteScale;
+extern const float k_swfUnit, L_kSwfAddBiasScale, k_swfColorByteScale;
 extern const float L_kSwfIdentityPixelConstants[8], L_kSwfPlainProgramConstant[4];
 
 __attribute__((noinline)) void in_SelectPlainVertexProgram(void) {
@@ -51,7 +51,7 @@ __attribute__((noinline)) u32 in_SetColorTransformConstants(struct Cxform *t, co
   }
   for (int i = 0; i < 4; ++i) {
     v_colourBlock[4 + i] = t->mul[i];
-    v_colourBlock[8 + i] = (t->add[i] + k_swfUnit) * k_swfAddBiasScale;
+    v_colourBlock[8 + i] = (t->add[i] + k_swfUnit) * L_kSwfAddBiasScale;
   }
   t->scaleAdds = flag;
   call_181F50(0, v_colourBlock + 4, 2);
