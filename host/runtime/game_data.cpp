@@ -1161,28 +1161,39 @@ std::vector<std::optional<size_t>> WaysOn(const x86::Walk& walk, size_t i) {
   return next;
 }
 
-// Whether every way through the walk's code, from its entry to each of its ends (a return, a jump
-// out of it, a way the walk cannot follow), passes the straight run of code[at]: no end is reached
-// from the entry going round it. A jump table's cases are ways like a branch's.
-bool OnEveryPath(const x86::Walk& walk, const std::vector<uint32_t>& runs, size_t at) {
+// Whether control can go from the routine's entry to code[to] without passing the straight run
+// `avoided` (an instruction of it, or an end when `to` is none: a return or a way out of the walk).
+bool ReachedGoingRound(const x86::Walk& walk, const std::vector<uint32_t>& runs, uint32_t avoided,
+                       std::optional<size_t> to) {
   const std::vector<x86::Instruction>& code = walk.instructions;
-  if (code.empty() || runs[0] == runs[at]) return true;
+  if (code.empty() || runs[0] == avoided) return false;
   std::vector<bool> seen(code.size(), false);
   std::vector<size_t> pending{0};
   seen[0] = true;
   while (!pending.empty()) {
     const size_t i = pending.back();
     pending.pop_back();
+    if (to && i == *to) return true;
     const std::vector<std::optional<size_t>> next = WaysOn(walk, i);
-    if (next.empty()) return false;  // a return, an indirect jump of no table or a stop: an end reached
+    if (next.empty() && !to) return true;
     for (const std::optional<size_t>& n : next) {
-      if (!n) return false;  // out of the walk: an end
-      if (runs[*n] == runs[at] || seen[*n]) continue;
+      if (!n) {
+        if (!to) return true;
+        continue;
+      }
+      if (runs[*n] == avoided || seen[*n]) continue;
       seen[*n] = true;
       pending.push_back(*n);
     }
   }
-  return true;
+  return false;
+}
+
+// Whether every way through the walk's code, from its entry to each of its ends (a return, a jump
+// out of it, a way the walk cannot follow), passes the straight run of code[at]: no end is reached
+// from the entry going round it. A jump table's cases are ways like a branch's.
+bool OnEveryPath(const x86::Walk& walk, const std::vector<uint32_t>& runs, size_t at) {
+  return !ReachedGoingRound(walk, runs, runs[at], std::nullopt);
 }
 
 // The instructions of a walk that control can reach from code[from] by one step or more (itself
@@ -1695,34 +1706,6 @@ std::vector<TitleCall> TitleCallsAt(Reading& r, uint32_t routine, const x86::Wal
 }
 
 // ---- A call every way through the routine makes ----
-// Whether control can go from the routine's entry to code[to] without passing the straight run
-// `avoided` (an instruction of it, or an end when `to` is none: a return or a way out of the walk).
-bool ReachedGoingRound(const x86::Walk& walk, const std::vector<uint32_t>& runs, uint32_t avoided,
-                       std::optional<size_t> to) {
-  const std::vector<x86::Instruction>& code = walk.instructions;
-  if (code.empty() || runs[0] == avoided) return false;
-  std::vector<bool> seen(code.size(), false);
-  std::vector<size_t> pending{0};
-  seen[0] = true;
-  while (!pending.empty()) {
-    const size_t i = pending.back();
-    pending.pop_back();
-    if (to && i == *to) return true;
-    const std::vector<std::optional<size_t>> next = WaysOn(walk, i);
-    if (next.empty() && !to) return true;
-    for (const std::optional<size_t>& n : next) {
-      if (!n) {
-        if (!to) return true;
-        continue;
-      }
-      if (runs[*n] == avoided || seen[*n]) continue;
-      seen[*n] = true;
-      pending.push_back(*n);
-    }
-  }
-  return false;
-}
-
 // The target of call c.nth of the calls of the title's code that every way through a routine makes,
 // in the order they run (ThroughCallOnEveryPath): one runs before another when no way from the entry
 // reaches the other without passing it. Calls in one straight run keep their order there.
@@ -1731,7 +1714,7 @@ std::optional<uint32_t> CallOnEveryPathOf(Reading& r, uint32_t routine, const x8
   const std::vector<uint32_t>& runs = FlowOf(r, walk).runs;
   std::vector<TitleCall> every;
   for (const TitleCall& t : calls)
-    if (!ReachedGoingRound(walk, runs, runs[t.at], std::nullopt)) every.push_back(t);
+    if (OnEveryPath(walk, runs, t.at)) every.push_back(t);
   // Before each call, the others every way to it passes (those of its own run that precede it too).
   auto before = [&](const TitleCall& a, const TitleCall& b) {
     return runs[a.at] == runs[b.at] ? a.at < b.at : !ReachedGoingRound(walk, runs, runs[a.at], b.at);

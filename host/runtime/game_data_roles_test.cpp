@@ -711,7 +711,7 @@ TEST_F(GameDataRolesTest, ANumberTheCodeDividesIsTheDividendItMovesIntoEax) {
   a.Raw({0xB8}).Word(600);
   a.Bind(join);
   a.Raw({0x99, 0xF7, 0xF9});                        // cdq; idiv ecx
-  a.Raw({0x66, 0xB8, 0xFA, 0x00, 0x66, 0x31, 0xD2, 0x66, 0xF7, 0xF1});  // mov ax, 250; xor dx, dx; div cx
+  a.Raw({0xB8}).Word(250).Raw({0x66, 0x31, 0xD2, 0x66, 0xF7, 0xF1});  // mov eax, 250; xor dx, dx; div cx
   a.Raw({0x89, 0xD8, 0xC3});                        // mov eax, ebx; ret
   Plant(a);
   PlantU32(kDividedWord, 777);
