@@ -696,6 +696,15 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, const GuestBuild& build) {
            {"kUnitScaleY1", 1.0f / 480.0f * (1.0f - 1.0f / 65536.0f)}})
     own.SetBytes(name, FloatBytes(value));
   own.SetBytes("kSlowFrameThreshold", DoubleBytes(30.0));
+  // The movies' coordinate scale and the transforms' add bias a 512th off the program's (the menus'
+  // layout and colours as the tests see them), the clip layers' wide-screen offset a quarter of a
+  // unit off, and their frame time in milliseconds a few off a
+  // second (the same frame periods at the movies' rates, within a millisecond).
+  own.SetBytes("kSwfCoordinateScale", FloatBytes(0.05f * pick({1.0f - 1.0f / 512, 1.0f + 1.0f / 512})));
+  own.SetBytes("kSwfAddBiasScale", FloatBytes(0.5f * pick({1.0f - 1.0f / 512, 1.0f + 1.0f / 512})));
+  own.SetBytes("kSwfWideScreenOffset", FloatBytes(pick({79.75f, 80.25f})));
+  const uint32_t frameTimes[] = {998, 999, 1001, 1002};
+  own.SetBytes("kSwfFrameTime", WordBytes(frameTimes[draw.Below(uint32_t(std::size(frameTimes)))]));
   // The front end's shared level name: the level prefix's six characters and level 0, as the
   // movies' levels are named.
   own.SetText("kFrontEndSharedLevelName", draw.Name(6, 6) + "0");

@@ -522,6 +522,7 @@ std::optional<uint32_t> ReferenceOf(const x86::Instruction& in, Reference kind) 
     case Reference::kStoredNumber:
     case Reference::kCallArgumentNumber:
     case Reference::kTestedField: break;
+    case Reference::kDividedNumber: break;
   }
   return std::nullopt;
 }
@@ -1427,28 +1428,39 @@ std::vector<std::optional<size_t>> WaysOn(const x86::Walk& walk, size_t i) {
   return next;
 }
 
-// Whether every way through the walk's code, from its entry to each of its ends (a return, a jump
-// out of it, a way the walk cannot follow), passes the straight run of code[at]: no end is reached
-// from the entry going round it. A jump table's cases are ways like a branch's.
-bool OnEveryPath(const x86::Walk& walk, const std::vector<uint32_t>& runs, size_t at) {
+// Whether control can go from the routine's entry to code[to] without passing the straight run
+// `avoided` (an instruction of it, or an end when `to` is none: a return or a way out of the walk).
+bool ReachedGoingRound(const x86::Walk& walk, const std::vector<uint32_t>& runs, uint32_t avoided,
+                       std::optional<size_t> to) {
   const std::vector<x86::Instruction>& code = walk.instructions;
-  if (code.empty() || runs[0] == runs[at]) return true;
+  if (code.empty() || runs[0] == avoided) return false;
   std::vector<bool> seen(code.size(), false);
   std::vector<size_t> pending{0};
   seen[0] = true;
   while (!pending.empty()) {
     const size_t i = pending.back();
     pending.pop_back();
+    if (to && i == *to) return true;
     const std::vector<std::optional<size_t>> next = WaysOn(walk, i);
-    if (next.empty()) return false;  // a return, an indirect jump of no table or a stop: an end reached
+    if (next.empty() && !to) return true;
     for (const std::optional<size_t>& n : next) {
-      if (!n) return false;  // out of the walk: an end
-      if (runs[*n] == runs[at] || seen[*n]) continue;
+      if (!n) {
+        if (!to) return true;
+        continue;
+      }
+      if (runs[*n] == avoided || seen[*n]) continue;
       seen[*n] = true;
       pending.push_back(*n);
     }
   }
-  return true;
+  return false;
+}
+
+// Whether every way through the walk's code, from its entry to each of its ends (a return, a jump
+// out of it, a way the walk cannot follow), passes the straight run of code[at]: no end is reached
+// from the entry going round it. A jump table's cases are ways like a branch's.
+bool OnEveryPath(const x86::Walk& walk, const std::vector<uint32_t>& runs, size_t at) {
+  return !ReachedGoingRound(walk, runs, runs[at], std::nullopt);
 }
 
 // The instructions of a walk that control can reach from code[from] by one step or more (itself
@@ -1958,6 +1970,40 @@ std::vector<TitleCall> TitleCallsAt(Reading& r, uint32_t routine, const x86::Wal
     if ((call || tail) && !r.library.count(in.target)) calls.push_back({in.target, i});
   }
   return calls;
+}
+
+// ---- A call every way through the routine makes ----
+// The target of call c.nth of the calls of the title's code that every way through a routine makes,
+// in the order they run (ThroughCallOnEveryPath): one runs before another when no way from the entry
+// reaches the other without passing it. Calls in one straight run keep their order there.
+std::optional<uint32_t> CallOnEveryPathOf(Reading& r, uint32_t routine, const x86::Walk& walk,
+                                          const std::vector<TitleCall>& calls, const CallStep& c, std::string* why) {
+  const std::vector<uint32_t>& runs = FlowOf(r, walk).runs;
+  std::vector<TitleCall> every;
+  for (const TitleCall& t : calls)
+    if (OnEveryPath(walk, runs, t.at)) every.push_back(t);
+  // Before each call, the others every way to it passes (those of its own run that precede it too).
+  auto before = [&](const TitleCall& a, const TitleCall& b) {
+    return runs[a.at] == runs[b.at] ? a.at < b.at : !ReachedGoingRound(walk, runs, runs[a.at], b.at);
+  };
+  std::vector<std::pair<size_t, TitleCall>> ordered;
+  for (const TitleCall& t : every) {
+    size_t preceding = 0;
+    for (const TitleCall& o : every) preceding += &o != &t && before(o, t);
+    ordered.push_back({preceding, t});
+  }
+  std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t k = 0; k < ordered.size(); ++k)
+    if (ordered[k].first != k) {
+      *why = Why("the %zu calls every way through routine %08X makes run in no one order", ordered.size(), routine);
+      return std::nullopt;
+    }
+  if ((c.total && ordered.size() != c.total) || c.nth == 0 || c.nth > ordered.size()) {
+    *why = Why("every way through routine %08X makes %zu calls of the title's routines; this locator follows call %u%s",
+               routine, ordered.size(), c.nth, c.total ? Why(" of %u", c.total).c_str() : "");
+    return std::nullopt;
+  }
+  return ordered[c.nth - 1].second.target;
 }
 
 // The call of the title's code that every path from instruction `from` of a walk reaches first, in
@@ -2762,6 +2808,12 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
     const std::vector<TitleCall> calls = TitleCallsAt(r, routine, *walk);
     std::vector<uint32_t> targets;
     for (const TitleCall& t : calls) targets.push_back(t.target);
+    if (c.onEveryPath) {
+      const std::optional<uint32_t> target = CallOnEveryPathOf(r, routine, *walk, calls, c, &f.why);
+      if (!target) return f;
+      routine = *target;
+      continue;
+    }
     if (c.total && targets.size() != c.total) {
       f.why = Why("routine %08X calls the title's routines %zu times, not %u", routine, targets.size(), c.total);
       return f;
@@ -2848,7 +2900,8 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
     argument.reached = routine;
     return argument;
   }
-  if (l.kind == Reference::kComparedNumber || l.kind == Reference::kStoredNumber) return FindNumber(r, l, routine, walk);
+  if (l.kind == Reference::kComparedNumber || l.kind == Reference::kStoredNumber || l.kind == Reference::kDividedNumber)
+    return FindNumber(r, l, routine, walk);
   if (l.kind == Reference::kTestedField) return FindTestedField(l, routine, walk);
   std::optional<uint32_t> neighbour, secondNeighbour;
   if (!NeighbourOf(r, l, &neighbour, &f.why) || !NeighbourAt(r, l.otherThanToo, &secondNeighbour, &f.why)) return f;
@@ -3003,6 +3056,24 @@ std::optional<uint32_t> RoleNumber(const x86::Instruction& in, const Locator& l)
   return std::nullopt;
 }
 
+// ---- A number the code divides ----
+// The divisions of a routine whose dividend eax holds, on every way to them, as a number the code
+// wrote into an instruction: each division's address and that number (DividedNumber).
+std::vector<std::pair<uint32_t, uint32_t>> DividedNumbers(Reading& r, const x86::Walk& walk) {
+  std::vector<std::pair<uint32_t, uint32_t>> out;
+  const x86::RoutineFlow* flow = nullptr;
+  for (size_t i = 0; i < walk.instructions.size(); ++i) {
+    const x86::Instruction& in = walk.instructions[i];
+    const x86::Operand* divisor = in.Shown(0);
+    if ((in.mnemonic != ZYDIS_MNEMONIC_DIV && in.mnemonic != ZYDIS_MNEMONIC_IDIV) || !divisor || divisor->bits != 32)
+      continue;
+    if (!flow) flow = &FlowOf(r, walk);
+    const x86::Word& dividend = flow->Before(walk, i, r.callee).registers[x86::kEax];
+    if (dividend.value && !dividend.from && !dividend.table) out.push_back({in.address, *dividend.value});
+  }
+  return out;
+}
+
 // A number the routine's code writes into an instruction of the locator's role.
 Found FindNumber(Reading& r, const Locator& l, uint32_t routine, const x86::Walk& walk) {
   Found f;
@@ -3010,6 +3081,10 @@ Found FindNumber(Reading& r, const Locator& l, uint32_t routine, const x86::Walk
   std::optional<uint32_t> neighbour;
   if (!NeighbourOf(r, l, &neighbour, &f.why)) return f;
   std::vector<std::pair<uint32_t, uint32_t>> numbers;  // instruction, number
+  if (l.kind == Reference::kDividedNumber) {
+    for (const auto& [at, n] : DividedNumbers(r, walk))
+      if (at != neighbour) numbers.push_back({at, n});
+  }
   for (const x86::Instruction& in : walk.instructions)
     if (const std::optional<uint32_t> n = RoleNumber(in, l); n && in.address != neighbour) numbers.push_back({in.address, *n});
   const uint32_t count = uint32_t(numbers.size());
@@ -3165,6 +3240,7 @@ const char* ReferenceName(Reference kind) {
     case Reference::kStoredNumber: return "number stored into a record's field";
     case Reference::kCallArgumentNumber: return "number a call argument is";
     case Reference::kTestedField: return "offset of a record's byte tested";
+    case Reference::kDividedNumber: return "number divided";
   }
   return "reference";
 }
@@ -3513,6 +3589,9 @@ std::string LocatorText(const Locator& l) {
     else if (c.calling)
       routine = Why("the routine that calls %08X %u times among the calls%s%s of %s", c.calling, c.times, of.c_str(),
                     c.other ? Why(" (but %08X)", c.other).c_str() : "", routine.c_str());
+    else if (c.onEveryPath)
+      routine = Why("the target of call %u%s of the calls every way through %s makes, in the order they run", c.nth,
+                    of.c_str(), routine.c_str());
     else if (c.inCase)
       routine = Why("the target of the first call in the case for %u of the jump table of %s", c.caseValue, routine.c_str());
     else if (c.comparedAnswer)

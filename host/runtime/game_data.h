@@ -95,6 +95,9 @@ enum class Reference : uint8_t {
   // 16-bit or 32-bit word tested with the mask shifted into the byte's place (a test of 0x4000 at +4
   // is one of 0x40 at +5). The value is the offset of the byte the mask falls in.
   kTestedField,
+  // div or idiv r/m32: the dividend the code moved into eax as a number on every way to the division
+  // (a constant divided by a value the routine reads), the instruction the division
+  kDividedNumber,
 };
 const char* ReferenceName(Reference kind);
 
@@ -172,6 +175,10 @@ struct CallStep {
   // float the code keeps in its frame.
   bool comparedAnswer = false;
   uint32_t answerWith = 0;
+  // ---- A call every way through the routine makes ----
+  // Call nth of the calls of the title's code that every way through the routine makes, in the order
+  // they run (ThroughCallOnEveryPath); `total`, when not 0, is how many such calls it makes.
+  bool onEveryPath = false;
 };
 
 // What tells a branch's runs of code apart for Beside and Apart: a call of a routine, a store to
@@ -434,6 +441,18 @@ struct Locator {
     return l;
   }
 
+  // ---- A call every way through the routine makes ----
+  // Read in the target of the nth of the calls of the title's code that every way through the
+  // routine makes (a call whose straight run no branch goes round), counted in the order they run,
+  // each reached by every way to the next: a step of the routine's own sequence, whatever a
+  // compiler lays out around it (the root a routine formats before it asks for the space on that
+  // root). `total`, when not 0, is the number of such calls the routine must make.
+  constexpr Locator ThroughCallOnEveryPath(uint32_t nth, uint32_t total = 0) const {
+    Locator l = ThroughCall(nth, total);
+    if (l.callSteps <= kMaxCallSteps) l.calls[l.callSteps - 1].onEveryPath = true;
+    return l;
+  }
+
   // Read in the target of the routine's nth call of the title's code instead (after the steps
   // already given); `total`, when not 0, is the number of such calls the routine must make.
   constexpr Locator ThroughCall(uint32_t nth, uint32_t total = 0) const {
@@ -675,6 +694,13 @@ constexpr Locator StoredNumber(uint32_t routine, uint32_t field, uint32_t nth) {
   l.field = field;
   return l;
 }
+// ---- A number the code divides ----
+// The nth division (div, idiv of a 32-bit value, in code order) whose dividend eax holds as a number
+// the code wrote into an instruction, the same on every way to the division: a whole constant the
+// routine divides by a value it reads (a frame time by a frame rate), wherever the compiler moves it
+// into eax. Of, FromLast, OtherThan (the division where a neighbour's was found) and Within apply as
+// for the other numbers.
+constexpr Locator DividedNumber(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kDividedNumber, nth); }
 // The argument of a call that is the one address of the image's read-only data among its
 // arguments (for a comparison whose argument order is not known).
 inline constexpr uint32_t kTheDataArgument = 0xFFFFFFFF;

@@ -126,6 +126,26 @@ GUEST_LOCATE(kRlCases, 0, guest::PushedAddress(kDispatcher, 1).ThroughCase(3));
 GUEST_LOCATE(kRlCases, 1, guest::PushedAddress(kDispatcher, 1).ThroughCase(2));
 GUEST_LOCATE(kRlCases, 2, guest::PushedAddress(kDispatcher, 1).ThroughCase(1));
 GUEST_LOCATE(kRlCases, 3, guest::PushedAddress(kDispatcher, 1).ThroughCase(4));
+// A routine that divides: a number it moves into eax by its argument (the one that counts), an
+// argument by it, a number that differs on the two ways into the division, a word of the image's
+// data, and a number of 16 bits by a 16-bit divisor; none of the last four is a number it divides.
+constexpr uint32_t kDividing = kCode + 0x4000, kDividedWord = kReadOnly + 0x3000;
+GUEST_STAND_IN_VALUE(uint32_t, kRlDividend, kBlock, 0xA00, 31u);
+GUEST_LOCATE(kRlDividend, 0, guest::DividedNumber(kDividing, 1).Of(1).Within(1.0, 100000.0));
+GUEST_STAND_IN_VALUE(uint32_t, kRlSecondDividend, kBlock, 0xA04, 32u);
+GUEST_LOCATE(kRlSecondDividend, 0, guest::DividedNumber(kDividing, 2));
+GUEST_STAND_IN_VALUE(uint32_t, kRlSmallDividend, kBlock, 0xA08, 33u);
+GUEST_LOCATE(kRlSmallDividend, 0, guest::DividedNumber(kDividing, 1).Within(1.0, 100.0));
+// A routine whose two calls every way makes run in the other order than their code's (the second
+// laid out first and jumped to), with a call of one branch's own between them; each callee hands
+// the copy a name of its own.
+constexpr uint32_t kSequence = kCode + 0x4100, kSequenceRoutines = kCode + 0x4200, kSequenceNames = kReadOnly + 0x3100;
+GUEST_STAND_IN_TEXTS(kRlSequence, kBlock, 0xA40, 16, "firststep", "secondstep", "codeorder", "toomany");
+GUEST_LOCATE(kRlSequence, 0, guest::PushedAddress(kSequence, 1).ThroughCallOnEveryPath(1, 2));
+GUEST_LOCATE(kRlSequence, 1, guest::PushedAddress(kSequence, 1).ThroughCallOnEveryPath(2));
+GUEST_LOCATE(kRlSequence, 2, guest::PushedAddress(kSequence, 1).ThroughCall(1));
+GUEST_LOCATE(kRlSequence, 3, guest::PushedAddress(kSequence, 1).ThroughCallOnEveryPath(1, 3));
+
 // A float constant whose address the code moves into a register, chosen against a record's field by
 // a conditional move (mov ecx, constant; test eax, eax; cmovne ecx, eax; fld dword [ecx]), or loaded
 // from the register after a plain jump; one whose register is written before the load is not read.
@@ -214,23 +234,23 @@ constexpr uint32_t kMoved0 = kReadOnly + 0x2404, kMoved1 = kReadOnly + 0x2418, k
                    kLoaded1 = kReadOnly + 0x2464, kText0 = kReadOnly + 0x2478, kText1 = kReadOnly + 0x2494,
                    kShared = kReadOnly + 0x24B0;
 constexpr uint32_t kSelector = kWritable + 0x2A4, kSecondSelector = kWritable + 0x2C8;
-GUEST_STAND_IN_VALUE(float, kRlMoved1, kBlock, 0xA00, 0.5f);
+GUEST_STAND_IN_VALUE(float, kRlMoved1, kBlock, 0xB00, 0.5f);
 GUEST_LOCATE(kRlMoved1, 0, guest::FloatRead(kChoosing, 1).WhenArgument(1, 1).NotWhen(0).Of(1));
-GUEST_STAND_IN_VALUE(float, kRlMoved0, kBlock, 0xA04, 0.5f);
+GUEST_STAND_IN_VALUE(float, kRlMoved0, kBlock, 0xB04, 0.5f);
 GUEST_LOCATE(kRlMoved0, 0, guest::FloatRead(kChoosing, 1).WhenArgument(1, 0).NotWhen(1).Of(1));
-GUEST_STAND_IN_VALUE(float, kRlMovedOnly, kBlock, 0xA08, 0.5f);  // not told from the factor
+GUEST_STAND_IN_VALUE(float, kRlMovedOnly, kBlock, 0xB08, 0.5f);  // not told from the factor
 GUEST_LOCATE(kRlMovedOnly, 0, guest::FloatRead(kChoosing, 1).WhenArgument(1, 1).Of(1));
-GUEST_STAND_IN_VALUE(float, kRlByte1, kBlock, 0xA0C, 0.5f);
+GUEST_STAND_IN_VALUE(float, kRlByte1, kBlock, 0xB0C, 0.5f);
 GUEST_LOCATE(kRlByte1, 0, guest::FloatRead(kOnAByte, 1).WhenArgumentField(12, 1, 1).NotWhen(0).Of(1));
-GUEST_STAND_IN_VALUE(float, kRlByte0, kBlock, 0xA10, 0.5f);
+GUEST_STAND_IN_VALUE(float, kRlByte0, kBlock, 0xB10, 0.5f);
 GUEST_LOCATE(kRlByte0, 0, guest::FloatRead(kOnAByte, 1).WhenArgumentField(12, 1, 0).NotWhen(1).Of(1));
-GUEST_STAND_IN_VALUE(float, kRlLoaded1, kBlock, 0xA14, 0.5f);
+GUEST_STAND_IN_VALUE(float, kRlLoaded1, kBlock, 0xB14, 0.5f);
 GUEST_LOCATE(kRlLoaded1, 0, guest::FloatRead(kKeeping, 1).WhenTheVariableIs(1).NotWhen(0).Of(1));
-GUEST_STAND_IN_VALUE(float, kRlLoaded0, kBlock, 0xA18, 0.5f);
+GUEST_STAND_IN_VALUE(float, kRlLoaded0, kBlock, 0xB18, 0.5f);
 GUEST_LOCATE(kRlLoaded0, 0, guest::FloatRead(kKeeping, 1).WhenTheVariableIs(0).NotWhen(1).Of(1));
-GUEST_STAND_IN_VALUE(float, kRlTwoTested, kBlock, 0xA1C, 0.5f);
+GUEST_STAND_IN_VALUE(float, kRlTwoTested, kBlock, 0xB1C, 0.5f);
 GUEST_LOCATE(kRlTwoTested, 0, guest::FloatRead(kTwoTested, 1).WhenTheVariableIs(1).NotWhen(0));
-GUEST_STAND_IN_TEXTS(kRlSelected, kBlock, 0xA40, 16, "selected1", "selected0");
+GUEST_STAND_IN_TEXTS(kRlSelected, kBlock, 0xB40, 16, "selected1", "selected0");
 GUEST_LOCATE(kRlSelected, 0, guest::PushedAddress(kSelecting, 1).WhenArgument(1, 1).NotWhen(0).Of(1));
 GUEST_LOCATE(kRlSelected, 1, guest::PushedAddress(kSelecting, 1).WhenArgument(1, 0).NotWhen(1).Of(1));
 // --- end of the values chosen by a flag.
@@ -922,6 +942,71 @@ TEST_F(GameDataRolesTest, AValueChosenByAFlagIsTheOneReadWithTheFlagAtItsValueAn
   EXPECT_THAT(NoteOf("kRlTwoTested"), HasSubstr("routine 06002780 tests 2 variables of the image's writable data, not 1"));
   EXPECT_THAT(guest::LocatorText(guest::FloatRead(kOnAByte, 1).WhenArgumentField(12, 1, 1).NotWhen(0)),
               HasSubstr("read with the 1-byte field at +12 of the arguments at 1 and not at 0"));
+}
+
+// The number a routine divides: the one eax holds as a number on every way into a division of 32
+// bits, not an argument, a word of the data, a number each way sets otherwise, nor one of 16 bits.
+TEST_F(GameDataRolesTest, ANumberTheCodeDividesIsTheDividendItMovesIntoEax) {
+  Asm a(kDividing);
+  a.Raw({0x8B, 0x4C, 0x24, 0x04});                  // mov ecx, [esp + 4]
+  a.Raw({0xB8}).Word(34440).Raw({0x31, 0xD2});      // mov eax, 34440; xor edx, edx
+  a.Raw({0xF7, 0xF1, 0x89, 0xC3});                  // div ecx; mov ebx, eax
+  a.Raw({0x8B, 0x44, 0x24, 0x08, 0x99, 0xF7, 0xF9});  // mov eax, [esp + 8]; cdq; idiv ecx
+  a.Raw({0xA1}).Word(kDividedWord).Raw({0x31, 0xD2, 0xF7, 0xF1});  // mov eax, [word]; xor edx, edx; div ecx
+  a.Raw({0x85, 0xC9});                              // test ecx, ecx
+  const size_t other = a.Branch(0x74);              // jz
+  a.Raw({0xB8}).Word(500);
+  const size_t join = a.Branch(0xEB);
+  a.Bind(other);
+  a.Raw({0xB8}).Word(600);
+  a.Bind(join);
+  a.Raw({0x99, 0xF7, 0xF9});                        // cdq; idiv ecx
+  a.Raw({0xB8}).Word(250).Raw({0x66, 0x31, 0xD2, 0x66, 0xF7, 0xF1});  // mov eax, 250; xor dx, dx; div cx
+  a.Raw({0x89, 0xD8, 0xC3});                        // mov eax, ebx; ret
+  Plant(a);
+  PlantU32(kDividedWord, 777);
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(memory::Load32(guest::AddressOf(kRlDividend)), 34440u);
+  EXPECT_EQ(Source(guest::AddressOf(kRlDividend)), ElementSource::kLocated);
+  for (uint32_t at : {guest::AddressOf(kRlSecondDividend), guest::AddressOf(kRlSmallDividend)})
+    EXPECT_EQ(Source(at), ElementSource::kStandIn) << std::hex << at;
+  EXPECT_EQ(memory::Load32(guest::AddressOf(kRlSecondDividend)), 32u);
+  EXPECT_EQ(memory::Load32(guest::AddressOf(kRlSmallDividend)), 33u);
+  EXPECT_THAT(NoteOf("kRlSecondDividend"), HasSubstr("holds 1 numbers of the kind (number divided)"));
+  EXPECT_THAT(guest::LocatorText(guest::DividedNumber(kDividing, 1)), HasSubstr("number divided 1 of routine 06004000"));
+}
+
+// The calls every way through a routine makes, counted in the order they run rather than in code
+// order, a branch's own call left out; a count other than the routine's finds nothing.
+TEST_F(GameDataRolesTest, TheCallsEveryWayMakesAreCountedInTheOrderTheyRun) {
+  Asm a(kSequence);
+  const uint32_t root = kSequenceRoutines, space = kSequenceRoutines + 0x40, branchOnly = kSequenceRoutines + 0x80;
+  const size_t toStart = a.Branch(0xEB);  // jmp start
+  const uint32_t second = a.Here();
+  a.Call(space).Raw({0xC3});
+  a.Bind(toStart);
+  a.LoadState().Raw({0x85, 0xC0});
+  const size_t skip = a.Branch(0x74);  // jz
+  a.Call(branchOnly);
+  a.Bind(skip);
+  a.Call(root).Jump(second);
+  Plant(a);
+  const char* names[] = {"formatroot", "freespace", "branchonly"};
+  for (uint32_t k = 0; k < 3; ++k) {
+    Plant(Asm(kSequenceRoutines + 0x40 * k).Push(kSequenceNames + 0x10 * k).Call(kCopy).Raw({0x83, 0xC4, 0x04, 0xC3}));
+    PlantString(kSequenceNames + 0x10 * k, names[k]);
+  }
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(Text(kRlSequence), "formatroot");
+  EXPECT_EQ(Text(kRlSequence + 16), "freespace");
+  EXPECT_EQ(Text(kRlSequence + 32), "freespace");  // the first in code order
+  for (uint32_t e = 0; e < 3; ++e) EXPECT_EQ(Source(kRlSequence + 16 * e), ElementSource::kLocated) << e;
+  EXPECT_EQ(Source(kRlSequence + 48), ElementSource::kStandIn);
+  EXPECT_EQ(Text(kRlSequence + 48), "toomany");
+  EXPECT_THAT(NoteOf("kRlSequence[3]"), HasSubstr("every way through routine 06004100 makes 2 calls"));
+  EXPECT_THAT(guest::LocatorText(guest::PushedAddress(kSequence, 1).ThroughCallOnEveryPath(1, 2)),
+              HasSubstr("the target of call 1 (of 2) of the calls every way through routine 06004100 makes, in the "
+                        "order they run"));
 }
 
 }  // namespace game_data_roles_test
