@@ -165,6 +165,22 @@ struct CallStep {
 // an absolute address, or an immediate number in one of its instructions.
 enum AnchorKind : uint8_t { kCallAnchor, kStoreAnchor, kNumberAnchor };
 
+// What a test of a word against a number found, on a way past it (WhereAWordIs): equal, not equal,
+// or above, below, at least or at most the number, unsigned (as ja, jb, jae, jbe read a compare) or
+// signed (jg, jl, jge, jle).
+enum Relation : uint8_t {
+  kEqual, kNotEqual,
+  kAbove, kBelow, kAboveOrEqual, kBelowOrEqual,
+  kGreater, kLess, kGreaterOrEqual, kLessOrEqual,
+};
+const char* RelationText(Relation r);
+// A fact a way holds of some word of the routine's: it stands in the relation to the number.
+struct WayFact {
+  Relation relation = kEqual;
+  uint32_t number = 0;
+};
+inline constexpr int kMaxWayFacts = 2;
+
 struct Locator {
   uint32_t routine = 0;  // the routine's entry; 0: the routine whose address the table `vtable` holds
   uint32_t vtable = 0, slot = 0;
@@ -207,6 +223,10 @@ struct Locator {
   uint8_t turned = 0;         // 1: only values turned round (fchs) before their step; 2: only others
   bool otherThanKnown = false;  // leaves out the values the program declares at their image addresses
   bool distinct = false;        // `total` counts the distinct addresses referred to, not the references
+  // Facts of the way: the references counted lie where every way from the routine's entry has found
+  // these of a word (WhereAWordIs).
+  WayFact facts[kMaxWayFacts] = {};
+  uint8_t factCount = 0;  // kMaxWayFacts + 1: more facts than a locator keeps (refused when it is resolved)
 
   // The routine's references of this kind (its calls of the callee) number exactly n, as the
   // routine's own steps make them: a routine compiled otherwise does not lend its nth.
@@ -509,6 +529,23 @@ struct Locator {
   constexpr Locator OfDistinct(uint32_t n) const {
     Locator l = Of(n);
     l.distinct = true;
+    return l;
+  }
+
+  // Facts of the way. Only the references (the calls, for a call's argument) that every way from the
+  // routine's entry reaches past a test of one word against `number` (cmp or test, then a
+  // conditional branch) with the outcome `relation`, or in the case of a jump table that the word's
+  // value `number` selects (kEqual), are counted: a scale read where the mode's width was found
+  // equal to 1280, a text copied where the language code was found 9, however a compiler lays the
+  // branches and cases out. What each way has found is met where ways meet (a word found 1280 on one
+  // way and above 640 on the other is above 640 there); what a step writes over is forgotten. Given
+  // twice, both hold (of one word or of two). For a call whose argument is read from a table through
+  // an index register that holds a word the code read as it is (a lookup table of a switch's
+  // values), the entry the value `number` selects is the argument (kEqual only).
+  constexpr Locator WhereAWordIs(Relation relation, uint32_t number) const {
+    Locator l = *this;
+    if (l.factCount < kMaxWayFacts) l.facts[l.factCount++] = WayFact{relation, number};
+    else l.factCount = kMaxWayFacts + 1;
     return l;
   }
 
