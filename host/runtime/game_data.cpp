@@ -1337,10 +1337,11 @@ std::optional<JumpTableRead> JumpTableOf(const x86::Walk& walk, uint32_t jumpAdd
 
 // A word the code tests: a general register (a part of it, by its bits), a word of the stack (by its
 // offset from the entry's stack pointer), a word of the image at a fixed address or of a table there
-// read through registers (by the address the instruction names, the index left aside), or the value a
-// jump table's index held before its adjustment (by the jump).
+// read through registers (by the address the instruction names, the index left aside), a field of a
+// record a register points to (by the register and the field's offset), or the value a jump table's
+// index held before its adjustment (by the jump).
 struct FactKey {
-  enum Kind : uint8_t { kRegister, kStack, kAddress, kSwitch };
+  enum Kind : uint8_t { kRegister, kStack, kAddress, kField, kSwitch };
   Kind kind = kRegister;
   uint8_t reg = 0;
   uint16_t bits = 32;
@@ -1447,6 +1448,7 @@ std::optional<FactKey> KeyOf(const ImageLayout& image, const x86::Operand* o, co
   if (m.followed)
     if (const std::optional<int32_t> at = m.StackSlot(*o)) return FactKey{FactKey::kStack, 0, o->bits, *at};
   if (InImageData(image, uint32_t(o->displacement))) return FactKey{FactKey::kAddress, 0, o->bits, uint32_t(o->displacement)};
+  if (o->base < 8 && o->index == x86::kNoRegister) return FactKey{FactKey::kField, o->base, o->bits, o->displacement};
   return std::nullopt;
 }
 
@@ -1523,6 +1525,25 @@ class WayFactsFlow {
     for (size_t k = c_.flow.runStart[run]; k < i; ++k) Step(facts, m, tested, k);
     return facts;
   }
+  // What the way that leaves code[from] for the run of code[to] (by its branch or jump when `taken`,
+  // else falling through) has found before code[to]: one way of several into a shared call.
+  std::optional<WayFacts> Along(size_t from, bool taken, size_t to) const {
+    const uint32_t run = c_.flow.runs[from];
+    if (!entry_[run]) return std::nullopt;
+    WayFacts facts = *entry_[run];
+    x86::Machine m = MachineAt(run);
+    Pending tested;
+    for (size_t k = c_.flow.runStart[run]; k <= from; ++k) Step(facts, m, tested, k);
+    const x86::Instruction& leaving = c_.walk.instructions[from];
+    if (leaving.flow == x86::Flow::kConditional && tested.relation)
+      if (const std::optional<Relation> r = BranchRelation(leaving.mnemonic, taken, tested.againstZero))
+        facts.Found(tested.keys, *r, tested.number);
+    const uint32_t into = c_.flow.runs[to];
+    m = MachineAt(into);
+    tested = Pending{};
+    for (size_t k = c_.flow.runStart[into]; k < to; ++k) Step(facts, m, tested, k);
+    return facts;
+  }
   // The machine before code[i].
   x86::Machine MachineBefore(size_t i) const { return c_.flow.Before(c_.walk, i, c_.callee); }
 
@@ -1595,6 +1616,7 @@ class WayFactsFlow {
                    return key.at < s.second && s.first < key.at + std::max(1, key.bits / 8);
                  });
         case FactKey::kAddress: return anyAddress;
+        case FactKey::kField: return anyAddress || (registers >> key.reg & 1) != 0;
         case FactKey::kSwitch: return false;
       }
       return true;
@@ -1610,7 +1632,8 @@ class WayFactsFlow {
       if (to && from && to->kind == x86::Operand::Kind::kGeneral && to->bits == 32 && from->bits == 32) {
         if (from->kind == x86::Operand::Kind::kGeneral && from->reg != to->reg) {
           if (auto it = facts.copies.find(from->reg); it != facts.copies.end()) facts.copies[to->reg] = it->second;
-        } else if (const std::optional<FactKey> key = KeyOf(image_, from, m); key && key->kind != FactKey::kRegister) {
+        } else if (const std::optional<FactKey> key = KeyOf(image_, from, m);
+                   key && key->kind != FactKey::kRegister && !(key->kind == FactKey::kField && key->reg == to->reg)) {
           facts.copies[to->reg] = *key;
         }
       }
@@ -1619,7 +1642,7 @@ class WayFactsFlow {
   }
 
   // The case of a jump table that control reaches at `target`: when one entry of the table lists it,
-  // the index is that entry's number, and the switch's word that number less the index's adjustment.
+  // the switch's word is that entry's number less the index's adjustment.
   void Case(WayFacts& facts, size_t jump, uint32_t target) const {
     std::string why;
     const std::optional<JumpTableRead> read = JumpTableOf(c_.walk, c_.walk.instructions[jump].address, &why);
@@ -1636,9 +1659,8 @@ class WayFactsFlow {
       if (word == target) entry = k, ++selecting;
     }
     if (selecting != 1) return;
+    // (The index register itself holds the adjusted number, no word of the code's: no fact of it.)
     const uint32_t value = uint32_t(int64_t(*entry) - read->adjustment);
-    std::vector<FactKey> index{FactKey{FactKey::kRegister, read->table->index, 32, 0}};
-    facts.Found(index, kEqual, *entry);
     std::vector<FactKey> word{FactKey{FactKey::kSwitch, 0, 32, int64_t(c_.walk.instructions[jump].address)}};
     if (read->source)
       if (const std::optional<FactKey> key =
@@ -1653,20 +1675,23 @@ class WayFactsFlow {
   std::vector<std::optional<WayFacts>> entry_;
 };
 
-// Whether every way into code[i] holds the locator's facts of the way.
-bool WayHoldsFacts(const WayFactsFlow& flow, const Locator& l, size_t i) {
-  const std::optional<WayFacts> facts = flow.Before(i);
+// Whether what the ways into a point have found holds the locator's facts of the way (each found, or
+// with UnlessAWordIs not found).
+bool HoldsFacts(const std::optional<WayFacts>& facts, const Locator& l) {
   if (!facts) return false;
   for (uint8_t k = 0; k < l.factCount && k < kMaxWayFacts; ++k)
-    if (!facts->Holds(l.facts[k])) return false;
+    if (facts->Holds(l.facts[k]) != l.facts[k].found) return false;
   return true;
 }
+// The same of every way into code[i].
+bool WayHoldsFacts(const WayFactsFlow& flow, const Locator& l, size_t i) { return HoldsFacts(flow.Before(i), l); }
 
 // The facts of the way in words, for the names list and the notes.
 std::string WayFactsText(const Locator& l) {
   std::string out;
   for (uint8_t k = 0; k < l.factCount && k < kMaxWayFacts; ++k)
-    out += Why("%s a word is found %s %u", k ? " and" : " where", RelationText(l.facts[k].relation), l.facts[k].number);
+    out += Why("%s %s %s %u", k ? " and" : " where", l.facts[k].found ? "every way to it found a word" : "some way to it found no word",
+               RelationText(l.facts[k].relation), l.facts[k].number);
   return out;
 }
 
@@ -1789,8 +1814,13 @@ Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t rout
     }
     const WayFactsFlow facts(image, c);
     std::vector<CallInstance> holding;
-    for (const CallInstance& p : counted)
-      if (WayHoldsFacts(facts, l, p.call)) holding.push_back(p);
+    for (const CallInstance& p : counted) {
+      // One way of several into a shared call: what that way found.
+      const bool holds = p.split && (p.jumped || p.predecessor > 0)
+                             ? HoldsFacts(facts.Along(p.jumped ? p.predecessor : p.predecessor - 1, p.jumped, p.call), l)
+                             : WayHoldsFacts(facts, l, p.call);
+      if (holds) holding.push_back(p);
+    }
     if (holding.empty() && counted.size() == 1 && l.factCount == 1 && l.facts[0].relation == kEqual &&
         l.kind == Reference::kCallArgument && l.argument != kTheDataArgument) {
       if (const std::optional<uint32_t> entry = EntryTheWordSelects(image, facts, c, ArgumentsAlong(c, counted[0]),
@@ -3443,7 +3473,11 @@ std::string LocatorText(const Locator& l) {
   if (l.otherThanKnown) out += ", not the values declared at their image addresses";
   if (l.distinct) out += ", counting distinct addresses";
   // Facts of the way.
-  if (l.factCount) out += ", counting only those every way reaches" + WayFactsText(l);
+  if (l.factCount) {
+    out += ", counting only those" + WayFactsText(l);
+    if (l.kind == Reference::kCallArgument && l.factCount == 1 && l.facts[0].relation == kEqual && l.facts[0].found)
+      out += ", or the entry that number selects in a table the one such call's argument is read from by that word";
+  }
 
   if (l.among)
     out += ", counting only the values in " + ShowNumber(l.low) + ".." + ShowNumber(l.high);

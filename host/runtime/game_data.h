@@ -178,6 +178,7 @@ const char* RelationText(Relation r);
 struct WayFact {
   Relation relation = kEqual;
   uint32_t number = 0;
+  bool found = true;  // false: the reference counts only where not every way found it (UnlessAWordIs)
 };
 inline constexpr int kMaxWayFacts = 2;
 
@@ -544,8 +545,15 @@ struct Locator {
   // values), the entry the value `number` selects is the argument (kEqual only).
   constexpr Locator WhereAWordIs(Relation relation, uint32_t number) const {
     Locator l = *this;
-    if (l.factCount < kMaxWayFacts) l.facts[l.factCount++] = WayFact{relation, number};
+    if (l.factCount < kMaxWayFacts) l.facts[l.factCount++] = WayFact{relation, number, true};
     else l.factCount = kMaxWayFacts + 1;
+    return l;
+  }
+  // The other way round: only the references some way to which has not found it (a scale read on the
+  // ways where the width is neither of two it is compared with, beside the scales read behind each).
+  constexpr Locator UnlessAWordIs(Relation relation, uint32_t number) const {
+    Locator l = WhereAWordIs(relation, number);
+    if (l.factCount <= kMaxWayFacts) l.facts[l.factCount - 1].found = false;
     return l;
   }
 

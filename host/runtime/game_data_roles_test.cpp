@@ -681,7 +681,7 @@ TEST_F(GameDataRolesTest, ARecordIsTakenOnlyInItsOwnShape) {
 constexpr uint32_t kJneOver = kCode + 0x5000, kJeTo = kCode + 0x5040, kAboveOver = kCode + 0x5080,
                    kBelowOver = kCode + 0x50C0, kSignedOver = kCode + 0x5100, kChain = kCode + 0x5140,
                    kCased = kCode + 0x5200, kTwoFacts = kCode + 0x5300, kThreaded = kCode + 0x5380,
-                   kOverwritten = kCode + 0x5400, kLookedUp = kCode + 0x5440;
+                   kOverwritten = kCode + 0x5400, kLookedUp = kCode + 0x5440, kCasedShared = kCode + 0x5500;
 constexpr uint32_t kBehind = kReadOnly + 0x5000, kAround = kReadOnly + 0x5010, kElse = kReadOnly + 0x5020;
 // A float of each routine behind its fact, one reached both with and without it, and one on the
 // other way: (routine, 0x100 apart) + 0, 4, 8.
@@ -705,6 +705,8 @@ GUEST_STAND_IN_VALUE(float, kRfSigned, kBlock, 0x3018, 0.25f);
 GUEST_LOCATE(kRfSigned, 0, guest::FloatRead(kSignedOver, 1).WhereAWordIs(guest::kGreater, 640).Of(1));
 GUEST_STAND_IN_VALUE(float, kRfNotAbove641, kBlock, 0x301C, 0.25f);
 GUEST_LOCATE(kRfNotAbove641, 0, guest::FloatRead(kAboveOver, 1).WhereAWordIs(guest::kAbove, 641));
+GUEST_STAND_IN_VALUE(float, kRfUnlessAbove, kBlock, 0x3020, 0.25f);
+GUEST_LOCATE(kRfUnlessAbove, 0, guest::FloatRead(kAboveOver, 1).UnlessAWordIs(guest::kAbove, 640).Of(1));
 GUEST_STAND_IN_TEXTS(kRfChain, kBlock, 0x3040, 16, "chain9", "chain10", "chain11");
 GUEST_LOCATE(kRfChain, 0, guest::CallArgument(kChain, kCopy, 1, 0).WhereAWordIs(guest::kEqual, 9).Of(1));
 GUEST_LOCATE(kRfChain, 1, guest::CallArgument(kChain, kCopy, 1, 0).WhereAWordIs(guest::kEqual, 10).Of(1));
@@ -714,6 +716,9 @@ GUEST_LOCATE(kRfCases, 0, guest::PushedAddress(kCased, 1).WhereAWordIs(guest::kE
 GUEST_LOCATE(kRfCases, 1, guest::PushedAddress(kCased, 1).WhereAWordIs(guest::kEqual, 9).Of(1));
 GUEST_LOCATE(kRfCases, 2, guest::CallArgument(kCased, kCopy, 1, 0).WhereAWordIs(guest::kEqual, 10).Of(1));
 GUEST_LOCATE(kRfCases, 3, guest::PushedAddress(kCased, 1).WhereAWordIs(guest::kEqual, 12));
+GUEST_STAND_IN_TEXTS(kRfShared, kBlock, 0x3140, 16, "shared9", "shared12");
+GUEST_LOCATE(kRfShared, 0, guest::CallArgument(kCasedShared, kCopy, 1, 0).WhereAWordIs(guest::kEqual, 9).Of(1));
+GUEST_LOCATE(kRfShared, 1, guest::CallArgument(kCasedShared, kCopy, 1, 0).WhereAWordIs(guest::kEqual, 12).Of(1));
 GUEST_STAND_IN_VALUE(float, kRfNarrowAnd1280, kBlock, 0x30C0, 0.25f);
 GUEST_LOCATE(kRfNarrowAnd1280, 0,
              guest::FloatRead(kTwoFacts, 1).WhereAWordIs(guest::kEqual, 0).WhereAWordIs(guest::kEqual, 1280).Of(1));
@@ -826,6 +831,30 @@ class WayFactsTest : public GameDataRolesTest {
     for (uint32_t v = 7; v <= 12; ++v) PlantU32(kCaseJumps + 4 * (v - 7), at[v] ? at[v] : way);
   }
 
+  // The same switch with one copy its cases jump to, each case pushing its text first.
+  void PlantCasedShared() {
+    Asm a(kCasedShared);
+    a.LoadState().Raw({0x83, 0xE8, 7, 0x83, 0xF8, 5});
+    size_t out = a.Branch(0x77);
+    a.Raw({0xFF, 0x24, 0x85}).Word(kCaseJumps + 0x40);
+    const uint32_t values[] = {9, 12, 10, 7};
+    uint32_t at[13] = {};
+    std::vector<size_t> toCopy;
+    for (uint32_t v : values) {
+      at[v] = a.Here();
+      a.Push(kCaseTexts + 0x80 + 0x10 * (v - 7));
+      toCopy.push_back(a.Branch(0xEB));  // jmp short copy
+      PlantString(kCaseTexts + 0x80 + 0x10 * (v - 7), ("shared" + std::to_string(v) + "text").c_str());
+    }
+    for (size_t b : toCopy) a.Bind(b);
+    a.Call(kCopy).Raw({0x83, 0xC4, 0x04});
+    a.Bind(out);
+    const uint32_t way = a.Here();
+    a.Raw({0xC3});
+    Plant(a);
+    for (uint32_t v = 7; v <= 12; ++v) PlantU32(kCaseJumps + 0x40 + 4 * (v - 7), at[v] ? at[v] : way);
+  }
+
   // A word tested for 0 (the wide flag, the second argument) and the first for 1280: a read behind
   // the flag's other than 0 and 1280, one behind 0 and 1280, one behind neither.
   void PlantTwoFacts() {
@@ -896,7 +925,8 @@ class WayFactsTest : public GameDataRolesTest {
 };
 
 // Each relation, the read behind it whichever way the branch goes (jne over the read, je to it),
-// unsigned and signed, a bound written one higher (jb 641 is above 640); a read reached both with and
+// unsigned and signed, a bound written one higher (jb 641 is above 640), the read some way to which
+// did not find it; a read reached both with and
 // without the fact, and a stricter fact than the compare found, count for nothing.
 TEST_F(WayFactsTest, AReadCountsWhereEveryWayToItFoundTheWordSo) {
   PlantRelations();
@@ -909,21 +939,24 @@ TEST_F(WayFactsTest, AReadCountsWhereEveryWayToItFoundTheWordSo) {
     EXPECT_EQ(Source(storage), ElementSource::kLocated) << std::hex << storage;
     EXPECT_EQ(FloatAt(storage), Expected(read.first, read.second)) << std::hex << storage;
   }
+  EXPECT_EQ(Source(guest::AddressOf(kRfUnlessAbove)), ElementSource::kLocated);
+  EXPECT_EQ(FloatAt(guest::AddressOf(kRfUnlessAbove)), Expected(2, 1));
   for (uint32_t storage : {uint32_t(guest::AddressOf(kRfBothWays)), uint32_t(guest::AddressOf(kRfNotAbove641))}) {
     EXPECT_EQ(Source(storage), ElementSource::kStandIn) << std::hex << storage;
     EXPECT_EQ(FloatAt(storage), 0.25f);
   }
-  EXPECT_THAT(NoteOf("kRfBothWays"), HasSubstr("where a word is found other than 1280 0 times"));
+  EXPECT_THAT(NoteOf("kRfBothWays"), HasSubstr("where every way to it found a word other than 1280 0 times"));
   EXPECT_THAT(guest::LocatorText(guest::FloatRead(kJneOver, 1).WhereAWordIs(guest::kEqual, 1280).Of(1)),
-              HasSubstr("counting only those every way reaches where a word is found equal to 1280"));
+              HasSubstr("counting only those where every way to it found a word equal to 1280"));
 }
 
 // A chain of compares and a jump table's cases (its index adjusted, cases laid out in their own order,
-// two entries the way out): the call whose way found the code equal to the value; none for a value no
+// two entries the way out, the cases' pushes going on to one shared call or to their own): the call whose way found the code equal to the value; none for a value no
 // way finds.
 TEST_F(WayFactsTest, ACompareChainsAndAJumpTablesCasesFindTheValue) {
   PlantChain();
   PlantCased();
+  PlantCasedShared();
   guest::ResolveGameData(Image(), {});
   EXPECT_EQ(Text(kRfChain), "ninth");
   EXPECT_EQ(Text(kRfChain + 16), "tenth");
@@ -934,6 +967,8 @@ TEST_F(WayFactsTest, ACompareChainsAndAJumpTablesCasesFindTheValue) {
   EXPECT_EQ(Text(kRfCases + 32), "value10");
   EXPECT_EQ(Text(kRfCases + 48), "value12");
   for (uint32_t e = 0; e < 4; ++e) EXPECT_EQ(Source(kRfCases + 16 * e), ElementSource::kLocated) << e;
+  EXPECT_EQ(Text(kRfShared), "shared9text");
+  EXPECT_EQ(Text(kRfShared + 16), "shared12text");
 }
 
 // Two facts of two words (the flag found 0 and the width 1280); a fact found two ways that each imply it (1280 on one way, above 640 on the

@@ -34,7 +34,7 @@ extern const float w_1B4A58, w_1B49C8; /* the frustum's angles */
 extern const float k_aspectStandard, k_aspectWide, L_kAspectMultiplier;
 extern const u32 L_kMultiSampleTypes[6];
 extern const float k_sceneBrightnessOffset, k_sceneBrightnessScale, k_sceneBrightnessSlope, k_projectionWide640,
-    k_projectionWide1280, k_projectionStandard, k_projectionWideMode;
+    L_kProjectionWide1280, k_projectionStandard, L_kProjectionWideMode;
 extern int v_displayModeIndex, v_supersample, v_slowFrameCount, v_vertexConstantSlots[10];
 extern u32 v_presentParameters[16], v_device;
 extern const void *v_pixelShaderTable[14];
@@ -189,12 +189,12 @@ void at_140D07(float *out, u32 a, u32 b, float ys, float zs, float nearZ, float 
   if (mode->widescreen && mode->width == 640)
     xs = ys * k_projectionWide640;
   else if (mode->widescreen && mode->width == 1280)
-    xs = ys * k_projectionWide1280;
+    xs = ys * L_kProjectionWide1280;
   else if (!mode->widescreen && mode->width == 640)
     xs = ys * k_projectionStandard;
   if (mode->width > 640) {
-    xs *= k_projectionWideMode;
-    ys *= k_projectionWideMode;
+    xs *= L_kProjectionWideMode;
+    ys *= L_kProjectionWideMode;
   }
   const float q = farZ / (farZ - nearZ);
   float p[16], d[16];
