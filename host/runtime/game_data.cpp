@@ -519,7 +519,8 @@ std::optional<uint32_t> ReferenceOf(const x86::Instruction& in, Reference kind) 
     case Reference::kCallArgumentWord:
     case Reference::kComparedNumber:
     case Reference::kStoredNumber:
-    case Reference::kCallArgumentNumber: break;
+    case Reference::kCallArgumentNumber:
+    case Reference::kTestedWord: break;
   }
   return std::nullopt;
 }
@@ -1412,6 +1413,7 @@ struct Bounds {
 struct WayFacts {
   std::map<FactKey, Bounds> of;
   std::map<uint8_t, FactKey> copies;
+  std::map<uint8_t, uint32_t> pointing;  // registers that hold an address of the image plus an index
   bool operator==(const WayFacts&) const = default;
   static WayFacts Meet(const WayFacts& a, const WayFacts& b) {
     WayFacts m;
@@ -1420,6 +1422,8 @@ struct WayFacts {
         if (Bounds both = Bounds::Meet(bounds, it->second); !both.Unbounded()) m.of.emplace(key, std::move(both));
     for (const auto& [reg, key] : a.copies)
       if (auto it = b.copies.find(reg); it != b.copies.end() && it->second == key) m.copies.emplace(reg, key);
+    for (const auto& [reg, at] : a.pointing)
+      if (auto it = b.pointing.find(reg); it != b.pointing.end() && it->second == at) m.pointing.emplace(reg, at);
     return m;
   }
   // A relation found of these words (each narrowed; one the way cannot hold with what it found before
@@ -1440,7 +1444,8 @@ struct WayFacts {
 
 // The word an operand names, with the machine before its instruction: a register, a stack word, or a
 // word of the image at an address the instruction names.
-std::optional<FactKey> KeyOf(const ImageLayout& image, const x86::Operand* o, const x86::Machine& m) {
+std::optional<FactKey> KeyOf(const ImageLayout& image, const x86::Operand* o, const x86::Machine& m,
+                             const std::map<uint8_t, uint32_t>* pointing = nullptr) {
   if (!o) return std::nullopt;
   if (o->kind == x86::Operand::Kind::kGeneral && o->reg < 8 && o->reg != x86::kEsp)
     return FactKey{FactKey::kRegister, o->reg, o->bits, 0};
@@ -1448,7 +1453,13 @@ std::optional<FactKey> KeyOf(const ImageLayout& image, const x86::Operand* o, co
   if (m.followed)
     if (const std::optional<int32_t> at = m.StackSlot(*o)) return FactKey{FactKey::kStack, 0, o->bits, *at};
   if (InImageData(image, uint32_t(o->displacement))) return FactKey{FactKey::kAddress, 0, o->bits, uint32_t(o->displacement)};
-  if (o->base < 8 && o->index == x86::kNoRegister) return FactKey{FactKey::kField, o->base, o->bits, o->displacement};
+  if (o->base < 8 && o->index == x86::kNoRegister) {
+    // A field of a record of a table of the image, the register pointing at the record.
+    if (pointing)
+      if (auto it = pointing->find(o->base); it != pointing->end())
+        return FactKey{FactKey::kAddress, 0, o->bits, int64_t(uint32_t(it->second + uint32_t(o->displacement)))};
+    return FactKey{FactKey::kField, o->base, o->bits, o->displacement};
+  }
   return std::nullopt;
 }
 
@@ -1546,6 +1557,26 @@ class WayFactsFlow {
   }
   // The machine before code[i].
   x86::Machine MachineBefore(size_t i) const { return c_.flow.Before(c_.walk, i, c_.callee); }
+  // The image words code[i] compares with `number` (cmp, in memory or in a register moved from one),
+  // when a conditional branch reads its outcome next: their addresses.
+  std::vector<uint32_t> WordsTestedAgainst(size_t i, uint32_t number) const {
+    std::vector<uint32_t> out;
+    const uint32_t run = c_.flow.runs[i];
+    if (!entry_[run]) return out;
+    WayFacts facts = *entry_[run];
+    x86::Machine m = MachineAt(run);
+    Pending tested;
+    for (size_t k = c_.flow.runStart[run]; k <= i; ++k) Step(facts, m, tested, k);
+    const std::vector<x86::Instruction>& code = c_.walk.instructions;
+    if (code[i].mnemonic != ZYDIS_MNEMONIC_CMP || !tested.relation || tested.number != number) return out;
+    // The branch that reads it: the next instruction that touches the flags.
+    size_t k = i + 1;
+    while (k < code.size() && c_.flow.runs[k] == run && code[k].flow == x86::Flow::kNext && !code[k].writesFlags) ++k;
+    if (k >= code.size() || code[k].flow != x86::Flow::kConditional) return out;
+    for (const FactKey& key : tested.keys)
+      if (key.kind == FactKey::kAddress) out.push_back(uint32_t(key.at));
+    return out;
+  }
 
  private:
   // The compare whose flags a conditional branch further on reads: the words it tested and the number.
@@ -1566,7 +1597,7 @@ class WayFactsFlow {
   // The words a test of an operand tests: the operand's, and the word a register was moved from.
   std::vector<FactKey> Tested(const WayFacts& facts, const x86::Operand* o, const x86::Machine& m) const {
     std::vector<FactKey> keys;
-    const std::optional<FactKey> key = KeyOf(image_, o, m);
+    const std::optional<FactKey> key = KeyOf(image_, o, m, &facts.pointing);
     if (!key) return keys;
     keys.push_back(*key);
     if (key->kind == FactKey::kRegister && key->bits == 32)
@@ -1589,6 +1620,21 @@ class WayFactsFlow {
       } else if (in.mnemonic == ZYDIS_MNEMONIC_TEST && a && b && a->kind == x86::Operand::Kind::kGeneral &&
                  b->kind == x86::Operand::Kind::kGeneral && a->reg == b->reg && a->bits == b->bits) {
         tested = Pending{true, Tested(facts, a, m), 0, true};
+      }
+    }
+    // A word moved as it is into a register: a test of either is a test of both (taken before the
+    // move's own writes are forgotten).
+    std::optional<std::pair<uint8_t, FactKey>> copy;
+    if (in.mnemonic == ZYDIS_MNEMONIC_MOV) {
+      const x86::Operand* to = in.Shown(0);
+      const x86::Operand* from = in.Shown(1);
+      if (to && from && to->kind == x86::Operand::Kind::kGeneral && to->bits == 32 && from->bits == 32) {
+        if (from->kind == x86::Operand::Kind::kGeneral && from->reg != to->reg) {
+          if (auto it = facts.copies.find(from->reg); it != facts.copies.end()) copy.emplace(to->reg, it->second);
+        } else if (const std::optional<FactKey> key = KeyOf(image_, from, m, &facts.pointing);
+                   key && key->kind != FactKey::kRegister && !(key->kind == FactKey::kField && key->reg == to->reg)) {
+          copy.emplace(to->reg, *key);
+        }
       }
     }
     // What the instruction writes is forgotten: its registers (a call's eax, ecx and edx), the stack
@@ -1624,20 +1670,26 @@ class WayFactsFlow {
     for (auto it = facts.of.begin(); it != facts.of.end();) it = lost(it->first) ? facts.of.erase(it) : std::next(it);
     for (auto it = facts.copies.begin(); it != facts.copies.end();)
       it = (registers >> it->first & 1) || lost(it->second) ? facts.copies.erase(it) : std::next(it);
-    tested.keys.erase(std::remove_if(tested.keys.begin(), tested.keys.end(), lost), tested.keys.end());
-    // A word moved as it is into a register: a test of either is a test of both.
-    if (in.mnemonic == ZYDIS_MNEMONIC_MOV) {
-      const x86::Operand* to = in.Shown(0);
-      const x86::Operand* from = in.Shown(1);
-      if (to && from && to->kind == x86::Operand::Kind::kGeneral && to->bits == 32 && from->bits == 32) {
-        if (from->kind == x86::Operand::Kind::kGeneral && from->reg != to->reg) {
-          if (auto it = facts.copies.find(from->reg); it != facts.copies.end()) facts.copies[to->reg] = it->second;
-        } else if (const std::optional<FactKey> key = KeyOf(image_, from, m);
-                   key && key->kind != FactKey::kRegister && !(key->kind == FactKey::kField && key->reg == to->reg)) {
-          facts.copies[to->reg] = *key;
-        }
-      }
+    // A register set to point into a table of the image (its address added to an index, moved in, or
+    // taken by lea): what it held before is gone, but where it points is known.
+    std::optional<uint32_t> points;
+    if (const x86::Operand* to = in.Shown(0); to && to->kind == x86::Operand::Kind::kGeneral && to->bits == 32) {
+      const x86::Operand* by = in.Shown(1);
+      if ((in.mnemonic == ZYDIS_MNEMONIC_ADD || in.mnemonic == ZYDIS_MNEMONIC_MOV) && by &&
+          by->kind == x86::Operand::Kind::kImmediate && InImageData(image_, by->immediate) && !facts.pointing.count(to->reg))
+        points = by->immediate;
+      else if (in.mnemonic == ZYDIS_MNEMONIC_LEA && by && by->kind == x86::Operand::Kind::kAddress &&
+               InImageData(image_, uint32_t(by->displacement)))
+        points = uint32_t(by->displacement);
+      for (auto it = facts.pointing.begin(); it != facts.pointing.end();)
+        it = registers >> it->first & 1 ? facts.pointing.erase(it) : std::next(it);
+      if (points) facts.pointing[to->reg] = *points;
+    } else {
+      for (auto it = facts.pointing.begin(); it != facts.pointing.end();)
+        it = registers >> it->first & 1 ? facts.pointing.erase(it) : std::next(it);
     }
+    tested.keys.erase(std::remove_if(tested.keys.begin(), tested.keys.end(), lost), tested.keys.end());
+    if (copy) facts.copies[copy->first] = copy->second;
     m.Step(c_.walk.instructions, i, c_.callee);
   }
 
@@ -2729,6 +2781,8 @@ std::string TakenText(const Locator& l) {
 }
 
 
+Found FindTestedWord(Reading& r, const Locator& l, uint32_t routine, const x86::Walk& walk);
+
 Found FindReferenceIn(Reading& r, const Locator& l) {
   const ImageLayout& image = r.image;
   Found f;
@@ -2848,6 +2902,11 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
     return argument;
   }
   if (l.kind == Reference::kComparedNumber || l.kind == Reference::kStoredNumber) return FindNumber(r, l, routine, walk);
+  if (l.kind == Reference::kTestedWord) {
+    Found tested = FindTestedWord(r, l, routine, walk);
+    tested.reached = routine;
+    return tested;
+  }
   std::optional<uint32_t> neighbour, secondNeighbour;
   if (!NeighbourOf(r, l, &neighbour, &f.why) || !NeighbourAt(r, l.otherThanToo, &secondNeighbour, &f.why)) return f;
   const std::set<uint32_t> anchored = AnchoredRuns(walk, l, r.library);
@@ -2940,6 +2999,27 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
   }
   f.why = Why("routine %08X refers to the image's read-only data by %s %u times; this locator wants number %u%s", routine,
               kind.c_str(), count, l.nth, l.fromLast ? " from the last" : "");
+  return f;
+}
+
+// Facts of the way: the nth distinct image word the routine compares with the locator's number.
+Found FindTestedWord(Reading& r, const Locator& l, uint32_t routine, const x86::Walk& walk) {
+  Found f;
+  const WayFactsFlow facts(r.image, RoutineCode{walk, FlowOf(r, walk), r.callee});
+  std::vector<uint32_t> words;
+  for (size_t i = 0; i < walk.instructions.size(); ++i)
+    for (uint32_t at : facts.WordsTestedAgainst(i, l.field))
+      if (std::find(words.begin(), words.end(), at) == words.end()) words.push_back(at);
+  const std::string what = Why("words of the image compared with %u", l.field);
+  if (l.total && words.size() != l.total) {
+    f.why = Why("routine %08X holds %zu %s, not %u", routine, words.size(), what.c_str(), l.total);
+    return f;
+  }
+  if (l.nth == 0 || l.nth > words.size()) {
+    f.why = Why("routine %08X holds %zu %s; this locator wants number %u", routine, words.size(), what.c_str(), l.nth);
+    return f;
+  }
+  f.address = l.fromLast ? words[words.size() - l.nth] : words[l.nth - 1];
   return f;
 }
 
@@ -3066,6 +3146,7 @@ const char* ReferenceName(Reference kind) {
     case Reference::kComparedNumber: return "number compared with";
     case Reference::kStoredNumber: return "number stored into a record's field";
     case Reference::kCallArgumentNumber: return "number a call argument is";
+    case Reference::kTestedWord: return "word of the image compared with a number";
   }
   return "reference";
 }
@@ -3450,6 +3531,8 @@ std::string LocatorText(const Locator& l) {
               l.nth, l.total, l.recordStride, routine.c_str(), ReferenceName(l.kind));
   else if (l.kind == Reference::kStoredNumber)
     out = Why("%s +%u %u of %s", ReferenceName(l.kind), l.field, l.nth, routine.c_str());
+  else if (l.kind == Reference::kTestedWord)
+    out = Why("word %u of the image's words %s compares with %u", l.nth, routine.c_str(), l.field);
   else
     out = Why("%s %u of %s", ReferenceName(l.kind), l.nth, routine.c_str());
   if (l.dataArgument || l.handsNumber) out += ", counting only the calls" + ArgumentChoiceText(l);

@@ -89,6 +89,11 @@ enum class Reference : uint8_t {
   kComparedNumber,      // cmp r/m32, imm: a bound a count or an index is compared with
   kStoredNumber,        // mov dword [r32 + field], imm: a field of a record (reached through a register) set to it
   kCallArgumentNumber,  // argument n of a call of `callee` that the code puts there as a number (see kCallArgument)
+  // Facts of the way: the image's word that a compare tests against a number (cmp r/m, n then a
+  // conditional branch), in memory or in a register it was moved into: the address the instruction
+  // names (a table's field read through an index: the table's address with the field's offset, where a
+  // record's first field is the table's start), or that a register pointing into the image holds.
+  kTestedWord,
 };
 const char* ReferenceName(Reference kind);
 
@@ -598,6 +603,13 @@ constexpr Locator IndexedAddress(uint32_t routine, uint32_t nth) { return Locate
 // neighbour's number was found is left out) and Within apply as for the other kinds, and
 // Beside / Apart for the call's argument.
 constexpr Locator ComparedNumber(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kComparedNumber, nth); }
+// Facts of the way: the nth of the distinct image words the routine compares with `number` (the width
+// field of a table of modes, compared with a width the code knows), in code order; Of(n) asks for n.
+constexpr Locator TestedWord(uint32_t routine, uint32_t number, uint32_t nth) {
+  Locator l = Locate(routine, Reference::kTestedWord, nth);
+  l.field = number;
+  return l;
+}
 constexpr Locator StoredNumber(uint32_t routine, uint32_t field, uint32_t nth) {
   Locator l = Locate(routine, Reference::kStoredNumber, nth);
   l.field = field;

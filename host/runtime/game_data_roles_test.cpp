@@ -737,6 +737,18 @@ GUEST_LOCATE(kRfLookedUp, 0, guest::CallArgument(kLookedUp, kCopy, 1, 0).WhereAW
 GUEST_LOCATE(kRfLookedUp, 1, guest::CallArgument(kLookedUp, kCopy, 1, 0).WhereAWordIs(guest::kEqual, 16));
 GUEST_LOCATE(kRfLookedUp, 2, guest::CallArgument(kLookedUp, kCopy, 1, 0).WhereAWordIs(guest::kEqual, 5));
 
+// The image words compared with a number: a table of modes whose record a register points to (its
+// index times 20 plus the table's address), its width moved into edx and compared with 640 and 1280 and
+// its flag at +12 compared with 0; and a word moved into edx that the code writes over before the compare.
+constexpr uint32_t kPointed = kCode + 0x5600, kMovedOver = kCode + 0x5680;
+constexpr uint32_t kModeTable = kReadOnly + 0x5C00, kMovedOverWord = kReadOnly + 0x5C80;
+GUEST_STAND_IN_VALUE(Table, kRfWidths, kBlock, 0x3180, (Table{9, 9, 9, 9}));
+GUEST_LOCATE(kRfWidths, 0, guest::TestedWord(kPointed, 1280, 1).Of(1));
+GUEST_STAND_IN_VALUE(Table, kRfFlags, kBlock, 0x3190, (Table{9, 9, 9, 9}));
+GUEST_LOCATE(kRfFlags, 0, guest::TestedWord(kPointed, 0, 1).Of(1));
+GUEST_STAND_IN_VALUE(Table, kRfMovedOver, kBlock, 0x31A0, (Table{9, 9, 9, 9}));
+GUEST_LOCATE(kRfMovedOver, 0, guest::TestedWord(kMovedOver, 1280, 1));
+
 class WayFactsTest : public GameDataRolesTest {
  protected:
   static Asm& Fld(Asm& a, uint32_t at) { return a.Raw({0xD9, 0x05}).Word(at); }  // fld dword [at]
@@ -907,6 +919,31 @@ class WayFactsTest : public GameDataRolesTest {
     PlantFloats(7);
   }
 
+  void PlantPointed() {
+    Asm a(kPointed);
+    a.LoadState().Raw({0x8D, 0x0C, 0x80, 0x81, 0xC1}).Word(kModeTable);  // lea ecx, [eax + eax * 4]; add ecx, table
+    a.Raw({0xC1, 0xE0, 0x02});                                           // shl eax, 2 (the index's other use)
+    a.Raw({0x83, 0x79, 0x0C, 0x00});                                     // cmp dword [ecx + 12], 0
+    size_t narrow = a.Branch(0x74);
+    a.Raw({0x8B, 0x11, 0x81, 0xFA}).Word(640);  // mov edx, [ecx]; cmp edx, 640
+    size_t six40 = a.Branch(0x74);
+    a.Raw({0x81, 0xFA}).Word(1280);  // cmp edx, 1280
+    size_t other = a.Branch(0x75);
+    a.Bind(narrow);
+    a.Bind(six40);
+    a.Bind(other);
+    a.Raw({0xC3});
+    Plant(a);
+    for (uint32_t k = 0; k < 8; ++k) PlantU32(kModeTable + 4 * k, 0x500 + 0x11 * k);
+    Asm b(kMovedOver);
+    b.Raw({0x8B, 0x15}).Word(kMovedOverWord).Raw({0x8B, 0x54, 0x24, 0x08, 0x81, 0xFA}).Word(1280);  // mov edx, [word]; mov edx, [esp + 8]; cmp edx, 1280
+    size_t out = b.Branch(0x75);
+    b.Bind(out);
+    b.Raw({0xC3});
+    Plant(b);
+    PlantU32(kMovedOverWord, 0x777);
+  }
+
   // The switch as a lookup table: mov eax, [language]; lea ecx, [eax - 7]; cmp ecx, 9; ja out; push
   // dword [table - 28 + eax * 4]; call copy: the entries for 7..16, each text distinct.
   void PlantLookedUp() {
@@ -989,6 +1026,22 @@ TEST_F(WayFactsTest, FactsMeetWhereWaysMeetAndAreForgottenWhenTheWordIsWritten) 
   EXPECT_EQ(FloatAt(guest::AddressOf(kRfThreaded)), Expected(6, 0));
   EXPECT_EQ(Source(guest::AddressOf(kRfOverwritten)), ElementSource::kLocated);
   EXPECT_EQ(FloatAt(guest::AddressOf(kRfOverwritten)), Expected(7, 0));
+}
+
+// The word a compare tests against a number is the image's word the register was moved from, through a
+// register pointing into a table (the record's field at its offset): the width compared with 1280 is
+// the table's first word, the flag compared with 0 the word at +12; a register written over before the
+// compare holds no word of the image.
+TEST_F(WayFactsTest, TheWordAComparesTestsIsTheImagesWordItWasMovedFrom) {
+  PlantPointed();
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(TableAt(guest::AddressOf(kRfWidths)), (Table{0x500, 0x511, 0x522, 0x533}));
+  EXPECT_EQ(TableAt(guest::AddressOf(kRfFlags)), (Table{0x533, 0x544, 0x555, 0x566}));
+  EXPECT_EQ(Source(guest::AddressOf(kRfMovedOver)), ElementSource::kStandIn);
+  EXPECT_EQ(TableAt(guest::AddressOf(kRfMovedOver)), (Table{9, 9, 9, 9}));
+  EXPECT_THAT(NoteOf("kRfMovedOver"), HasSubstr("holds 0 words of the image compared with 1280"));
+  EXPECT_THAT(guest::LocatorText(guest::TestedWord(kPointed, 1280, 1).Of(1)),
+              HasSubstr("word 1 of the image's words routine 06005600 compares with 1280"));
 }
 
 // A switch a compiler turned into a lookup table read by the word itself: the entry its value selects,

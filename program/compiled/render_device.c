@@ -29,7 +29,7 @@ void __stdcall x_Clear(u32 count, const void *rects, u32 flags, u32 colour, floa
 void x_SetLightIntensity(float factor);
 void x_MultiplyFull(float *out, const float *a, const float *b);
 
-extern const struct DisplayMode k_displayModes[5];
+extern const struct DisplayMode L_kDisplayModes[5];
 extern const float w_1B4A58, w_1B49C8; /* the frustum's angles */
 extern const float k_aspectStandard, k_aspectWide, L_kAspectMultiplier;
 extern const u32 L_kMultiSampleTypes[6];
@@ -71,11 +71,11 @@ void at_141D5D(void) {
   int index = 4;
 KEPT_AS_A_LOOP
   for (; index >= 0; --index)
-    if (x_IsModeAvailable(k_displayModes[index])) break;
+    if (x_IsModeAvailable(L_kDisplayModes[index])) break;
   if (index < 0) index = 0;
   v_displayModeIndex = index;
-  v_supersample = (u32)k_displayModes[index].width < 641 ? 2 : 0;
-  in_ApplyDisplayMode(k_displayModes[index]);
+  v_supersample = (u32)L_kDisplayModes[index].width < 641 ? 2 : 0;
+  in_ApplyDisplayMode(L_kDisplayModes[index]);
   v_presentParameters[2] = 0x12;
   v_presentParameters[3] = 2;
   v_presentParameters[4] = L_kMultiSampleTypes[2 * v_supersample];
@@ -184,7 +184,7 @@ void at_140D07(float *out, u32 a, u32 b, float ys, float zs, float nearZ, float 
   const float k = L_kProjectionConstant;
   const float d0 = (float)v_displayInfo.xFactor * h * k, d1 = (float)v_displayInfo.yFactor * h * k;
   const int index = v_displayModeIndex < 0 ? 0 : v_displayModeIndex;
-  const struct DisplayMode *mode = &k_displayModes[index];
+  const struct DisplayMode *mode = &L_kDisplayModes[index];
   float xs = ys;
   if (mode->widescreen && mode->width == 640)
     xs = ys * k_projectionWide640;

@@ -294,10 +294,11 @@ GUEST_STAND_IN_VALUE(DisplayModeTable, kDisplayModes, 11, 0x680A0,
                                         {640, 480, 1, 1, 0},
                                         {1280, 720, 1, 1, 0},
                                         {1920, 1080, 0, 1, 0}}}));
-GUEST_UNREACHED(kDisplayModes, 0, "CreateRenderDevice (00141D5D)",
-                "it reads the records through the chosen mode's index, or a pointer it steps down from the last "
-                "record, so a compiler writes the table's address with a field's or a record's offset added and no "
-                "reference need name the table's start");
+// Found in the image: the one word of the image BuildProjectionMatrix compares with the width 1280, the
+// width of the chosen mode's record (its first field, read through the mode's index or a register
+// pointing at the record), whose address in the table is the table's start; taken only in the shape of
+// five modes.
+GUEST_LOCATE(kDisplayModes, 0, guest::TestedWord(0x140D07, 1280, 1).Of(1));
 using MultiSampleTypeTable = std::array<uint32_t, 6>;  // 8-byte entries, the type first
 GUEST_STAND_IN_VALUE(MultiSampleTypeTable, kMultiSampleTypes, 11, 0x68110,
                      (MultiSampleTypeTable{0x11, 0, 0x11, 0, 0x11, 0}));
@@ -383,6 +384,7 @@ GUEST_NEEDED(kRenderStateDirtyMasks, 0, "render states 92 to 135 are not sent to
 GUEST_NEEDED(kTextureStageDirtyMasks, 0, "texture-stage states 12 to 21 are not sent to the device");
 // Each is taken only in the form the platform layer reads it in.
 GUEST_RECORD_CHECK(kVertexProgramImages, VertexProgramImagesShape, "twelve vertex programs back to back");
+GUEST_RECORD_CHECK(kDisplayModes, DisplayModeTableShape, "a table of five display modes");
 GUEST_RECORD_CHECK(kPixelShaderDefinitions, PixelShaderDefinitionsShape, "fourteen pixel-shader definitions");
 GUEST_RECORD_CHECK(kRegisterMethodTable, RegisterMethodTableShape, "a table of the register methods of 92 render states");
 GUEST_RECORD_CHECK(kRenderStateDirtyMasks, RenderStateMaskTableShape, "a table of 166 render states' dirty masks");
