@@ -1524,6 +1524,9 @@ class WayFactsFlow {
         pending.push_back(to);
       }
     }
+    // Ways that still changed what they found when the rounds ran out: nothing is known of any.
+    if (!pending.empty())
+      for (std::optional<WayFacts>& in : entry_) in.reset();
   }
 
   // What every way into code[i] has found, before it (none: no way reaches it).

@@ -682,7 +682,7 @@ constexpr uint32_t kJneOver = kCode + 0x5000, kJeTo = kCode + 0x5040, kAboveOver
                    kBelowOver = kCode + 0x50C0, kSignedOver = kCode + 0x5100, kChain = kCode + 0x5140,
                    kCased = kCode + 0x5200, kTwoFacts = kCode + 0x5300, kThreaded = kCode + 0x5380,
                    kOverwritten = kCode + 0x5400, kLookedUp = kCode + 0x5440, kCasedShared = kCode + 0x5500;
-constexpr uint32_t kBehind = kReadOnly + 0x5000, kAround = kReadOnly + 0x5010, kElse = kReadOnly + 0x5020;
+constexpr uint32_t kBehind = kReadOnly + 0x5000;
 // A float of each routine behind its fact, one reached both with and without it, and one on the
 // other way: (routine, 0x100 apart) + 0, 4, 8.
 constexpr uint32_t FloatOf(uint32_t routineIndex, uint32_t which) { return kBehind + 0x100 * routineIndex + 4 * which; }
@@ -716,6 +716,8 @@ GUEST_LOCATE(kRfCases, 0, guest::PushedAddress(kCased, 1).WhereAWordIs(guest::kE
 GUEST_LOCATE(kRfCases, 1, guest::PushedAddress(kCased, 1).WhereAWordIs(guest::kEqual, 9).Of(1));
 GUEST_LOCATE(kRfCases, 2, guest::CallArgument(kCased, kCopy, 1, 0).WhereAWordIs(guest::kEqual, 10).Of(1));
 GUEST_LOCATE(kRfCases, 3, guest::PushedAddress(kCased, 1).WhereAWordIs(guest::kEqual, 12));
+GUEST_STAND_IN_TEXT(kRfTwoValuesCase, kBlock, 0x31C0, "either");
+GUEST_LOCATE(kRfTwoValuesCase, 0, guest::PushedAddress(kCased, 1).WhereAWordIs(guest::kEqual, 11));
 GUEST_STAND_IN_TEXTS(kRfShared, kBlock, 0x3140, 16, "shared9", "shared12");
 GUEST_LOCATE(kRfShared, 0, guest::CallArgument(kCasedShared, kCopy, 1, 0).WhereAWordIs(guest::kEqual, 9).Of(1));
 GUEST_LOCATE(kRfShared, 1, guest::CallArgument(kCasedShared, kCopy, 1, 0).WhereAWordIs(guest::kEqual, 12).Of(1));
@@ -823,7 +825,7 @@ class WayFactsTest : public GameDataRolesTest {
   }
 
   // A switch over 7, 9, 10 and 12: sub eax, 7; cmp eax, 5; ja out; jmp [table + eax * 4], the table's
-  // entries for 8 and 11 the way out, its cases laid out in the order 12, 9, 7, 10.
+  // entries for 8 and 11 one case of their own, its cases laid out in the order 12, 9, 7, 10, 8 or 11.
   void PlantCased() {
     Asm a(kCased);
     a.LoadState().Raw({0x83, 0xE8, 7, 0x83, 0xF8, 5});
@@ -836,11 +838,13 @@ class WayFactsTest : public GameDataRolesTest {
       a.Push(kCaseTexts + 0x20 + 0x10 * (values[k] - 7)).Call(kCopy).Raw({0x83, 0xC4, 0x04, 0xC3});
       PlantString(kCaseTexts + 0x20 + 0x10 * (values[k] - 7), ("value" + std::to_string(values[k])).c_str());
     }
+    const uint32_t either = a.Here();
+    a.Push(kCaseTexts + 0x1C0).Call(kCopy).Raw({0x83, 0xC4, 0x04});
     a.Bind(out);
-    const uint32_t way = a.Here();
     a.Raw({0xC3});
     Plant(a);
-    for (uint32_t v = 7; v <= 12; ++v) PlantU32(kCaseJumps + 4 * (v - 7), at[v] ? at[v] : way);
+    PlantString(kCaseTexts + 0x1C0, "eighteleven");
+    for (uint32_t v = 7; v <= 12; ++v) PlantU32(kCaseJumps + 4 * (v - 7), at[v] ? at[v] : either);
   }
 
   // The same switch with one copy its cases jump to, each case pushing its text first.
@@ -988,8 +992,8 @@ TEST_F(WayFactsTest, AReadCountsWhereEveryWayToItFoundTheWordSo) {
 }
 
 // A chain of compares and a jump table's cases (its index adjusted, cases laid out in their own order,
-// two entries the way out, the cases' pushes going on to one shared call or to their own): the call whose way found the code equal to the value; none for a value no
-// way finds.
+// the cases' pushes going on to one shared call or to their own): the call whose way found the code
+// equal to the value; none for a value no way finds, nor for a case two values select.
 TEST_F(WayFactsTest, ACompareChainsAndAJumpTablesCasesFindTheValue) {
   PlantChain();
   PlantCased();
@@ -1004,6 +1008,8 @@ TEST_F(WayFactsTest, ACompareChainsAndAJumpTablesCasesFindTheValue) {
   EXPECT_EQ(Text(kRfCases + 32), "value10");
   EXPECT_EQ(Text(kRfCases + 48), "value12");
   for (uint32_t e = 0; e < 4; ++e) EXPECT_EQ(Source(kRfCases + 16 * e), ElementSource::kLocated) << e;
+  EXPECT_EQ(Source(guest::AddressOf(kRfTwoValuesCase)), ElementSource::kStandIn);
+  EXPECT_EQ(Text(guest::AddressOf(kRfTwoValuesCase)), "either");
   EXPECT_EQ(Text(kRfShared), "shared9text");
   EXPECT_EQ(Text(kRfShared + 16), "shared12text");
 }
