@@ -141,8 +141,8 @@ class CompiledImage {
 
   // A record the program takes only in a shape of its own, given it over its distinct bytes: the
   // register methods (one register's method word each), the pixel-shader definitions (a count of
-  // stages and four texture modes each) and the vertex programs (counts that fit, each ending in an
-  // instruction marked final).
+  // stages and four texture modes each), the display modes (a display's width and height each) and
+  // the vertex programs (counts that fit, each ending in an instruction marked final).
   static void Shape(const guest::DataDeclaration& d, std::vector<uint8_t>& b, int n) {
     auto word = [&](size_t at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); };
     const std::string name = d.name;
@@ -152,6 +152,11 @@ class CompiledImage {
       for (size_t i = 0; i < 14; ++i) {
         word(240 * i + 212, 1 + uint32_t(i + size_t(n)) % 8);
         word(240 * i + 216, uint32_t(3 * i + size_t(n)) & 0xFFFFF);
+      }
+    } else if (name.ends_with("kDisplayModes")) {
+      for (size_t i = 0; i < 5; ++i) {
+        word(20 * i, 320 + 16 * uint32_t((i + size_t(n)) % 64));
+        word(20 * i + 4, 200 + 8 * uint32_t((i + size_t(n)) % 64));
       }
     } else if (name.ends_with("kVertexProgramImages")) {
       size_t at = 0;

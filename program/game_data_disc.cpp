@@ -722,6 +722,14 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, const GuestBuild& build) {
     subRecordNames.resize(subRecordNames.size() + 4, 0);
   }
   own.SetBytes("kHeroSubRecordNameTable", subRecordNames);
+  // The projection's scales of a 1280-wide display and of any display wider than 640, near the
+  // program's.
+  own.SetBytes("kProjectionWide1280", FloatBytes(pick({0.5f, 0.53125f, 0.59375f, 0.625f})));
+  own.SetBytes("kProjectionWideMode", FloatBytes(pick({0.96875f, 0.984375f, 1.015625f, 1.03125f})));
+  // The display modes as the program's, each one's fifth word (which no routine reads) the disc's own.
+  std::vector<uint8_t> modes(DeclarationOf("kDisplayModes").initial.begin(), DeclarationOf("kDisplayModes").initial.end());
+  for (uint32_t i = 0; i < 5; ++i) StoreWord(modes, 20 * i + 16, 0x100 * (i + 1) + draw.Below(0x100));
+  own.SetBytes("kDisplayModes", modes);
   CompiledPlacement placement;
   placement.slotRoutines = SlotRoutines(d);
   for (const char* file : kDiscCompiledFiles) PlaceCompiled(d, file, build, own, placement);

@@ -523,6 +523,7 @@ std::optional<uint32_t> ReferenceOf(const x86::Instruction& in, Reference kind) 
     case Reference::kCallArgumentNumber:
     case Reference::kTestedField: break;
     case Reference::kDividedNumber: break;
+    case Reference::kTestedWord: break;
   }
   return std::nullopt;
 }
@@ -1542,6 +1543,518 @@ std::string ArgumentChoiceText(const Locator& l) {
 
 // A call's argument that the code puts there as a number: pushed or stored as an immediate, or
 // from a register one was moved into (not a word read from memory).
+// ---- Facts of the way: what every way into a point of a routine has found of its words ----
+
+// A jump through a table of words read through an index register (jmp [table + index * 4], or a
+// register moved from one just before the jump): the read, its table operand, and the index's own
+// adjustment in the steps before the read (add, sub, lea of a displacement, inc, dec: a switch whose
+// lowest case is not 0), the table's entry for a switch's value being value + adjustment; `source`, the
+// step before those that set the index otherwise (a move of the switch's word into it), when there is one.
+struct JumpTableRead {
+  size_t read = 0;
+  const x86::Operand* table = nullptr;
+  int64_t adjustment = 0;
+  std::optional<size_t> source;
+};
+std::optional<JumpTableRead> JumpTableOf(const x86::Walk& walk, uint32_t jumpAddress, std::string* why) {
+  const std::vector<x86::Instruction>& code = walk.instructions;
+  std::optional<size_t> i = IndexAt(code, jumpAddress);
+  // The instruction before code[k] that falls into it, when there is one.
+  auto before = [&](size_t k) -> std::optional<size_t> {
+    if (k == 0 || code[k - 1].address + code[k - 1].length != code[k].address ||
+        (code[k - 1].flow != x86::Flow::kNext && code[k - 1].flow != x86::Flow::kConditional))
+      return std::nullopt;
+    return k - 1;
+  };
+  auto tableOf = [](const x86::Instruction& in) -> const x86::Operand* {
+    const x86::Operand* m = in.Memory();
+    return m && m->IsMemory() && m->base == x86::kNoRegister && m->index != x86::kNoRegister && m->scale == 4 ? m : nullptr;
+  };
+  const x86::Operand* table = i ? tableOf(code[*i]) : nullptr;
+  if (i && !table) {
+    const x86::Operand* to = code[*i].Shown(0);
+    std::optional<size_t> k = i;
+    for (int steps = 0; to && to->kind == x86::Operand::Kind::kGeneral && steps < 12 && (k = before(*k)); ++steps)
+      if (code[*k].Writes(to->reg)) {
+        if (code[*k].mnemonic == ZYDIS_MNEMONIC_MOV) {
+          table = tableOf(code[*k]);
+          i = k;
+        }
+        break;
+      }
+  }
+  if (!table) {
+    *why = Why("the jump at %08X reads no table of words through an index register", jumpAddress);
+    return std::nullopt;
+  }
+  JumpTableRead out{*i, table, 0, std::nullopt};
+  std::optional<size_t> k = i;
+  for (int steps = 0; steps < 12 && (k = before(*k)); ++steps) {
+    const x86::Instruction& in = code[*k];
+    if (!in.Writes(table->index)) continue;
+    const x86::Operand* to = in.Shown(0);
+    const x86::Operand* by = in.Shown(1);
+    if (!to || to->kind != x86::Operand::Kind::kGeneral || to->reg != table->index) break;
+    if ((in.mnemonic == ZYDIS_MNEMONIC_ADD || in.mnemonic == ZYDIS_MNEMONIC_SUB) && by &&
+        by->kind == x86::Operand::Kind::kImmediate) {
+      out.adjustment += in.mnemonic == ZYDIS_MNEMONIC_ADD ? int64_t(int32_t(by->immediate)) : -int64_t(int32_t(by->immediate));
+      continue;
+    }
+    if (in.mnemonic == ZYDIS_MNEMONIC_INC || in.mnemonic == ZYDIS_MNEMONIC_DEC) {
+      out.adjustment += in.mnemonic == ZYDIS_MNEMONIC_INC ? 1 : -1;
+      continue;
+    }
+    if (in.mnemonic == ZYDIS_MNEMONIC_LEA && by && by->kind == x86::Operand::Kind::kAddress && by->index == x86::kNoRegister &&
+        by->base != x86::kNoRegister) {
+      out.adjustment += by->displacement;
+      if (by->base == table->index) continue;
+    }
+    if (in.mnemonic == ZYDIS_MNEMONIC_MOV) out.source = *k;
+    break;
+  }
+  return out;
+}
+
+// A word the code tests: a general register (a part of it, by its bits), a word of the stack (by its
+// offset from the entry's stack pointer), a word of the image at a fixed address or of a table there
+// read through registers (by the address the instruction names, the index left aside), a field of a
+// record a register points to (by the register and the field's offset), or the value a jump table's
+// index held before its adjustment (by the jump).
+struct FactKey {
+  enum Kind : uint8_t { kRegister, kStack, kAddress, kField, kSwitch };
+  Kind kind = kRegister;
+  uint8_t reg = 0;
+  uint16_t bits = 32;
+  int64_t at = 0;
+  auto operator<=>(const FactKey&) const = default;
+};
+
+// What the ways found of one word: the unsigned and signed ranges it lies in, and numbers it is not.
+struct Bounds {
+  uint32_t ulo = 0, uhi = UINT32_MAX;
+  int32_t slo = INT32_MIN, shi = INT32_MAX;
+  std::set<uint32_t> unequal;
+  bool operator==(const Bounds&) const = default;
+  bool Empty() const { return ulo > uhi || slo > shi; }
+  bool Unbounded() const { return ulo == 0 && uhi == UINT32_MAX && slo == INT32_MIN && shi == INT32_MAX && unequal.empty(); }
+  bool Admits(uint32_t v) const {
+    return v >= ulo && v <= uhi && int32_t(v) >= slo && int32_t(v) <= shi && !unequal.count(v);
+  }
+  // Narrowed by a relation the way found; a range that keeps to the non-negative words is both.
+  void Narrow(Relation r, uint32_t u) {
+    const int32_t s = int32_t(u);
+    switch (r) {
+      case kEqual: ulo = std::max(ulo, u), uhi = std::min(uhi, u), slo = std::max(slo, s), shi = std::min(shi, s); break;
+      case kNotEqual: unequal.insert(u); break;
+      case kAbove: if (u == UINT32_MAX) uhi = 0, ulo = 1; else ulo = std::max(ulo, u + 1); break;
+      case kBelow: if (u == 0) uhi = 0, ulo = 1; else uhi = std::min(uhi, u - 1); break;
+      case kAboveOrEqual: ulo = std::max(ulo, u); break;
+      case kBelowOrEqual: uhi = std::min(uhi, u); break;
+      case kGreater: if (s == INT32_MAX) shi = 0, slo = 1; else slo = std::max(slo, s + 1); break;
+      case kLess: if (s == INT32_MIN) shi = 0, slo = 1; else shi = std::min(shi, s - 1); break;
+      case kGreaterOrEqual: slo = std::max(slo, s); break;
+      case kLessOrEqual: shi = std::min(shi, s); break;
+    }
+    if (slo >= 0) ulo = std::max(ulo, uint32_t(slo)), uhi = std::min(uhi, uint32_t(shi));
+    if (uhi <= uint32_t(INT32_MAX)) slo = std::max(slo, int32_t(ulo)), shi = std::min(shi, int32_t(uhi));
+  }
+  bool Holds(Relation r, uint32_t u) const {
+    const int32_t s = int32_t(u);
+    switch (r) {
+      case kEqual: return (ulo == u && uhi == u) || (slo == s && shi == s);
+      case kNotEqual: return !Admits(u);
+      case kAbove: return ulo > u;
+      case kBelow: return uhi < u;
+      case kAboveOrEqual: return ulo >= u;
+      case kBelowOrEqual: return uhi <= u;
+      case kGreater: return slo > s;
+      case kLess: return shi < s;
+      case kGreaterOrEqual: return slo >= s;
+      case kLessOrEqual: return shi <= s;
+    }
+    return false;
+  }
+  // What two ways agree on: the ranges that hold both, and the numbers neither admits.
+  static Bounds Meet(const Bounds& a, const Bounds& b) {
+    Bounds m;
+    m.ulo = std::min(a.ulo, b.ulo), m.uhi = std::max(a.uhi, b.uhi);
+    m.slo = std::min(a.slo, b.slo), m.shi = std::max(a.shi, b.shi);
+    for (uint32_t v : a.unequal)
+      if (!b.Admits(v)) m.unequal.insert(v);
+    for (uint32_t v : b.unequal)
+      if (!a.Admits(v)) m.unequal.insert(v);
+    return m;
+  }
+};
+
+// What a way has found at one point: the bounds of the words tested, and for each register the word
+// it was moved from as it is (a test of either is a test of both).
+struct WayFacts {
+  std::map<FactKey, Bounds> of;
+  std::map<uint8_t, FactKey> copies;
+  std::map<uint8_t, uint32_t> pointing;  // registers that hold an address of the image plus an index
+  bool operator==(const WayFacts&) const = default;
+  static WayFacts Meet(const WayFacts& a, const WayFacts& b) {
+    WayFacts m;
+    for (const auto& [key, bounds] : a.of)
+      if (auto it = b.of.find(key); it != b.of.end())
+        if (Bounds both = Bounds::Meet(bounds, it->second); !both.Unbounded()) m.of.emplace(key, std::move(both));
+    for (const auto& [reg, key] : a.copies)
+      if (auto it = b.copies.find(reg); it != b.copies.end() && it->second == key) m.copies.emplace(reg, key);
+    for (const auto& [reg, at] : a.pointing)
+      if (auto it = b.pointing.find(reg); it != b.pointing.end() && it->second == at) m.pointing.emplace(reg, at);
+    return m;
+  }
+  // A relation found of these words (each narrowed; one the way cannot hold with what it found before
+  // is forgotten rather than trusted).
+  void Found(const std::vector<FactKey>& keys, Relation r, uint32_t number) {
+    for (const FactKey& key : keys) {
+      Bounds& b = of[key];
+      b.Narrow(r, number);
+      if (b.Empty()) of.erase(key);
+    }
+  }
+  bool Holds(const WayFact& fact) const {
+    for (const auto& [key, bounds] : of)
+      if (bounds.Holds(fact.relation, fact.number)) return true;
+    return false;
+  }
+};
+
+// The word an operand names, with the machine before its instruction: a register, a stack word, or a
+// word of the image at an address the instruction names.
+std::optional<FactKey> KeyOf(const ImageLayout& image, const x86::Operand* o, const x86::Machine& m,
+                             const std::map<uint8_t, uint32_t>* pointing = nullptr) {
+  if (!o) return std::nullopt;
+  if (o->kind == x86::Operand::Kind::kGeneral && o->reg < 8 && o->reg != x86::kEsp)
+    return FactKey{FactKey::kRegister, o->reg, o->bits, 0};
+  if (o->kind != x86::Operand::Kind::kMemory || o->segmentOverride) return std::nullopt;
+  if (m.followed)
+    if (const std::optional<int32_t> at = m.StackSlot(*o)) return FactKey{FactKey::kStack, 0, o->bits, *at};
+  if (InImageData(image, uint32_t(o->displacement))) return FactKey{FactKey::kAddress, 0, o->bits, uint32_t(o->displacement)};
+  if (o->base < 8 && o->index == x86::kNoRegister) {
+    // A field of a record of a table of the image, the register pointing at the record.
+    if (pointing)
+      if (auto it = pointing->find(o->base); it != pointing->end())
+        return FactKey{FactKey::kAddress, 0, o->bits, int64_t(uint32_t(it->second + uint32_t(o->displacement)))};
+    return FactKey{FactKey::kField, o->base, o->bits, o->displacement};
+  }
+  return std::nullopt;
+}
+
+// The relation a conditional branch finds when it is taken, of the word its flags' compare tested
+// against the number (or when it is not taken, the opposite).
+std::optional<Relation> BranchRelation(uint16_t branch, bool taken, bool againstZero) {
+  std::optional<Relation> r;
+  switch (branch) {
+    case ZYDIS_MNEMONIC_JZ: r = kEqual; break;
+    case ZYDIS_MNEMONIC_JNZ: r = kNotEqual; break;
+    case ZYDIS_MNEMONIC_JNBE: r = kAbove; break;
+    case ZYDIS_MNEMONIC_JNB: r = kAboveOrEqual; break;
+    case ZYDIS_MNEMONIC_JB: r = kBelow; break;
+    case ZYDIS_MNEMONIC_JBE: r = kBelowOrEqual; break;
+    case ZYDIS_MNEMONIC_JNLE: r = kGreater; break;
+    case ZYDIS_MNEMONIC_JNL: r = kGreaterOrEqual; break;
+    case ZYDIS_MNEMONIC_JL: r = kLess; break;
+    case ZYDIS_MNEMONIC_JLE: r = kLessOrEqual; break;
+    case ZYDIS_MNEMONIC_JS: if (againstZero) r = kLess; break;
+    case ZYDIS_MNEMONIC_JNS: if (againstZero) r = kGreaterOrEqual; break;
+    default: break;
+  }
+  if (!r || taken) return r;
+  static constexpr Relation kOpposite[] = {kNotEqual, kEqual, kBelowOrEqual, kAboveOrEqual, kBelow, kAbove,
+                                           kLessOrEqual, kGreaterOrEqual, kLess, kGreater};
+  return kOpposite[*r];
+}
+
+// The facts along a routine's paths: before each straight run, what every way into it has found.
+class WayFactsFlow {
+ public:
+  WayFactsFlow(const ImageLayout& image, const RoutineCode& c) : image_(image), c_(c), entry_(c.flow.runStart.size()) {
+    const std::vector<x86::Instruction>& code = c.walk.instructions;
+    if (code.empty()) return;
+    entry_[c.flow.runs[0]] = WayFacts{};
+    std::vector<uint32_t> pending{c.flow.runs[0]};
+    for (size_t rounds = 0; !pending.empty() && rounds < 64 * entry_.size() + 64; ++rounds) {
+      const uint32_t run = pending.back();
+      pending.pop_back();
+      Pending tested;
+      WayFacts facts = *entry_[run];
+      x86::Machine m = MachineAt(run);
+      size_t i = c.flow.runStart[run];
+      for (; i + 1 < code.size() && c.flow.runs[i + 1] == run; ++i) Step(facts, m, tested, i);
+      // The last instruction: the ways on from it, each with what it finds.
+      const x86::Instruction& last = code[i];
+      WayFacts after = facts;
+      Step(after, m, tested, i);
+      const std::vector<std::optional<size_t>> ways = WaysOn(c.walk, i);
+      for (size_t w = 0; w < ways.size(); ++w) {
+        if (!ways[w]) continue;
+        WayFacts on = after;
+        if (last.flow == x86::Flow::kConditional && tested.relation && ways.size() == 2 && ways[0] != ways[1])
+          if (const std::optional<Relation> r = BranchRelation(last.mnemonic, w == 1, tested.againstZero))
+            on.Found(tested.keys, *r, tested.number);
+        if (last.flow == x86::Flow::kIndirectJump) Case(on, i, code[*ways[w]].address);
+        const uint32_t to = c.flow.runs[*ways[w]];
+        std::optional<WayFacts>& in = entry_[to];
+        WayFacts met = in ? WayFacts::Meet(*in, on) : on;
+        if (in && *in == met) continue;
+        in = std::move(met);
+        pending.push_back(to);
+      }
+    }
+    // Ways that still changed what they found when the rounds ran out: nothing is known of any.
+    if (!pending.empty())
+      for (std::optional<WayFacts>& in : entry_) in.reset();
+  }
+
+  // What every way into code[i] has found, before it (none: no way reaches it).
+  std::optional<WayFacts> Before(size_t i) const {
+    const uint32_t run = c_.flow.runs[i];
+    if (!entry_[run]) return std::nullopt;
+    WayFacts facts = *entry_[run];
+    x86::Machine m = MachineAt(run);
+    Pending tested;
+    for (size_t k = c_.flow.runStart[run]; k < i; ++k) Step(facts, m, tested, k);
+    return facts;
+  }
+  // What the way that leaves code[from] for the run of code[to] (by its branch or jump when `taken`,
+  // else falling through) has found before code[to]: one way of several into a shared call.
+  std::optional<WayFacts> Along(size_t from, bool taken, size_t to) const {
+    const uint32_t run = c_.flow.runs[from];
+    if (!entry_[run]) return std::nullopt;
+    WayFacts facts = *entry_[run];
+    x86::Machine m = MachineAt(run);
+    Pending tested;
+    for (size_t k = c_.flow.runStart[run]; k <= from; ++k) Step(facts, m, tested, k);
+    const x86::Instruction& leaving = c_.walk.instructions[from];
+    if (leaving.flow == x86::Flow::kConditional && tested.relation)
+      if (const std::optional<Relation> r = BranchRelation(leaving.mnemonic, taken, tested.againstZero))
+        facts.Found(tested.keys, *r, tested.number);
+    const uint32_t into = c_.flow.runs[to];
+    m = MachineAt(into);
+    tested = Pending{};
+    for (size_t k = c_.flow.runStart[into]; k < to; ++k) Step(facts, m, tested, k);
+    return facts;
+  }
+  // The machine before code[i].
+  x86::Machine MachineBefore(size_t i) const { return c_.flow.Before(c_.walk, i, c_.callee); }
+  // The image words code[i] compares with `number` (cmp, in memory or in a register moved from one),
+  // when a conditional branch reads its outcome next: their addresses.
+  std::vector<uint32_t> WordsTestedAgainst(size_t i, uint32_t number) const {
+    std::vector<uint32_t> out;
+    const uint32_t run = c_.flow.runs[i];
+    if (!entry_[run]) return out;
+    WayFacts facts = *entry_[run];
+    x86::Machine m = MachineAt(run);
+    Pending tested;
+    for (size_t k = c_.flow.runStart[run]; k <= i; ++k) Step(facts, m, tested, k);
+    const std::vector<x86::Instruction>& code = c_.walk.instructions;
+    if (code[i].mnemonic != ZYDIS_MNEMONIC_CMP || !tested.relation || tested.number != number) return out;
+    // The branch that reads it: the next instruction that touches the flags.
+    size_t k = i + 1;
+    while (k < code.size() && c_.flow.runs[k] == run && code[k].flow == x86::Flow::kNext && !code[k].writesFlags) ++k;
+    if (k >= code.size() || code[k].flow != x86::Flow::kConditional) return out;
+    for (const FactKey& key : tested.keys)
+      if (key.kind == FactKey::kAddress) out.push_back(uint32_t(key.at));
+    return out;
+  }
+
+ private:
+  // The compare whose flags a conditional branch further on reads: the words it tested and the number.
+  struct Pending {
+    std::optional<bool> relation;
+    std::vector<FactKey> keys;
+    uint32_t number = 0;
+    bool againstZero = false;
+  };
+
+  x86::Machine MachineAt(uint32_t run) const {
+    if (run < c_.flow.entry.size() && c_.flow.entry[run]) return *c_.flow.entry[run];
+    x86::Machine m;
+    m.followed = false;
+    return m;
+  }
+
+  // The words a test of an operand tests: the operand's, and the word a register was moved from.
+  std::vector<FactKey> Tested(const WayFacts& facts, const x86::Operand* o, const x86::Machine& m) const {
+    std::vector<FactKey> keys;
+    const std::optional<FactKey> key = KeyOf(image_, o, m, &facts.pointing);
+    if (!key) return keys;
+    keys.push_back(*key);
+    if (key->kind == FactKey::kRegister && key->bits == 32)
+      if (auto it = facts.copies.find(key->reg); it != facts.copies.end()) keys.push_back(it->second);
+    for (const auto& [reg, from] : facts.copies)
+      if (from == *key && key->kind != FactKey::kRegister) keys.push_back(FactKey{FactKey::kRegister, reg, 32, 0});
+    return keys;
+  }
+
+  void Step(WayFacts& facts, x86::Machine& m, Pending& tested, size_t i) const {
+    const x86::Instruction& in = c_.walk.instructions[i];
+    // A compare of a word with a number (or a register tested against itself, a compare with 0).
+    if (in.writesFlags) {
+      tested = Pending{};
+      const x86::Operand* a = in.Shown(0);
+      const x86::Operand* b = in.Shown(1);
+      if (in.mnemonic == ZYDIS_MNEMONIC_CMP && b && b->kind == x86::Operand::Kind::kImmediate) {
+        const uint32_t mask = a && a->bits < 32 ? (1u << a->bits) - 1 : UINT32_MAX;
+        tested = Pending{true, Tested(facts, a, m), b->immediate & mask, (b->immediate & mask) == 0};
+      } else if (in.mnemonic == ZYDIS_MNEMONIC_TEST && a && b && a->kind == x86::Operand::Kind::kGeneral &&
+                 b->kind == x86::Operand::Kind::kGeneral && a->reg == b->reg && a->bits == b->bits) {
+        tested = Pending{true, Tested(facts, a, m), 0, true};
+      }
+    }
+    // A word moved as it is into a register: a test of either is a test of both (taken before the
+    // move's own writes are forgotten).
+    std::optional<std::pair<uint8_t, FactKey>> copy;
+    if (in.mnemonic == ZYDIS_MNEMONIC_MOV) {
+      const x86::Operand* to = in.Shown(0);
+      const x86::Operand* from = in.Shown(1);
+      if (to && from && to->kind == x86::Operand::Kind::kGeneral && to->bits == 32 && from->bits == 32) {
+        if (from->kind == x86::Operand::Kind::kGeneral && from->reg != to->reg) {
+          if (auto it = facts.copies.find(from->reg); it != facts.copies.end()) copy.emplace(to->reg, it->second);
+        } else if (const std::optional<FactKey> key = KeyOf(image_, from, m, &facts.pointing);
+                   key && key->kind != FactKey::kRegister && !(key->kind == FactKey::kField && key->reg == to->reg)) {
+          copy.emplace(to->reg, *key);
+        }
+      }
+    }
+    // What the instruction writes is forgotten: its registers (a call's eax, ecx and edx), the stack
+    // words and the image's words it stores to (through a pointer, any of the image's; a call, any).
+    const bool call = in.flow == x86::Flow::kCall;
+    uint8_t registers = in.generalWritten;
+    if (call) registers |= 1 << x86::kEax | 1 << x86::kEcx | 1 << x86::kEdx;
+    bool anyStack = false, anyAddress = call;
+    std::vector<std::pair<int64_t, int64_t>> stores;  // stack words written: from, to
+    for (int k = 0; k < in.operandCount; ++k) {
+      const x86::Operand& o = in.operands[k];
+      if (!o.IsMemory() || !o.Writes()) continue;
+      if (const std::optional<int32_t> at = m.followed ? m.StackSlot(o) : std::nullopt)
+        stores.emplace_back(*at, *at + std::max(1, o.bits / 8));
+      else if (o.base == x86::kEsp || o.base == x86::kEbp)
+        anyStack = true;
+      else
+        anyAddress = true;
+    }
+    auto lost = [&](const FactKey& key) {
+      switch (key.kind) {
+        case FactKey::kRegister: return (registers >> key.reg & 1) != 0;
+        case FactKey::kStack:
+          return anyStack || std::any_of(stores.begin(), stores.end(), [&](const auto& s) {
+                   return key.at < s.second && s.first < key.at + std::max(1, key.bits / 8);
+                 });
+        case FactKey::kAddress: return anyAddress;
+        case FactKey::kField: return anyAddress || (registers >> key.reg & 1) != 0;
+        case FactKey::kSwitch: return false;
+      }
+      return true;
+    };
+    for (auto it = facts.of.begin(); it != facts.of.end();) it = lost(it->first) ? facts.of.erase(it) : std::next(it);
+    for (auto it = facts.copies.begin(); it != facts.copies.end();)
+      it = (registers >> it->first & 1) || lost(it->second) ? facts.copies.erase(it) : std::next(it);
+    // A register set to point into a table of the image (its address added to an index, moved in, or
+    // taken by lea): what it held before is gone, but where it points is known.
+    std::optional<uint32_t> points;
+    if (const x86::Operand* to = in.Shown(0); to && to->kind == x86::Operand::Kind::kGeneral && to->bits == 32) {
+      const x86::Operand* by = in.Shown(1);
+      if ((in.mnemonic == ZYDIS_MNEMONIC_ADD || in.mnemonic == ZYDIS_MNEMONIC_MOV) && by &&
+          by->kind == x86::Operand::Kind::kImmediate && InImageData(image_, by->immediate) && !facts.pointing.count(to->reg))
+        points = by->immediate;
+      else if (in.mnemonic == ZYDIS_MNEMONIC_LEA && by && by->kind == x86::Operand::Kind::kAddress &&
+               InImageData(image_, uint32_t(by->displacement)))
+        points = uint32_t(by->displacement);
+      for (auto it = facts.pointing.begin(); it != facts.pointing.end();)
+        it = registers >> it->first & 1 ? facts.pointing.erase(it) : std::next(it);
+      if (points) facts.pointing[to->reg] = *points;
+    } else {
+      for (auto it = facts.pointing.begin(); it != facts.pointing.end();)
+        it = registers >> it->first & 1 ? facts.pointing.erase(it) : std::next(it);
+    }
+    tested.keys.erase(std::remove_if(tested.keys.begin(), tested.keys.end(), lost), tested.keys.end());
+    if (copy) facts.copies[copy->first] = copy->second;
+    m.Step(c_.walk.instructions, i, c_.callee);
+  }
+
+  // The case of a jump table that control reaches at `target`: when one entry of the table lists it,
+  // the switch's word is that entry's number less the index's adjustment.
+  void Case(WayFacts& facts, size_t jump, uint32_t target) const {
+    std::string why;
+    const std::optional<JumpTableRead> read = JumpTableOf(c_.walk, c_.walk.instructions[jump].address, &why);
+    auto cases = c_.walk.cases.find(c_.walk.instructions[jump].address);
+    if (!read || cases == c_.walk.cases.end()) return;
+    std::optional<uint32_t> entry;
+    int selecting = 0;
+    for (uint32_t k = 0; k < x86::kMaxCases; ++k) {
+      const uint32_t at = uint32_t(read->table->displacement) + 4 * k;
+      uint32_t word = 0;
+      if (!InReadOnlyData(image_, at) || !memory::CopyFromGuest(&word, at, 4) ||
+          std::find(cases->second.begin(), cases->second.end(), word) == cases->second.end())
+        break;
+      if (word == target) entry = k, ++selecting;
+    }
+    if (selecting != 1) return;
+    // (The index register itself holds the adjusted number, no word of the code's: no fact of it.)
+    const uint32_t value = uint32_t(int64_t(*entry) - read->adjustment);
+    std::vector<FactKey> word{FactKey{FactKey::kSwitch, 0, 32, int64_t(c_.walk.instructions[jump].address)}};
+    if (read->source)
+      if (const std::optional<FactKey> key =
+              KeyOf(image_, c_.walk.instructions[*read->source].Shown(1), MachineBefore(*read->source));
+          key && key->kind != FactKey::kRegister)
+        word.push_back(*key);
+    facts.Found(word, kEqual, value);
+  }
+
+  const ImageLayout& image_;
+  RoutineCode c_;
+  std::vector<std::optional<WayFacts>> entry_;
+};
+
+// Whether what the ways into a point have found holds the locator's facts of the way (each found, or
+// with UnlessAWordIs not found).
+bool HoldsFacts(const std::optional<WayFacts>& facts, const Locator& l) {
+  if (!facts) return false;
+  for (uint8_t k = 0; k < l.factCount && k < kMaxWayFacts; ++k)
+    if (facts->Holds(l.facts[k]) != l.facts[k].found) return false;
+  return true;
+}
+// The same of every way into code[i].
+bool WayHoldsFacts(const WayFactsFlow& flow, const Locator& l, size_t i) { return HoldsFacts(flow.Before(i), l); }
+
+// The facts of the way in words, for the names list and the notes.
+std::string WayFactsText(const Locator& l) {
+  std::string out;
+  for (uint8_t k = 0; k < l.factCount && k < kMaxWayFacts; ++k)
+    out += Why("%s %s %s %u", k ? " and" : " where", l.facts[k].found ? "every way to it found a word" : "some way to it found no word",
+               RelationText(l.facts[k].relation), l.facts[k].number);
+  return out;
+}
+
+// For a call whose argument is read from a table through an index register that holds a word the
+// code read as it is (a switch's values turned into a lookup table): the entry the word's value
+// `number` selects, when no way the code found excludes that value. The entry's address, or nothing.
+std::optional<uint32_t> EntryTheWordSelects(const ImageLayout& image, const WayFactsFlow& flow, const RoutineCode& c,
+                                            const x86::Machine& args, size_t call, uint32_t argument, uint32_t number) {
+  const std::vector<const x86::StackWord*> words = args.Arguments(true, c.callee(c.walk.instructions[call]).arguments);
+  if (argument >= words.size() || !words[argument]->word.table || words[argument]->writers.size() != 1) return std::nullopt;
+  const std::optional<size_t> writer = IndexAt(c.walk.instructions, words[argument]->writers[0]);
+  if (!writer) return std::nullopt;
+  const x86::Operand* m = c.walk.instructions[*writer].Memory();
+  if (!m || m->index >= 8 || m->base != x86::kNoRegister || m->scale != 4) return std::nullopt;
+  const x86::Word index = flow.MachineBefore(*writer).registers[m->index];
+  if (!index.from) return std::nullopt;
+  if (const std::optional<WayFacts> facts = flow.Before(*writer)) {
+    for (const FactKey& key : {FactKey{FactKey::kRegister, m->index, 32, 0}, FactKey{FactKey::kAddress, 0, 32, *index.from}})
+      if (auto it = facts->of.find(key); it != facts->of.end() && !it->second.Admits(number)) return std::nullopt;
+  } else {
+    return std::nullopt;
+  }
+  const uint32_t entry = uint32_t(m->displacement) + 4 * number;
+  uint32_t word = 0;
+  if (!InReadOnlyData(image, entry) || !memory::CopyFromGuest(&word, entry, 4) || !InReadOnlyData(image, word))
+    return std::nullopt;
+  return word;
+}
+
 void NumberArgument(const x86::Word& w, const Locator& l, const std::string& what, Found& f) {
   if (l.argument == kTheDataArgument)
     f.why = "a number handed to a call is named by its argument's place";
@@ -1606,7 +2119,7 @@ Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t rout
   // The same steps as a loop over a table: one call, which the loop makes with each entry.
   if (l.walkedTable && instances.size() == 1 && l.total != 1)
     return WalkedTableEntry(image, l, routine, c, ArgumentsAlong(c, instances[0]), instances[0].call, callee);
-  if (l.total && instances.size() != l.total) {
+  if (l.total && !l.factCount && instances.size() != l.total) {
     f.why = Why("routine %08X calls %s %zu times%s, not %u", routine, callee.c_str(), instances.size(), choice.c_str(),
                 l.total);
     return f;
@@ -1626,6 +2139,38 @@ Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t rout
   for (const CallInstance& p : instances)
     if ((!l.anchor || beside(p) == l.withAnchor) && (!l.everyPath || OnEveryPath(c.walk, runs, p.call)))
       counted.push_back(p);
+  // Facts of the way: the calls every way to which found them, or the entry of a lookup table that the
+  // word's value selects.
+  if (l.factCount) {
+    if (l.factCount > kMaxWayFacts) {
+      f.why = Why("the locator asks more than %d facts of the way", kMaxWayFacts);
+      return f;
+    }
+    const WayFactsFlow facts(image, c);
+    std::vector<CallInstance> holding;
+    for (const CallInstance& p : counted) {
+      // One way of several into a shared call: what that way found.
+      const bool holds = p.split && (p.jumped || p.predecessor > 0)
+                             ? HoldsFacts(facts.Along(p.jumped ? p.predecessor : p.predecessor - 1, p.jumped, p.call), l)
+                             : WayHoldsFacts(facts, l, p.call);
+      if (holds) holding.push_back(p);
+    }
+    if (holding.empty() && counted.size() == 1 && l.factCount == 1 && l.facts[0].relation == kEqual &&
+        l.kind == Reference::kCallArgument && l.argument != kTheDataArgument) {
+      if (const std::optional<uint32_t> entry = EntryTheWordSelects(image, facts, c, ArgumentsAlong(c, counted[0]),
+                                                                    counted[0].call, l.argument, l.facts[0].number)) {
+        f.address = *entry;
+        return f;
+      }
+    }
+    counted = std::move(holding);
+    choice += WayFactsText(l);
+    if (l.total && counted.size() != l.total) {
+      f.why = Why("routine %08X calls %s %zu times%s, not %u", routine, callee.c_str(), counted.size(), choice.c_str(),
+                  l.total);
+      return f;
+    }
+  }
   if (l.runOrder && !InTheOrderTheyRun(c.walk, counted)) {
     f.why = Why("the %zu calls of %s in routine %08X%s run in no one order", counted.size(), callee.c_str(), routine,
                 choice.c_str());
@@ -2107,61 +2652,11 @@ std::optional<size_t> CaseCall(Reading& r, const x86::Walk& walk, const std::vec
     return std::nullopt;
   }
   const auto& [jumpAddress, cases] = *walk.cases.begin();
-  std::optional<size_t> i = IndexAt(code, jumpAddress);
-  // The instruction before code[k] that falls into it, when there is one.
-  auto before = [&](size_t k) -> std::optional<size_t> {
-    if (k == 0 || code[k - 1].address + code[k - 1].length != code[k].address ||
-        (code[k - 1].flow != x86::Flow::kNext && code[k - 1].flow != x86::Flow::kConditional))
-      return std::nullopt;
-    return k - 1;
-  };
-  auto tableOf = [](const x86::Instruction& in) -> const x86::Operand* {
-    const x86::Operand* m = in.Memory();
-    return m && m->IsMemory() && m->base == x86::kNoRegister && m->index != x86::kNoRegister && m->scale == 4 ? m : nullptr;
-  };
-  const x86::Operand* table = i ? tableOf(code[*i]) : nullptr;
-  if (i && !table) {
-    const x86::Operand* to = code[*i].Shown(0);
-    std::optional<size_t> k = i;
-    for (int steps = 0; to && to->kind == x86::Operand::Kind::kGeneral && steps < 12 && (k = before(*k)); ++steps)
-      if (code[*k].Writes(to->reg)) {
-        if (code[*k].mnemonic == ZYDIS_MNEMONIC_MOV) {
-          table = tableOf(code[*k]);
-          i = k;
-        }
-        break;
-      }
-  }
-  if (!table) {
-    *why = Why("the jump at %08X reads no table of words through an index register", jumpAddress);
-    return std::nullopt;
-  }
-  // The index as the switch's value leaves it: the steps before the table read that change it by a
-  // number, up to the step that sets it otherwise.
-  int64_t index = value;
-  std::optional<size_t> k = i;
-  for (int steps = 0; steps < 12 && (k = before(*k)); ++steps) {
-    const x86::Instruction& in = code[*k];
-    if (!in.Writes(table->index)) continue;
-    const x86::Operand* to = in.Shown(0);
-    const x86::Operand* by = in.Shown(1);
-    if (!to || to->kind != x86::Operand::Kind::kGeneral || to->reg != table->index) break;
-    if ((in.mnemonic == ZYDIS_MNEMONIC_ADD || in.mnemonic == ZYDIS_MNEMONIC_SUB) && by &&
-        by->kind == x86::Operand::Kind::kImmediate) {
-      index += in.mnemonic == ZYDIS_MNEMONIC_ADD ? int64_t(int32_t(by->immediate)) : -int64_t(int32_t(by->immediate));
-      continue;
-    }
-    if (in.mnemonic == ZYDIS_MNEMONIC_INC || in.mnemonic == ZYDIS_MNEMONIC_DEC) {
-      index += in.mnemonic == ZYDIS_MNEMONIC_INC ? 1 : -1;
-      continue;
-    }
-    if (in.mnemonic == ZYDIS_MNEMONIC_LEA && by && by->kind == x86::Operand::Kind::kAddress && by->index == x86::kNoRegister &&
-        by->base != x86::kNoRegister) {
-      index += by->displacement;
-      if (by->base == table->index) continue;
-    }
-    break;
-  }
+  const std::optional<JumpTableRead> read = JumpTableOf(walk, jumpAddress, why);
+  if (!read) return std::nullopt;
+  const x86::Operand* table = read->table;
+  // The index as the switch's value leaves it.
+  const int64_t index = int64_t(value) + read->adjustment;
   uint32_t target = 0;
   const uint32_t entry = uint32_t(table->displacement) + uint32_t(index) * 4;
   if (index < 0 || index >= int64_t(x86::kMaxCases) || !InReadOnlyData(r.image, entry) ||
@@ -2762,6 +3257,8 @@ std::string SelectorText(const Locator& l) {
 }
 // --- end of the selector's helpers.
 
+Found FindTestedWord(Reading& r, const Locator& l, uint32_t routine, const x86::Walk& walk);
+
 Found FindReferenceIn(Reading& r, const Locator& l) {
   const ImageLayout& image = r.image;
   Found f;
@@ -2903,6 +3400,11 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
   if (l.kind == Reference::kComparedNumber || l.kind == Reference::kStoredNumber || l.kind == Reference::kDividedNumber)
     return FindNumber(r, l, routine, walk);
   if (l.kind == Reference::kTestedField) return FindTestedField(l, routine, walk);
+  if (l.kind == Reference::kTestedWord) {
+    Found tested = FindTestedWord(r, l, routine, walk);
+    tested.reached = routine;
+    return tested;
+  }
   std::optional<uint32_t> neighbour, secondNeighbour;
   if (!NeighbourOf(r, l, &neighbour, &f.why) || !NeighbourAt(r, l.otherThanToo, &secondNeighbour, &f.why)) return f;
   const std::set<uint32_t> anchored = AnchoredRuns(walk, l, r.library);
@@ -2911,6 +3413,11 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
   // there, not stored: a compiler that reserves its calls' argument words stores what another pushes.
   const x86::RoutineFlow* flow =
       l.kind == Reference::kPushedAddress || l.kind == Reference::kStoredAddress ? &FlowOf(r, walk) : nullptr;
+  if (l.factCount > kMaxWayFacts) {
+    f.why = Why("the locator asks more than %d facts of the way", kMaxWayFacts);
+    return f;
+  }
+  std::optional<WayFactsFlow> facts;  // made when a reference is first asked of them
   // With a selector, the code as it runs with the selector at its value (and at the other).
   std::optional<x86::KnownFlow> known, otherKnown;
   if (l.selector) {
@@ -2968,6 +3475,10 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
       if (l.indexEntries && !IndexKeptBelow(walk, i, l.indexEntries)) continue;
       if (l.indexRead && !IndexIsAVariable(RoutineCode{walk, FlowOf(r, walk), r.callee}, i)) continue;
       if (l.everyPath && !OnEveryPath(walk, FlowOf(r, walk).runs, i)) continue;
+      if (l.factCount) {
+        if (!facts) facts.emplace(image, RoutineCode{walk, FlowOf(r, walk), r.callee});
+        if (!WayHoldsFacts(*facts, l, i)) continue;
+      }
       if (l.distinct && std::find(references.begin(), references.end(), *target) != references.end()) continue;
       references.push_back(*target);
     }
@@ -2996,6 +3507,7 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
   if (l.distinct) kind += " at distinct addresses";
   kind += EveryUseText(l);
   if (l.selector) kind += SelectorText(l);
+  if (l.factCount) kind += WayFactsText(l);
   // A loop over the table, its first steps perhaps peeled off and read directly.
   if (l.recordStride && l.walkedTable && (count == 0 || (l.total && count < l.total))) {
     bool oneTable = false;
@@ -3016,6 +3528,27 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
   }
   f.why = Why("routine %08X refers to the image's read-only data by %s %u times; this locator wants number %u%s", routine,
               kind.c_str(), count, l.nth, l.fromLast ? " from the last" : "");
+  return f;
+}
+
+// Facts of the way: the nth distinct image word the routine compares with the locator's number.
+Found FindTestedWord(Reading& r, const Locator& l, uint32_t routine, const x86::Walk& walk) {
+  Found f;
+  const WayFactsFlow facts(r.image, RoutineCode{walk, FlowOf(r, walk), r.callee});
+  std::vector<uint32_t> words;
+  for (size_t i = 0; i < walk.instructions.size(); ++i)
+    for (uint32_t at : facts.WordsTestedAgainst(i, l.field))
+      if (std::find(words.begin(), words.end(), at) == words.end()) words.push_back(at);
+  const std::string what = Why("words of the image compared with %u", l.field);
+  if (l.total && words.size() != l.total) {
+    f.why = Why("routine %08X holds %zu %s, not %u", routine, words.size(), what.c_str(), l.total);
+    return f;
+  }
+  if (l.nth == 0 || l.nth > words.size()) {
+    f.why = Why("routine %08X holds %zu %s; this locator wants number %u", routine, words.size(), what.c_str(), l.nth);
+    return f;
+  }
+  f.address = l.fromLast ? words[words.size() - l.nth] : words[l.nth - 1];
   return f;
 }
 
@@ -3241,6 +3774,7 @@ const char* ReferenceName(Reference kind) {
     case Reference::kCallArgumentNumber: return "number a call argument is";
     case Reference::kTestedField: return "offset of a record's byte tested";
     case Reference::kDividedNumber: return "number divided";
+    case Reference::kTestedWord: return "word of the image compared with a number";
   }
   return "reference";
 }
@@ -3254,6 +3788,13 @@ std::string UseText(uint8_t uses) {
   for (const auto& [use, name] : kNames)
     if (uses & use) out += (out.empty() ? "" : " or ") + std::string(name);
   return out.empty() ? "used in no way counted" : out;
+}
+
+const char* RelationText(Relation r) {
+  static constexpr const char* kTexts[] = {"equal to",      "other than",       "above",     "below",
+                                           "at least",      "at most",          "greater than (signed)",
+                                           "less than (signed)", "at least (signed)", "at most (signed)"};
+  return r <= kLessOrEqual ? kTexts[r] : "?";
 }
 
 std::string PartnerText(uint8_t partners) {
@@ -3628,6 +4169,8 @@ std::string LocatorText(const Locator& l) {
     out = Why("%s +%u %u of %s", ReferenceName(l.kind), l.field, l.nth, routine.c_str());
   else if (l.kind == Reference::kTestedField)
     out = Why("%s for %02X %u of %s", ReferenceName(l.kind), l.testMask, l.nth, routine.c_str());
+  else if (l.kind == Reference::kTestedWord)
+    out = Why("word %u of the image's words %s compares with %u", l.nth, routine.c_str(), l.field);
   else
     out = Why("%s %u of %s", ReferenceName(l.kind), l.nth, routine.c_str());
   if (l.dataArgument || l.handsNumber) out += ", counting only the calls" + ArgumentChoiceText(l);
@@ -3652,6 +4195,12 @@ std::string LocatorText(const Locator& l) {
   if (l.distinct) out += ", counting distinct addresses";
   out += EveryUseText(l);
   if (l.selector) out += SelectorText(l);
+  // Facts of the way.
+  if (l.factCount) {
+    out += ", counting only those" + WayFactsText(l);
+    if (l.kind == Reference::kCallArgument && l.factCount == 1 && l.facts[0].relation == kEqual && l.facts[0].found)
+      out += ", or the entry that number selects in a table the one such call's argument is read from by that word";
+  }
 
   if (l.among)
     out += ", counting only the values in " + ShowNumber(l.low) + ".." + ShowNumber(l.high);

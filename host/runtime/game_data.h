@@ -98,6 +98,11 @@ enum class Reference : uint8_t {
   // div or idiv r/m32: the dividend the code moved into eax as a number on every way to the division
   // (a constant divided by a value the routine reads), the instruction the division
   kDividedNumber,
+  // Facts of the way: the image's word that a compare tests against a number (cmp r/m, n then a
+  // conditional branch), in memory or in a register it was moved into: the address the instruction
+  // names (a table's field read through an index: the table's address with the field's offset, where a
+  // record's first field is the table's start), or that a register pointing into the image holds.
+  kTestedWord,
 };
 const char* ReferenceName(Reference kind);
 
@@ -184,6 +189,23 @@ struct CallStep {
 // What tells a branch's runs of code apart for Beside and Apart: a call of a routine, a store to
 // an absolute address, or an immediate number in one of its instructions.
 enum AnchorKind : uint8_t { kCallAnchor, kStoreAnchor, kNumberAnchor };
+
+// What a test of a word against a number found, on a way past it (WhereAWordIs): equal, not equal,
+// or above, below, at least or at most the number, unsigned (as ja, jb, jae, jbe read a compare) or
+// signed (jg, jl, jge, jle).
+enum Relation : uint8_t {
+  kEqual, kNotEqual,
+  kAbove, kBelow, kAboveOrEqual, kBelowOrEqual,
+  kGreater, kLess, kGreaterOrEqual, kLessOrEqual,
+};
+const char* RelationText(Relation r);
+// A fact a way holds of some word of the routine's: it stands in the relation to the number.
+struct WayFact {
+  Relation relation = kEqual;
+  uint32_t number = 0;
+  bool found = true;  // false: the reference counts only where not every way found it (UnlessAWordIs)
+};
+inline constexpr int kMaxWayFacts = 2;
 
 struct Locator {
   uint32_t routine = 0;  // the routine's entry; 0: the routine whose address the table `vtable` holds
@@ -281,6 +303,10 @@ struct Locator {
   }
   static constexpr uint8_t kArgumentSelector = 1, kVariableSelector = 2;
   // --- end of the selector's builders.
+  // Facts of the way: the references counted lie where every way from the routine's entry has found
+  // these of a word (WhereAWordIs).
+  WayFact facts[kMaxWayFacts] = {};
+  uint8_t factCount = 0;  // kMaxWayFacts + 1: more facts than a locator keeps (refused when it is resolved)
 
   // The routine's references of this kind (its calls of the callee) number exactly n, as the
   // routine's own steps make them: a routine compiled otherwise does not lend its nth.
@@ -648,6 +674,30 @@ struct Locator {
   }
   constexpr Locator HandedAs(uint32_t callee, uint32_t argument) const { return HandedAs(callee, argument, argument); }
 
+  // Facts of the way. Only the references (the calls, for a call's argument) that every way from the
+  // routine's entry reaches past a test of one word against `number` (cmp or test, then a
+  // conditional branch) with the outcome `relation`, or in the case of a jump table that the word's
+  // value `number` selects (kEqual), are counted: a scale read where the mode's width was found
+  // equal to 1280, a text copied where the language code was found 9, however a compiler lays the
+  // branches and cases out. What each way has found is met where ways meet (a word found 1280 on one
+  // way and above 640 on the other is above 640 there); what a step writes over is forgotten. Given
+  // twice, both hold (of one word or of two). For a call whose argument is read from a table through
+  // an index register that holds a word the code read as it is (a lookup table of a switch's
+  // values), the entry the value `number` selects is the argument (kEqual only).
+  constexpr Locator WhereAWordIs(Relation relation, uint32_t number) const {
+    Locator l = *this;
+    if (l.factCount < kMaxWayFacts) l.facts[l.factCount++] = WayFact{relation, number, true};
+    else l.factCount = kMaxWayFacts + 1;
+    return l;
+  }
+  // The other way round: only the references some way to which has not found it (a scale read on the
+  // ways where the width is neither of two it is compared with, beside the scales read behind each).
+  constexpr Locator UnlessAWordIs(Relation relation, uint32_t number) const {
+    Locator l = WhereAWordIs(relation, number);
+    if (l.factCount <= kMaxWayFacts) l.facts[l.factCount - 1].found = false;
+    return l;
+  }
+
   // A number must lie in [low, high] (a text locator ignores it).
   constexpr Locator Within(double lo, double hi) const {
     Locator l = *this;
@@ -689,6 +739,13 @@ constexpr Locator IndexedAddress(uint32_t routine, uint32_t nth) { return Locate
 // neighbour's number was found is left out) and Within apply as for the other kinds, and
 // Beside / Apart for the call's argument.
 constexpr Locator ComparedNumber(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kComparedNumber, nth); }
+// Facts of the way: the nth of the distinct image words the routine compares with `number` (the width
+// field of a table of modes, compared with a width the code knows), in code order; Of(n) asks for n.
+constexpr Locator TestedWord(uint32_t routine, uint32_t number, uint32_t nth) {
+  Locator l = Locate(routine, Reference::kTestedWord, nth);
+  l.field = number;
+  return l;
+}
 constexpr Locator StoredNumber(uint32_t routine, uint32_t field, uint32_t nth) {
   Locator l = Locate(routine, Reference::kStoredNumber, nth);
   l.field = field;

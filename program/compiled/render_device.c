@@ -31,12 +31,12 @@ void x_MultiplyFull(float *out, const float *a, const float *b);
 void *x_CreateVertexBuffer(u32 bytes);
 float *x_LockVertexBuffer(void *buffer, u32 flags);
 
-extern const struct DisplayMode k_displayModes[5];
+extern const struct DisplayMode L_kDisplayModes[5];
 extern const float w_1B4A58, w_1B49C8; /* the frustum's angles */
 extern const float L_kAspectStandard, L_kAspectWide, L_kAspectMultiplier;
 extern const u32 L_kMultiSampleTypes[6];
 extern const float k_sceneBrightnessOffset, k_sceneBrightnessScale, k_sceneBrightnessSlope, k_projectionWide640,
-    k_projectionWide1280, k_projectionStandard, k_projectionWideMode;
+    L_kProjectionWide1280, k_projectionStandard, L_kProjectionWideMode;
 extern int v_displayModeIndex, v_supersample, v_slowFrameCount, v_vertexConstantSlots[10];
 extern u32 v_presentParameters[16], v_device;
 extern const void *v_pixelShaderTable[14];
@@ -76,11 +76,11 @@ void at_141D5D(void) {
   int index = 4;
 KEPT_AS_A_LOOP
   for (; index >= 0; --index)
-    if (x_IsModeAvailable(k_displayModes[index])) break;
+    if (x_IsModeAvailable(L_kDisplayModes[index])) break;
   if (index < 0) index = 0;
   v_displayModeIndex = index;
-  v_supersample = (u32)k_displayModes[index].width < 641 ? 2 : 0;
-  in_ApplyDisplayMode(k_displayModes[index]);
+  v_supersample = (u32)L_kDisplayModes[index].width < 641 ? 2 : 0;
+  in_ApplyDisplayMode(L_kDisplayModes[index]);
   v_presentParameters[2] = 0x12;
   v_presentParameters[3] = 2;
   v_presentParameters[4] = L_kMultiSampleTypes[2 * v_supersample];
@@ -200,17 +200,17 @@ void at_140D07(float *out, u32 a, u32 b, float ys, float zs, float nearZ, float 
   const float k = L_kProjectionConstant;
   const float d0 = (float)v_displayInfo.xFactor * h * k, d1 = (float)v_displayInfo.yFactor * h * k;
   const int index = v_displayModeIndex < 0 ? 0 : v_displayModeIndex;
-  const struct DisplayMode *mode = &k_displayModes[index];
+  const struct DisplayMode *mode = &L_kDisplayModes[index];
   float xs = ys;
   if (mode->widescreen && mode->width == 640)
     xs = ys * k_projectionWide640;
   else if (mode->widescreen && mode->width == 1280)
-    xs = ys * k_projectionWide1280;
+    xs = ys * L_kProjectionWide1280;
   else if (!mode->widescreen && mode->width == 640)
     xs = ys * k_projectionStandard;
   if (mode->width > 640) {
-    xs *= k_projectionWideMode;
-    ys *= k_projectionWideMode;
+    xs *= L_kProjectionWideMode;
+    ys *= L_kProjectionWideMode;
   }
   const float q = farZ / (farZ - nearZ);
   float p[16], d[16];

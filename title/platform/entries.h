@@ -291,10 +291,11 @@ GUEST_STAND_IN_VALUE(DisplayModeTable, kDisplayModes, 11, 0x680A0,
                                         {640, 480, 1, 1, 0},
                                         {1280, 720, 1, 1, 0},
                                         {1920, 1080, 0, 1, 0}}}));
-GUEST_UNREACHED(kDisplayModes, 0, "CreateRenderDevice (00141D5D)",
-                "it reads the records through the chosen mode's index, or a pointer it steps down from the last "
-                "record, so a compiler writes the table's address with a field's or a record's offset added and no "
-                "reference need name the table's start");
+// Found in the image: the one word of the image BuildProjectionMatrix compares with the width 1280, the
+// width of the chosen mode's record (its first field, read through the mode's index or a register
+// pointing at the record), whose address in the table is the table's start; taken only in the shape of
+// five modes.
+GUEST_LOCATE(kDisplayModes, 0, guest::TestedWord(0x140D07, 1280, 1).Of(1));
 using MultiSampleTypeTable = std::array<uint32_t, 6>;  // 8-byte entries, the type first
 GUEST_STAND_IN_VALUE(MultiSampleTypeTable, kMultiSampleTypes, 11, 0x68110,
                      (MultiSampleTypeTable{0x11, 0, 0x11, 0, 0x11, 0}));
@@ -332,19 +333,25 @@ GUEST_STAND_IN_VALUE(float, kProjectionConstant, 11, 0x69600, 0.5f);        // k
 GUEST_LOCATE(kProjectionConstant, 0, guest::FloatRead(0x140D07, 1).Within(1.0e-6, 100.0));
 GUEST_STAND_IN_VALUE(float, kProjectionWide640, 11, 0x69604, 0.5625f);     // c, widescreen 640
 GUEST_STAND_IN_VALUE(float, kProjectionWide1280, 11, 0x69608, 0.5625f);    // c, widescreen 1280
+// Found in the image: the one scale BuildProjectionMatrix reads where every way to it found the mode's
+// width equal to 1280, however a compiler lays the branches of its choice out.
+GUEST_LOCATE(kProjectionWide1280, 0,
+             guest::FloatRead(0x140D07, 1).WhereAWordIs(guest::kEqual, 1280).Of(1).Within(1.0e-6, 100.0));
 GUEST_STAND_IN_VALUE(float, kProjectionStandard, 11, 0x6960C, 0.75f);      // c, standard 640
 GUEST_STAND_IN_VALUE(float, kProjectionWideMode, 11, 0x69610, 1.0f);
-inline constexpr const char* kProjectionWideUnreached =
-    "it multiplies alike by the three wide-screen and standard scales, each in a branch of a choice by the mode's "
-    "width and flag that a compiler lays out in its own order, and by the scale of a display wider than 640, "
-    "which a compiler may choose between and 1.0 before it multiplies: which branch or choice a read lies on "
-    "is no check a locator makes";
-GUEST_UNREACHED(kProjectionWide1280, 0, "BuildProjectionMatrix (00140D07)", kProjectionWideUnreached);
-GUEST_UNREACHED(kProjectionWideMode, 0, "BuildProjectionMatrix (00140D07)", kProjectionWideUnreached);
-// BuildProjectionMatrix multiplies alike by the three wide-screen and standard scales, each in a
-// branch of a choice a compiler lays out in its own order, and by the scale of a display wider
-// than 640, which a compiler may choose between and 1.0 before it multiplies: nothing tells them
-// apart where they are read, and they stand in.
+// Found in the image: the scale of a display wider than 640, the one BuildProjectionMatrix reads (once,
+// or at each of its two uses) where some way to it found the width neither equal to 640 nor to 1280,
+// beside the height's scale (read on every way; a compiler may read this one on every way too and
+// choose between it and 1.0 by a conditional move).
+GUEST_LOCATE(kProjectionWideMode, 0,
+             guest::FloatRead(0x140D07, 1)
+                 .UnlessAWordIs(guest::kEqual, 640)
+                 .UnlessAWordIs(guest::kEqual, 1280)
+                 .OtherThan(guest::AddressOf(kProjectionConstant))
+                 .OfDistinct(1)
+                 .Within(1.0e-6, 100.0));
+// The wide-screen and standard scales of a 640-wide display have no locator: each is read behind the
+// width's compare with 640, told apart by the mode's flag, and they stand in.
 GUEST_STAND_IN_VALUE(float, kScreenMatrixScale, 11, 0x69614, 1.0f);        // s
 // Found in the image: the one float constant BuildScreenMatrix scales its rows by.
 GUEST_LOCATE(kScreenMatrixScale, 0, guest::FloatRead(0x140F89, 1).Within(1.0e-9, 1.0e9));
@@ -374,6 +381,7 @@ GUEST_NEEDED(kRenderStateDirtyMasks, 0, "render states 92 to 135 are not sent to
 GUEST_NEEDED(kTextureStageDirtyMasks, 0, "texture-stage states 12 to 21 are not sent to the device");
 // Each is taken only in the form the platform layer reads it in.
 GUEST_RECORD_CHECK(kVertexProgramImages, VertexProgramImagesShape, "twelve vertex programs back to back");
+GUEST_RECORD_CHECK(kDisplayModes, DisplayModeTableShape, "a table of five display modes");
 GUEST_RECORD_CHECK(kPixelShaderDefinitions, PixelShaderDefinitionsShape, "fourteen pixel-shader definitions");
 GUEST_RECORD_CHECK(kRegisterMethodTable, RegisterMethodTableShape, "a table of the register methods of 92 render states");
 GUEST_RECORD_CHECK(kRenderStateDirtyMasks, RenderStateMaskTableShape, "a table of 166 render states' dirty masks");
