@@ -668,6 +668,11 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, const GuestBuild& build) {
            {"kTextDefaultFloat", -0.0f}})
     own.SetBytes(name, FloatBytes(value));
   own.SetBytes("kSlowFrameThreshold", DoubleBytes(30.0));
+  // The action interpreter's formats, each with its conversion first: the numbers the menu commands
+  // set in the movies' variables with the count format are read back as numbers, and a number the
+  // scan format reads stops where the format's own text begins.
+  own.SetText("kSwfCountFormat", draw.Format("%d", 15, false));
+  own.SetText("kSwfScanFormat", draw.Format("%f", 15, false));
   // The front end's shared level name: the level prefix's six characters and level 0, as the
   // movies' levels are named.
   own.SetText("kFrontEndSharedLevelName", draw.Name(6, 6) + "0");
