@@ -673,6 +673,8 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, const GuestBuild& build) {
   // scan format reads stops where the format's own text begins.
   own.SetText("kSwfCountFormat", draw.Format("%d", 15, false));
   own.SetText("kSwfScanFormat", draw.Format("%f", 15, false));
+  // Its tolerance: the disc's movies do no sums, so any small number of its own.
+  own.SetBytes("kSwfIntegralTolerance", FloatBytes(pick({0.0002f, 0.0005f, 0.001f, 0.002f})));
   // The front end's shared level name: the level prefix's six characters and level 0, as the
   // movies' levels are named.
   own.SetText("kFrontEndSharedLevelName", draw.Name(6, 6) + "0");

@@ -1648,7 +1648,7 @@ struct Reading {
     callee = [this](const x86::Instruction& call) -> x86::Callee {
       if (call.flow != x86::Flow::kCall || call.opcode != 0xE8) return {};
       auto it = contracts.find(call.target);
-      if (it == contracts.end()) return {};
+      if (it == contracts.end()) return RemovesItsArguments(call.target);
       if (!it->second.calleePops) return {true, 0, 0};
       return {true, it->second.stackBytes, it->second.stackBytes / 4};
     };
@@ -1670,6 +1670,30 @@ struct Reading {
   // whether a locator's way met such an entry; the walks made while they are followed.
   bool followEntryJumps = false, entryJumpMet = false;
   WalkCache followedWalks;
+
+  // -- A routine of the image's code the program does not bind, that removes its own arguments --
+  // Its every return removes the same number of bytes (ret n): a call of it takes as many. One that
+  // leaves them to its caller, or whose code cannot be read, is not known.
+  x86::Callee RemovesItsArguments(uint32_t target) {
+    if (target < image.codeBegin || target >= image.codeEnd) return {};
+    auto known = removing.find(target);
+    if (known != removing.end()) return known->second;
+    x86::Callee c;
+    removing[target] = c;  // a routine that calls itself reads as not known on the way
+    const x86::Walk walk = x86::WalkRoutine(x86::RoutineCode(target, LocatorWalkLimits(image)), LocatorWalkLimits(image));
+    std::optional<uint32_t> pops;
+    bool alike = walk.complete;
+    for (const x86::Instruction& in : walk.instructions) {
+      if (in.flow != x86::Flow::kReturn) continue;
+      const uint32_t n = in.opcode == 0xC2 ? in.immediate & 0xFFFF : 0;
+      alike = alike && (!pops || *pops == n);
+      pops = n;
+    }
+    if (alike && pops && *pops > 0 && *pops % 4 == 0) c = {true, *pops, *pops / 4};
+    return removing[target] = c;
+  }
+  std::map<uint32_t, x86::Callee> removing;
+  // -- end of a routine that removes its own arguments --
 };
 
 // The name of the declaration whose storage begins at `address`, for the lines about OtherThan.

@@ -820,4 +820,49 @@ TEST_F(GameDataCasesTest, AStepOverOneCallTakesTheTargetWhoseCalleeCallsTheMarke
               HasSubstr("the routine that calls one that calls 06020A40 2 times among the calls (of 2) of routine 06020900"));
 }
 
+// A float saved in a word of the frame and loaded back after a call of a routine the program does
+// not bind: followed there when each of the callee's returns removes its one argument (ret 4), and
+// when the caller removes it itself; lost when the callee's returns disagree, the machine then
+// taking it to leave the argument to its caller.
+constexpr uint32_t kAcrossRemover = kCode + 0x20B00, kAcrossCleaned = kCode + 0x20B40, kAcrossMixed = kCode + 0x20B80;
+constexpr uint32_t kRemover = kCode + 0x20BC0, kLeaver = kCode + 0x20BD0, kMixed = kCode + 0x20BE0;
+constexpr uint32_t kSavedFloats = kReadOnly + 0x8160;
+GUEST_STAND_IN_VALUE(float, kRlAcrossRemover, kBlock, 0x20B0, 0.5f);
+GUEST_LOCATE(kRlAcrossRemover, 0, guest::FloatRead(kAcrossRemover, 1).For(guest::kCompared).Of(1));
+GUEST_STAND_IN_VALUE(float, kRlAcrossCleaned, kBlock, 0x20B4, 0.5f);
+GUEST_LOCATE(kRlAcrossCleaned, 0, guest::FloatRead(kAcrossCleaned, 1).For(guest::kCompared).Of(1));
+GUEST_STAND_IN_VALUE(float, kRlAcrossMixed, kBlock, 0x20B8, 0.5f);
+GUEST_LOCATE(kRlAcrossMixed, 0, guest::FloatRead(kAcrossMixed, 1).For(guest::kCompared).Of(1));
+
+TEST_F(GameDataCasesTest, AFloatSavedAcrossACallIsFollowedWhereTheCalleesReturnsRemoveItsArguments) {
+  // sub esp, 8; fld dword [float]; fstp dword [esp + 4]; push 0x11; call callee; (add esp, 4;)
+  // fld dword [esp + 4]; fldz; fcompp; add esp, 8; ret
+  auto caller = [&](uint32_t at, uint32_t callee, uint32_t value, bool cleans) {
+    Asm a(at);
+    a.Raw({0x83, 0xEC, 0x08, 0xD9, 0x05}).Word(value).Raw({0xD9, 0x5C, 0x24, 0x04, 0x6A, 0x11}).Call(callee);
+    if (cleans) a.Raw({0x83, 0xC4, 0x04});
+    a.Raw({0xD9, 0x44, 0x24, 0x04, 0xD9, 0xEE, 0xDE, 0xD9, 0x83, 0xC4, 0x08, 0xC3});
+    Plant(a);
+  };
+  caller(kAcrossRemover, kRemover, kSavedFloats, false);
+  caller(kAcrossCleaned, kLeaver, kSavedFloats + 4, true);
+  caller(kAcrossMixed, kMixed, kSavedFloats + 8, false);
+  Plant(Asm(kRemover).Raw({0xC2, 0x04, 0x00}));                                    // ret 4
+  Plant(Asm(kLeaver).Raw({0xC3}));                                                 // ret
+  Plant(Asm(kMixed).Raw({0x85, 0xC0, 0x74, 0x03, 0xC2, 0x08, 0x00, 0xC2, 0x04, 0x00}));  // ret 8, or ret 4
+  const float values[] = {2.25f, -3.75f, 6.125f};
+  for (uint32_t k = 0; k < 3; ++k) {
+    uint32_t bits;
+    std::memcpy(&bits, &values[k], 4);
+    PlantU32(kSavedFloats + 4 * k, bits);
+  }
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(kRlAcrossRemover(), 2.25f);
+  EXPECT_EQ(Source(guest::AddressOf(kRlAcrossRemover)), ElementSource::kLocated);
+  EXPECT_EQ(kRlAcrossCleaned(), -3.75f);
+  EXPECT_EQ(Source(guest::AddressOf(kRlAcrossCleaned)), ElementSource::kLocated);
+  EXPECT_EQ(kRlAcrossMixed(), 0.5f);
+  EXPECT_EQ(Source(guest::AddressOf(kRlAcrossMixed)), ElementSource::kStandIn);
+}
+
 }  // namespace game_data_roles_test

@@ -42,8 +42,9 @@ void __thiscall x_AdvanceFrame(void *timeline);
 void __thiscall x_GotoFrame(void *timeline, u16 frame, u8 stop);
 void __thiscall x_GotoLabel(void *timeline, const char *label, u32 unused);
 u16 __thiscall x_FindFrameLabel(void *timeline, const char *label);
-const char *__thiscall x_StackPop(void *stack, char *buffer);
-u8 __thiscall x_StackPush(void *stack, const char *text);
+void *x_CopyText(const char *text);
+void x_Free(void *block);
+void *call_5588D(u32 size);                                  /* AllocWithTagA */
 const char *__thiscall x_VariablesGet(void *variables, const char *name);
 void *x_ResolveTargetPath(void *timeline, const char *path);
 const char *x_GetSpriteProperty(void *timeline, int index);
@@ -95,9 +96,33 @@ extern const char L_kSwfScanFormat[], L_kSwfCountFormat[], L_kSwfTrueWord[], L_k
 extern const char k_swfIntegralFormat[], k_swfFractionalFormat[], k_swfCharacterFormat[], k_swfOne[], k_swfZero[];
 extern const char k_swfReservedVariable[], k_swfCommandPrefix[], k_swfMovieExtension[], k_swfLevelPrefix[];
 extern const char k_swfGetUrlLevelName[], k_swfDefaultText[], k_frontEndMediaName[];
-extern const float k_swfIntegralTolerance, k_swfEmptyDivisor, k_swfTrueValue;
+extern const float L_kSwfIntegralTolerance, k_swfEmptyDivisor, k_swfTrueValue;
 
 __attribute__((noinline)) void in_RunActions(struct Timeline *timeline, struct Action *first);
+
+/* The value stack: a list of copies, the top first; a pop copies the top into the caller's 128-byte
+ * buffer (an empty stack gives the shared default text) and frees it. */
+struct Cell { struct Cell *next; char *text; };
+struct Stack { struct Cell *top; };
+__attribute__((noinline)) const char *__thiscall in_StringStackPop(struct Stack *s, char *buffer) {
+  struct Cell *top = s->top;
+  if (!top) return k_swfDefaultText;
+  u32 n = 0;
+  for (; n < 127 && top->text[n]; ++n) buffer[n] = top->text[n];
+  buffer[n] = 0;
+  s->top = top->next;
+  x_Free(top->text);
+  x_Free(top);
+  return buffer;
+}
+__attribute__((noinline)) u8 __thiscall in_StringStackPush(struct Stack *s, const char *text) {
+  struct Cell *cell = (struct Cell *)call_5588D(sizeof *cell);
+  if (!cell) return 0;
+  cell->text = (char *)x_CopyText(text);
+  cell->next = s->top;
+  s->top = cell;
+  return 1;
+}
 
 __attribute__((noinline)) void in_FrontEndPollSaveNotice(void) {
   if (!v_saveNoticePending) return;
@@ -285,8 +310,8 @@ void at_1496D5(void) {
 
 /* The interpreter's steps on values: each pop into a buffer of its own, a number scanned from a
  * text that is not empty, a number result printed whole when it lies within the tolerance. */
-INLINED const char *Pop(struct Timeline *c, char *buffer) { return x_StackPop(c->stack, buffer); }
-INLINED void Push(struct Timeline *c, const char *text) { x_StackPush(c->stack, text); }
+INLINED const char *Pop(struct Timeline *c, char *buffer) { return in_StringStackPop((struct Stack *)c->stack, buffer); }
+INLINED void Push(struct Timeline *c, const char *text) { in_StringStackPush((struct Stack *)c->stack, text); }
 INLINED float Scan(const char *text) {
   float value = 0.0f;
   if (text && *text) x_sscanf(text, L_kSwfScanFormat, &value);
@@ -295,7 +320,7 @@ INLINED float Scan(const char *text) {
 INLINED void PushNumber(struct Timeline *c, float r) {
   char buffer[128];
   const int t = (int)r;
-  if (__builtin_fabs(r - (float)t) > k_swfIntegralTolerance)
+  if (__builtin_fabs(r - (float)t) > L_kSwfIntegralTolerance)
     call_1620E6(buffer, k_swfFractionalFormat, (double)r);
   else
     call_1620E6(buffer, k_swfIntegralFormat, t);
@@ -376,7 +401,7 @@ __attribute__((noinline)) void in_RunActions(struct Timeline *T, struct Action *
       case 0x0E: {
         const char *x = Pop(C, a), *y = Pop(C, b);
         const float d = TruthNumber(y) - TruthNumber(x);
-        PushTruth(C, __builtin_fabs(d) < k_swfIntegralTolerance);
+        PushTruth(C, __builtin_fabs(d) < L_kSwfIntegralTolerance);
         break;
       }
       case 0x0F: {

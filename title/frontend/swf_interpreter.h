@@ -23,7 +23,8 @@ namespace frontend {
 // that calls the dispatcher once. There each value is read in the case of the action that uses it
 // and nothing else of its kind: the scan format handed to the two scans of Less, the count format
 // to the print of StringLength, the true word to the two compares of And, the false word to the
-// compare of Not that is not the true word's.
+// compare of Not that is not the true word's, and the tolerance compared in Equals (the true value,
+// which Equals may compare where the other value is the false word, is no small fraction).
 constexpr guest::Locator SwfInterpreterLocator(guest::Locator l) {
   return l.ThroughCallThatCalls(hero::kPlayHeroVoiceLineAt, 1)
       .ThroughCallThatCallsOneThatCalls(kRunFrontEndCommandAt, 1)
@@ -49,14 +50,13 @@ GUEST_LOCATE(kSwfCountFormat, 0,
 GUEST_NEEDED(kSwfCountFormat, 0, "the counts the menus' actions push and the commands answer are not the game's texts");
 GUEST_STAND_IN_TEXT(kSwfCharacterFormat, 30, 0x34040, "%c");
 GUEST_STAND_IN_VALUE(float, kSwfIntegralTolerance, 30, 0x34050, 0.0001f);
-// Reached as the formats are, and compared in Equals with the difference it takes; a compiler that
-// loads it once before the loop keeps it in a word of its frame, which is lost on the way through the
-// calls of the value stack's routines, whose removal of their argument is not known here.
-GUEST_UNREACHED(kSwfIntegralTolerance, 0, "the action interpreter (RunActions)",
-                "the locator finds its read in Equals only where the compiler reads it there: one that loads it once "
-                "before the actions' loop keeps it in a word of its frame, and the interpreter's calls of the value "
-                "stack's pop, whose entry and how many bytes of arguments it removes are not known here, lose "
-                "track of that word before the compare");
+GUEST_LOCATE(kSwfIntegralTolerance, 0,
+             SwfInterpreterLocator(guest::FloatRead(kFrontEndUpdateAt, 1)
+                                       .For(guest::kCompared)
+                                       .Among(1.0e-9, 0.5)
+                                       .InCase(kSwfActionEquals)
+                                       .OfDistinct(1)
+                                       .Within(1.0e-9, 0.5)));
 GUEST_STAND_IN_VALUE(float, kSwfEmptyDivisor, 30, 0x34054, 0.0001f);
 GUEST_STAND_IN_VALUE(float, kSwfTrueValue, 30, 0x34058, 1.0f);
 GUEST_STAND_IN_VALUE(float, kSwfPropertyScale, 30, 0x3405C, 0.01f);
