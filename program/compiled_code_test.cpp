@@ -141,8 +141,8 @@ class CompiledImage {
 
   // A record the program takes only in a shape of its own, given it over its distinct bytes: the
   // register methods (one register's method word each), the pixel-shader definitions (a count of
-  // stages and four texture modes each) and the vertex programs (counts that fit, each ending in an
-  // instruction marked final).
+  // stages and four texture modes each), the display modes (a display's width and height each) and
+  // the vertex programs (counts that fit, each ending in an instruction marked final).
   static void Shape(const guest::DataDeclaration& d, std::vector<uint8_t>& b, int n) {
     auto word = [&](size_t at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); };
     const std::string name = d.name;
@@ -152,6 +152,11 @@ class CompiledImage {
       for (size_t i = 0; i < 14; ++i) {
         word(240 * i + 212, 1 + uint32_t(i + size_t(n)) % 8);
         word(240 * i + 216, uint32_t(3 * i + size_t(n)) & 0xFFFFF);
+      }
+    } else if (name.ends_with("kDisplayModes")) {
+      for (size_t i = 0; i < 5; ++i) {
+        word(20 * i, 320 + 16 * uint32_t((i + size_t(n)) % 64));
+        word(20 * i + 4, 200 + 8 * uint32_t((i + size_t(n)) % 64));
       }
     } else if (name.ends_with("kVertexProgramImages")) {
       size_t at = 0;
@@ -851,7 +856,7 @@ TEST_P(CompiledLocatorsOfBuildsFindingAll, NeighboursInTheRangeOfAValueAreToldFr
   const std::pair<const char*, float> values[] = {
       {"L_kBrightnessMultiplier", 0.01f}, {"L_kBrightnessLimit", 0.5f},    {"L_kGammaBase", 1.5f},
       {"L_kRampInputStep", 1.0f / 255.0f}, {"L_kRampOutputScale", 255.0f}, {"L_kRampRounding", 0.5f},
-      {"k_mapTileTexels", 16.0f},          {"k_mapTexFarOffset", 15.5f},   {"k_mapOne", 1.0f},
+      {"L_kMapTileTexels", 16.0f},         {"L_kMapTexFarOffset", 15.5f},  {"k_mapOne", 1.0f},
       {"L_kMapTexNearOffset", 0.5f}};
   for (const auto& [symbol, value] : values) {
     const uint32_t at = image.AddressOf(symbol);

@@ -622,6 +622,13 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, const GuestBuild& build) {
   own.SetBytes("kShadowCompositeShaderMode", WordBytes(shaderModes[draw.Below(uint32_t(std::size(shaderModes)))]));
   const int32_t quadRegister = -76 + 4 * int32_t(draw.Below(15));  // -76..-20: no other program reads them
   own.SetBytes("kShadowQuadRegister", WordBytes(uint32_t(quadRegister)));
+  // The texture records' flag byte: the high byte of their 16-bit flags at +4, as the disc's packs
+  // lay every texture record and the title's texture cache reads them, so the disc's value is 5.
+  own.SetBytes("kTextureFlagByteOffset", WordBytes(5));
+  // The full-screen triangle's extents a little past the program's, so that it still covers the
+  // whole of the target it is drawn into.
+  own.SetBytes("kTriangleExtentX", FloatBytes(pick({648.0f, 656.0f, 672.0f})));
+  own.SetBytes("kTriangleExtentY", FloatBytes(pick({488.0f, 496.0f, 512.0f})));
   // The render device's programs and tables: the program takes the vertex programs' whole room
   // from where the block begins, so it begins where that room lies inside the constants.
   own.SetBytes("kVertexProgramImages", VertexProgramImages(uint32_t(quadRegister + 96)));
@@ -637,11 +644,16 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, const GuestBuild& build) {
   // The platform layer's, the glyphs', the screen scaling's and the hero table's numbers, each other
   // than the program's stand-in and as the way needs it: an identity gamma ramp (1/256 steps
   // scaled by 256, rounded by a quarter, the exponent's base twice the brightness above 1), the
-  // glyphs and screen-space draws a little nearer than 0, glyph texels a 2048th short of the
+  // glyphs and screen-space draws a little nearer than 0, their colour and alpha scales each a
+  // little off 1/255 (full bytes still near 1), glyph texels a 2048th short of the
   // normalised texture, hash tables a little fuller than the stand-ins', a missing number -0, the
-  // scene's aspect a sixteenth wider, the map's tiles from 3/8 of a texel in, a slow frame from
+  // scene's aspect a sixteenth wider and the two aspects it multiplies within a 256th of the stand-ins', the safe
+  // area's field scales and the unit scales within what rounds the screen's pixels as the stand-ins
+  // do, the map's tiles a sixteenth of a texel smaller, from 3/8 of a texel in and to 3/8 short of
+  // their size, a slow frame from
   // 30 ms, the sticks' full deflection
-  // still beyond 0.9 and their directions from 0.375, an idle axis, a rounding reference and a
+  // still beyond 0.9 and their directions from 0.375, an axis's dead zone of an eighth and its gain a
+  // sixteenth above 1, an idle axis, a rounding reference and a
   // lower bound at -0 or below the stat tables' zeros.
   for (const auto& [name, value] : std::initializer_list<std::pair<const char*, float>>{
            {"kGammaBase", 1.015f},
@@ -650,22 +662,38 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, const GuestBuild& build) {
            {"kRampRounding", 0.25f},
            {"kAspectMultiplier", 1.0625f},
            {"kMapTexNearOffset", 0.375f},
+           {"kMapTileTexels", 15.9375f},
+           {"kMapTexFarOffset", 15.5625f},
            {"kStickScale", 1.0f / 127.0f},
            {"kStickDeadZone", 0.2f},
            {"kStickGain", 1.25f},
            {"kStickUpper", 0.375f},
            {"kStickLower", -0.375f},
            {"kIdleReference", -0.0f},
+           {"kAxisDeadZone", 0.125f},
+           {"kAxisGain", 1.0625f},
            {"kScreenRoundingSign", -0.0f},
            {"kTrackLowerBound", -1.0f},
            {"kTrackUpperBound", 900.0f},
            {"kRankScale", 100.0f},
            {"kGlyphVertexDepth", 0.0625f},
            {"kScreenVertexDepth", 0.03125f},
+           {"kGlyphColourScale", 0.00390625f},
+           {"kGlyphAlphaScale", 0.0039215f},
+           {"kScreenColourScale", 0.003921f},
+           {"kScreenAlphaScale", 0.0039062f},
            {"kGlyphTexelNumerator", 0.99951171875f},
            {"kHashLoadFactor", 1.75f},
            {"kTextIndexLoadFactor", 1.375f},
-           {"kTextDefaultFloat", -0.0f}})
+           {"kTextDefaultFloat", -0.0f},
+           {"kAspectStandard", 1.3359375f},
+           {"kAspectWide", 1.7734375f},
+           {"kProgressiveFieldScale", 0.0498046875f},
+           {"kInterlacedFieldScale", 0.0751953125f},
+           {"kUnitScaleX0", 1.0f / 640.0f * (1.0f + 1.0f / 65536.0f)},
+           {"kUnitScaleX1", 1.0f / 800.0f * (1.0f + 1.0f / 65536.0f)},
+           {"kUnitScaleY0", 1.0f / 480.0f * (1.0f + 1.0f / 65536.0f)},
+           {"kUnitScaleY1", 1.0f / 480.0f * (1.0f - 1.0f / 65536.0f)}})
     own.SetBytes(name, FloatBytes(value));
   own.SetBytes("kSlowFrameThreshold", DoubleBytes(30.0));
   // The action interpreter's formats, each with its conversion first: the numbers the menu commands
@@ -675,6 +703,15 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, const GuestBuild& build) {
   own.SetText("kSwfScanFormat", draw.Format("%f", 15, false));
   // Its tolerance: the disc's movies do no sums, so any small number of its own.
   own.SetBytes("kSwfIntegralTolerance", FloatBytes(pick({0.0002f, 0.0005f, 0.001f, 0.002f})));
+  // The movies' coordinate scale and the transforms' add bias a 512th off the program's (the menus'
+  // layout and colours as the tests see them), the clip layers' wide-screen offset a quarter of a
+  // unit off, and their frame time in milliseconds a few off a
+  // second (the same frame periods at the movies' rates, within a millisecond).
+  own.SetBytes("kSwfCoordinateScale", FloatBytes(0.05f * pick({1.0f - 1.0f / 512, 1.0f + 1.0f / 512})));
+  own.SetBytes("kSwfAddBiasScale", FloatBytes(0.5f * pick({1.0f - 1.0f / 512, 1.0f + 1.0f / 512})));
+  own.SetBytes("kSwfWideScreenOffset", FloatBytes(pick({79.75f, 80.25f})));
+  const uint32_t frameTimes[] = {998, 999, 1001, 1002};
+  own.SetBytes("kSwfFrameTime", WordBytes(frameTimes[draw.Below(uint32_t(std::size(frameTimes)))]));
   // The front end's shared level name: the level prefix's six characters and level 0, as the
   // movies' levels are named.
   own.SetText("kFrontEndSharedLevelName", draw.Name(6, 6) + "0");
@@ -692,6 +729,14 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, const GuestBuild& build) {
     subRecordNames.resize(subRecordNames.size() + 4, 0);
   }
   own.SetBytes("kHeroSubRecordNameTable", subRecordNames);
+  // The projection's scales of a 1280-wide display and of any display wider than 640, near the
+  // program's.
+  own.SetBytes("kProjectionWide1280", FloatBytes(pick({0.5f, 0.53125f, 0.59375f, 0.625f})));
+  own.SetBytes("kProjectionWideMode", FloatBytes(pick({0.96875f, 0.984375f, 1.015625f, 1.03125f})));
+  // The display modes as the program's, each one's fifth word (which no routine reads) the disc's own.
+  std::vector<uint8_t> modes(DeclarationOf("kDisplayModes").initial.begin(), DeclarationOf("kDisplayModes").initial.end());
+  for (uint32_t i = 0; i < 5; ++i) StoreWord(modes, 20 * i + 16, 0x100 * (i + 1) + draw.Below(0x100));
+  own.SetBytes("kDisplayModes", modes);
   CompiledPlacement placement;
   placement.slotRoutines = SlotRoutines(d);
   for (const char* file : kDiscCompiledFiles) PlaceCompiled(d, file, build, own, placement);

@@ -24,6 +24,7 @@
 
 #include "host/runtime/contracts.h"
 #include "host/runtime/dispatch.h"
+#include "host/runtime/known_flow.h"
 #include "host/runtime/memory.h"
 #include "host/runtime/register_flow.h"
 #include "host/runtime/x86_decoder.h"
@@ -519,7 +520,10 @@ std::optional<uint32_t> ReferenceOf(const x86::Instruction& in, Reference kind) 
     case Reference::kCallArgumentWord:
     case Reference::kComparedNumber:
     case Reference::kStoredNumber:
-    case Reference::kCallArgumentNumber: break;
+    case Reference::kCallArgumentNumber:
+    case Reference::kTestedField: break;
+    case Reference::kDividedNumber: break;
+    case Reference::kTestedWord: break;
   }
   return std::nullopt;
 }
@@ -960,6 +964,271 @@ UseDetail FollowUse(const RoutineCode& c, size_t i) {
   return out;
 }
 
+// ---- A float followed to every use it has (EveryUse, InProducts, HandedAs) ----
+
+// What one x87 register or one saved stack word holds of a float followed to every use: nothing of
+// it, the value itself (perhaps turned round), or a product it is a factor of (by the instruction
+// that made it).
+struct Followed {
+  enum class Kind : uint8_t { kNone, kValue, kProduct };
+  Kind kind = Kind::kNone;
+  bool negated = false;
+  size_t product = 0;  // kProduct: the index of the multiplying step
+  bool operator==(const Followed&) const = default;
+};
+
+// What becomes of a product on the ways that reach it: the arguments of the calls it is handed to
+// as it is (the callee, 0 for a call through a register or memory, and the argument's number), and
+// whether any way takes it further, stores it elsewhere or drops it.
+struct ProductFate {
+  std::set<std::pair<uint32_t, uint32_t>> handed;
+  bool otherwise = false;
+};
+
+// Every use the floats read at some instructions have, on every way on from each read: the uses
+// made of the value as it is (Use bits, turned round where the code negated it first) and its
+// products, each with its fate.
+struct EveryUseDetail {
+  uint8_t uses = 0;
+  std::map<size_t, ProductFate> products;
+};
+
+// One way's state: the x87 registers, the stack words holding the value or a product, the machine
+// that follows the stack pointer, and the products this way has made and those it has handed to a
+// call (a product copied into several places is handed where any copy is).
+struct EveryUseState {
+  Followed st[8];
+  std::map<int32_t, Followed> saved;
+  x86::Machine machine;
+  std::set<size_t> made, handed;
+
+  void Push(Followed f) {
+    for (int k = 7; k > 0; --k) st[k] = st[k - 1];
+    st[0] = f;
+  }
+  void Pop() {
+    for (int k = 0; k < 7; ++k) st[k] = st[k + 1];
+    st[7] = {};
+  }
+  bool Holds() const {
+    return !saved.empty() || std::any_of(std::begin(st), std::end(st), [](const Followed& f) {
+      return f.kind != Followed::Kind::kNone;
+    });
+  }
+  // What tells two states at one instruction apart for the walk (the machine's words aside).
+  std::vector<int64_t> Key() const {
+    std::vector<int64_t> k{machine.followed, machine.esp};
+    for (const Followed& f : st) k.insert(k.end(), {int64_t(f.kind), f.negated, int64_t(f.product)});
+    for (const auto& [at, f] : saved) k.insert(k.end(), {at, int64_t(f.kind), f.negated, int64_t(f.product)});
+    k.push_back(-1);
+    k.insert(k.end(), made.begin(), made.end());
+    k.push_back(-1);
+    k.insert(k.end(), handed.begin(), handed.end());
+    return k;
+  }
+};
+
+// Follows the float read at code[i] (loaded, or taken at once by an arithmetic step) along every way
+// of the routine from the read, adding what it finds to `out`.
+void FollowEveryUse(const RoutineCode& c, size_t i, EveryUseDetail& out) {
+  const std::vector<x86::Instruction>& code = c.walk.instructions;
+  using Kind = Followed::Kind;
+  // A product is not handed as it is where a step takes it further or a store puts it elsewhere.
+  auto lose = [&](const Followed& f) {
+    if (f.kind == Kind::kProduct) out.products[f.product].otherwise = true;
+  };
+  auto writtenOver = [&](EveryUseState& s, int32_t at, uint32_t bytes) {
+    for (auto it = s.saved.begin(); it != s.saved.end();)
+      it = at < it->first + 4 && at + int32_t(bytes) > it->first ? s.saved.erase(it) : std::next(it);
+  };
+  auto settle = [&](EveryUseState& s) {  // the words the stack pointer has left behind, or all once it is lost
+    for (auto it = s.saved.begin(); it != s.saved.end();)
+      it = !s.machine.followed || it->first < s.machine.esp ? s.saved.erase(it) : std::next(it);
+  };
+  auto ends = [&](const EveryUseState& s) {  // a way's end: a product it made and handed to no call was dropped
+    for (size_t p : s.made)
+      if (!s.handed.count(p)) out.products[p].otherwise = true;
+  };
+
+  // An arithmetic step (or another that is no move) at code[j], the memory word it reads holding
+  // `inMemory`: the uses it makes of the value, the products it takes further, and its result, a new
+  // product where it multiplies by the value.
+  auto arithmetic = [&](EveryUseState& s, size_t j, const Followed& inMemory) {
+    const x86::Instruction& in = code[j];
+    const uint8_t use = StepUse(in);
+    bool takesValue = false, negated = false;
+    auto takes = [&](const Followed& f) {
+      if (f.kind == Kind::kValue) takesValue = true, negated = negated || f.negated;
+      else lose(f);
+    };
+    takes(inMemory);
+    for (int k = 0; k < 8; ++k)
+      if ((in.x87Read >> k & 1) || (in.conditionalMove && (in.x87Written >> k & 1))) takes(s.st[k]);
+    if (takesValue) out.uses |= TurnedUse(use, negated);
+    const Followed result =
+        takesValue && use == kMultiplied ? Followed{Kind::kProduct, false, j} : Followed{};
+    if (result.kind == Kind::kProduct) out.products[j], s.made.insert(j);
+    for (int k = 0; k < in.x87Pushes; ++k) s.Push({});
+    for (int k = 0; k < 8; ++k)
+      if (in.x87Written >> k & 1) s.st[k] = result;
+    for (int k = 0; k < in.x87Pops && k < 8; ++k) s.Pop();
+  };
+
+  EveryUseState start;
+  start.machine = MachineAt(c, i);
+  const x86::Instruction& read = code[i];
+  const Followed value{Kind::kValue, false, 0};
+  if (read.mnemonic == ZYDIS_MNEMONIC_FLD) start.Push(value);
+  else if (StepUse(read)) arithmetic(start, i, value);
+  else return;
+  start.machine.Step(code, i, c.callee);
+
+  constexpr size_t kFollowedSteps = 16384;
+  std::set<std::pair<size_t, std::vector<int64_t>>> visited;
+  std::vector<std::pair<size_t, EveryUseState>> work;
+  auto onward = [&](size_t j, EveryUseState& s) {
+    if (!s.Holds()) return ends(s);  // nothing of the value or its products is left on this way
+    const std::vector<std::optional<size_t>> ways = WaysOn(c.walk, j);
+    if (ways.empty()) ends(s);  // a return
+    for (const std::optional<size_t>& k : ways)
+      if (k) work.push_back({*k, s});
+      else ends(s);  // out of the walk
+  };
+  onward(i, start);
+  for (size_t steps = 0; !work.empty(); ++steps) {
+    const size_t j = work.back().first;
+    EveryUseState s = std::move(work.back().second);
+    work.pop_back();
+    if (steps >= kFollowedSteps) {  // a way followed no further is a way the products may be dropped on
+      ends(s);
+      continue;
+    }
+    if (!visited.insert({j, s.Key()}).second) continue;
+    const x86::Instruction& in = code[j];
+    if (in.flow == x86::Flow::kCall) {
+      // The words from the stack pointer up written since the last call are its arguments, as many as
+      // a known callee takes; a product saved in one is handed to the call as that argument.
+      const x86::Callee callee = c.callee ? c.callee(in) : x86::Callee{};
+      const uint32_t most = callee.known ? (callee.arguments ? callee.arguments : callee.pops / 4) : 0;
+      const size_t count = s.machine.Arguments(true, most).size();
+      const uint32_t target = in.opcode == 0xE8 ? in.target : 0;
+      for (const auto& [at, f] : s.saved) {
+        const int32_t offset = at - s.machine.esp;
+        if (s.machine.followed && offset >= 0 && offset % 4 == 0 && size_t(offset / 4) < count &&
+            f.kind == Kind::kProduct) {
+          out.products[f.product].handed.insert({target, uint32_t(offset / 4)});
+          s.handed.insert(f.product);
+        }
+      }
+      for (Followed& f : s.st) f = {};  // the callee takes the x87 stack empty
+      s.machine.Step(code, j, c.callee);
+      settle(s);
+    } else if (!in.x87) {
+      std::optional<Followed> pushed;  // a saved word pushed as it is
+      if (in.mnemonic == ZYDIS_MNEMONIC_PUSH)
+        if (const x86::Operand* m = in.Memory(); m && m->IsMemory() && m->bits == 32)
+          if (const std::optional<int32_t> at = s.machine.StackSlot(*m))
+            if (auto it = s.saved.find(*at); it != s.saved.end()) pushed = it->second;
+      for (int k = 0; k < in.operandCount; ++k)
+        if (in.operands[k].IsMemory() && in.operands[k].Writes() && in.operands[k].shown)
+          if (const std::optional<int32_t> at = s.machine.StackSlot(in.operands[k]))
+            writtenOver(s, *at, std::max<uint32_t>(in.operands[k].bits / 8, 1));
+      const int32_t before = s.machine.esp;
+      s.machine.Step(code, j, c.callee);
+      if (s.machine.followed && s.machine.esp < before) writtenOver(s, s.machine.esp, uint32_t(before - s.machine.esp));
+      if (pushed && s.machine.followed) s.saved[s.machine.esp] = *pushed;
+      settle(s);
+    } else {
+      const x86::Operand* m = in.Memory();
+      const bool inMemory = m && m->IsMemory();
+      const std::optional<int32_t> slot = inMemory ? s.machine.StackSlot(*m) : std::nullopt;
+      auto word = slot ? s.saved.find(*slot) : s.saved.end();
+      const Followed inWord = word != s.saved.end() && m->floating && m->bits == 32 ? word->second : Followed{};
+      const x86::Operand* a = in.Shown(0);
+      const bool onRegister = a && a->kind == x86::Operand::Kind::kX87 && a->reg < 8;
+      switch (in.mnemonic) {
+        case ZYDIS_MNEMONIC_FLD: s.Push(onRegister ? s.st[a->reg] : inWord); break;
+        case ZYDIS_MNEMONIC_FXCH:
+          if (onRegister) std::swap(s.st[0], s.st[a->reg]);
+          break;
+        case ZYDIS_MNEMONIC_FST:
+        case ZYDIS_MNEMONIC_FSTP: {
+          const Followed top = s.st[0];
+          if (onRegister) {
+            s.st[a->reg] = top;
+          } else if (slot) {
+            writtenOver(s, *slot, std::max<uint32_t>(m->bits / 8, 1));
+            if (top.kind != Kind::kNone && m->floating && m->bits == 32) s.saved[*slot] = top;
+            else lose(top);  // a double or a wider word of the stack: no longer the float as it is
+          } else if (inMemory) {
+            if (top.kind == Kind::kValue && !top.negated) out.uses |= kStored;
+            lose(top);
+          }
+          if (in.mnemonic == ZYDIS_MNEMONIC_FSTP) s.Pop();
+          break;
+        }
+        case ZYDIS_MNEMONIC_FCHS:
+          if (s.st[0].kind == Kind::kValue) s.st[0].negated = !s.st[0].negated;
+          else lose(s.st[0]), s.st[0] = {};
+          break;
+        case ZYDIS_MNEMONIC_FFREE:
+          if (onRegister) s.st[a->reg] = {};
+          break;
+        default:
+          if (!KeepsTheRegisters(in) || in.mnemonic == ZYDIS_MNEMONIC_FTST) arithmetic(s, j, inWord);
+          break;
+      }
+      if (slot && in.WritesMemory() && in.mnemonic != ZYDIS_MNEMONIC_FST && in.mnemonic != ZYDIS_MNEMONIC_FSTP)
+        writtenOver(s, *slot, std::max<uint32_t>(m->bits / 8, 1));
+      s.machine.Step(code, j, c.callee);
+      settle(s);
+    }
+    onward(j, s);
+  }
+}
+
+// What the locator asks of every use a float has, for the read at code[i] of the float at `address`:
+// the uses of that read (For, with EveryUse), and of the address's reads together its products
+// (InProducts) and where they land (HandedAs). `byAddress` keeps each address's reads followed.
+bool EveryUseAsAsked(const Locator& l, const RoutineCode& c, size_t i, uint32_t address,
+                     std::map<uint32_t, EveryUseDetail>& byAddress) {
+  if (l.uses && l.everyUse) {
+    EveryUseDetail one;
+    FollowEveryUse(c, i, one);
+    if (!(one.uses & l.uses)) return false;
+  }
+  if (!l.productsAsked && !l.handedTo) return true;
+  auto it = byAddress.find(address);
+  if (it == byAddress.end()) {
+    EveryUseDetail all;
+    for (size_t k = 0; k < c.walk.instructions.size(); ++k)
+      if (ReferenceOf(c.walk.instructions[k], Reference::kFloatRead) == address) FollowEveryUse(c, k, all);
+    it = byAddress.emplace(address, std::move(all)).first;
+  }
+  const EveryUseDetail& d = it->second;
+  if (l.productsAsked && d.products.size() != l.products) return false;
+  if (l.handedTo) {
+    if (d.products.empty()) return false;
+    for (const auto& [at, fate] : d.products) {
+      if (fate.otherwise || fate.handed.empty()) return false;
+      for (const auto& [callee, argument] : fate.handed)
+        if (callee != l.handedTo || argument < l.handedFirst || argument > l.handedLast) return false;
+    }
+  }
+  return true;
+}
+
+// ", the factor of 3 products, each product handed as argument 1..3 of 0017D110"
+std::string EveryUseText(const Locator& l) {
+  std::string out;
+  if (l.productsAsked) out += Why(", the factor of %u product%s", l.products, l.products == 1 ? "" : "s");
+  if (l.handedTo)
+    out += l.handedFirst == l.handedLast
+               ? Why(", each product handed as argument %u of %08X", l.handedFirst, l.handedTo)
+               : Why(", each product handed as argument %u..%u of %08X", l.handedFirst, l.handedLast, l.handedTo);
+  return out;
+}
+
 struct Found {
   uint32_t address = 0;  // for a number an instruction holds: the instruction's
   std::optional<uint32_t> number;  // a number an instruction holds, as it holds it
@@ -1164,28 +1433,39 @@ std::vector<std::optional<size_t>> WaysOn(const x86::Walk& walk, size_t i) {
   return next;
 }
 
-// Whether every way through the walk's code, from its entry to each of its ends (a return, a jump
-// out of it, a way the walk cannot follow), passes the straight run of code[at]: no end is reached
-// from the entry going round it. A jump table's cases are ways like a branch's.
-bool OnEveryPath(const x86::Walk& walk, const std::vector<uint32_t>& runs, size_t at) {
+// Whether control can go from the routine's entry to code[to] without passing the straight run
+// `avoided` (an instruction of it, or an end when `to` is none: a return or a way out of the walk).
+bool ReachedGoingRound(const x86::Walk& walk, const std::vector<uint32_t>& runs, uint32_t avoided,
+                       std::optional<size_t> to) {
   const std::vector<x86::Instruction>& code = walk.instructions;
-  if (code.empty() || runs[0] == runs[at]) return true;
+  if (code.empty() || runs[0] == avoided) return false;
   std::vector<bool> seen(code.size(), false);
   std::vector<size_t> pending{0};
   seen[0] = true;
   while (!pending.empty()) {
     const size_t i = pending.back();
     pending.pop_back();
+    if (to && i == *to) return true;
     const std::vector<std::optional<size_t>> next = WaysOn(walk, i);
-    if (next.empty()) return false;  // a return, an indirect jump of no table or a stop: an end reached
+    if (next.empty() && !to) return true;
     for (const std::optional<size_t>& n : next) {
-      if (!n) return false;  // out of the walk: an end
-      if (runs[*n] == runs[at] || seen[*n]) continue;
+      if (!n) {
+        if (!to) return true;
+        continue;
+      }
+      if (runs[*n] == avoided || seen[*n]) continue;
       seen[*n] = true;
       pending.push_back(*n);
     }
   }
-  return true;
+  return false;
+}
+
+// Whether every way through the walk's code, from its entry to each of its ends (a return, a jump
+// out of it, a way the walk cannot follow), passes the straight run of code[at]: no end is reached
+// from the entry going round it. A jump table's cases are ways like a branch's.
+bool OnEveryPath(const x86::Walk& walk, const std::vector<uint32_t>& runs, size_t at) {
+  return !ReachedGoingRound(walk, runs, runs[at], std::nullopt);
 }
 
 // The instructions of a walk that control can reach from code[from] by one step or more (itself
@@ -1267,6 +1547,518 @@ std::string ArgumentChoiceText(const Locator& l) {
 
 // A call's argument that the code puts there as a number: pushed or stored as an immediate, or
 // from a register one was moved into (not a word read from memory).
+// ---- Facts of the way: what every way into a point of a routine has found of its words ----
+
+// A jump through a table of words read through an index register (jmp [table + index * 4], or a
+// register moved from one just before the jump): the read, its table operand, and the index's own
+// adjustment in the steps before the read (add, sub, lea of a displacement, inc, dec: a switch whose
+// lowest case is not 0), the table's entry for a switch's value being value + adjustment; `source`, the
+// step before those that set the index otherwise (a move of the switch's word into it), when there is one.
+struct JumpTableRead {
+  size_t read = 0;
+  const x86::Operand* table = nullptr;
+  int64_t adjustment = 0;
+  std::optional<size_t> source;
+};
+std::optional<JumpTableRead> JumpTableOf(const x86::Walk& walk, uint32_t jumpAddress, std::string* why) {
+  const std::vector<x86::Instruction>& code = walk.instructions;
+  std::optional<size_t> i = IndexAt(code, jumpAddress);
+  // The instruction before code[k] that falls into it, when there is one.
+  auto before = [&](size_t k) -> std::optional<size_t> {
+    if (k == 0 || code[k - 1].address + code[k - 1].length != code[k].address ||
+        (code[k - 1].flow != x86::Flow::kNext && code[k - 1].flow != x86::Flow::kConditional))
+      return std::nullopt;
+    return k - 1;
+  };
+  auto tableOf = [](const x86::Instruction& in) -> const x86::Operand* {
+    const x86::Operand* m = in.Memory();
+    return m && m->IsMemory() && m->base == x86::kNoRegister && m->index != x86::kNoRegister && m->scale == 4 ? m : nullptr;
+  };
+  const x86::Operand* table = i ? tableOf(code[*i]) : nullptr;
+  if (i && !table) {
+    const x86::Operand* to = code[*i].Shown(0);
+    std::optional<size_t> k = i;
+    for (int steps = 0; to && to->kind == x86::Operand::Kind::kGeneral && steps < 12 && (k = before(*k)); ++steps)
+      if (code[*k].Writes(to->reg)) {
+        if (code[*k].mnemonic == ZYDIS_MNEMONIC_MOV) {
+          table = tableOf(code[*k]);
+          i = k;
+        }
+        break;
+      }
+  }
+  if (!table) {
+    *why = Why("the jump at %08X reads no table of words through an index register", jumpAddress);
+    return std::nullopt;
+  }
+  JumpTableRead out{*i, table, 0, std::nullopt};
+  std::optional<size_t> k = i;
+  for (int steps = 0; steps < 12 && (k = before(*k)); ++steps) {
+    const x86::Instruction& in = code[*k];
+    if (!in.Writes(table->index)) continue;
+    const x86::Operand* to = in.Shown(0);
+    const x86::Operand* by = in.Shown(1);
+    if (!to || to->kind != x86::Operand::Kind::kGeneral || to->reg != table->index) break;
+    if ((in.mnemonic == ZYDIS_MNEMONIC_ADD || in.mnemonic == ZYDIS_MNEMONIC_SUB) && by &&
+        by->kind == x86::Operand::Kind::kImmediate) {
+      out.adjustment += in.mnemonic == ZYDIS_MNEMONIC_ADD ? int64_t(int32_t(by->immediate)) : -int64_t(int32_t(by->immediate));
+      continue;
+    }
+    if (in.mnemonic == ZYDIS_MNEMONIC_INC || in.mnemonic == ZYDIS_MNEMONIC_DEC) {
+      out.adjustment += in.mnemonic == ZYDIS_MNEMONIC_INC ? 1 : -1;
+      continue;
+    }
+    if (in.mnemonic == ZYDIS_MNEMONIC_LEA && by && by->kind == x86::Operand::Kind::kAddress && by->index == x86::kNoRegister &&
+        by->base != x86::kNoRegister) {
+      out.adjustment += by->displacement;
+      if (by->base == table->index) continue;
+    }
+    if (in.mnemonic == ZYDIS_MNEMONIC_MOV) out.source = *k;
+    break;
+  }
+  return out;
+}
+
+// A word the code tests: a general register (a part of it, by its bits), a word of the stack (by its
+// offset from the entry's stack pointer), a word of the image at a fixed address or of a table there
+// read through registers (by the address the instruction names, the index left aside), a field of a
+// record a register points to (by the register and the field's offset), or the value a jump table's
+// index held before its adjustment (by the jump).
+struct FactKey {
+  enum Kind : uint8_t { kRegister, kStack, kAddress, kField, kSwitch };
+  Kind kind = kRegister;
+  uint8_t reg = 0;
+  uint16_t bits = 32;
+  int64_t at = 0;
+  auto operator<=>(const FactKey&) const = default;
+};
+
+// What the ways found of one word: the unsigned and signed ranges it lies in, and numbers it is not.
+struct Bounds {
+  uint32_t ulo = 0, uhi = UINT32_MAX;
+  int32_t slo = INT32_MIN, shi = INT32_MAX;
+  std::set<uint32_t> unequal;
+  bool operator==(const Bounds&) const = default;
+  bool Empty() const { return ulo > uhi || slo > shi; }
+  bool Unbounded() const { return ulo == 0 && uhi == UINT32_MAX && slo == INT32_MIN && shi == INT32_MAX && unequal.empty(); }
+  bool Admits(uint32_t v) const {
+    return v >= ulo && v <= uhi && int32_t(v) >= slo && int32_t(v) <= shi && !unequal.count(v);
+  }
+  // Narrowed by a relation the way found; a range that keeps to the non-negative words is both.
+  void Narrow(Relation r, uint32_t u) {
+    const int32_t s = int32_t(u);
+    switch (r) {
+      case kEqual: ulo = std::max(ulo, u), uhi = std::min(uhi, u), slo = std::max(slo, s), shi = std::min(shi, s); break;
+      case kNotEqual: unequal.insert(u); break;
+      case kAbove: if (u == UINT32_MAX) uhi = 0, ulo = 1; else ulo = std::max(ulo, u + 1); break;
+      case kBelow: if (u == 0) uhi = 0, ulo = 1; else uhi = std::min(uhi, u - 1); break;
+      case kAboveOrEqual: ulo = std::max(ulo, u); break;
+      case kBelowOrEqual: uhi = std::min(uhi, u); break;
+      case kGreater: if (s == INT32_MAX) shi = 0, slo = 1; else slo = std::max(slo, s + 1); break;
+      case kLess: if (s == INT32_MIN) shi = 0, slo = 1; else shi = std::min(shi, s - 1); break;
+      case kGreaterOrEqual: slo = std::max(slo, s); break;
+      case kLessOrEqual: shi = std::min(shi, s); break;
+    }
+    if (slo >= 0) ulo = std::max(ulo, uint32_t(slo)), uhi = std::min(uhi, uint32_t(shi));
+    if (uhi <= uint32_t(INT32_MAX)) slo = std::max(slo, int32_t(ulo)), shi = std::min(shi, int32_t(uhi));
+  }
+  bool Holds(Relation r, uint32_t u) const {
+    const int32_t s = int32_t(u);
+    switch (r) {
+      case kEqual: return (ulo == u && uhi == u) || (slo == s && shi == s);
+      case kNotEqual: return !Admits(u);
+      case kAbove: return ulo > u;
+      case kBelow: return uhi < u;
+      case kAboveOrEqual: return ulo >= u;
+      case kBelowOrEqual: return uhi <= u;
+      case kGreater: return slo > s;
+      case kLess: return shi < s;
+      case kGreaterOrEqual: return slo >= s;
+      case kLessOrEqual: return shi <= s;
+    }
+    return false;
+  }
+  // What two ways agree on: the ranges that hold both, and the numbers neither admits.
+  static Bounds Meet(const Bounds& a, const Bounds& b) {
+    Bounds m;
+    m.ulo = std::min(a.ulo, b.ulo), m.uhi = std::max(a.uhi, b.uhi);
+    m.slo = std::min(a.slo, b.slo), m.shi = std::max(a.shi, b.shi);
+    for (uint32_t v : a.unequal)
+      if (!b.Admits(v)) m.unequal.insert(v);
+    for (uint32_t v : b.unequal)
+      if (!a.Admits(v)) m.unequal.insert(v);
+    return m;
+  }
+};
+
+// What a way has found at one point: the bounds of the words tested, and for each register the word
+// it was moved from as it is (a test of either is a test of both).
+struct WayFacts {
+  std::map<FactKey, Bounds> of;
+  std::map<uint8_t, FactKey> copies;
+  std::map<uint8_t, uint32_t> pointing;  // registers that hold an address of the image plus an index
+  bool operator==(const WayFacts&) const = default;
+  static WayFacts Meet(const WayFacts& a, const WayFacts& b) {
+    WayFacts m;
+    for (const auto& [key, bounds] : a.of)
+      if (auto it = b.of.find(key); it != b.of.end())
+        if (Bounds both = Bounds::Meet(bounds, it->second); !both.Unbounded()) m.of.emplace(key, std::move(both));
+    for (const auto& [reg, key] : a.copies)
+      if (auto it = b.copies.find(reg); it != b.copies.end() && it->second == key) m.copies.emplace(reg, key);
+    for (const auto& [reg, at] : a.pointing)
+      if (auto it = b.pointing.find(reg); it != b.pointing.end() && it->second == at) m.pointing.emplace(reg, at);
+    return m;
+  }
+  // A relation found of these words (each narrowed; one the way cannot hold with what it found before
+  // is forgotten rather than trusted).
+  void Found(const std::vector<FactKey>& keys, Relation r, uint32_t number) {
+    for (const FactKey& key : keys) {
+      Bounds& b = of[key];
+      b.Narrow(r, number);
+      if (b.Empty()) of.erase(key);
+    }
+  }
+  bool Holds(const WayFact& fact) const {
+    for (const auto& [key, bounds] : of)
+      if (bounds.Holds(fact.relation, fact.number)) return true;
+    return false;
+  }
+};
+
+// The word an operand names, with the machine before its instruction: a register, a stack word, or a
+// word of the image at an address the instruction names.
+std::optional<FactKey> KeyOf(const ImageLayout& image, const x86::Operand* o, const x86::Machine& m,
+                             const std::map<uint8_t, uint32_t>* pointing = nullptr) {
+  if (!o) return std::nullopt;
+  if (o->kind == x86::Operand::Kind::kGeneral && o->reg < 8 && o->reg != x86::kEsp)
+    return FactKey{FactKey::kRegister, o->reg, o->bits, 0};
+  if (o->kind != x86::Operand::Kind::kMemory || o->segmentOverride) return std::nullopt;
+  if (m.followed)
+    if (const std::optional<int32_t> at = m.StackSlot(*o)) return FactKey{FactKey::kStack, 0, o->bits, *at};
+  if (InImageData(image, uint32_t(o->displacement))) return FactKey{FactKey::kAddress, 0, o->bits, uint32_t(o->displacement)};
+  if (o->base < 8 && o->index == x86::kNoRegister) {
+    // A field of a record of a table of the image, the register pointing at the record.
+    if (pointing)
+      if (auto it = pointing->find(o->base); it != pointing->end())
+        return FactKey{FactKey::kAddress, 0, o->bits, int64_t(uint32_t(it->second + uint32_t(o->displacement)))};
+    return FactKey{FactKey::kField, o->base, o->bits, o->displacement};
+  }
+  return std::nullopt;
+}
+
+// The relation a conditional branch finds when it is taken, of the word its flags' compare tested
+// against the number (or when it is not taken, the opposite).
+std::optional<Relation> BranchRelation(uint16_t branch, bool taken, bool againstZero) {
+  std::optional<Relation> r;
+  switch (branch) {
+    case ZYDIS_MNEMONIC_JZ: r = kEqual; break;
+    case ZYDIS_MNEMONIC_JNZ: r = kNotEqual; break;
+    case ZYDIS_MNEMONIC_JNBE: r = kAbove; break;
+    case ZYDIS_MNEMONIC_JNB: r = kAboveOrEqual; break;
+    case ZYDIS_MNEMONIC_JB: r = kBelow; break;
+    case ZYDIS_MNEMONIC_JBE: r = kBelowOrEqual; break;
+    case ZYDIS_MNEMONIC_JNLE: r = kGreater; break;
+    case ZYDIS_MNEMONIC_JNL: r = kGreaterOrEqual; break;
+    case ZYDIS_MNEMONIC_JL: r = kLess; break;
+    case ZYDIS_MNEMONIC_JLE: r = kLessOrEqual; break;
+    case ZYDIS_MNEMONIC_JS: if (againstZero) r = kLess; break;
+    case ZYDIS_MNEMONIC_JNS: if (againstZero) r = kGreaterOrEqual; break;
+    default: break;
+  }
+  if (!r || taken) return r;
+  static constexpr Relation kOpposite[] = {kNotEqual, kEqual, kBelowOrEqual, kAboveOrEqual, kBelow, kAbove,
+                                           kLessOrEqual, kGreaterOrEqual, kLess, kGreater};
+  return kOpposite[*r];
+}
+
+// The facts along a routine's paths: before each straight run, what every way into it has found.
+class WayFactsFlow {
+ public:
+  WayFactsFlow(const ImageLayout& image, const RoutineCode& c) : image_(image), c_(c), entry_(c.flow.runStart.size()) {
+    const std::vector<x86::Instruction>& code = c.walk.instructions;
+    if (code.empty()) return;
+    entry_[c.flow.runs[0]] = WayFacts{};
+    std::vector<uint32_t> pending{c.flow.runs[0]};
+    for (size_t rounds = 0; !pending.empty() && rounds < 64 * entry_.size() + 64; ++rounds) {
+      const uint32_t run = pending.back();
+      pending.pop_back();
+      Pending tested;
+      WayFacts facts = *entry_[run];
+      x86::Machine m = MachineAt(run);
+      size_t i = c.flow.runStart[run];
+      for (; i + 1 < code.size() && c.flow.runs[i + 1] == run; ++i) Step(facts, m, tested, i);
+      // The last instruction: the ways on from it, each with what it finds.
+      const x86::Instruction& last = code[i];
+      WayFacts after = facts;
+      Step(after, m, tested, i);
+      const std::vector<std::optional<size_t>> ways = WaysOn(c.walk, i);
+      for (size_t w = 0; w < ways.size(); ++w) {
+        if (!ways[w]) continue;
+        WayFacts on = after;
+        if (last.flow == x86::Flow::kConditional && tested.relation && ways.size() == 2 && ways[0] != ways[1])
+          if (const std::optional<Relation> r = BranchRelation(last.mnemonic, w == 1, tested.againstZero))
+            on.Found(tested.keys, *r, tested.number);
+        if (last.flow == x86::Flow::kIndirectJump) Case(on, i, code[*ways[w]].address);
+        const uint32_t to = c.flow.runs[*ways[w]];
+        std::optional<WayFacts>& in = entry_[to];
+        WayFacts met = in ? WayFacts::Meet(*in, on) : on;
+        if (in && *in == met) continue;
+        in = std::move(met);
+        pending.push_back(to);
+      }
+    }
+    // Ways that still changed what they found when the rounds ran out: nothing is known of any.
+    if (!pending.empty())
+      for (std::optional<WayFacts>& in : entry_) in.reset();
+  }
+
+  // What every way into code[i] has found, before it (none: no way reaches it).
+  std::optional<WayFacts> Before(size_t i) const {
+    const uint32_t run = c_.flow.runs[i];
+    if (!entry_[run]) return std::nullopt;
+    WayFacts facts = *entry_[run];
+    x86::Machine m = MachineAt(run);
+    Pending tested;
+    for (size_t k = c_.flow.runStart[run]; k < i; ++k) Step(facts, m, tested, k);
+    return facts;
+  }
+  // What the way that leaves code[from] for the run of code[to] (by its branch or jump when `taken`,
+  // else falling through) has found before code[to]: one way of several into a shared call.
+  std::optional<WayFacts> Along(size_t from, bool taken, size_t to) const {
+    const uint32_t run = c_.flow.runs[from];
+    if (!entry_[run]) return std::nullopt;
+    WayFacts facts = *entry_[run];
+    x86::Machine m = MachineAt(run);
+    Pending tested;
+    for (size_t k = c_.flow.runStart[run]; k <= from; ++k) Step(facts, m, tested, k);
+    const x86::Instruction& leaving = c_.walk.instructions[from];
+    if (leaving.flow == x86::Flow::kConditional && tested.relation)
+      if (const std::optional<Relation> r = BranchRelation(leaving.mnemonic, taken, tested.againstZero))
+        facts.Found(tested.keys, *r, tested.number);
+    const uint32_t into = c_.flow.runs[to];
+    m = MachineAt(into);
+    tested = Pending{};
+    for (size_t k = c_.flow.runStart[into]; k < to; ++k) Step(facts, m, tested, k);
+    return facts;
+  }
+  // The machine before code[i].
+  x86::Machine MachineBefore(size_t i) const { return c_.flow.Before(c_.walk, i, c_.callee); }
+  // The image words code[i] compares with `number` (cmp, in memory or in a register moved from one),
+  // when a conditional branch reads its outcome next: their addresses.
+  std::vector<uint32_t> WordsTestedAgainst(size_t i, uint32_t number) const {
+    std::vector<uint32_t> out;
+    const uint32_t run = c_.flow.runs[i];
+    if (!entry_[run]) return out;
+    WayFacts facts = *entry_[run];
+    x86::Machine m = MachineAt(run);
+    Pending tested;
+    for (size_t k = c_.flow.runStart[run]; k <= i; ++k) Step(facts, m, tested, k);
+    const std::vector<x86::Instruction>& code = c_.walk.instructions;
+    if (code[i].mnemonic != ZYDIS_MNEMONIC_CMP || !tested.relation || tested.number != number) return out;
+    // The branch that reads it: the next instruction that touches the flags.
+    size_t k = i + 1;
+    while (k < code.size() && c_.flow.runs[k] == run && code[k].flow == x86::Flow::kNext && !code[k].writesFlags) ++k;
+    if (k >= code.size() || code[k].flow != x86::Flow::kConditional) return out;
+    for (const FactKey& key : tested.keys)
+      if (key.kind == FactKey::kAddress) out.push_back(uint32_t(key.at));
+    return out;
+  }
+
+ private:
+  // The compare whose flags a conditional branch further on reads: the words it tested and the number.
+  struct Pending {
+    std::optional<bool> relation;
+    std::vector<FactKey> keys;
+    uint32_t number = 0;
+    bool againstZero = false;
+  };
+
+  x86::Machine MachineAt(uint32_t run) const {
+    if (run < c_.flow.entry.size() && c_.flow.entry[run]) return *c_.flow.entry[run];
+    x86::Machine m;
+    m.followed = false;
+    return m;
+  }
+
+  // The words a test of an operand tests: the operand's, and the word a register was moved from.
+  std::vector<FactKey> Tested(const WayFacts& facts, const x86::Operand* o, const x86::Machine& m) const {
+    std::vector<FactKey> keys;
+    const std::optional<FactKey> key = KeyOf(image_, o, m, &facts.pointing);
+    if (!key) return keys;
+    keys.push_back(*key);
+    if (key->kind == FactKey::kRegister && key->bits == 32)
+      if (auto it = facts.copies.find(key->reg); it != facts.copies.end()) keys.push_back(it->second);
+    for (const auto& [reg, from] : facts.copies)
+      if (from == *key && key->kind != FactKey::kRegister) keys.push_back(FactKey{FactKey::kRegister, reg, 32, 0});
+    return keys;
+  }
+
+  void Step(WayFacts& facts, x86::Machine& m, Pending& tested, size_t i) const {
+    const x86::Instruction& in = c_.walk.instructions[i];
+    // A compare of a word with a number (or a register tested against itself, a compare with 0).
+    if (in.writesFlags) {
+      tested = Pending{};
+      const x86::Operand* a = in.Shown(0);
+      const x86::Operand* b = in.Shown(1);
+      if (in.mnemonic == ZYDIS_MNEMONIC_CMP && b && b->kind == x86::Operand::Kind::kImmediate) {
+        const uint32_t mask = a && a->bits < 32 ? (1u << a->bits) - 1 : UINT32_MAX;
+        tested = Pending{true, Tested(facts, a, m), b->immediate & mask, (b->immediate & mask) == 0};
+      } else if (in.mnemonic == ZYDIS_MNEMONIC_TEST && a && b && a->kind == x86::Operand::Kind::kGeneral &&
+                 b->kind == x86::Operand::Kind::kGeneral && a->reg == b->reg && a->bits == b->bits) {
+        tested = Pending{true, Tested(facts, a, m), 0, true};
+      }
+    }
+    // A word moved as it is into a register: a test of either is a test of both (taken before the
+    // move's own writes are forgotten).
+    std::optional<std::pair<uint8_t, FactKey>> copy;
+    if (in.mnemonic == ZYDIS_MNEMONIC_MOV) {
+      const x86::Operand* to = in.Shown(0);
+      const x86::Operand* from = in.Shown(1);
+      if (to && from && to->kind == x86::Operand::Kind::kGeneral && to->bits == 32 && from->bits == 32) {
+        if (from->kind == x86::Operand::Kind::kGeneral && from->reg != to->reg) {
+          if (auto it = facts.copies.find(from->reg); it != facts.copies.end()) copy.emplace(to->reg, it->second);
+        } else if (const std::optional<FactKey> key = KeyOf(image_, from, m, &facts.pointing);
+                   key && key->kind != FactKey::kRegister && !(key->kind == FactKey::kField && key->reg == to->reg)) {
+          copy.emplace(to->reg, *key);
+        }
+      }
+    }
+    // What the instruction writes is forgotten: its registers (a call's eax, ecx and edx), the stack
+    // words and the image's words it stores to (through a pointer, any of the image's; a call, any).
+    const bool call = in.flow == x86::Flow::kCall;
+    uint8_t registers = in.generalWritten;
+    if (call) registers |= 1 << x86::kEax | 1 << x86::kEcx | 1 << x86::kEdx;
+    bool anyStack = false, anyAddress = call;
+    std::vector<std::pair<int64_t, int64_t>> stores;  // stack words written: from, to
+    for (int k = 0; k < in.operandCount; ++k) {
+      const x86::Operand& o = in.operands[k];
+      if (!o.IsMemory() || !o.Writes()) continue;
+      if (const std::optional<int32_t> at = m.followed ? m.StackSlot(o) : std::nullopt)
+        stores.emplace_back(*at, *at + std::max(1, o.bits / 8));
+      else if (o.base == x86::kEsp || o.base == x86::kEbp)
+        anyStack = true;
+      else
+        anyAddress = true;
+    }
+    auto lost = [&](const FactKey& key) {
+      switch (key.kind) {
+        case FactKey::kRegister: return (registers >> key.reg & 1) != 0;
+        case FactKey::kStack:
+          return anyStack || std::any_of(stores.begin(), stores.end(), [&](const auto& s) {
+                   return key.at < s.second && s.first < key.at + std::max(1, key.bits / 8);
+                 });
+        case FactKey::kAddress: return anyAddress;
+        case FactKey::kField: return anyAddress || (registers >> key.reg & 1) != 0;
+        case FactKey::kSwitch: return false;
+      }
+      return true;
+    };
+    for (auto it = facts.of.begin(); it != facts.of.end();) it = lost(it->first) ? facts.of.erase(it) : std::next(it);
+    for (auto it = facts.copies.begin(); it != facts.copies.end();)
+      it = (registers >> it->first & 1) || lost(it->second) ? facts.copies.erase(it) : std::next(it);
+    // A register set to point into a table of the image (its address added to an index, moved in, or
+    // taken by lea): what it held before is gone, but where it points is known.
+    std::optional<uint32_t> points;
+    if (const x86::Operand* to = in.Shown(0); to && to->kind == x86::Operand::Kind::kGeneral && to->bits == 32) {
+      const x86::Operand* by = in.Shown(1);
+      if ((in.mnemonic == ZYDIS_MNEMONIC_ADD || in.mnemonic == ZYDIS_MNEMONIC_MOV) && by &&
+          by->kind == x86::Operand::Kind::kImmediate && InImageData(image_, by->immediate) && !facts.pointing.count(to->reg))
+        points = by->immediate;
+      else if (in.mnemonic == ZYDIS_MNEMONIC_LEA && by && by->kind == x86::Operand::Kind::kAddress &&
+               InImageData(image_, uint32_t(by->displacement)))
+        points = uint32_t(by->displacement);
+      for (auto it = facts.pointing.begin(); it != facts.pointing.end();)
+        it = registers >> it->first & 1 ? facts.pointing.erase(it) : std::next(it);
+      if (points) facts.pointing[to->reg] = *points;
+    } else {
+      for (auto it = facts.pointing.begin(); it != facts.pointing.end();)
+        it = registers >> it->first & 1 ? facts.pointing.erase(it) : std::next(it);
+    }
+    tested.keys.erase(std::remove_if(tested.keys.begin(), tested.keys.end(), lost), tested.keys.end());
+    if (copy) facts.copies[copy->first] = copy->second;
+    m.Step(c_.walk.instructions, i, c_.callee);
+  }
+
+  // The case of a jump table that control reaches at `target`: when one entry of the table lists it,
+  // the switch's word is that entry's number less the index's adjustment.
+  void Case(WayFacts& facts, size_t jump, uint32_t target) const {
+    std::string why;
+    const std::optional<JumpTableRead> read = JumpTableOf(c_.walk, c_.walk.instructions[jump].address, &why);
+    auto cases = c_.walk.cases.find(c_.walk.instructions[jump].address);
+    if (!read || cases == c_.walk.cases.end()) return;
+    std::optional<uint32_t> entry;
+    int selecting = 0;
+    for (uint32_t k = 0; k < x86::kMaxCases; ++k) {
+      const uint32_t at = uint32_t(read->table->displacement) + 4 * k;
+      uint32_t word = 0;
+      if (!InReadOnlyData(image_, at) || !memory::CopyFromGuest(&word, at, 4) ||
+          std::find(cases->second.begin(), cases->second.end(), word) == cases->second.end())
+        break;
+      if (word == target) entry = k, ++selecting;
+    }
+    if (selecting != 1) return;
+    // (The index register itself holds the adjusted number, no word of the code's: no fact of it.)
+    const uint32_t value = uint32_t(int64_t(*entry) - read->adjustment);
+    std::vector<FactKey> word{FactKey{FactKey::kSwitch, 0, 32, int64_t(c_.walk.instructions[jump].address)}};
+    if (read->source)
+      if (const std::optional<FactKey> key =
+              KeyOf(image_, c_.walk.instructions[*read->source].Shown(1), MachineBefore(*read->source));
+          key && key->kind != FactKey::kRegister)
+        word.push_back(*key);
+    facts.Found(word, kEqual, value);
+  }
+
+  const ImageLayout& image_;
+  RoutineCode c_;
+  std::vector<std::optional<WayFacts>> entry_;
+};
+
+// Whether what the ways into a point have found holds the locator's facts of the way (each found, or
+// with UnlessAWordIs not found).
+bool HoldsFacts(const std::optional<WayFacts>& facts, const Locator& l) {
+  if (!facts) return false;
+  for (uint8_t k = 0; k < l.factCount && k < kMaxWayFacts; ++k)
+    if (facts->Holds(l.facts[k]) != l.facts[k].found) return false;
+  return true;
+}
+// The same of every way into code[i].
+bool WayHoldsFacts(const WayFactsFlow& flow, const Locator& l, size_t i) { return HoldsFacts(flow.Before(i), l); }
+
+// The facts of the way in words, for the names list and the notes.
+std::string WayFactsText(const Locator& l) {
+  std::string out;
+  for (uint8_t k = 0; k < l.factCount && k < kMaxWayFacts; ++k)
+    out += Why("%s %s %s %u", k ? " and" : " where", l.facts[k].found ? "every way to it found a word" : "some way to it found no word",
+               RelationText(l.facts[k].relation), l.facts[k].number);
+  return out;
+}
+
+// For a call whose argument is read from a table through an index register that holds a word the
+// code read as it is (a switch's values turned into a lookup table): the entry the word's value
+// `number` selects, when no way the code found excludes that value. The entry's address, or nothing.
+std::optional<uint32_t> EntryTheWordSelects(const ImageLayout& image, const WayFactsFlow& flow, const RoutineCode& c,
+                                            const x86::Machine& args, size_t call, uint32_t argument, uint32_t number) {
+  const std::vector<const x86::StackWord*> words = args.Arguments(true, c.callee(c.walk.instructions[call]).arguments);
+  if (argument >= words.size() || !words[argument]->word.table || words[argument]->writers.size() != 1) return std::nullopt;
+  const std::optional<size_t> writer = IndexAt(c.walk.instructions, words[argument]->writers[0]);
+  if (!writer) return std::nullopt;
+  const x86::Operand* m = c.walk.instructions[*writer].Memory();
+  if (!m || m->index >= 8 || m->base != x86::kNoRegister || m->scale != 4) return std::nullopt;
+  const x86::Word index = flow.MachineBefore(*writer).registers[m->index];
+  if (!index.from) return std::nullopt;
+  if (const std::optional<WayFacts> facts = flow.Before(*writer)) {
+    for (const FactKey& key : {FactKey{FactKey::kRegister, m->index, 32, 0}, FactKey{FactKey::kAddress, 0, 32, *index.from}})
+      if (auto it = facts->of.find(key); it != facts->of.end() && !it->second.Admits(number)) return std::nullopt;
+  } else {
+    return std::nullopt;
+  }
+  const uint32_t entry = uint32_t(m->displacement) + 4 * number;
+  uint32_t word = 0;
+  if (!InReadOnlyData(image, entry) || !memory::CopyFromGuest(&word, entry, 4) || !InReadOnlyData(image, word))
+    return std::nullopt;
+  return word;
+}
+
 void NumberArgument(const x86::Word& w, const Locator& l, const std::string& what, Found& f) {
   if (l.argument == kTheDataArgument)
     f.why = "a number handed to a call is named by its argument's place";
@@ -1375,7 +2167,7 @@ Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t rout
   // The same steps as a loop over a table: one call, which the loop makes with each entry.
   if (l.walkedTable && instances.size() == 1 && l.total != 1)
     return WalkedTableEntry(image, l, routine, c, ArgumentsAlong(c, instances[0]), instances[0].call, callee);
-  if (l.total && instances.size() != l.total) {
+  if (l.total && !l.factCount && instances.size() != l.total) {
     f.why = Why("routine %08X calls %s %zu times%s, not %u", routine, callee.c_str(), instances.size(), choice.c_str(),
                 l.total);
     return f;
@@ -1395,6 +2187,38 @@ Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t rout
   for (const CallInstance& p : instances)
     if ((!l.anchor || beside(p) == l.withAnchor) && (!l.everyPath || OnEveryPath(c.walk, runs, p.call)))
       counted.push_back(p);
+  // Facts of the way: the calls every way to which found them, or the entry of a lookup table that the
+  // word's value selects.
+  if (l.factCount) {
+    if (l.factCount > kMaxWayFacts) {
+      f.why = Why("the locator asks more than %d facts of the way", kMaxWayFacts);
+      return f;
+    }
+    const WayFactsFlow facts(image, c);
+    std::vector<CallInstance> holding;
+    for (const CallInstance& p : counted) {
+      // One way of several into a shared call: what that way found.
+      const bool holds = p.split && (p.jumped || p.predecessor > 0)
+                             ? HoldsFacts(facts.Along(p.jumped ? p.predecessor : p.predecessor - 1, p.jumped, p.call), l)
+                             : WayHoldsFacts(facts, l, p.call);
+      if (holds) holding.push_back(p);
+    }
+    if (holding.empty() && counted.size() == 1 && l.factCount == 1 && l.facts[0].relation == kEqual &&
+        l.kind == Reference::kCallArgument && l.argument != kTheDataArgument) {
+      if (const std::optional<uint32_t> entry = EntryTheWordSelects(image, facts, c, ArgumentsAlong(c, counted[0]),
+                                                                    counted[0].call, l.argument, l.facts[0].number)) {
+        f.address = *entry;
+        return f;
+      }
+    }
+    counted = std::move(holding);
+    choice += WayFactsText(l);
+    if (l.total && counted.size() != l.total) {
+      f.why = Why("routine %08X calls %s %zu times%s, not %u", routine, callee.c_str(), counted.size(), choice.c_str(),
+                  l.total);
+      return f;
+    }
+  }
   if (l.runOrder && !InTheOrderTheyRun(c.walk, counted)) {
     f.why = Why("the %zu calls of %s in routine %08X%s run in no one order", counted.size(), callee.c_str(), routine,
                 choice.c_str());
@@ -1765,6 +2589,40 @@ std::vector<TitleCall> TitleCallsAt(Reading& r, uint32_t routine, const x86::Wal
   return calls;
 }
 
+// ---- A call every way through the routine makes ----
+// The target of call c.nth of the calls of the title's code that every way through a routine makes,
+// in the order they run (ThroughCallOnEveryPath): one runs before another when no way from the entry
+// reaches the other without passing it. Calls in one straight run keep their order there.
+std::optional<uint32_t> CallOnEveryPathOf(Reading& r, uint32_t routine, const x86::Walk& walk,
+                                          const std::vector<TitleCall>& calls, const CallStep& c, std::string* why) {
+  const std::vector<uint32_t>& runs = FlowOf(r, walk).runs;
+  std::vector<TitleCall> every;
+  for (const TitleCall& t : calls)
+    if (OnEveryPath(walk, runs, t.at)) every.push_back(t);
+  // Before each call, the others every way to it passes (those of its own run that precede it too).
+  auto before = [&](const TitleCall& a, const TitleCall& b) {
+    return runs[a.at] == runs[b.at] ? a.at < b.at : !ReachedGoingRound(walk, runs, runs[a.at], b.at);
+  };
+  std::vector<std::pair<size_t, TitleCall>> ordered;
+  for (const TitleCall& t : every) {
+    size_t preceding = 0;
+    for (const TitleCall& o : every) preceding += &o != &t && before(o, t);
+    ordered.push_back({preceding, t});
+  }
+  std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t k = 0; k < ordered.size(); ++k)
+    if (ordered[k].first != k) {
+      *why = Why("the %zu calls every way through routine %08X makes run in no one order", ordered.size(), routine);
+      return std::nullopt;
+    }
+  if ((c.total && ordered.size() != c.total) || c.nth == 0 || c.nth > ordered.size()) {
+    *why = Why("every way through routine %08X makes %zu calls of the title's routines; this locator follows call %u%s",
+               routine, ordered.size(), c.nth, c.total ? Why(" of %u", c.total).c_str() : "");
+    return std::nullopt;
+  }
+  return ordered[c.nth - 1].second.target;
+}
+
 // The call of the title's code that every path from instruction `from` of a walk reaches first, in
 // order through jumps and both ways of a branch (a step that two paths share, such as a countdown
 // kept above 0, before the call they both make): the index in `calls` of the first such call, or
@@ -1881,7 +2739,10 @@ std::optional<size_t> CaseCall(Reading& r, const x86::Walk& walk, const std::vec
 std::optional<uint32_t> CaseTarget(Reading& r, const x86::Walk& walk, uint32_t jumpAddress,
                                    const std::vector<uint32_t>& cases, uint32_t value, std::string* why) {
   const std::vector<x86::Instruction>& code = walk.instructions;
-  std::optional<size_t> i = IndexAt(code, jumpAddress);
+  const std::optional<JumpTableRead> read = JumpTableOf(walk, jumpAddress, why);
+  if (!read) return std::nullopt;
+  const x86::Operand* table = read->table;
+  const std::optional<size_t> i = read->read;
   // The instruction before code[k] that falls into it, when there is one.
   auto before = [&](size_t k) -> std::optional<size_t> {
     if (k == 0 || code[k - 1].address + code[k - 1].length != code[k].address ||
@@ -1889,27 +2750,6 @@ std::optional<uint32_t> CaseTarget(Reading& r, const x86::Walk& walk, uint32_t j
       return std::nullopt;
     return k - 1;
   };
-  auto tableOf = [](const x86::Instruction& in) -> const x86::Operand* {
-    const x86::Operand* m = in.Memory();
-    return m && m->IsMemory() && m->base == x86::kNoRegister && m->index != x86::kNoRegister && m->scale == 4 ? m : nullptr;
-  };
-  const x86::Operand* table = i ? tableOf(code[*i]) : nullptr;
-  if (i && !table) {
-    const x86::Operand* to = code[*i].Shown(0);
-    std::optional<size_t> k = i;
-    for (int steps = 0; to && to->kind == x86::Operand::Kind::kGeneral && steps < 12 && (k = before(*k)); ++steps)
-      if (code[*k].Writes(to->reg)) {
-        if (code[*k].mnemonic == ZYDIS_MNEMONIC_MOV) {
-          table = tableOf(code[*k]);
-          i = k;
-        }
-        break;
-      }
-  }
-  if (!table) {
-    *why = Why("the jump at %08X reads no table of words through an index register", jumpAddress);
-    return std::nullopt;
-  }
   // The index as the switch's value leaves it: the steps before the table read that change it by a
   // number, up to the step that sets it otherwise; through a copy from another register, and through
   // a widening of its low byte (a switch on a byte, whose adjustment wraps within the byte). A compare
@@ -2213,6 +3053,7 @@ std::optional<uint32_t> TargetThatHands(Reading& r, uint32_t routine, const std:
 }
 
 Found FindNumber(Reading& r, const Locator& l, uint32_t routine, const x86::Walk& walk);
+Found FindTestedField(const Locator& l, uint32_t routine, const x86::Walk& walk);
 
 // Where the neighbour `value` a locator tells its value from was found (OtherThan), or nothing when
 // it names none; false, with why, when the neighbour was not found.
@@ -2228,6 +3069,105 @@ bool NeighbourAt(const Reading& r, uint32_t value, std::optional<uint32_t>* neig
 }
 bool NeighbourOf(const Reading& r, const Locator& l, std::optional<uint32_t>* neighbour, std::string* why) {
   return NeighbourAt(r, l.otherThan, neighbour, why);
+}
+
+// The calls told by what becomes of their answer.
+
+// Whether an x87 step is a compare (not a conditional move, which takes its operands as values).
+bool X87Compare(const x86::Instruction& in) {
+  switch (in.mnemonic) {
+    case ZYDIS_MNEMONIC_FCOM: case ZYDIS_MNEMONIC_FCOMP: case ZYDIS_MNEMONIC_FCOMPP: case ZYDIS_MNEMONIC_FUCOM:
+    case ZYDIS_MNEMONIC_FUCOMP: case ZYDIS_MNEMONIC_FUCOMPP: case ZYDIS_MNEMONIC_FCOMI: case ZYDIS_MNEMONIC_FCOMIP:
+    case ZYDIS_MNEMONIC_FUCOMI: case ZYDIS_MNEMONIC_FUCOMIP: return true;
+    default: return false;
+  }
+}
+
+// The floats of the image the answer of the call at code[call] is compared with, along every way on
+// from the call (each instruction once): where it lies on the x87 stack is followed through loads,
+// exchanges and register copies, up to a step that takes it; a compare gives the address its other
+// operand was read from, directly or by way of a stack word or x87 register the flow knows holds a
+// float read from there (nothing where the flow does not know).
+std::vector<std::optional<uint32_t>> AnswerComparedWith(const RoutineCode& c, size_t call) {
+  const std::vector<x86::Instruction>& code = c.walk.instructions;
+  std::vector<std::optional<uint32_t>> partners;
+  std::vector<bool> visited(code.size(), false);
+  std::vector<std::pair<size_t, int>> work;  // an instruction, and the answer's place st(i) before it
+  auto onward = [&](size_t j, int at) {
+    for (const std::optional<size_t>& k : WaysOn(c.walk, j))
+      if (k) work.push_back({*k, at});
+  };
+  onward(call, 0);
+  while (!work.empty()) {
+    const auto [j, at] = work.back();
+    work.pop_back();
+    if (visited[j]) continue;
+    visited[j] = true;
+    const x86::Instruction& in = code[j];
+    if (in.flow == x86::Flow::kCall) continue;  // the callee takes the x87 stack empty
+    if (!in.x87) {
+      onward(j, at);
+      continue;
+    }
+    const x86::Operand* a = in.Shown(0);
+    const x86::Operand* m = in.Memory();
+    const bool onRegister = a && a->kind == x86::Operand::Kind::kX87 && a->reg < 8;
+    if (X87Compare(in) && (in.x87Read >> at & 1)) {
+      const x86::Machine machine = c.flow.Before(c.walk, j, c.callee);
+      if (m && m->IsMemory()) {
+        if (m->Absolute()) partners.push_back(uint32_t(m->displacement));
+        else if (const std::optional<int32_t> slot = machine.StackSlot(*m); slot && machine.stack.count(*slot))
+          partners.push_back(machine.stack.at(*slot).word.from);
+        else partners.push_back(std::nullopt);
+      } else {
+        for (int k = 0; k < 8; ++k)
+          if (k != at && (in.x87Read >> k & 1)) partners.push_back(machine.st[k]);
+      }
+      continue;
+    }
+    int next = at;
+    switch (in.mnemonic) {
+      case ZYDIS_MNEMONIC_FLD:
+      case ZYDIS_MNEMONIC_FILD: next = at + 1; break;
+      case ZYDIS_MNEMONIC_FXCH:
+        if (onRegister) next = at == 0 ? a->reg : at == a->reg ? 0 : at;
+        break;
+      case ZYDIS_MNEMONIC_FST:
+      case ZYDIS_MNEMONIC_FSTP: {
+        const bool pops = in.mnemonic == ZYDIS_MNEMONIC_FSTP;
+        if (onRegister && at == a->reg && a->reg != 0) next = -1;  // written over
+        else if (onRegister && at == 0 && pops) next = a->reg - 1;  // moved into st(i)
+        else if (at == 0 && pops) next = -1;                        // stored and gone
+        else next = pops ? at - 1 : at;
+        break;
+      }
+      default:
+        // Taken in a step of another kind, or written over: this way makes no compare of it.
+        if ((in.x87Read >> at & 1) || (in.x87Written >> at & 1) || in.x87Pops > at) next = -1;
+        else next = at + in.x87Pushes - in.x87Pops;
+        break;
+    }
+    if (next >= 0 && next < 8) onward(j, next);
+  }
+  return partners;
+}
+
+// The one target of the routine's calls whose answer it compares with the float at `with` (or any
+// float of the image's read-only data).
+std::optional<uint32_t> TargetWhoseAnswerIsCompared(Reading& r, uint32_t routine, const x86::Walk& walk,
+                                                    const std::vector<TitleCall>& calls,
+                                                    std::optional<uint32_t> with, std::string* why) {
+  const RoutineCode c{walk, FlowOf(r, walk), r.callee};
+  std::set<uint32_t> matching;
+  for (const TitleCall& t : calls)
+    for (const std::optional<uint32_t>& p : AnswerComparedWith(c, t.at))
+      if (p && (with ? *p == *with : InReadOnlyData(r.image, *p))) matching.insert(t.target);
+  if (matching.size() == 1) return *matching.begin();
+  *why = with ? Why("routine %08X compares the answers of %zu routines it calls with the float at %08X, not 1", routine,
+                    matching.size(), *with)
+              : Why("routine %08X compares the answers of %zu routines it calls with a float of the image, not 1",
+                    routine, matching.size());
+  return std::nullopt;
 }
 
 // The register of a memory operand [register + disp32] (no index), or nothing.
@@ -2386,7 +3326,9 @@ std::vector<LocatorDeclaration> NeighboursFirst(const std::vector<LocatorDeclara
     std::function<int(const LocatorDeclaration*, int)> deepest = [&](const LocatorDeclaration* at, int d) {
       if (!at || d >= 16) return d;
       int most = d;
-      for (uint32_t v : {at->locator.otherThan, at->locator.otherThanToo})
+      std::vector<uint32_t> neighbours = {at->locator.otherThan, at->locator.otherThanToo};
+      for (const CallStep& c : at->locator.calls) neighbours.push_back(c.answerWith);  // the calls told by their answer
+      for (uint32_t v : neighbours)
         if (v) {
           auto it = byStorage.find(v);
           most = std::max(most, deepest(it == byStorage.end() ? nullptr : it->second, d + 1));
@@ -2439,6 +3381,66 @@ std::string TakenText(const Locator& l) {
   return out;
 }
 
+// --- Read with a selector held at a value.
+// What the routine is known to start with when the locator's selector is held at `value`: its
+// argument area's field, or the one variable of the image's writable data the routine tests.
+std::optional<x86::Seed> SelectorSeed(const Reading& r, const Locator& l, uint32_t routine, const x86::Walk& walk,
+                                      uint32_t value, std::string* why) {
+  x86::Seed seed;
+  if (l.selector == Locator::kArgumentSelector) {
+    seed.OnStack(4 + int32_t(l.selectorAt), value, l.selectorBytes);
+    return seed;
+  }
+  const ImageLayout& image = r.image;
+  const std::vector<x86::TestedVariable> tested = x86::TestedVariables(walk, [&](uint32_t a) {
+    const ImageSection* s = SectionAt(image, a);
+    return s && s->writable;
+  });
+  if (tested.size() != 1) {
+    *why = Why("routine %08X tests %zu variables of the image's writable data, not 1", routine, tested.size());
+    return std::nullopt;
+  }
+  seed.InMemory(tested[0].address, value, tested[0].bytes);
+  return seed;
+}
+
+// The address an instruction reads through a register by the evaluation with a selector known: a
+// float of the kind loaded or taken through [reg], or (kPushedAddress) a register pushed or stored
+// into a word a call takes as its argument (or a stack word it was kept in, pushed).
+std::optional<uint32_t> KnownReference(const x86::KnownFlow& known, const x86::RoutineFlow* flow, const x86::Walk& walk,
+                                       size_t i, Reference kind) {
+  const x86::Instruction& in = walk.instructions[i];
+  const x86::Operand* m = in.Memory();
+  if ((kind == Reference::kFloatRead || kind == Reference::kDoubleRead) && in.x87 && m && m->Reads() && !m->Absolute() &&
+      m->bits == (kind == Reference::kFloatRead ? 32 : 64) && in.opcode != 0xDB && in.opcode != 0xDF &&
+      in.opcode != 0xDA && in.opcode != 0xDE)  // not the integer loads and operations
+    return known.AddressBefore(i, *m);
+  if (kind == Reference::kPushedAddress) {
+    const x86::Operand* a = in.Shown(0);
+    const x86::Operand* b = in.Shown(1);
+    if (in.mnemonic == ZYDIS_MNEMONIC_PUSH && a && !in.operandSize16 &&
+        (a->kind == x86::Operand::Kind::kGeneral || (a->IsMemory() && !a->Absolute())) && a->bits == 32)
+      return known.ValueBefore(i, *a);  // a register, or a stack word it was kept in
+    if (flow && flow->argumentStore[i] && in.mnemonic == ZYDIS_MNEMONIC_MOV && b &&
+        b->kind == x86::Operand::Kind::kGeneral && b->bits == 32)
+      return known.RegisterBefore(i, b->reg);
+  }
+  return std::nullopt;
+}
+
+std::string SelectorText(const Locator& l) {
+  std::string out = l.selector == Locator::kArgumentSelector
+                        ? (l.selectorBytes == 4 && l.selectorAt % 4 == 0
+                               ? Why(", read with argument word %u at %u", l.selectorAt / 4, l.selectorValue)
+                               : Why(", read with the %u-byte field at +%u of the arguments at %u", l.selectorBytes,
+                                     l.selectorAt, l.selectorValue))
+                        : Why(", read with the variable the routine tests at %u", l.selectorValue);
+  if (l.notWhen) out += Why(" and not at %u", l.otherValue);
+  return out;
+}
+// --- end of the selector's helpers.
+
+Found FindTestedWord(Reading& r, const Locator& l, uint32_t routine, const x86::Walk& walk);
 
 // -- A step over one call (ThroughCallThatCallsOneThatCalls) --
 // The one target among `targets` (the calls of `routine`) with a call of its own of the title's code
@@ -2513,6 +3515,12 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
     const std::vector<TitleCall> calls = TitleCallsAt(r, routine, *walk);
     std::vector<uint32_t> targets;
     for (const TitleCall& t : calls) targets.push_back(t.target);
+    if (c.onEveryPath) {
+      const std::optional<uint32_t> target = CallOnEveryPathOf(r, routine, *walk, calls, c, &f.why);
+      if (!target) return f;
+      routine = *target;
+      continue;
+    }
     if (c.total && targets.size() != c.total) {
       f.why = Why("routine %08X calls the title's routines %zu times, not %u", routine, targets.size(), c.total);
       return f;
@@ -2544,6 +3552,14 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
         return f;
       }
       routine = matching[0];
+      continue;
+    }
+    if (c.comparedAnswer) {
+      std::optional<uint32_t> with;
+      if (!NeighbourAt(r, c.answerWith, &with, &f.why)) return f;
+      const std::optional<uint32_t> target = TargetWhoseAnswerIsCompared(r, routine, *walk, calls, with, &f.why);
+      if (!target) return f;
+      routine = *target;
       continue;
     }
     if (c.inCase) {
@@ -2582,6 +3598,12 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
   const x86::Walk* found = WalkOf(r, routine, &f.why);
   if (!found) return f;
   const x86::Walk& walk = *found;
+  if (l.selector && l.kind != Reference::kFloatRead && l.kind != Reference::kDoubleRead &&
+      l.kind != Reference::kPushedAddress) {
+    f.why = Why("a selector held at a value is read only for float, double and pushed references, not %s",
+                ReferenceName(l.kind));
+    return f;
+  }
   if (l.kind == Reference::kCallArgument && (l.argument == kEcxArgument || l.argument == kEdxArgument)) {
     Found argument = FindRegisterArgument(image, l, routine, RoutineCode{walk, FlowOf(r, walk), r.callee}, r.library);
     argument.reached = routine;
@@ -2602,7 +3624,14 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
     argument.reached = routine;
     return argument;
   }
-  if (l.kind == Reference::kComparedNumber || l.kind == Reference::kStoredNumber) return FindNumber(r, l, routine, walk);
+  if (l.kind == Reference::kComparedNumber || l.kind == Reference::kStoredNumber || l.kind == Reference::kDividedNumber)
+    return FindNumber(r, l, routine, walk);
+  if (l.kind == Reference::kTestedField) return FindTestedField(l, routine, walk);
+  if (l.kind == Reference::kTestedWord) {
+    Found tested = FindTestedWord(r, l, routine, walk);
+    tested.reached = routine;
+    return tested;
+  }
   std::optional<uint32_t> neighbour, secondNeighbour;
   if (!NeighbourOf(r, l, &neighbour, &f.why) || !NeighbourAt(r, l.otherThanToo, &secondNeighbour, &f.why)) return f;
   const std::set<uint32_t> anchored = AnchoredRuns(walk, l, r.library);
@@ -2611,48 +3640,85 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
   // there, not stored: a compiler that reserves its calls' argument words stores what another pushes.
   const x86::RoutineFlow* flow =
       l.kind == Reference::kPushedAddress || l.kind == Reference::kStoredAddress ? &FlowOf(r, walk) : nullptr;
-  std::vector<uint32_t> references;
-  for (size_t i = 0; i < walk.instructions.size(); ++i) {
-    const x86::Instruction& in = walk.instructions[i];
-    std::optional<uint32_t> target = ReferenceOf(in, l.kind);
-    if (flow && flow->argumentStore[i]) {
-      if (const std::optional<uint32_t> stored = ReferenceOf(in, Reference::kStoredAddress))
-        target = l.kind == Reference::kPushedAddress ? stored : std::nullopt;
-      else if (l.kind == Reference::kPushedAddress && !target)
+  if (l.factCount > kMaxWayFacts) {
+    f.why = Why("the locator asks more than %d facts of the way", kMaxWayFacts);
+    return f;
+  }
+  std::optional<WayFactsFlow> facts;  // made when a reference is first asked of them
+  // With a selector, the code as it runs with the selector at its value (and at the other).
+  std::optional<x86::KnownFlow> known, otherKnown;
+  if (l.selector) {
+    for (const auto& [value, into] : {std::pair{l.selectorValue, &known}, {l.otherValue, &otherKnown}}) {
+      if (into == &otherKnown && !l.notWhen) continue;
+      const std::optional<x86::Seed> seed = SelectorSeed(r, l, routine, walk, value, &f.why);
+      if (!seed) return f;
+      *into = x86::FollowKnown(walk, *seed, r.callee);
+      if (!(*into)->settled) {
+        f.why = Why("the code of routine %08X, its selector at %u, does not settle", routine, value);
+        return f;
+      }
+    }
+  }
+  auto collect = [&](const x86::KnownFlow* seeded) {
+    std::vector<uint32_t> references;
+    std::map<uint32_t, EveryUseDetail> everyUse;  // each float's reads followed to every use (EveryUseAsAsked)
+    for (size_t i = 0; i < walk.instructions.size(); ++i) {
+      const x86::Instruction& in = walk.instructions[i];
+      if (seeded && (!seeded->Reached(i) || seeded->unchosen[i])) continue;
+      std::optional<uint32_t> target = ReferenceOf(in, l.kind);
+      if (flow && flow->argumentStore[i]) {
+        if (const std::optional<uint32_t> stored = ReferenceOf(in, Reference::kStoredAddress))
+          target = l.kind == Reference::kPushedAddress ? stored : std::nullopt;
+        else if (l.kind == Reference::kPushedAddress && !target)
+          target = HeldNumber(*flow, RoutineCode{walk, *flow, r.callee}, i);
+      } else if (flow && l.kind == Reference::kStoredAddress && !target && in.mnemonic == ZYDIS_MNEMONIC_MOV &&
+                 in.Shown(0) && in.Shown(0)->IsMemory()) {
+        // An address stored through a register that holds it, as a compiler stores one it moved there.
         target = HeldNumber(*flow, RoutineCode{walk, *flow, r.callee}, i);
-    } else if (flow && l.kind == Reference::kStoredAddress && !target && in.mnemonic == ZYDIS_MNEMONIC_MOV &&
-               in.Shown(0) && in.Shown(0)->IsMemory()) {
-      // An address stored through a register that holds it, as a compiler stores one it moved there.
-      target = HeldNumber(*flow, RoutineCode{walk, *flow, r.callee}, i);
+      }
+      std::optional<UseDetail> use;
+      auto useAt = [&](size_t k) { return FollowUse(RoutineCode{walk, FlowOf(r, walk), r.callee}, k); };
+      // A compiler copies a float word through the x87 unit: a load of it that the code stores as it
+      // is, into a record or a variable or onto the stack as a call's argument, is a read of the word.
+      if (!target && l.kind == Reference::kWordRead && in.opcode == 0xD9 && in.Reg() == 0 && in.HasAbsoluteOperand()) {
+        use = useAt(i);
+        if (use->use & (kStored | kHanded)) target = in.OperandAddress();
+      }
+      if (!target && l.kind == Reference::kFloatRead && l.throughRegister) target = FloatLoadedThroughARegister(walk.instructions, i);
+      if (!target && seeded) target = KnownReference(*seeded, flow, walk, i, l.kind);
+      if (!target || !InReadOnlyData(image, *target) || target == neighbour || target == secondNeighbour) continue;
+      if (caseRegion && !(*caseRegion)[i]) {  // InCase: read in the case, or read before and taken there
+        if (!use) use = useAt(i);
+        if (std::none_of(use->usedAt.begin(), use->usedAt.end(), [&](size_t k) { return bool((*caseRegion)[k]); })) continue;
+      }
+      if (l.otherThanKnown && KnownImageValueAt(*target)) continue;
+      if (l.anchor && (anchored.count(runs[i]) > 0) != l.withAnchor) continue;
+      if ((l.uses || l.partners || l.turned || l.intoField) && !use) use = useAt(i);
+      // A read every way through the routine makes counts for the use only where every way on from
+      // it makes that use: not a value a compiler loads before a test and drops on one side of it.
+      const uint8_t made = use ? (l.everyPath ? use->everyWay : use->use) : 0;
+      if (l.uses && !l.everyUse && !((made | (l.uses & kOred ? OredIntoAWord(walk.instructions, i) : 0)) & l.uses)) continue;
+      if (use && !TakenAsAsked(l, *use)) continue;
+      if ((l.everyUse || l.productsAsked || l.handedTo) &&
+          !EveryUseAsAsked(l, RoutineCode{walk, FlowOf(r, walk), r.callee}, i, *target, everyUse))
+        continue;
+      if (l.among && !ValueAmong(image, l, *target)) continue;
+      if (l.indexEntries && !IndexKeptBelow(walk, i, l.indexEntries)) continue;
+      if (l.indexRead && !IndexIsAVariable(RoutineCode{walk, FlowOf(r, walk), r.callee}, i)) continue;
+      if (l.everyPath && !OnEveryPath(walk, FlowOf(r, walk).runs, i)) continue;
+      if (l.factCount) {
+        if (!facts) facts.emplace(image, RoutineCode{walk, FlowOf(r, walk), r.callee});
+        if (!WayHoldsFacts(*facts, l, i)) continue;
+      }
+      if (l.distinct && std::find(references.begin(), references.end(), *target) != references.end()) continue;
+      references.push_back(*target);
     }
-    std::optional<UseDetail> use;
-    auto useAt = [&](size_t k) { return FollowUse(RoutineCode{walk, FlowOf(r, walk), r.callee}, k); };
-    // A compiler copies a float word through the x87 unit: a load of it that the code stores as it
-    // is, into a record or a variable or onto the stack as a call's argument, is a read of the word.
-    if (!target && l.kind == Reference::kWordRead && in.opcode == 0xD9 && in.Reg() == 0 && in.HasAbsoluteOperand()) {
-      use = useAt(i);
-      if (use->use & (kStored | kHanded)) target = in.OperandAddress();
-    }
-    if (!target && l.kind == Reference::kFloatRead && l.throughRegister) target = FloatLoadedThroughARegister(walk.instructions, i);
-    if (!target || !InReadOnlyData(image, *target) || target == neighbour || target == secondNeighbour) continue;
-    if (caseRegion && !(*caseRegion)[i]) {  // InCase: read in the case, or read before and taken there
-      if (!use) use = useAt(i);
-      if (std::none_of(use->usedAt.begin(), use->usedAt.end(), [&](size_t k) { return bool((*caseRegion)[k]); })) continue;
-    }
-    if (l.otherThanKnown && KnownImageValueAt(*target)) continue;
-    if (l.anchor && (anchored.count(runs[i]) > 0) != l.withAnchor) continue;
-    if ((l.uses || l.partners || l.turned || l.intoField) && !use) use = useAt(i);
-    // A read every way through the routine makes counts for the use only where every way on from
-    // it makes that use: not a value a compiler loads before a test and drops on one side of it.
-    const uint8_t made = use ? (l.everyPath ? use->everyWay : use->use) : 0;
-    if (l.uses && !((made | (l.uses & kOred ? OredIntoAWord(walk.instructions, i) : 0)) & l.uses)) continue;
-    if (use && !TakenAsAsked(l, *use)) continue;
-    if (l.among && !ValueAmong(image, l, *target)) continue;
-    if (l.indexEntries && !IndexKeptBelow(walk, i, l.indexEntries)) continue;
-    if (l.indexRead && !IndexIsAVariable(RoutineCode{walk, FlowOf(r, walk), r.callee}, i)) continue;
-    if (l.everyPath && !OnEveryPath(walk, FlowOf(r, walk).runs, i)) continue;
-    if (l.distinct && std::find(references.begin(), references.end(), *target) != references.end()) continue;
-    references.push_back(*target);
+    return references;
+  };
+  std::vector<uint32_t> references = collect(known ? &*known : nullptr);
+  if (otherKnown) {
+    const std::vector<uint32_t> others = collect(&*otherKnown);
+    std::erase_if(references, [&](uint32_t a) { return std::find(others.begin(), others.end(), a) != others.end(); });
   }
   // A compiler that copies a block into two branches reads one word in each: reads of one address
   // are one reference when only so the count is the one the code is known to make.
@@ -2664,11 +3730,15 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
   }
   const uint32_t count = uint32_t(references.size());
   std::string kind =
-      l.uses ? Why("%s (the values %s)", ReferenceName(l.kind), UseText(l.uses).c_str()) : ReferenceName(l.kind);
+      l.uses ? Why("%s (the values %s%s)", ReferenceName(l.kind), UseText(l.uses).c_str(), l.everyUse ? " at any use" : "")
+             : ReferenceName(l.kind);
   if (l.partners || l.turned || l.intoField) kind += Why(" (%s)", TakenText(l).c_str());
   if (l.anchor) kind += " " + AnchorText(l);
   if (l.otherThanKnown) kind += " (not the values declared at their addresses)";
   if (l.distinct) kind += " at distinct addresses";
+  kind += EveryUseText(l);
+  if (l.selector) kind += SelectorText(l);
+  if (l.factCount) kind += WayFactsText(l);
   // A loop over the table, its first steps perhaps peeled off and read directly.
   if (l.recordStride && l.walkedTable && (count == 0 || (l.total && count < l.total))) {
     bool oneTable = false;
@@ -2689,6 +3759,27 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
   }
   f.why = Why("routine %08X refers to the image's read-only data by %s %u times; this locator wants number %u%s", routine,
               kind.c_str(), count, l.nth, l.fromLast ? " from the last" : "");
+  return f;
+}
+
+// Facts of the way: the nth distinct image word the routine compares with the locator's number.
+Found FindTestedWord(Reading& r, const Locator& l, uint32_t routine, const x86::Walk& walk) {
+  Found f;
+  const WayFactsFlow facts(r.image, RoutineCode{walk, FlowOf(r, walk), r.callee});
+  std::vector<uint32_t> words;
+  for (size_t i = 0; i < walk.instructions.size(); ++i)
+    for (uint32_t at : facts.WordsTestedAgainst(i, l.field))
+      if (std::find(words.begin(), words.end(), at) == words.end()) words.push_back(at);
+  const std::string what = Why("words of the image compared with %u", l.field);
+  if (l.total && words.size() != l.total) {
+    f.why = Why("routine %08X holds %zu %s, not %u", routine, words.size(), what.c_str(), l.total);
+    return f;
+  }
+  if (l.nth == 0 || l.nth > words.size()) {
+    f.why = Why("routine %08X holds %zu %s; this locator wants number %u", routine, words.size(), what.c_str(), l.nth);
+    return f;
+  }
+  f.address = l.fromLast ? words[words.size() - l.nth] : words[l.nth - 1];
   return f;
 }
 
@@ -2729,6 +3820,24 @@ std::optional<uint32_t> RoleNumber(const x86::Instruction& in, const Locator& l)
   return std::nullopt;
 }
 
+// ---- A number the code divides ----
+// The divisions of a routine whose dividend eax holds, on every way to them, as a number the code
+// wrote into an instruction: each division's address and that number (DividedNumber).
+std::vector<std::pair<uint32_t, uint32_t>> DividedNumbers(Reading& r, const x86::Walk& walk) {
+  std::vector<std::pair<uint32_t, uint32_t>> out;
+  const x86::RoutineFlow* flow = nullptr;
+  for (size_t i = 0; i < walk.instructions.size(); ++i) {
+    const x86::Instruction& in = walk.instructions[i];
+    const x86::Operand* divisor = in.Shown(0);
+    if ((in.mnemonic != ZYDIS_MNEMONIC_DIV && in.mnemonic != ZYDIS_MNEMONIC_IDIV) || !divisor || divisor->bits != 32)
+      continue;
+    if (!flow) flow = &FlowOf(r, walk);
+    const x86::Word& dividend = flow->Before(walk, i, r.callee).registers[x86::kEax];
+    if (dividend.value && !dividend.from && !dividend.table) out.push_back({in.address, *dividend.value});
+  }
+  return out;
+}
+
 // A number the routine's code writes into an instruction of the locator's role.
 Found FindNumber(Reading& r, const Locator& l, uint32_t routine, const x86::Walk& walk) {
   Found f;
@@ -2736,6 +3845,10 @@ Found FindNumber(Reading& r, const Locator& l, uint32_t routine, const x86::Walk
   std::optional<uint32_t> neighbour;
   if (!NeighbourOf(r, l, &neighbour, &f.why)) return f;
   std::vector<std::pair<uint32_t, uint32_t>> numbers;  // instruction, number
+  if (l.kind == Reference::kDividedNumber) {
+    for (const auto& [at, n] : DividedNumbers(r, walk))
+      if (at != neighbour) numbers.push_back({at, n});
+  }
   for (const x86::Instruction& in : walk.instructions)
     if (const std::optional<uint32_t> n = RoleNumber(in, l); n && in.address != neighbour) numbers.push_back({in.address, *n});
   const uint32_t count = uint32_t(numbers.size());
@@ -2754,6 +3867,81 @@ Found FindNumber(Reading& r, const Locator& l, uint32_t routine, const x86::Walk
   const auto& [at, number] = l.fromLast ? numbers[count - l.nth] : numbers[l.nth - 1];
   f.address = at;
   f.number = number;
+  return f;
+}
+
+// Numbers of a record's layout in the instructions that reach its fields.
+
+// The offset of a record's field an operand names: [register + offset], the register no stack pointer.
+std::optional<int32_t> RecordFieldOf(const x86::Operand* m) {
+  if (!m || !m->IsMemory() || m->segmentOverride || m->index != x86::kNoRegister || m->base == x86::kNoRegister ||
+      m->base == x86::kEsp)
+    return std::nullopt;
+  return m->displacement;
+}
+
+// Which byte of a word of `bytes` bytes the test of `immediate` looks at for exactly the bits `mask`.
+std::optional<uint32_t> MaskLane(uint32_t immediate, uint32_t bytes, uint8_t mask) {
+  const uint32_t word = bytes >= 4 ? immediate : immediate & ((1u << (8 * bytes)) - 1);
+  for (uint32_t k = 0; k < bytes; ++k)
+    if (word == uint32_t(mask) << (8 * k)) return k;
+  return std::nullopt;
+}
+
+// The offset of the record's byte that instruction i tests for `mask` (test or and with an immediate),
+// whether it tests the record's word itself or a register the straight run before it loaded from one.
+std::optional<uint32_t> TestedOffset(const x86::Walk& walk, const std::vector<uint32_t>& runs, size_t i, uint8_t mask) {
+  const x86::Instruction& in = walk.instructions[i];
+  if (in.mnemonic != ZYDIS_MNEMONIC_TEST && in.mnemonic != ZYDIS_MNEMONIC_AND) return std::nullopt;
+  const x86::Operand* a = in.Shown(0);
+  const x86::Operand* b = in.Shown(1);
+  if (!a || !b || b->kind != x86::Operand::Kind::kImmediate || a->bits % 8 || a->bits == 0 || a->bits > 32)
+    return std::nullopt;
+  const std::optional<uint32_t> lane = MaskLane(b->immediate, a->bits / 8u, mask);
+  if (!lane) return std::nullopt;
+  if (const std::optional<int32_t> field = RecordFieldOf(a)) return uint32_t(*field) + *lane;
+  if (a->kind != x86::Operand::Kind::kGeneral || a->reg >= 8) return std::nullopt;
+  // ah, ch, dh, bh: the second byte of the register.
+  const uint32_t at = *lane + (a->bits == 8 && in.RegisterOperand() && in.Rm() >= 4 ? 1 : 0);
+  for (size_t j = i; j-- > 0 && runs[j] == runs[i];) {
+    const x86::Instruction& load = walk.instructions[j];
+    if (!load.Writes(a->reg)) continue;
+    const x86::Operand* to = load.Shown(0);
+    const x86::Operand* from = load.Shown(1);
+    const bool moved = load.mnemonic == ZYDIS_MNEMONIC_MOVZX ||
+                       (load.mnemonic == ZYDIS_MNEMONIC_MOV && to && !(to->bits == 8 && load.Reg() >= 4));
+    const std::optional<int32_t> field = moved ? RecordFieldOf(from) : std::nullopt;
+    if (!field || !to || to->kind != x86::Operand::Kind::kGeneral || to->reg != a->reg || at >= from->bits / 8u)
+      return std::nullopt;
+    return uint32_t(*field) + at;
+  }
+  return std::nullopt;
+}
+
+// The offset of the record's byte the routine tests for the locator's mask: the nth distinct one.
+Found FindTestedField(const Locator& l, uint32_t routine, const x86::Walk& walk) {
+  Found f;
+  f.reached = routine;
+  const std::vector<uint32_t> runs = x86::StraightRuns(walk);
+  std::vector<std::pair<uint32_t, uint32_t>> offsets;  // the first instruction testing it, the offset
+  for (size_t i = 0; i < walk.instructions.size(); ++i) {
+    const std::optional<uint32_t> offset = TestedOffset(walk, runs, i, l.testMask);
+    if (offset && std::none_of(offsets.begin(), offsets.end(), [&](const auto& o) { return o.second == *offset; }))
+      offsets.push_back({walk.instructions[i].address, *offset});
+  }
+  const uint32_t count = uint32_t(offsets.size());
+  if (l.total && count != l.total) {
+    f.why = Why("routine %08X tests %u fields of a record for %02X, not %u", routine, count, l.testMask, l.total);
+    return f;
+  }
+  if (l.nth == 0 || l.nth > count) {
+    f.why = Why("routine %08X tests %u fields of a record for %02X; this locator wants number %u%s", routine, count,
+                l.testMask, l.nth, l.fromLast ? " from the last" : "");
+    return f;
+  }
+  const auto& [at, offset] = l.fromLast ? offsets[count - l.nth] : offsets[l.nth - 1];
+  f.address = at;
+  f.number = offset;
   return f;
 }
 
@@ -2815,6 +4003,9 @@ const char* ReferenceName(Reference kind) {
     case Reference::kComparedNumber: return "number compared with";
     case Reference::kStoredNumber: return "number stored into a record's field";
     case Reference::kCallArgumentNumber: return "number a call argument is";
+    case Reference::kTestedField: return "offset of a record's byte tested";
+    case Reference::kDividedNumber: return "number divided";
+    case Reference::kTestedWord: return "word of the image compared with a number";
   }
   return "reference";
 }
@@ -2828,6 +4019,13 @@ std::string UseText(uint8_t uses) {
   for (const auto& [use, name] : kNames)
     if (uses & use) out += (out.empty() ? "" : " or ") + std::string(name);
   return out.empty() ? "used in no way counted" : out;
+}
+
+const char* RelationText(Relation r) {
+  static constexpr const char* kTexts[] = {"equal to",      "other than",       "above",     "below",
+                                           "at least",      "at most",          "greater than (signed)",
+                                           "less than (signed)", "at least (signed)", "at most (signed)"};
+  return r <= kLessOrEqual ? kTexts[r] : "?";
 }
 
 std::string PartnerText(uint8_t partners) {
@@ -3166,8 +4364,16 @@ std::string LocatorText(const Locator& l) {
     else if (c.calling)
       routine = Why("the routine that calls %08X %u times among the calls%s%s of %s", c.calling, c.times, of.c_str(),
                     c.other ? Why(" (but %08X)", c.other).c_str() : "", routine.c_str());
+    else if (c.onEveryPath)
+      routine = Why("the target of call %u%s of the calls every way through %s makes, in the order they run", c.nth,
+                    of.c_str(), routine.c_str());
     else if (c.inCase)
       routine = Why("the target of the first call in the case for %u of the jump table of %s", c.caseValue, routine.c_str());
+    else if (c.comparedAnswer)
+      routine = Why("the routine whose answer is compared with %s among the calls%s of %s",
+                    c.answerWith ? ("the float where " + DeclarationNameAt(c.answerWith) + " was found").c_str()
+                                 : "a float of the image",
+                    of.c_str(), routine.c_str());
     else if (c.whenZero && c.answering)
       routine = Why("the target of the first call when its call of %08X answers 0%s of %s", c.answering, of.c_str(),
                     routine.c_str());
@@ -3195,6 +4401,10 @@ std::string LocatorText(const Locator& l) {
               l.nth, l.total, l.recordStride, routine.c_str(), ReferenceName(l.kind));
   else if (l.kind == Reference::kStoredNumber)
     out = Why("%s +%u %u of %s", ReferenceName(l.kind), l.field, l.nth, routine.c_str());
+  else if (l.kind == Reference::kTestedField)
+    out = Why("%s for %02X %u of %s", ReferenceName(l.kind), l.testMask, l.nth, routine.c_str());
+  else if (l.kind == Reference::kTestedWord)
+    out = Why("word %u of the image's words %s compares with %u", l.nth, routine.c_str(), l.field);
   else
     out = Why("%s %u of %s", ReferenceName(l.kind), l.nth, routine.c_str());
   if (l.dataArgument || l.handsNumber) out += ", counting only the calls" + ArgumentChoiceText(l);
@@ -3209,7 +4419,7 @@ std::string LocatorText(const Locator& l) {
   if (l.walkedTable && l.recordStride) out += ", or that record of the one table it reads through an index";
   else if (l.walkedTable) out += ", or that entry of the table its one such call reads in a loop";
   if (l.throughRegister) out += ", or loaded through a register that holds its address";
-  if (l.uses) out += ", counting only the values " + UseText(l.uses);
+  if (l.uses) out += ", counting only the values " + UseText(l.uses) + (l.everyUse ? " at any use" : "");
   if (l.partners || l.turned || l.intoField) out += (l.uses ? " and " : ", counting only the values ") + TakenText(l);
   if (l.otherThan) out += ", not where " + DeclarationNameAt(l.otherThan) + " was found";
   if (l.otherThanToo) out += " nor where " + DeclarationNameAt(l.otherThanToo) + " was found";
@@ -3218,6 +4428,14 @@ std::string LocatorText(const Locator& l) {
   if (l.otherThanKnown) out += ", not the values declared at their image addresses";
   if (l.distinct) out += ", counting distinct addresses";
   if (l.inCaseOnly) out += Why(", counting only those the case for %u of its jump tables reaches before the next dispatch", l.caseOnly);
+  out += EveryUseText(l);
+  if (l.selector) out += SelectorText(l);
+  // Facts of the way.
+  if (l.factCount) {
+    out += ", counting only those" + WayFactsText(l);
+    if (l.kind == Reference::kCallArgument && l.factCount == 1 && l.facts[0].relation == kEqual && l.facts[0].found)
+      out += ", or the entry that number selects in a table the one such call's argument is read from by that word";
+  }
 
   if (l.among)
     out += ", counting only the values in " + ShowNumber(l.low) + ".." + ShowNumber(l.high);

@@ -89,6 +89,20 @@ enum class Reference : uint8_t {
   kComparedNumber,      // cmp r/m32, imm: a bound a count or an index is compared with
   kStoredNumber,        // mov dword [r32 + field], imm: a field of a record (reached through a register) set to it
   kCallArgumentNumber,  // argument n of a call of `callee` that the code puts there as a number (see kCallArgument)
+  // Numbers of a record's layout in the instructions that reach its fields.
+  // The offset of the byte of a record the code tests with a mask (`testMask`): test byte [r32 + offset],
+  // mask; or the byte (or a word holding it) moved from there into a register and tested there; or a
+  // 16-bit or 32-bit word tested with the mask shifted into the byte's place (a test of 0x4000 at +4
+  // is one of 0x40 at +5). The value is the offset of the byte the mask falls in.
+  kTestedField,
+  // div or idiv r/m32: the dividend the code moved into eax as a number on every way to the division
+  // (a constant divided by a value the routine reads), the instruction the division
+  kDividedNumber,
+  // Facts of the way: the image's word that a compare tests against a number (cmp r/m, n then a
+  // conditional branch), in memory or in a register it was moved into: the address the instruction
+  // names (a table's field read through an index: the table's address with the field's offset, where a
+  // record's first field is the table's start), or that a register pointing into the image holds.
+  kTestedWord,
 };
 const char* ReferenceName(Reference kind);
 
@@ -163,11 +177,39 @@ struct CallStep {
   // With `calling` and `times`: the one target among the routine's calls of which one of its own calls
   // of the title's code goes to a routine that calls `calling` exactly `times` times.
   bool overOne = false;
+  // The calls told by what becomes of their answer.
+  // The one target whose float answer (st(0) after the call) the routine compares with the float
+  // read from the image where the value declared at `answerWith` was found (any float of the image's
+  // read-only data when it is 0), through the answer's moves on the x87 stack and the copies of that
+  // float the code keeps in its frame.
+  bool comparedAnswer = false;
+  uint32_t answerWith = 0;
+  // ---- A call every way through the routine makes ----
+  // Call nth of the calls of the title's code that every way through the routine makes, in the order
+  // they run (ThroughCallOnEveryPath); `total`, when not 0, is how many such calls it makes.
+  bool onEveryPath = false;
 };
 
 // What tells a branch's runs of code apart for Beside and Apart: a call of a routine, a store to
 // an absolute address, or an immediate number in one of its instructions.
 enum AnchorKind : uint8_t { kCallAnchor, kStoreAnchor, kNumberAnchor };
+
+// What a test of a word against a number found, on a way past it (WhereAWordIs): equal, not equal,
+// or above, below, at least or at most the number, unsigned (as ja, jb, jae, jbe read a compare) or
+// signed (jg, jl, jge, jle).
+enum Relation : uint8_t {
+  kEqual, kNotEqual,
+  kAbove, kBelow, kAboveOrEqual, kBelowOrEqual,
+  kGreater, kLess, kGreaterOrEqual, kLessOrEqual,
+};
+const char* RelationText(Relation r);
+// A fact a way holds of some word of the routine's: it stands in the relation to the number.
+struct WayFact {
+  Relation relation = kEqual;
+  uint32_t number = 0;
+  bool found = true;  // false: the reference counts only where not every way found it (UnlessAWordIs)
+};
+inline constexpr int kMaxWayFacts = 2;
 
 struct Locator {
   uint32_t routine = 0;  // the routine's entry; 0: the routine whose address the table `vtable` holds
@@ -241,6 +283,65 @@ struct Locator {
     return l;
   }
   // -- end of InCase and ThroughCallThatCallsOneThatCalls --
+
+  // Numbers of a record's layout in the instructions that reach its fields.
+  uint8_t testMask = 0;  // kTestedField: the bits the code tests the byte for
+  // A float followed to every use it has (EveryUse, InProducts, HandedAs).
+  bool everyUse = false;          // For counts a use at any step the value is followed to, not only the first
+  bool productsAsked = false;     // the address's value is a factor of exactly `products` products
+  uint32_t products = 0;
+  uint32_t handedTo = 0;          // not 0: each of those products is handed, as it is, to a call of this routine
+  uint32_t handedFirst = 0, handedLast = 0;  // as an argument numbered within [first, last] (0: the first)
+
+  // --- Read with a selector held at a value (WhenArgument, WhenArgumentField, WhenTheVariableIs, NotWhen).
+  uint8_t selector = 0;        // 0: none; kArgumentSelector; kVariableSelector
+  uint8_t selectorBytes = 0;   // the selector's size
+  uint32_t selectorAt = 0;     // kArgumentSelector: its offset in the argument area (argument word n at 4n)
+  uint32_t selectorValue = 0;  // the value it is held at
+  bool notWhen = false;        // the reference must not be read with the selector at `otherValue` too
+  uint32_t otherValue = 0;
+  // --- end of the selector's fields.
+
+  // --- Read with a selector held at a value. The references count only where the routine's code,
+  // evaluated from its entry with the selector held at `value` (x86::FollowKnown: the words it computes
+  // from known ones, only the way of a branch the known flags decide), reaches them, and an address a
+  // register holds by that evaluation counts as the address read: a float loaded through it (fld
+  // dword [eax]), a register pushed or stored as a call's argument. The float a decided x87
+  // conditional move leaves aside is not read. The selector is argument word n of the routine
+  // (WhenArgument), a field of `bytes` bytes of a record handed by value, at its offset in the
+  // argument area (WhenArgumentField), or the one variable of the image's writable data the routine
+  // tests (WhenTheVariableIs; a routine that tests more than one finds nothing). With NotWhen(other),
+  // only the references not also read with the selector at `other` count: a value read when a flag
+  // is set and not when it is clear, told from its partner, the other side of the choice, however a
+  // compiler writes the choice (a branch either way round, a conditional move between the two
+  // addresses or two loaded floats, a select computed from the two addresses).
+  constexpr Locator WhenArgument(uint32_t n, uint32_t value) const { return WhenArgumentField(4 * n, 4, value); }
+  constexpr Locator WhenArgumentField(uint32_t offset, uint32_t bytes, uint32_t value) const {
+    Locator l = *this;
+    l.selector = kArgumentSelector;
+    l.selectorAt = offset;
+    l.selectorBytes = uint8_t(bytes);
+    l.selectorValue = value;
+    return l;
+  }
+  constexpr Locator WhenTheVariableIs(uint32_t value) const {
+    Locator l = *this;
+    l.selector = kVariableSelector;
+    l.selectorValue = value;
+    return l;
+  }
+  constexpr Locator NotWhen(uint32_t other) const {
+    Locator l = *this;
+    l.notWhen = true;
+    l.otherValue = other;
+    return l;
+  }
+  static constexpr uint8_t kArgumentSelector = 1, kVariableSelector = 2;
+  // --- end of the selector's builders.
+  // Facts of the way: the references counted lie where every way from the routine's entry has found
+  // these of a word (WhereAWordIs).
+  WayFact facts[kMaxWayFacts] = {};
+  uint8_t factCount = 0;  // kMaxWayFacts + 1: more facts than a locator keeps (refused when it is resolved)
 
   // The routine's references of this kind (its calls of the callee) number exactly n, as the
   // routine's own steps make them: a routine compiled otherwise does not lend its nth.
@@ -384,6 +485,32 @@ struct Locator {
       l.calls[l.callSteps - 1].inCase = true;
       l.calls[l.callSteps - 1].caseValue = value;
     }
+    return l;
+  }
+
+  // The calls told by what becomes of their answer.
+  // Read in the one target of the routine's calls of the title's code whose float answer the routine
+  // compares with the float the locator of the value declared at `with` found (its storage; 0: with
+  // any float of the image's read-only data), however the compiler orders the routine's calls: a
+  // filter whose answer is tested against an idle value.
+  constexpr Locator ThroughCallWhoseAnswerIsCompared(uint32_t with = 0, uint32_t total = 0) const {
+    Locator l = ThroughCall(0, total);
+    if (l.callSteps <= kMaxCallSteps) {
+      l.calls[l.callSteps - 1].comparedAnswer = true;
+      l.calls[l.callSteps - 1].answerWith = with;
+    }
+    return l;
+  }
+
+  // ---- A call every way through the routine makes ----
+  // Read in the target of the nth of the calls of the title's code that every way through the
+  // routine makes (a call whose straight run no branch goes round), counted in the order they run,
+  // each reached by every way to the next: a step of the routine's own sequence, whatever a
+  // compiler lays out around it (the root a routine formats before it asks for the space on that
+  // root). `total`, when not 0, is the number of such calls the routine must make.
+  constexpr Locator ThroughCallOnEveryPath(uint32_t nth, uint32_t total = 0) const {
+    Locator l = ThroughCall(nth, total);
+    if (l.callSteps <= kMaxCallSteps) l.calls[l.callSteps - 1].onEveryPath = true;
     return l;
   }
 
@@ -546,6 +673,66 @@ struct Locator {
     return l;
   }
 
+  // A float followed to every use it has: from each read, through its copies and exchanges on the x87
+  // stack and the stack words it is saved in and loaded back from (across calls), to each step that
+  // takes it, and each product it is a factor of on to where it lands: an argument word of a call whose
+  // target the code names, stored there as it is. For neighbours a compiler loads once and keeps on
+  // the stack or loads at each use, whose meaning only their uses give (a colour's scale, the factor
+  // of three products, beside its alpha's, the factor of one; a tile's size multiplied, beside an
+  // offset only added).
+  // With For: a reference counts where the code takes its value so at any step it is followed to (a
+  // step of the x87 unit that adds, subtracts, multiplies, divides or compares it, or a store of it as
+  // it is into a record or a variable).
+  constexpr Locator EveryUse() const {
+    Locator l = *this;
+    l.everyUse = true;
+    return l;
+  }
+  // Only the floats whose address's value, over every read of it the routine makes, is a factor of
+  // exactly n products (each multiplying step counted once, however many ways reach it).
+  constexpr Locator InProducts(uint32_t n) const {
+    Locator l = *this;
+    l.productsAsked = true;
+    l.products = n;
+    return l;
+  }
+  // Only the floats each of whose products (at least one) is handed as it is to a direct call of
+  // `callee` as its argument numbered within [first, last] (0: the first), by the argument words the
+  // code stores it into before the call on every way it takes; not one whose product a step takes
+  // further, that is stored elsewhere or dropped.
+  constexpr Locator HandedAs(uint32_t callee, uint32_t first, uint32_t last) const {
+    Locator l = *this;
+    l.handedTo = callee;
+    l.handedFirst = first;
+    l.handedLast = last;
+    return l;
+  }
+  constexpr Locator HandedAs(uint32_t callee, uint32_t argument) const { return HandedAs(callee, argument, argument); }
+
+  // Facts of the way. Only the references (the calls, for a call's argument) that every way from the
+  // routine's entry reaches past a test of one word against `number` (cmp or test, then a
+  // conditional branch) with the outcome `relation`, or in the case of a jump table that the word's
+  // value `number` selects (kEqual), are counted: a scale read where the mode's width was found
+  // equal to 1280, a text copied where the language code was found 9, however a compiler lays the
+  // branches and cases out. What each way has found is met where ways meet (a word found 1280 on one
+  // way and above 640 on the other is above 640 there); what a step writes over is forgotten. Given
+  // twice, both hold (of one word or of two). For a call whose argument is read from a table through
+  // an index register that holds a word the code read as it is (a lookup table of a switch's
+  // values), the entry the value `number` selects is the argument (kEqual only).
+  constexpr Locator WhereAWordIs(Relation relation, uint32_t number) const {
+    Locator l = *this;
+    if (l.factCount < kMaxWayFacts) l.facts[l.factCount++] = WayFact{relation, number, true};
+    else l.factCount = kMaxWayFacts + 1;
+    return l;
+  }
+  // The other way round: only the references some way to which has not found it (a scale read on the
+  // ways where the width is neither of two it is compared with, beside the scales read behind each).
+  constexpr Locator UnlessAWordIs(Relation relation, uint32_t number) const {
+    Locator l = WhereAWordIs(relation, number);
+    if (l.factCount <= kMaxWayFacts) l.facts[l.factCount - 1].found = false;
+    return l;
+  }
+
   // A number must lie in [low, high] (a text locator ignores it).
   constexpr Locator Within(double lo, double hi) const {
     Locator l = *this;
@@ -587,11 +774,25 @@ constexpr Locator IndexedAddress(uint32_t routine, uint32_t nth) { return Locate
 // neighbour's number was found is left out) and Within apply as for the other kinds, and
 // Beside / Apart for the call's argument.
 constexpr Locator ComparedNumber(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kComparedNumber, nth); }
+// Facts of the way: the nth of the distinct image words the routine compares with `number` (the width
+// field of a table of modes, compared with a width the code knows), in code order; Of(n) asks for n.
+constexpr Locator TestedWord(uint32_t routine, uint32_t number, uint32_t nth) {
+  Locator l = Locate(routine, Reference::kTestedWord, nth);
+  l.field = number;
+  return l;
+}
 constexpr Locator StoredNumber(uint32_t routine, uint32_t field, uint32_t nth) {
   Locator l = Locate(routine, Reference::kStoredNumber, nth);
   l.field = field;
   return l;
 }
+// ---- A number the code divides ----
+// The nth division (div, idiv of a 32-bit value, in code order) whose dividend eax holds as a number
+// the code wrote into an instruction, the same on every way to the division: a whole constant the
+// routine divides by a value it reads (a frame time by a frame rate), wherever the compiler moves it
+// into eax. Of, FromLast, OtherThan (the division where a neighbour's was found) and Within apply as
+// for the other numbers.
+constexpr Locator DividedNumber(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kDividedNumber, nth); }
 // The argument of a call that is the one address of the image's read-only data among its
 // arguments (for a comparison whose argument order is not known).
 inline constexpr uint32_t kTheDataArgument = 0xFFFFFFFF;
@@ -613,6 +814,16 @@ constexpr Locator CallArgumentWord(uint32_t routine, uint32_t callee, uint32_t n
 constexpr Locator CallArgumentNumber(uint32_t routine, uint32_t callee, uint32_t nth, uint32_t argument) {
   Locator l = CallArgument(routine, callee, nth, argument);
   l.kind = Reference::kCallArgumentNumber;
+  return l;
+}
+// Numbers of a record's layout in the instructions that reach its fields.
+// The offset of the byte a record's flag bits `mask` lie in, as the code tests them (Reference::kTestedField):
+// the nth distinct offset in code order that the routine tests for exactly those bits (a compiler may
+// test one field more than once, on two branches of a choice). Of counts those offsets, and Within
+// applies; the record is reached through a register other than the stack pointer.
+constexpr Locator TestedField(uint32_t routine, uint8_t mask, uint32_t nth) {
+  Locator l = Locate(routine, Reference::kTestedField, nth);
+  l.testMask = mask;
   return l;
 }
 // The callee of a CallArgument that is whichever routine of the title's code the nth call goes

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -125,6 +126,26 @@ GUEST_LOCATE(kRlCases, 0, guest::PushedAddress(kDispatcher, 1).ThroughCase(3));
 GUEST_LOCATE(kRlCases, 1, guest::PushedAddress(kDispatcher, 1).ThroughCase(2));
 GUEST_LOCATE(kRlCases, 2, guest::PushedAddress(kDispatcher, 1).ThroughCase(1));
 GUEST_LOCATE(kRlCases, 3, guest::PushedAddress(kDispatcher, 1).ThroughCase(4));
+// A routine that divides: a number it moves into eax by its argument (the one that counts), an
+// argument by it, a number that differs on the two ways into the division, a word of the image's
+// data, and a number of 16 bits by a 16-bit divisor; none of the last four is a number it divides.
+constexpr uint32_t kDividing = kCode + 0x4000, kDividedWord = kReadOnly + 0x3000;
+GUEST_STAND_IN_VALUE(uint32_t, kRlDividend, kBlock, 0xA00, 31u);
+GUEST_LOCATE(kRlDividend, 0, guest::DividedNumber(kDividing, 1).Of(1).Within(1.0, 100000.0));
+GUEST_STAND_IN_VALUE(uint32_t, kRlSecondDividend, kBlock, 0xA04, 32u);
+GUEST_LOCATE(kRlSecondDividend, 0, guest::DividedNumber(kDividing, 2));
+GUEST_STAND_IN_VALUE(uint32_t, kRlSmallDividend, kBlock, 0xA08, 33u);
+GUEST_LOCATE(kRlSmallDividend, 0, guest::DividedNumber(kDividing, 1).Within(1.0, 100.0));
+// A routine whose two calls every way makes run in the other order than their code's (the second
+// laid out first and jumped to), with a call of one branch's own between them; each callee hands
+// the copy a name of its own.
+constexpr uint32_t kSequence = kCode + 0x4100, kSequenceRoutines = kCode + 0x4200, kSequenceNames = kReadOnly + 0x3100;
+GUEST_STAND_IN_TEXTS(kRlSequence, kBlock, 0xA40, 16, "firststep", "secondstep", "codeorder", "toomany");
+GUEST_LOCATE(kRlSequence, 0, guest::PushedAddress(kSequence, 1).ThroughCallOnEveryPath(1, 2));
+GUEST_LOCATE(kRlSequence, 1, guest::PushedAddress(kSequence, 1).ThroughCallOnEveryPath(2));
+GUEST_LOCATE(kRlSequence, 2, guest::PushedAddress(kSequence, 1).ThroughCall(1));
+GUEST_LOCATE(kRlSequence, 3, guest::PushedAddress(kSequence, 1).ThroughCallOnEveryPath(1, 3));
+
 // A float constant whose address the code moves into a register, chosen against a record's field by
 // a conditional move (mov ecx, constant; test eax, eax; cmovne ecx, eax; fld dword [ecx]), or loaded
 // from the register after a plain jump; one whose register is written before the load is not read.
@@ -199,6 +220,40 @@ GUEST_LOCATE(kRlBadTag, 0, guest::PushedAddress(kShaped, 3));
 GUEST_RECORD_CHECK(kRlBadTag, TaggedShape, "a tagged record");
 GUEST_STAND_IN_VALUE(Tagged, kRlTabled, kBlock, 0x530, (Tagged{0x7A66ED00, 4}));
 GUEST_RECORD_CHECK(kRlTabled, TaggedShape, "a tagged record");
+
+// --- Values chosen by a flag. Two floats a routine chooses between by argument word 1 with a
+// conditional move of their addresses, multiplied by a third it reads either way; two it
+// multiplies on the two ways of a test of a byte of a record handed by value (at +12 of the
+// arguments), the factor loaded first; two loaded both, one kept by an x87 conditional move on the
+// variable the routine tests; the same with a second variable tested; and two texts a select
+// computed from their addresses (sbb, and, add) hands to a call beside a text handed either way.
+constexpr uint32_t kChoosing = kCode + 0x2600, kOnAByte = kCode + 0x2680, kKeeping = kCode + 0x2700,
+                   kTwoTested = kCode + 0x2780, kSelecting = kCode + 0x2800;
+constexpr uint32_t kMoved0 = kReadOnly + 0x2404, kMoved1 = kReadOnly + 0x2418, kFactor = kReadOnly + 0x242C,
+                   kByte0 = kReadOnly + 0x2434, kByte1 = kReadOnly + 0x2448, kLoaded0 = kReadOnly + 0x245C,
+                   kLoaded1 = kReadOnly + 0x2464, kText0 = kReadOnly + 0x2478, kText1 = kReadOnly + 0x2494,
+                   kShared = kReadOnly + 0x24B0;
+constexpr uint32_t kSelector = kWritable + 0x2A4, kSecondSelector = kWritable + 0x2C8;
+GUEST_STAND_IN_VALUE(float, kRlMoved1, kBlock, 0xB00, 0.5f);
+GUEST_LOCATE(kRlMoved1, 0, guest::FloatRead(kChoosing, 1).WhenArgument(1, 1).NotWhen(0).Of(1));
+GUEST_STAND_IN_VALUE(float, kRlMoved0, kBlock, 0xB04, 0.5f);
+GUEST_LOCATE(kRlMoved0, 0, guest::FloatRead(kChoosing, 1).WhenArgument(1, 0).NotWhen(1).Of(1));
+GUEST_STAND_IN_VALUE(float, kRlMovedOnly, kBlock, 0xB08, 0.5f);  // not told from the factor
+GUEST_LOCATE(kRlMovedOnly, 0, guest::FloatRead(kChoosing, 1).WhenArgument(1, 1).Of(1));
+GUEST_STAND_IN_VALUE(float, kRlByte1, kBlock, 0xB0C, 0.5f);
+GUEST_LOCATE(kRlByte1, 0, guest::FloatRead(kOnAByte, 1).WhenArgumentField(12, 1, 1).NotWhen(0).Of(1));
+GUEST_STAND_IN_VALUE(float, kRlByte0, kBlock, 0xB10, 0.5f);
+GUEST_LOCATE(kRlByte0, 0, guest::FloatRead(kOnAByte, 1).WhenArgumentField(12, 1, 0).NotWhen(1).Of(1));
+GUEST_STAND_IN_VALUE(float, kRlLoaded1, kBlock, 0xB14, 0.5f);
+GUEST_LOCATE(kRlLoaded1, 0, guest::FloatRead(kKeeping, 1).WhenTheVariableIs(1).NotWhen(0).Of(1));
+GUEST_STAND_IN_VALUE(float, kRlLoaded0, kBlock, 0xB18, 0.5f);
+GUEST_LOCATE(kRlLoaded0, 0, guest::FloatRead(kKeeping, 1).WhenTheVariableIs(0).NotWhen(1).Of(1));
+GUEST_STAND_IN_VALUE(float, kRlTwoTested, kBlock, 0xB1C, 0.5f);
+GUEST_LOCATE(kRlTwoTested, 0, guest::FloatRead(kTwoTested, 1).WhenTheVariableIs(1).NotWhen(0));
+GUEST_STAND_IN_TEXTS(kRlSelected, kBlock, 0xB40, 16, "selected1", "selected0");
+GUEST_LOCATE(kRlSelected, 0, guest::PushedAddress(kSelecting, 1).WhenArgument(1, 1).NotWhen(0).Of(1));
+GUEST_LOCATE(kRlSelected, 1, guest::PushedAddress(kSelecting, 1).WhenArgument(1, 0).NotWhen(1).Of(1));
+// --- end of the values chosen by a flag.
 
 // A small assembler: code at a guest address, with short branches bound to labels later.
 struct Asm {
@@ -863,6 +918,672 @@ TEST_F(GameDataCasesTest, AFloatSavedAcrossACallIsFollowedWhereTheCalleesReturns
   EXPECT_EQ(Source(guest::AddressOf(kRlAcrossCleaned)), ElementSource::kLocated);
   EXPECT_EQ(kRlAcrossMixed(), 0.5f);
   EXPECT_EQ(Source(guest::AddressOf(kRlAcrossMixed)), ElementSource::kStandIn);
+}
+
+// Numbers of a record's layout in the instructions that reach its fields.
+// Routines that test a record's flag bits 0x40: as a byte in memory (beside a test of another mask, of
+// the frame and a second test of the same byte), a 16-bit and a 32-bit word with the mask shifted, the
+// byte moved into a register first (and or-ed rather than tested), the second byte of a register a
+// word was moved into; and tests no locator takes (a mask with other bits, a register loaded on another
+// run of code or overwritten after its load), and a routine that tests two fields.
+constexpr uint32_t kFlagByte = kCode + 0x30000, kFlagWord = kCode + 0x30100, kFlagDword = kCode + 0x30200,
+                   kFlagLoaded = kCode + 0x30300, kFlagHigh = kCode + 0x30400, kFlagNone = kCode + 0x30500,
+                   kFlagTwo = kCode + 0x30600, kFlagGlobal = kWritable + 0xF00;
+GUEST_STAND_IN_VALUE(uint32_t, kRlFlagByte, kBlock, 0xE000, 1u);
+GUEST_LOCATE(kRlFlagByte, 0, guest::TestedField(kFlagByte, 0x40, 1).Of(1).Within(0.0, 255.0));
+GUEST_STAND_IN_VALUE(uint32_t, kRlFlagWord, kBlock, 0xE004, 1u);
+GUEST_LOCATE(kRlFlagWord, 0, guest::TestedField(kFlagWord, 0x40, 1).Of(1));
+GUEST_STAND_IN_VALUE(uint32_t, kRlFlagDword, kBlock, 0xE008, 1u);
+GUEST_LOCATE(kRlFlagDword, 0, guest::TestedField(kFlagDword, 0x40, 1).Of(1));
+GUEST_STAND_IN_VALUE(uint32_t, kRlFlagLoaded, kBlock, 0xE00C, 1u);
+GUEST_LOCATE(kRlFlagLoaded, 0, guest::TestedField(kFlagLoaded, 0x40, 1).Of(2));
+GUEST_STAND_IN_VALUE(uint32_t, kRlFlagAnded, kBlock, 0xE010, 1u);
+GUEST_LOCATE(kRlFlagAnded, 0, guest::TestedField(kFlagLoaded, 0x40, 2).Of(2));
+GUEST_STAND_IN_VALUE(uint32_t, kRlFlagHigh, kBlock, 0xE014, 1u);
+GUEST_LOCATE(kRlFlagHigh, 0, guest::TestedField(kFlagHigh, 0x40, 1).Of(1));
+GUEST_STAND_IN_VALUE(uint32_t, kRlFlagNone, kBlock, 0xE018, 1u);
+GUEST_LOCATE(kRlFlagNone, 0, guest::TestedField(kFlagNone, 0x40, 1));
+GUEST_STAND_IN_VALUE(uint32_t, kRlFlagOfTwo, kBlock, 0xE01C, 1u);
+GUEST_LOCATE(kRlFlagOfTwo, 0, guest::TestedField(kFlagTwo, 0x40, 1).Of(1));
+GUEST_STAND_IN_VALUE(uint32_t, kRlFlagSecond, kBlock, 0xE020, 1u);
+GUEST_LOCATE(kRlFlagSecond, 0, guest::TestedField(kFlagTwo, 0x40, 2));
+GUEST_STAND_IN_VALUE(uint32_t, kRlFlagOutOfRange, kBlock, 0xE024, 1u);
+GUEST_LOCATE(kRlFlagOutOfRange, 0, guest::TestedField(kFlagByte, 0x40, 1).Within(0.0, 16.0));
+
+TEST_F(GameDataRolesTest, AFlagByteIsFoundByTheFieldTheCodeTestsForItsMask) {
+  Plant(Asm(kFlagByte).Raw({0xF6, 0x46, 0x2D, 0x80,          // test byte [esi+0x2D], 0x80: another mask
+                            0xF6, 0x44, 0x24, 0x11, 0x40,    // test byte [esp+0x11], 0x40: the frame
+                            0xF6, 0x41, 0x23, 0x40,          // test byte [ecx+0x23], 0x40
+                            0xF6, 0x41, 0x23, 0x40, 0xC3})); // the same again
+  Plant(Asm(kFlagWord).Raw({0x66, 0xF7, 0x42, 0x36, 0x00, 0x40, 0xC3}));         // test word [edx+0x36], 0x4000
+  Plant(Asm(kFlagDword).Raw({0xF7, 0x43, 0x3C, 0x00, 0x00, 0x40, 0x00, 0xC3}));  // test dword [ebx+0x3C], 0x400000
+  Plant(Asm(kFlagLoaded).Raw({0x0F, 0xB6, 0x47, 0x19,   // movzx eax, byte [edi+0x19]
+                              0xA8, 0x40,               // test al, 0x40
+                              0x0F, 0xB6, 0x56, 0x2A,   // movzx edx, byte [esi+0x2A]
+                              0x83, 0xE2, 0x40, 0xC3}));  // and edx, 0x40
+  Plant(Asm(kFlagHigh).Raw({0x8B, 0x46, 0x50,           // mov eax, [esi+0x50]
+                            0xF6, 0xC4, 0x40, 0xC3}));  // test ah, 0x40
+  Plant(Asm(kFlagNone).Raw({0xF6, 0x46, 0x1E, 0xC0,     // test byte [esi+0x1E], 0xC0: other bits too
+                            0x0F, 0xB6, 0x4E, 0x1C,     // movzx ecx, byte [esi+0x1C]
+                            0xEB, 0x00,                 // jmp: the test lies on another run
+                            0xF6, 0xC1, 0x40,           // test cl, 0x40
+                            0x0F, 0xB6, 0x4E, 0x1D,     // movzx ecx, byte [esi+0x1D]
+                            0x8B, 0x0D})
+            .Word(kFlagGlobal)                          // mov ecx, [global]
+            .Raw({0xF6, 0xC1, 0x40,                     // test cl, 0x40
+                  0x0F, 0xB6, 0x46, 0x1F,               // movzx eax, byte [esi+0x1F]
+                  0xF6, 0xC4, 0x40, 0xC3}));            // test ah, 0x40: a byte the load did not make
+  Plant(Asm(kFlagTwo).Raw({0xF6, 0x46, 0x31, 0x40, 0xF6, 0x46, 0x2B, 0x40, 0xC3}));  // [esi+0x31], then [esi+0x2B]
+  guest::ResolveGameData(Image(), {});
+  const std::string log = ::testing::PrintToString(LogLines());
+  const std::pair<uint32_t, uint32_t> found[] = {
+      {guest::AddressOf(kRlFlagByte), 0x23},   {guest::AddressOf(kRlFlagWord), 0x37},
+      {guest::AddressOf(kRlFlagDword), 0x3E},  {guest::AddressOf(kRlFlagLoaded), 0x19},
+      {guest::AddressOf(kRlFlagAnded), 0x2A},  {guest::AddressOf(kRlFlagHigh), 0x51},
+      {guest::AddressOf(kRlFlagSecond), 0x2B}};
+  for (const auto& [storage, offset] : found) {
+    EXPECT_EQ(memory::Load32(storage), offset) << std::hex << storage << log;
+    EXPECT_EQ(Source(storage), ElementSource::kLocated) << std::hex << storage;
+  }
+  EXPECT_THAT(NoteOf("kRlFlagByte"), HasSubstr("read from the instruction at 06030009: 35"));
+  for (uint32_t storage : {uint32_t(guest::AddressOf(kRlFlagNone)), uint32_t(guest::AddressOf(kRlFlagOfTwo)),
+                           uint32_t(guest::AddressOf(kRlFlagOutOfRange))}) {
+    EXPECT_EQ(memory::Load32(storage), 1u) << std::hex << storage;
+    EXPECT_EQ(Source(storage), ElementSource::kStandIn) << std::hex << storage;
+  }
+  EXPECT_THAT(NoteOf("kRlFlagNone"), HasSubstr("routine 06030500 tests 0 fields of a record for 40; this locator wants "
+                                               "number 1"));
+  EXPECT_THAT(NoteOf("kRlFlagOfTwo"), HasSubstr("routine 06030600 tests 2 fields of a record for 40, not 1"));
+  EXPECT_THAT(NoteOf("kRlFlagOutOfRange"), HasSubstr("35 is outside 0..16"));
+  EXPECT_EQ(guest::LocatorText(guest::TestedField(kFlagWord, 0x40, 1).Of(1)),
+            "offset of a record's byte tested for 40 1 of routine 06030100 (of 1)");
+}
+
+
+// The calls told by what becomes of their answer.
+// kAnswerCaller calls A, whose float answer it compares with the idle float (loaded beside it and
+// exchanged under it), B, whose answer it compares with another float of the image, and C, whose
+// answer it stores; kFramedCaller keeps a copy of the idle float in its frame across its call of B and
+// compares B's answer with the copy loaded back, after a call of A whose answer it drops; kFramedMemory
+// compares A's answer with the copy where it lies in the frame, after a call of B whose answer it drops.
+constexpr uint32_t kAnswerCaller = kCode + 0x31000, kFramedCaller = kCode + 0x31100, kAnswerA = kCode + 0x31200,
+                   kAnswerB = kCode + 0x31300, kAnswerC = kCode + 0x31400, kFramedMemory = kCode + 0x31500;
+constexpr uint32_t kIdleAt = kReadOnly + 0xF000, kOtherAt = kReadOnly + 0xF004, kAFloat = kReadOnly + 0xF008,
+                   kBFloat = kReadOnly + 0xF00C, kCFloat = kReadOnly + 0xF010, kAnswerStore = kWritable + 0xF10;
+GUEST_STAND_IN_VALUE(float, kRlIdle, kBlock, 0xE100, 1.0f);
+GUEST_LOCATE(kRlIdle, 0, guest::FloatRead(kAnswerCaller, 1).Among(-1.0, 1.0).Of(1));
+GUEST_STAND_IN_VALUE(float, kRlAnswered, kBlock, 0xE104, 1.0f);
+GUEST_LOCATE(kRlAnswered, 0,
+             guest::FloatRead(kAnswerCaller, 1).Of(1).ThroughCallWhoseAnswerIsCompared(guest::AddressOf(kRlIdle), 3));
+GUEST_STAND_IN_VALUE(float, kRlAnsweredFramed, kBlock, 0xE108, 1.0f);
+GUEST_LOCATE(kRlAnsweredFramed, 0,
+             guest::FloatRead(kFramedCaller, 1).Of(1).ThroughCallWhoseAnswerIsCompared(guest::AddressOf(kRlIdle)));
+GUEST_STAND_IN_VALUE(float, kRlAnsweredInTheFrame, kBlock, 0xE114, 1.0f);
+GUEST_LOCATE(kRlAnsweredInTheFrame, 0,
+             guest::FloatRead(kFramedMemory, 1).Of(1).ThroughCallWhoseAnswerIsCompared(guest::AddressOf(kRlIdle)));
+GUEST_STAND_IN_VALUE(float, kRlAnsweredAny, kBlock, 0xE10C, 1.0f);
+GUEST_LOCATE(kRlAnsweredAny, 0, guest::FloatRead(kAnswerCaller, 1).Of(1).ThroughCallWhoseAnswerIsCompared());
+GUEST_STAND_IN_VALUE(float, kRlAnsweredFramedAny, kBlock, 0xE110, 1.0f);
+GUEST_LOCATE(kRlAnsweredFramedAny, 0, guest::FloatRead(kFramedCaller, 1).Of(1).ThroughCallWhoseAnswerIsCompared());
+
+TEST_F(GameDataRolesTest, ACallIsToldByTheFloatItsAnswerIsComparedWith) {
+  Asm caller(kAnswerCaller);
+  caller.Call(kAnswerA).Raw({0xD9, 0x05}).Word(kIdleAt);  // fld dword [idle]
+  caller.Raw({0xD9, 0xC9, 0xDF, 0xE9, 0xDD, 0xD8});       // fxch st(1); fucomip st, st(1); fstp st(0)
+  caller.Call(kAnswerB).Raw({0xD8, 0x1D}).Word(kOtherAt).Raw({0xDF, 0xE0});  // fcomp dword [other]; fnstsw ax
+  caller.Call(kAnswerC).Raw({0xD9, 0x1D}).Word(kAnswerStore).Raw({0xC3});    // fstp dword [store]
+  Plant(caller);
+  Asm framed(kFramedCaller);
+  framed.Raw({0x83, 0xEC, 0x08, 0xD9, 0x05}).Word(kIdleAt);  // sub esp, 8; fld dword [idle]
+  framed.Raw({0xD9, 0x5C, 0x24, 0x04});                      // fstp dword [esp+4]
+  framed.Call(kAnswerA).Raw({0xDD, 0xD8});                   // fstp st(0)
+  framed.Call(kAnswerB).Raw({0xD9, 0x44, 0x24, 0x04});       // fld dword [esp+4]
+  framed.Raw({0xDA, 0xE9, 0x83, 0xC4, 0x08, 0xC3});          // fucompp; add esp, 8
+  Plant(framed);
+  Asm inFrame(kFramedMemory);
+  inFrame.Raw({0x83, 0xEC, 0x08, 0xD9, 0x05}).Word(kIdleAt).Raw({0xD9, 0x5C, 0x24, 0x04});  // the copy, as above
+  inFrame.Call(kAnswerB).Raw({0xDD, 0xD8});                                                 // fstp st(0)
+  inFrame.Call(kAnswerA).Raw({0xD8, 0x5C, 0x24, 0x04, 0xDF, 0xE0});                         // fcomp dword [esp+4]
+  inFrame.Raw({0x83, 0xC4, 0x08, 0xC3});
+  Plant(inFrame);
+  for (const auto& [routine, at] : {std::pair{kAnswerA, kAFloat}, {kAnswerB, kBFloat}, {kAnswerC, kCFloat}})
+    Plant(Asm(routine).Raw({0xD9, 0x05}).Word(at).Raw({0xC3}));  // fld dword [float]
+  for (const auto& [at, value] : {std::pair{kIdleAt, 0.375f}, {kOtherAt, 7.5f}, {kAFloat, 3.25f}, {kBFloat, 4.75f},
+                                  {kCFloat, 5.5f}})
+    PlantU32(at, std::bit_cast<uint32_t>(value));
+  guest::ResolveGameData(Image(), {});
+  const std::string log = ::testing::PrintToString(LogLines());
+  EXPECT_EQ(memory::LoadF32(guest::AddressOf(kRlIdle)), 0.375f) << log;
+  EXPECT_EQ(memory::LoadF32(guest::AddressOf(kRlAnswered)), 3.25f) << log;
+  EXPECT_EQ(memory::LoadF32(guest::AddressOf(kRlAnsweredFramed)), 4.75f) << log;
+  EXPECT_EQ(memory::LoadF32(guest::AddressOf(kRlAnsweredFramedAny)), 4.75f) << log;
+  EXPECT_EQ(memory::LoadF32(guest::AddressOf(kRlAnsweredInTheFrame)), 3.25f) << log;
+  for (uint32_t storage : {uint32_t(guest::AddressOf(kRlAnswered)), uint32_t(guest::AddressOf(kRlAnsweredFramed)),
+                           uint32_t(guest::AddressOf(kRlAnsweredFramedAny)), uint32_t(guest::AddressOf(kRlAnsweredInTheFrame))})
+    EXPECT_EQ(Source(storage), ElementSource::kLocated) << std::hex << storage;
+  EXPECT_EQ(memory::LoadF32(guest::AddressOf(kRlAnsweredAny)), 1.0f);
+  EXPECT_EQ(Source(guest::AddressOf(kRlAnsweredAny)), ElementSource::kStandIn);
+  EXPECT_THAT(NoteOf("kRlAnsweredAny"), HasSubstr("routine 06031000 compares the answers of 2 routines it calls with a "
+                                                  "float of the image, not 1"));
+  EXPECT_THAT(guest::LocatorText(guest::FloatRead(kAnswerCaller, 1).ThroughCallWhoseAnswerIsCompared(
+                  guest::AddressOf(kRlIdle), 3)),
+              HasSubstr("x87 float read 1 of the routine whose answer is compared with the float where kRlIdle was "
+                        "found among the calls (of 3) of routine 06031000"));
+}
+
+// --- Values chosen by a flag: each side is the one read with the flag at its value and not at the
+// other, however the choice is written; the factor read either way is neither; a routine that tests
+// two variables has no one selector.
+TEST_F(GameDataRolesTest, AValueChosenByAFlagIsTheOneReadWithTheFlagAtItsValueAndNotAtTheOther) {
+  Plant(Asm(kChoosing)
+            .Raw({0xB8}).Word(kMoved0)                    // mov eax, moved0
+            .Raw({0xB9}).Word(kMoved1)                    // mov ecx, moved1
+            .Raw({0x83, 0x7C, 0x24, 0x08, 0x00})          // cmp dword [esp+8], 0
+            .Raw({0x0F, 0x45, 0xC1, 0xD9, 0x00})          // cmovne eax, ecx; fld dword [eax]
+            .Raw({0xD8, 0x0D}).Word(kFactor).Raw({0xC3}));  // fmul dword [factor]; ret
+  Asm onAByte(kOnAByte);
+  onAByte.Raw({0xD9, 0x05}).Word(kFactor).Raw({0x80, 0x7C, 0x24, 0x10, 0x00});  // fld [factor]; cmp byte [esp+16], 0
+  const size_t toZero = onAByte.Branch(0x74);                                  // je
+  onAByte.Raw({0xD8, 0x0D}).Word(kByte1).Raw({0xC3});                          // fmul dword [byte1]; ret
+  onAByte.Bind(toZero);
+  onAByte.Raw({0xD8, 0x0D}).Word(kByte0).Raw({0xC3});  // fmul dword [byte0]; ret
+  Plant(onAByte);
+  auto keeping = [](uint32_t at, bool second) {
+    Asm a(at);
+    if (second) a.Raw({0xA1}).Word(kSecondSelector).Raw({0x85, 0xC0});  // mov eax, [second]; test eax, eax
+    a.Raw({0xD9, 0x05}).Word(kLoaded0).Raw({0xD9, 0x05}).Word(kLoaded1);  // fld [loaded0]; fld [loaded1]
+    a.Raw({0x80, 0x3D}).Word(kSelector).Raw({0x00});                      // cmp byte [selector], 0
+    a.Raw({0xDA, 0xC9, 0xDD, 0xD9, 0xC3});                                // fcmove st0, st1; fstp st1; ret
+    return a;
+  };
+  Plant(keeping(kKeeping, false));
+  Plant(keeping(kTwoTested, true));
+  Plant(Asm(kSelecting)
+            .Raw({0x83, 0x7C, 0x24, 0x08, 0x01, 0x19, 0xC0})  // cmp dword [esp+8], 1; sbb eax, eax
+            .Raw({0x25}).Word(kText0 - kText1)                // and eax, text0 - text1
+            .Raw({0x05}).Word(kText1)                         // add eax, text1
+            .Raw({0x50}).Push(kShared).Call(kCopy).Raw({0x83, 0xC4, 0x08, 0xC3}));
+  const std::pair<uint32_t, float> floats[] = {{kMoved0, 1.375f},  {kMoved1, -2.625f}, {kFactor, 3.5f},
+                                               {kByte0, 0.8125f},  {kByte1, -6.25f},   {kLoaded0, 12.5f},
+                                               {kLoaded1, -0.4375f}};
+  for (const auto& [at, value] : floats) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    PlantU32(at, bits);
+  }
+  PlantString(kText0, "sidezero");
+  PlantString(kText1, "sideone");
+  PlantString(kShared, "bothsides");
+  guest::ResolveGameData(Image(), {});
+  const std::pair<float (*)(), float> found[] = {{[] { return kRlMoved1(); }, -2.625f}, {[] { return kRlMoved0(); }, 1.375f},
+                                                 {[] { return kRlByte1(); }, -6.25f},   {[] { return kRlByte0(); }, 0.8125f},
+                                                 {[] { return kRlLoaded1(); }, -0.4375f}, {[] { return kRlLoaded0(); }, 12.5f}};
+  for (const auto& [value, expected] : found) EXPECT_EQ(value(), expected);
+  for (uint32_t storage : {uint32_t(guest::AddressOf(kRlMoved1)), uint32_t(guest::AddressOf(kRlMoved0)),
+                           uint32_t(guest::AddressOf(kRlByte1)), uint32_t(guest::AddressOf(kRlByte0)),
+                           uint32_t(guest::AddressOf(kRlLoaded1)), uint32_t(guest::AddressOf(kRlLoaded0))})
+    EXPECT_EQ(Source(storage), ElementSource::kLocated) << std::hex << storage;
+  EXPECT_EQ(Text(guest::AddressOf(kRlSelected)), "sideone");
+  EXPECT_EQ(Text(guest::AddressOf(kRlSelected) + 16), "sidezero");
+  // Read with the flag set, the factor counts too: two floats, not one.
+  EXPECT_EQ(kRlMovedOnly(), 0.5f);
+  EXPECT_THAT(NoteOf("kRlMovedOnly"), HasSubstr("2 times, not 1"));
+  EXPECT_EQ(kRlTwoTested(), 0.5f);
+  EXPECT_THAT(NoteOf("kRlTwoTested"), HasSubstr("routine 06002780 tests 2 variables of the image's writable data, not 1"));
+  EXPECT_THAT(guest::LocatorText(guest::FloatRead(kOnAByte, 1).WhenArgumentField(12, 1, 1).NotWhen(0)),
+              HasSubstr("read with the 1-byte field at +12 of the arguments at 1 and not at 0"));
+}
+
+// The number a routine divides: the one eax holds as a number on every way into a division of 32
+// bits, not an argument, a word of the data, a number each way sets otherwise, nor one of 16 bits.
+TEST_F(GameDataRolesTest, ANumberTheCodeDividesIsTheDividendItMovesIntoEax) {
+  Asm a(kDividing);
+  a.Raw({0x8B, 0x4C, 0x24, 0x04});                  // mov ecx, [esp + 4]
+  a.Raw({0xB8}).Word(34440).Raw({0x31, 0xD2});      // mov eax, 34440; xor edx, edx
+  a.Raw({0xF7, 0xF1, 0x89, 0xC3});                  // div ecx; mov ebx, eax
+  a.Raw({0x8B, 0x44, 0x24, 0x08, 0x99, 0xF7, 0xF9});  // mov eax, [esp + 8]; cdq; idiv ecx
+  a.Raw({0xA1}).Word(kDividedWord).Raw({0x31, 0xD2, 0xF7, 0xF1});  // mov eax, [word]; xor edx, edx; div ecx
+  a.Raw({0x85, 0xC9});                              // test ecx, ecx
+  const size_t other = a.Branch(0x74);              // jz
+  a.Raw({0xB8}).Word(500);
+  const size_t join = a.Branch(0xEB);
+  a.Bind(other);
+  a.Raw({0xB8}).Word(600);
+  a.Bind(join);
+  a.Raw({0x99, 0xF7, 0xF9});                        // cdq; idiv ecx
+  a.Raw({0xB8}).Word(250).Raw({0x66, 0x31, 0xD2, 0x66, 0xF7, 0xF1});  // mov eax, 250; xor dx, dx; div cx
+  a.Raw({0x89, 0xD8, 0xC3});                        // mov eax, ebx; ret
+  Plant(a);
+  PlantU32(kDividedWord, 777);
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(memory::Load32(guest::AddressOf(kRlDividend)), 34440u);
+  EXPECT_EQ(Source(guest::AddressOf(kRlDividend)), ElementSource::kLocated);
+  for (uint32_t at : {guest::AddressOf(kRlSecondDividend), guest::AddressOf(kRlSmallDividend)})
+    EXPECT_EQ(Source(at), ElementSource::kStandIn) << std::hex << at;
+  EXPECT_EQ(memory::Load32(guest::AddressOf(kRlSecondDividend)), 32u);
+  EXPECT_EQ(memory::Load32(guest::AddressOf(kRlSmallDividend)), 33u);
+  EXPECT_THAT(NoteOf("kRlSecondDividend"), HasSubstr("holds 1 numbers of the kind (number divided)"));
+  EXPECT_THAT(guest::LocatorText(guest::DividedNumber(kDividing, 1)), HasSubstr("number divided 1 of routine 06004000"));
+}
+
+// The calls every way through a routine makes, counted in the order they run rather than in code
+// order, a branch's own call left out; a count other than the routine's finds nothing.
+TEST_F(GameDataRolesTest, TheCallsEveryWayMakesAreCountedInTheOrderTheyRun) {
+  Asm a(kSequence);
+  const uint32_t root = kSequenceRoutines, space = kSequenceRoutines + 0x40, branchOnly = kSequenceRoutines + 0x80;
+  const size_t toStart = a.Branch(0xEB);  // jmp start
+  const uint32_t second = a.Here();
+  a.Call(space).Raw({0xC3});
+  a.Bind(toStart);
+  a.LoadState().Raw({0x85, 0xC0});
+  const size_t skip = a.Branch(0x74);  // jz
+  a.Call(branchOnly);
+  a.Bind(skip);
+  a.Call(root).Jump(second);
+  Plant(a);
+  const char* names[] = {"formatroot", "freespace", "branchonly"};
+  for (uint32_t k = 0; k < 3; ++k) {
+    Plant(Asm(kSequenceRoutines + 0x40 * k).Push(kSequenceNames + 0x10 * k).Call(kCopy).Raw({0x83, 0xC4, 0x04, 0xC3}));
+    PlantString(kSequenceNames + 0x10 * k, names[k]);
+  }
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(Text(kRlSequence), "formatroot");
+  EXPECT_EQ(Text(kRlSequence + 16), "freespace");
+  EXPECT_EQ(Text(kRlSequence + 32), "freespace");  // the first in code order
+  for (uint32_t e = 0; e < 3; ++e) EXPECT_EQ(Source(kRlSequence + 16 * e), ElementSource::kLocated) << e;
+  EXPECT_EQ(Source(kRlSequence + 48), ElementSource::kStandIn);
+  EXPECT_EQ(Text(kRlSequence + 48), "toomany");
+  EXPECT_THAT(NoteOf("kRlSequence[3]"), HasSubstr("every way through routine 06004100 makes 2 calls"));
+  EXPECT_THAT(guest::LocatorText(guest::PushedAddress(kSequence, 1).ThroughCallOnEveryPath(1, 2)),
+              HasSubstr("the target of call 1 (of 2) of the calls every way through routine 06004100 makes, in the "
+                        "order they run"));
+}
+
+// ---- Facts of the way: reads counted where every way to them found a word in a relation to a number ----
+
+// Routines that test a word (the first argument, moved into eax) and read floats or hand texts on
+// behind the tests, each read at an address of its own.
+constexpr uint32_t kJneOver = kCode + 0x5000, kJeTo = kCode + 0x5040, kAboveOver = kCode + 0x5080,
+                   kBelowOver = kCode + 0x50C0, kSignedOver = kCode + 0x5100, kChain = kCode + 0x5140,
+                   kCased = kCode + 0x5200, kTwoFacts = kCode + 0x5300, kThreaded = kCode + 0x5380,
+                   kOverwritten = kCode + 0x5400, kLookedUp = kCode + 0x5440, kCasedShared = kCode + 0x5500;
+constexpr uint32_t kBehind = kReadOnly + 0x5000;
+// A float of each routine behind its fact, one reached both with and without it, and one on the
+// other way: (routine, 0x100 apart) + 0, 4, 8.
+constexpr uint32_t FloatOf(uint32_t routineIndex, uint32_t which) { return kBehind + 0x100 * routineIndex + 4 * which; }
+constexpr uint32_t kLanguageWord = kWritable + 0x400;
+constexpr uint32_t kCaseTexts = kReadOnly + 0x5800, kCaseJumps = kReadOnly + 0x5900, kLookupTable = kReadOnly + 0x5A00,
+                   kModes = kReadOnly + 0x5B00, kLookupTexts = kReadOnly + 0x6000;
+GUEST_STAND_IN_VALUE(float, kRfJneOver, kBlock, 0x3000, 0.25f);
+GUEST_LOCATE(kRfJneOver, 0, guest::FloatRead(kJneOver, 1).WhereAWordIs(guest::kEqual, 1280).Of(1));
+GUEST_STAND_IN_VALUE(float, kRfJeTo, kBlock, 0x3004, 0.25f);
+GUEST_LOCATE(kRfJeTo, 0, guest::FloatRead(kJeTo, 1).WhereAWordIs(guest::kEqual, 1280).Of(1));
+GUEST_STAND_IN_VALUE(float, kRfJeToOther, kBlock, 0x3008, 0.25f);
+GUEST_LOCATE(kRfJeToOther, 0, guest::FloatRead(kJeTo, 1).WhereAWordIs(guest::kNotEqual, 1280).Of(1));
+GUEST_STAND_IN_VALUE(float, kRfBothWays, kBlock, 0x300C, 0.25f);
+GUEST_LOCATE(kRfBothWays, 0, guest::FloatRead(kJneOver, 1).WhereAWordIs(guest::kNotEqual, 1280));
+GUEST_STAND_IN_VALUE(float, kRfAbove, kBlock, 0x3010, 0.25f);
+GUEST_LOCATE(kRfAbove, 0, guest::FloatRead(kAboveOver, 1).WhereAWordIs(guest::kAbove, 640).Of(1));
+GUEST_STAND_IN_VALUE(float, kRfBelowAsAbove, kBlock, 0x3014, 0.25f);
+GUEST_LOCATE(kRfBelowAsAbove, 0, guest::FloatRead(kBelowOver, 1).WhereAWordIs(guest::kAbove, 640).Of(1));
+GUEST_STAND_IN_VALUE(float, kRfSigned, kBlock, 0x3018, 0.25f);
+GUEST_LOCATE(kRfSigned, 0, guest::FloatRead(kSignedOver, 1).WhereAWordIs(guest::kGreater, 640).Of(1));
+GUEST_STAND_IN_VALUE(float, kRfNotAbove641, kBlock, 0x301C, 0.25f);
+GUEST_LOCATE(kRfNotAbove641, 0, guest::FloatRead(kAboveOver, 1).WhereAWordIs(guest::kAbove, 641));
+GUEST_STAND_IN_VALUE(float, kRfUnlessAbove, kBlock, 0x3020, 0.25f);
+GUEST_LOCATE(kRfUnlessAbove, 0, guest::FloatRead(kAboveOver, 1).UnlessAWordIs(guest::kAbove, 640).Of(1));
+GUEST_STAND_IN_TEXTS(kRfChain, kBlock, 0x3040, 16, "chain9", "chain10", "chain11");
+GUEST_LOCATE(kRfChain, 0, guest::CallArgument(kChain, kCopy, 1, 0).WhereAWordIs(guest::kEqual, 9).Of(1));
+GUEST_LOCATE(kRfChain, 1, guest::CallArgument(kChain, kCopy, 1, 0).WhereAWordIs(guest::kEqual, 10).Of(1));
+GUEST_LOCATE(kRfChain, 2, guest::CallArgument(kChain, kCopy, 1, 0).WhereAWordIs(guest::kEqual, 11));
+GUEST_STAND_IN_TEXTS(kRfCases, kBlock, 0x3080, 16, "case7", "case9", "case10", "case12");
+GUEST_LOCATE(kRfCases, 0, guest::PushedAddress(kCased, 1).WhereAWordIs(guest::kEqual, 7).Of(1));
+GUEST_LOCATE(kRfCases, 1, guest::PushedAddress(kCased, 1).WhereAWordIs(guest::kEqual, 9).Of(1));
+GUEST_LOCATE(kRfCases, 2, guest::CallArgument(kCased, kCopy, 1, 0).WhereAWordIs(guest::kEqual, 10).Of(1));
+GUEST_LOCATE(kRfCases, 3, guest::PushedAddress(kCased, 1).WhereAWordIs(guest::kEqual, 12));
+GUEST_STAND_IN_TEXT(kRfTwoValuesCase, kBlock, 0x31C0, "either");
+GUEST_LOCATE(kRfTwoValuesCase, 0, guest::PushedAddress(kCased, 1).WhereAWordIs(guest::kEqual, 11));
+GUEST_STAND_IN_TEXTS(kRfShared, kBlock, 0x3140, 16, "shared9", "shared12");
+GUEST_LOCATE(kRfShared, 0, guest::CallArgument(kCasedShared, kCopy, 1, 0).WhereAWordIs(guest::kEqual, 9).Of(1));
+GUEST_LOCATE(kRfShared, 1, guest::CallArgument(kCasedShared, kCopy, 1, 0).WhereAWordIs(guest::kEqual, 12).Of(1));
+GUEST_STAND_IN_VALUE(float, kRfNarrowAnd1280, kBlock, 0x30C0, 0.25f);
+GUEST_LOCATE(kRfNarrowAnd1280, 0,
+             guest::FloatRead(kTwoFacts, 1).WhereAWordIs(guest::kEqual, 0).WhereAWordIs(guest::kEqual, 1280).Of(1));
+GUEST_STAND_IN_VALUE(float, kRf1280Only, kBlock, 0x30C4, 0.25f);
+GUEST_LOCATE(kRf1280Only, 0, guest::FloatRead(kTwoFacts, 1).WhereAWordIs(guest::kEqual, 1280).Of(1));
+GUEST_STAND_IN_VALUE(float, kRfThreeFacts, kBlock, 0x30C8, 0.25f);
+GUEST_LOCATE(kRfThreeFacts, 0,
+             guest::FloatRead(kTwoFacts, 1).WhereAWordIs(guest::kEqual, 0).WhereAWordIs(guest::kEqual, 1280).WhereAWordIs(
+                 guest::kEqual, 1280));
+GUEST_STAND_IN_VALUE(float, kRfThreaded, kBlock, 0x30CC, 0.25f);
+GUEST_LOCATE(kRfThreaded, 0, guest::FloatRead(kThreaded, 1).WhereAWordIs(guest::kGreater, 640).Of(1));
+GUEST_STAND_IN_VALUE(float, kRfOverwritten, kBlock, 0x30D0, 0.25f);
+GUEST_LOCATE(kRfOverwritten, 0, guest::FloatRead(kOverwritten, 1).WhereAWordIs(guest::kEqual, 9).Of(1));
+GUEST_STAND_IN_TEXTS(kRfLookedUp, kBlock, 0x3100, 16, "looked9", "looked16", "looked5");
+GUEST_LOCATE(kRfLookedUp, 0, guest::CallArgument(kLookedUp, kCopy, 1, 0).WhereAWordIs(guest::kEqual, 9));
+GUEST_LOCATE(kRfLookedUp, 1, guest::CallArgument(kLookedUp, kCopy, 1, 0).WhereAWordIs(guest::kEqual, 16));
+GUEST_LOCATE(kRfLookedUp, 2, guest::CallArgument(kLookedUp, kCopy, 1, 0).WhereAWordIs(guest::kEqual, 5));
+
+// The image words compared with a number: a table of modes whose record a register points to (its
+// index times 20 plus the table's address), its width moved into edx and compared with 640 and 1280 and
+// its flag at +12 compared with 0; and a word moved into edx that the code writes over before the compare.
+constexpr uint32_t kPointed = kCode + 0x5600, kMovedOver = kCode + 0x5680;
+constexpr uint32_t kModeTable = kReadOnly + 0x5C00, kMovedOverWord = kReadOnly + 0x5C80;
+GUEST_STAND_IN_VALUE(Table, kRfWidths, kBlock, 0x3180, (Table{9, 9, 9, 9}));
+GUEST_LOCATE(kRfWidths, 0, guest::TestedWord(kPointed, 1280, 1).Of(1));
+GUEST_STAND_IN_VALUE(Table, kRfFlags, kBlock, 0x3190, (Table{9, 9, 9, 9}));
+GUEST_LOCATE(kRfFlags, 0, guest::TestedWord(kPointed, 0, 1).Of(1));
+GUEST_STAND_IN_VALUE(Table, kRfMovedOver, kBlock, 0x31A0, (Table{9, 9, 9, 9}));
+GUEST_LOCATE(kRfMovedOver, 0, guest::TestedWord(kMovedOver, 1280, 1));
+
+class WayFactsTest : public GameDataRolesTest {
+ protected:
+  static Asm& Fld(Asm& a, uint32_t at) { return a.Raw({0xD9, 0x05}).Word(at); }  // fld dword [at]
+  // A float planted at each address, distinct and off the round numbers.
+  void PlantFloats(uint32_t routineIndex) {
+    for (uint32_t k = 0; k < 3; ++k) PlantFloat(FloatOf(routineIndex, k), 1.375f + 0.5f * float(routineIndex) + 0.125f * float(k));
+  }
+  void PlantFloat(uint32_t at, float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    PlantU32(at, bits);
+  }
+  static float FloatAt(uint32_t at) {
+    float v;
+    memory::CopyFromGuest(&v, at, 4);
+    return v;
+  }
+  static float Expected(uint32_t routineIndex, uint32_t which) {
+    return 1.375f + 0.5f * float(routineIndex) + 0.125f * float(which);
+  }
+
+  void PlantRelations() {
+    // mov eax, [esp + 4]; cmp eax, 1280; jne over; fld behind; over: fld around; ret
+    Asm a(kJneOver);
+    a.LoadState().Raw({0x3D}).Word(1280);
+    size_t over = a.Branch(0x75);
+    Fld(a, FloatOf(0, 0));
+    a.Bind(over);
+    Fld(a, FloatOf(0, 1)).Raw({0xC3});
+    Plant(a);
+    // mov eax, [esp + 4]; cmp eax, 1280; je to; fld other; ret; to: fld behind; ret
+    Asm b(kJeTo);
+    b.LoadState().Raw({0x3D}).Word(1280);
+    size_t to = b.Branch(0x74);
+    Fld(b, FloatOf(1, 2)).Raw({0xC3});
+    b.Bind(to);
+    Fld(b, FloatOf(1, 0)).Raw({0xC3});
+    Plant(b);
+    // cmp eax, 640; jbe over (unsigned), cmp eax, 641; jb over, cmp eax, 640; jle over (signed)
+    const std::pair<uint32_t, std::pair<uint32_t, uint8_t>> shapes[] = {
+        {kAboveOver, {640, 0x76}}, {kBelowOver, {641, 0x72}}, {kSignedOver, {640, 0x7E}}};
+    uint32_t index = 2;
+    for (const auto& [at, shape] : shapes) {
+      Asm c(at);
+      c.LoadState().Raw({0x3D}).Word(shape.first);
+      size_t past = c.Branch(shape.second);
+      Fld(c, FloatOf(index, 0));
+      c.Bind(past);
+      Fld(c, FloatOf(index, 1)).Raw({0xC3});
+      Plant(c);
+      PlantFloats(index++);
+    }
+    PlantFloats(0);
+    PlantFloats(1);
+  }
+
+  // A chain of compares of the code with 9 and 10 (je to each case), the case of 10 laid out first.
+  void PlantChain() {
+    Asm a(kChain);
+    a.LoadState().Raw({0x83, 0xF8, 9});
+    size_t nine = a.Branch(0x74);
+    a.Raw({0x83, 0xF8, 10});
+    size_t ten = a.Branch(0x74);
+    a.Raw({0xC3});
+    a.Bind(ten);
+    a.Push(kCaseTexts + 0x10).Call(kCopy).Raw({0x83, 0xC4, 0x04, 0xC3});
+    a.Bind(nine);
+    a.Push(kCaseTexts).Call(kCopy).Raw({0x83, 0xC4, 0x04, 0xC3});
+    Plant(a);
+    PlantString(kCaseTexts, "ninth");
+    PlantString(kCaseTexts + 0x10, "tenth");
+  }
+
+  // A switch over 7, 9, 10 and 12: sub eax, 7; cmp eax, 5; ja out; jmp [table + eax * 4], the table's
+  // entries for 8 and 11 one case of their own, its cases laid out in the order 12, 9, 7, 10, 8 or 11.
+  void PlantCased() {
+    Asm a(kCased);
+    a.LoadState().Raw({0x83, 0xE8, 7, 0x83, 0xF8, 5});
+    size_t out = a.Branch(0x77);
+    a.Raw({0xFF, 0x24, 0x85}).Word(kCaseJumps);
+    const uint32_t values[] = {12, 9, 7, 10};
+    uint32_t at[13] = {};
+    for (uint32_t k = 0; k < 4; ++k) {
+      at[values[k]] = a.Here();
+      a.Push(kCaseTexts + 0x20 + 0x10 * (values[k] - 7)).Call(kCopy).Raw({0x83, 0xC4, 0x04, 0xC3});
+      PlantString(kCaseTexts + 0x20 + 0x10 * (values[k] - 7), ("value" + std::to_string(values[k])).c_str());
+    }
+    const uint32_t either = a.Here();
+    a.Push(kCaseTexts + 0x1C0).Call(kCopy).Raw({0x83, 0xC4, 0x04});
+    a.Bind(out);
+    a.Raw({0xC3});
+    Plant(a);
+    PlantString(kCaseTexts + 0x1C0, "eighteleven");
+    for (uint32_t v = 7; v <= 12; ++v) PlantU32(kCaseJumps + 4 * (v - 7), at[v] ? at[v] : either);
+  }
+
+  // The same switch with one copy its cases jump to, each case pushing its text first.
+  void PlantCasedShared() {
+    Asm a(kCasedShared);
+    a.LoadState().Raw({0x83, 0xE8, 7, 0x83, 0xF8, 5});
+    size_t out = a.Branch(0x77);
+    a.Raw({0xFF, 0x24, 0x85}).Word(kCaseJumps + 0x40);
+    const uint32_t values[] = {9, 12, 10, 7};
+    uint32_t at[13] = {};
+    std::vector<size_t> toCopy;
+    for (uint32_t v : values) {
+      at[v] = a.Here();
+      a.Push(kCaseTexts + 0x80 + 0x10 * (v - 7));
+      toCopy.push_back(a.Branch(0xEB));  // jmp short copy
+      PlantString(kCaseTexts + 0x80 + 0x10 * (v - 7), ("shared" + std::to_string(v) + "text").c_str());
+    }
+    for (size_t b : toCopy) a.Bind(b);
+    a.Call(kCopy).Raw({0x83, 0xC4, 0x04});
+    a.Bind(out);
+    const uint32_t way = a.Here();
+    a.Raw({0xC3});
+    Plant(a);
+    for (uint32_t v = 7; v <= 12; ++v) PlantU32(kCaseJumps + 0x40 + 4 * (v - 7), at[v] ? at[v] : way);
+  }
+
+  // A word tested for 0 (the wide flag, the second argument) and the first for 1280: a read behind
+  // the flag's other than 0 and 1280, one behind 0 and 1280, one behind neither.
+  void PlantTwoFacts() {
+    Asm a(kTwoFacts);
+    a.LoadState().Raw({0x83, 0x7C, 0x24, 0x08, 0x00});  // cmp dword [esp + 8], 0
+    size_t narrow = a.Branch(0x74);
+    a.Raw({0x3D}).Word(1280);
+    size_t notWide1280 = a.Branch(0x75);
+    Fld(a, FloatOf(5, 0)).Raw({0xC3});
+    a.Bind(narrow);
+    a.Raw({0x3D}).Word(1280);
+    size_t six40 = a.Branch(0x75);
+    Fld(a, FloatOf(5, 1)).Raw({0xC3});
+    a.Bind(six40);
+    a.Bind(notWide1280);
+    Fld(a, FloatOf(5, 2)).Raw({0xC3});
+    Plant(a);
+    PlantFloats(5);
+  }
+
+  // The width read into edx from a table of modes and compared with 1280 (je to the scale's read), or
+  // the table's word compared as it is with 640 (jle past it): either way the width is above 640.
+  void PlantThreaded() {
+    Asm a(kThreaded);
+    a.LoadState().Raw({0x8B, 0x14, 0x85}).Word(kModes);  // mov edx, [modes + eax * 4]
+    a.Raw({0x81, 0xFA}).Word(1280);                      // cmp edx, 1280
+    size_t wide = a.Branch(0x74);
+    a.Raw({0x81, 0x3C, 0x85}).Word(kModes).Word(640);    // cmp dword [modes + eax * 4], 640
+    size_t narrow = a.Branch(0x7E);
+    a.Bind(wide);
+    Fld(a, FloatOf(6, 0));
+    a.Bind(narrow);
+    Fld(a, FloatOf(6, 1)).Raw({0xC3});
+    Plant(a);
+    PlantFloats(6);
+  }
+
+  // cmp eax, 9; jne out; fld first; then both words that held 9 written (the argument's stack word and
+  // eax); fld second: only the first read is behind the fact.
+  void PlantOverwritten() {
+    Asm a(kOverwritten);
+    a.LoadState().Raw({0x83, 0xF8, 9});
+    size_t out = a.Branch(0x75);
+    Fld(a, FloatOf(7, 0));
+    a.Raw({0xC7, 0x44, 0x24, 0x04}).Word(0x3D5).Raw({0x8B, 0x44, 0x24, 0x08});  // mov dword [esp + 4], n; mov eax, [esp + 8]
+    Fld(a, FloatOf(7, 1));
+    a.Bind(out);
+    a.Raw({0xC3});
+    Plant(a);
+    PlantFloats(7);
+  }
+
+  void PlantPointed() {
+    Asm a(kPointed);
+    a.LoadState().Raw({0x8D, 0x0C, 0x80, 0x81, 0xC1}).Word(kModeTable);  // lea ecx, [eax + eax * 4]; add ecx, table
+    a.Raw({0xC1, 0xE0, 0x02});                                           // shl eax, 2 (the index's other use)
+    a.Raw({0x83, 0x79, 0x0C, 0x00});                                     // cmp dword [ecx + 12], 0
+    size_t narrow = a.Branch(0x74);
+    a.Raw({0x8B, 0x11, 0x81, 0xFA}).Word(640);  // mov edx, [ecx]; cmp edx, 640
+    size_t six40 = a.Branch(0x74);
+    a.Raw({0x81, 0xFA}).Word(1280);  // cmp edx, 1280
+    size_t other = a.Branch(0x75);
+    a.Bind(narrow);
+    a.Bind(six40);
+    a.Bind(other);
+    a.Raw({0xC3});
+    Plant(a);
+    for (uint32_t k = 0; k < 8; ++k) PlantU32(kModeTable + 4 * k, 0x500 + 0x11 * k);
+    Asm b(kMovedOver);
+    b.Raw({0x8B, 0x15}).Word(kMovedOverWord).Raw({0x8B, 0x54, 0x24, 0x08, 0x81, 0xFA}).Word(1280);  // mov edx, [word]; mov edx, [esp + 8]; cmp edx, 1280
+    size_t out = b.Branch(0x75);
+    b.Bind(out);
+    b.Raw({0xC3});
+    Plant(b);
+    PlantU32(kMovedOverWord, 0x777);
+  }
+
+  // The switch as a lookup table: mov eax, [language]; lea ecx, [eax - 7]; cmp ecx, 9; ja out; push
+  // dword [table - 28 + eax * 4]; call copy: the entries for 7..16, each text distinct.
+  void PlantLookedUp() {
+    Asm a(kLookedUp);
+    a.Raw({0xA1}).Word(kLanguageWord).Raw({0x8D, 0x48, 0xF9, 0x83, 0xF9, 0x09});
+    size_t out = a.Branch(0x77);
+    a.Raw({0xFF, 0x34, 0x85}).Word(kLookupTable - 28).Call(kCopy).Raw({0x83, 0xC4, 0x04});
+    a.Bind(out);
+    a.Raw({0xC3});
+    Plant(a);
+    for (uint32_t v = 7; v <= 16; ++v) {
+      PlantU32(kLookupTable + 4 * (v - 7), kLookupTexts + 0x10 * v);
+      PlantString(kLookupTexts + 0x10 * v, ("entry" + std::to_string(v)).c_str());
+    }
+  }
+};
+
+// Each relation, the read behind it whichever way the branch goes (jne over the read, je to it),
+// unsigned and signed, a bound written one higher (jb 641 is above 640), the read some way to which
+// did not find it; a read reached both with and
+// without the fact, and a stricter fact than the compare found, count for nothing.
+TEST_F(WayFactsTest, AReadCountsWhereEveryWayToItFoundTheWordSo) {
+  PlantRelations();
+  guest::ResolveGameData(Image(), {});
+  const std::pair<uint32_t, std::pair<uint32_t, uint32_t>> found[] = {
+      {guest::AddressOf(kRfJneOver), {0, 0}}, {guest::AddressOf(kRfJeTo), {1, 0}},
+      {guest::AddressOf(kRfJeToOther), {1, 2}}, {guest::AddressOf(kRfAbove), {2, 0}},
+      {guest::AddressOf(kRfBelowAsAbove), {3, 0}}, {guest::AddressOf(kRfSigned), {4, 0}}};
+  for (const auto& [storage, read] : found) {
+    EXPECT_EQ(Source(storage), ElementSource::kLocated) << std::hex << storage;
+    EXPECT_EQ(FloatAt(storage), Expected(read.first, read.second)) << std::hex << storage;
+  }
+  EXPECT_EQ(Source(guest::AddressOf(kRfUnlessAbove)), ElementSource::kLocated);
+  EXPECT_EQ(FloatAt(guest::AddressOf(kRfUnlessAbove)), Expected(2, 1));
+  for (uint32_t storage : {uint32_t(guest::AddressOf(kRfBothWays)), uint32_t(guest::AddressOf(kRfNotAbove641))}) {
+    EXPECT_EQ(Source(storage), ElementSource::kStandIn) << std::hex << storage;
+    EXPECT_EQ(FloatAt(storage), 0.25f);
+  }
+  EXPECT_THAT(NoteOf("kRfBothWays"), HasSubstr("where every way to it found a word other than 1280 0 times"));
+  EXPECT_THAT(guest::LocatorText(guest::FloatRead(kJneOver, 1).WhereAWordIs(guest::kEqual, 1280).Of(1)),
+              HasSubstr("counting only those where every way to it found a word equal to 1280"));
+}
+
+// A chain of compares and a jump table's cases (its index adjusted, cases laid out in their own order,
+// the cases' pushes going on to one shared call or to their own): the call whose way found the code
+// equal to the value; none for a value no way finds, nor for a case two values select.
+TEST_F(WayFactsTest, ACompareChainsAndAJumpTablesCasesFindTheValue) {
+  PlantChain();
+  PlantCased();
+  PlantCasedShared();
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(Text(kRfChain), "ninth");
+  EXPECT_EQ(Text(kRfChain + 16), "tenth");
+  EXPECT_EQ(Text(kRfChain + 32), "chain11");
+  EXPECT_EQ(Source(kRfChain + 32), ElementSource::kStandIn);
+  EXPECT_EQ(Text(kRfCases), "value7");
+  EXPECT_EQ(Text(kRfCases + 16), "value9");
+  EXPECT_EQ(Text(kRfCases + 32), "value10");
+  EXPECT_EQ(Text(kRfCases + 48), "value12");
+  for (uint32_t e = 0; e < 4; ++e) EXPECT_EQ(Source(kRfCases + 16 * e), ElementSource::kLocated) << e;
+  EXPECT_EQ(Source(guest::AddressOf(kRfTwoValuesCase)), ElementSource::kStandIn);
+  EXPECT_EQ(Text(guest::AddressOf(kRfTwoValuesCase)), "either");
+  EXPECT_EQ(Text(kRfShared), "shared9text");
+  EXPECT_EQ(Text(kRfShared + 16), "shared12text");
+}
+
+// Two facts of two words (the flag found 0 and the width 1280); a fact found two ways that each imply it (1280 on one way, above 640 on the
+// other, of a word moved into a register on one and compared in memory on the other); a fact of a
+// word forgotten once the code writes over it; a locator asking more facts than it keeps.
+TEST_F(WayFactsTest, FactsMeetWhereWaysMeetAndAreForgottenWhenTheWordIsWritten) {
+  PlantTwoFacts();
+  PlantThreaded();
+  PlantOverwritten();
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(Source(guest::AddressOf(kRfNarrowAnd1280)), ElementSource::kLocated);
+  EXPECT_EQ(FloatAt(guest::AddressOf(kRfNarrowAnd1280)), Expected(5, 1));
+  EXPECT_EQ(Source(guest::AddressOf(kRf1280Only)), ElementSource::kStandIn);
+  EXPECT_THAT(NoteOf("kRf1280Only"), HasSubstr("2 times, not 1"));
+  EXPECT_EQ(Source(guest::AddressOf(kRfThreeFacts)), ElementSource::kStandIn);
+  EXPECT_THAT(NoteOf("kRfThreeFacts"), HasSubstr("more than 2 facts of the way"));
+  EXPECT_EQ(Source(guest::AddressOf(kRfThreaded)), ElementSource::kLocated);
+  EXPECT_EQ(FloatAt(guest::AddressOf(kRfThreaded)), Expected(6, 0));
+  EXPECT_EQ(Source(guest::AddressOf(kRfOverwritten)), ElementSource::kLocated);
+  EXPECT_EQ(FloatAt(guest::AddressOf(kRfOverwritten)), Expected(7, 0));
+}
+
+// The word a compare tests against a number is the image's word the register was moved from, through a
+// register pointing into a table (the record's field at its offset): the width compared with 1280 is
+// the table's first word, the flag compared with 0 the word at +12; a register written over before the
+// compare holds no word of the image.
+TEST_F(WayFactsTest, TheWordAComparesTestsIsTheImagesWordItWasMovedFrom) {
+  PlantPointed();
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(TableAt(guest::AddressOf(kRfWidths)), (Table{0x500, 0x511, 0x522, 0x533}));
+  EXPECT_EQ(TableAt(guest::AddressOf(kRfFlags)), (Table{0x533, 0x544, 0x555, 0x566}));
+  EXPECT_EQ(Source(guest::AddressOf(kRfMovedOver)), ElementSource::kStandIn);
+  EXPECT_EQ(TableAt(guest::AddressOf(kRfMovedOver)), (Table{9, 9, 9, 9}));
+  EXPECT_THAT(NoteOf("kRfMovedOver"), HasSubstr("holds 0 words of the image compared with 1280"));
+  EXPECT_THAT(guest::LocatorText(guest::TestedWord(kPointed, 1280, 1).Of(1)),
+              HasSubstr("word 1 of the image's words routine 06005600 compares with 1280"));
+}
+
+// A switch a compiler turned into a lookup table read by the word itself: the entry its value selects,
+// and nothing for a value the code's bound lets through no entry for.
+TEST_F(WayFactsTest, ALookupTableReadByTheWordGivesTheEntryItsValueSelects) {
+  PlantLookedUp();
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(Text(kRfLookedUp), "entry9");
+  EXPECT_EQ(Text(kRfLookedUp + 16), "entry16");
+  EXPECT_EQ(Source(kRfLookedUp + 32), ElementSource::kStandIn);
+  EXPECT_EQ(Text(kRfLookedUp + 32), "looked5");
 }
 
 }  // namespace game_data_roles_test

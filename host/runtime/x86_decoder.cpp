@@ -183,6 +183,8 @@ bool Decode(const uint8_t* bytes, size_t available, uint32_t address, Instructio
         if (const uint8_t r = GeneralRegister(z.reg.value); r != kNoRegister) {
           o.kind = Operand::Kind::kGeneral;
           o.reg = r;
+          o.highByte = z.reg.value == ZYDIS_REGISTER_AH || z.reg.value == ZYDIS_REGISTER_CH ||
+                       z.reg.value == ZYDIS_REGISTER_DH || z.reg.value == ZYDIS_REGISTER_BH;
           if (o.Reads()) in.generalRead |= uint8_t(1u << r);
           if (o.Writes()) in.generalWritten |= uint8_t(1u << r);
         } else if (ZydisRegisterGetClass(z.reg.value) == ZYDIS_REGCLASS_X87) {

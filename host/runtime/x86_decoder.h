@@ -56,6 +56,7 @@ struct Operand {
   // kMemory, kAddress: base + index * scale + displacement, with general registers.
   uint8_t base = kNoRegister, index = kNoRegister, scale = 0;
   bool segmentOverride = false;  // fs:, gs: and the others written out
+  bool highByte = false;         // kGeneral of 8 bits: ah, ch, dh or bh (bits 8..15 of `reg`)
   bool floating = false;         // the operand is a float (x87 or SSE), not an integer
   union {
     int32_t displacement = 0;  // kMemory, kAddress

@@ -29,7 +29,7 @@ extern struct Previous v_previous[4];
 extern int v_assigned, v_inputBlock, v_startSuppress;
 extern void (*v_padHook)(int port, struct PadState *state);
 extern const float L_kStickScale, L_kStickDeadZone, L_kStickGain, L_kStickUpper, L_kStickLower, L_kIdleReference;
-extern const float k_axisDeadZone, k_axisGain;
+extern const float L_kAxisDeadZone, L_kAxisGain;
 
 /* The x87 unit's square root, as the title takes it. */
 INLINED float SquareRoot(float v) {
@@ -51,9 +51,9 @@ __attribute__((noinline)) void in_FilterStickRadial(u8 bx, u8 by, float *outX, f
 }
 
 __attribute__((noinline)) float in_FilterAxisDeadZone(float x) {
-  const float d = k_axisDeadZone;
+  const float d = L_kAxisDeadZone;
   if (__builtin_fabsf(x) <= d) return 0.0f;
-  return (x > L_kIdleReference ? x - d : x + d) * k_axisGain;
+  return (x > L_kIdleReference ? x - d : x + d) * L_kAxisGain;
 }
 
 __attribute__((noinline)) void in_ProcessPad(struct PadState *s, const struct PadRecord *r, struct Previous *p) {

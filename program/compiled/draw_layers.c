@@ -22,7 +22,11 @@ struct Record {
   s8 depth;
   u8 pad1[5];
 };
-struct Texture { short width, height; u8 pad4, flags, pad6[2]; void *texture; u32 pad12; void *palette; };
+struct Texture { short width, height; u16 flagWord; u8 pad6[2]; void *texture; u32 pad12; void *palette; };
+/* The texture record's flag byte (0x40 ready, 0x80 alpha-blended), at the offset of the image's
+ * layout, which the code writes into its instructions. */
+extern const char N_kTextureFlagByteOffset[];
+#define TEXTURE_FLAGS(t) (((const u8 *)(t))[(int)N_kTextureFlagByteOffset])
 struct Glyph { short left, top, right, bottom, offset, advance, pad[2]; };
 struct Font { short count, pad; struct Glyph *glyphs; struct Texture *texture; };
 struct DisplayInfo { u8 widescreen, progressive, pad[2]; int width, height, backWidth, backHeight, sx, sy; };
@@ -57,7 +61,7 @@ extern u32 v_textColour, v_textClip, v_iconAlpha;
 extern float v_texelScaleX, v_texelScaleY;
 extern const float k_angleFactor1, k_angleFactor2, k_quarterTurn;
 /* The colour and alpha scales of the screen-space draws and of the glyphs. */
-extern const float k_screenColourScale, k_screenAlphaScale, k_glyphColourScale, k_glyphAlphaScale;
+extern const float L_kScreenColourScale, L_kScreenAlphaScale, L_kGlyphColourScale, L_kGlyphAlphaScale;
 /* The depths and the texel numerator, read in the routines the replay's cases call. */
 extern const float L_kScreenVertexDepth, L_kGlyphVertexDepth, L_kGlyphTexelNumerator;
 
@@ -74,7 +78,7 @@ INLINED void ColourWith(u32 c, float scale, float alpha) {
   call_17D110(2, (float)(c & 0xFF) * scale, (float)(c >> 8 & 0xFF) * scale, (float)(c >> 16 & 0xFF) * scale,
               (float)(c >> 24) * alpha);
 }
-INLINED void Colour(u32 c) { ColourWith(c, k_screenColourScale, k_screenAlphaScale); }
+INLINED void Colour(u32 c) { ColourWith(c, L_kScreenColourScale, L_kScreenAlphaScale); }
 
 INLINED void Vertex(float u, float v, float x, float y) {
   call_17D0D0(1, u, v);
@@ -83,11 +87,11 @@ INLINED void Vertex(float u, float v, float x, float y) {
 
 __attribute__((noinline)) void in_DrawImageRecord(struct Texture *t, int x, int y, int a, int b, u32 colour, int depth) {
   (void)a, (void)b, (void)depth;
-  if (!(t->flags & 0x40)) return;
+  if (!(TEXTURE_FLAGS(t) & 0x40)) return;
   const struct DisplayInfo *d = &w_467128;
   const int px = x * d->sx - d->sx * d->width / 2, py = y * d->sy - d->sy * d->height / 2;
   const float u = call_140447(t->width), v = call_140447(t->height);
-  if (t->flags & 0x80) BlendOn();
+  if (TEXTURE_FLAGS(t) & 0x80) BlendOn();
   call_1409DE(64, w_1DFF64);
   call_1407A4(2);
   call_1408DF();
@@ -103,7 +107,7 @@ __attribute__((noinline)) void in_DrawImageRecord(struct Texture *t, int x, int 
   call_17D1B0();
   call_140C2B(0, 4, 2);
   call_140C2B(0, 3, 2);
-  if (t->flags & 0x80) call_1409DE(59, 0);
+  if (TEXTURE_FLAGS(t) & 0x80) call_1409DE(59, 0);
   call_1409DE(64, 1);
 }
 
@@ -111,7 +115,7 @@ __attribute__((noinline)) void in_DrawClippedImageRecord(struct Texture *t, int 
                                                          int left, int top, int right, int bottom, int mirrorX,
                                                          int mirrorY, int depth) {
   (void)a, (void)b, (void)depth;
-  if (!(t->flags & 0x40)) return;
+  if (!(TEXTURE_FLAGS(t) & 0x40)) return;
   const int hw = w_467128.width >> 1, hh = w_467128.height >> 1;
   int rect[4];
   rect[0] = left > 0 ? left : 0;
@@ -122,7 +126,7 @@ __attribute__((noinline)) void in_DrawClippedImageRecord(struct Texture *t, int 
   const int px = x - hw, py = y - hh;
   const float u = call_140447(t->width), v = call_140447(t->height);
   const float uL = mirrorX ? u : 0.0f, uR = mirrorX ? 0.0f : u, vT = mirrorY ? v : 0.0f, vB = mirrorY ? 0.0f : v;
-  if (t->flags & 0x80) BlendOn();
+  if (TEXTURE_FLAGS(t) & 0x80) BlendOn();
   call_1409DE(64, w_1DFF64);
   x_SetScissors(1, 0, rect);
   call_1407A4(2);
@@ -138,7 +142,7 @@ __attribute__((noinline)) void in_DrawClippedImageRecord(struct Texture *t, int 
   call_17D1B0();
   call_140C2B(0, 4, 2);
   call_140C2B(0, 3, 2);
-  if (t->flags & 0x80) call_1409DE(59, 0);
+  if (TEXTURE_FLAGS(t) & 0x80) call_1409DE(59, 0);
   call_140F44();
   call_1409DE(64, 1);
 }
@@ -176,7 +180,7 @@ __attribute__((noinline)) void in_DrawRotatedImageRecord(struct Texture *t, floa
   const float cx = (x - (float)(w_467128.width >> 1)) * (float)w_467128.sx;
   const float cy = (y - (float)(w_467128.height >> 1)) * (float)w_467128.sy;
   const float u = call_140447(t->width), v = call_140447(t->height);
-  if (t->flags & 0x80) BlendOn();
+  if (TEXTURE_FLAGS(t) & 0x80) BlendOn();
   call_1409DE(64, (u32)depth);
   call_140CAB(0, t->texture, t->palette);
   call_140C2B(0, 4, 2);
@@ -196,13 +200,13 @@ __attribute__((noinline)) void in_DrawRotatedImageRecord(struct Texture *t, floa
   call_17D1B0();
   call_140C2B(0, 4, 2);
   call_140C2B(0, 3, 2);
-  if (t->flags & 0x80) call_1409DE(59, 0);
+  if (TEXTURE_FLAGS(t) & 0x80) call_1409DE(59, 0);
   call_1409DE(64, 1);
 }
 
 __attribute__((noinline)) void in_SetTextColourImmediate(u32 colour) {
   v_textColour = colour;
-  ColourWith(colour, k_glyphColourScale, k_glyphAlphaScale);
+  ColourWith(colour, L_kGlyphColourScale, L_kGlyphAlphaScale);
 }
 
 __attribute__((noinline)) void in_BeginTextBatch(struct Font *font, int a, int b, u32 colour, int depthWrite) {

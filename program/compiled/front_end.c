@@ -23,7 +23,6 @@ void x_ResetSaveMarker(void);
 
 void x_SetScreenScaleMode(u8 mode);
 void *x_GetRenderDevice(void);
-void x_LoadSwfMovie(void **list, const char *name, void *image, const char *level);
 
 /* The front end's words (writable data). */
 extern void *v_renderDevice;
@@ -96,6 +95,211 @@ void at_148C2C(u8 kind) {
   v_levelList = v_openLevels;
 }
 
+/* The movie's load: its opening, whose header gives the frame rectangle and the frame period, and
+ * the root timeline, whose display list's entry pool is named; the movie's tag loop, the
+ * characters' after-load steps and the level lists' own operations are left out here. */
+typedef unsigned short u16;
+typedef signed char s8;
+struct SwfMovie {
+  void *characters;
+  u32 listWord;
+  struct SwfSpriteInstance *current, *root;
+  void *defining;
+  u16 frameRate, frameCount, framePeriod, pad;
+  float frameRect[4];
+  const u8 *data;
+  u32 position, bitCount, bitBuffer, tagEnd, tagLength, fillBits, lineBits;
+  u32 stream[7];
+  void *jpegTables;
+  u32 jpegTablesLength;
+};
+struct SwfFrame { void *label, *first; };
+struct SwfSpriteInstance {
+  void *displayHead;
+  u8 pool[64];
+  void *variables, *stack;
+  float matrix[6];
+  u32 frameCount;
+  struct SwfFrame *frames;
+  u32 nextFrame, framePeriod;
+  struct SwfMovie *movie;
+  u8 playing, changed, looping, visible;
+  u32 startTime;
+};
+struct SwfLevel { struct SwfLevel *next, *prev; struct SwfMovie *movie; char fileName[32], levelName[32]; int number; };
+
+void *__thiscall call_55A93(void *pool, const char *name, u32 blockSize, int blocksPerChunk, u32 headerSize); /* BlockPool::BlockPool */
+void __thiscall call_14531E(void *matrix);        /* SwfMatrix::SetIdentity */
+void *call_558A1(u32 size);                       /* AllocWithTagB */
+void call_558B5(void *block);                     /* MemFreeUncounted */
+int x_atoi(const char *text);
+char *x_strncpy(char *to, const char *from, u32 n);
+u32 x_GetElapsedTime(void);
+u32 x_HeapLargestFreeBlock(void);
+void x_MemoryTrimAll(void);
+u8 x_SwfLevelListHas(struct SwfLevel **list, int number);
+void x_SwfLevelListUnload(struct SwfLevel **list, int number);
+void __thiscall x_SwfMovieConstruct(struct SwfMovie *movie);
+void __thiscall x_SwfMovieDelete(struct SwfMovie *movie);
+void __thiscall x_SwfMoviePrepareCharacters(struct SwfMovie *movie);
+void __thiscall x_SwfMovieFinishCharacters(struct SwfMovie *movie);
+void __thiscall x_SwfMovieExecuteTags(struct SwfMovie *movie);
+
+extern u8 v_rootFramesLoaded, v_spriteFramesLoaded, v_morphShape, v_morphEndShape, v_inSprite, v_bitmapFillSeen,
+    v_movedToOrigin;
+extern const char L_kSwfDisplayPoolName[];
+extern const float L_kSwfCoordinateScale;
+extern const char N_kSwfFrameTime[]; /* a number the code writes into its instructions */
+
+/* Bits taken most significant first from the byte in the bit buffer and the bytes after it. */
+__attribute__((noinline)) u32 __thiscall in_SwfReadBits(struct SwfMovie *m, u32 n) {
+  u32 result = 0;
+  while (n > m->bitCount) {
+    n -= m->bitCount;
+    result |= m->bitBuffer << n;
+    m->bitBuffer = m->data[m->position++];
+    m->bitCount = 8;
+  }
+  m->bitCount -= n;
+  result |= m->bitBuffer >> m->bitCount;
+  m->bitBuffer &= (1u << m->bitCount) - 1;
+  return result;
+}
+
+__attribute__((noinline)) int __thiscall in_SwfReadSignedBits(struct SwfMovie *m, u32 n) {
+  u32 v = in_SwfReadBits(m, n);
+  if (n && (v >> (n - 1) & 1)) v |= ~0u << n;
+  return (int)v;
+}
+
+__attribute__((noinline)) u32 __thiscall in_SwfReadU16(struct SwfMovie *m) {
+  m->bitCount = 0;
+  m->bitBuffer = 0;
+  const u32 v = m->data[m->position] | (u32)m->data[m->position + 1] << 8;
+  m->position += 2;
+  return v;
+}
+
+/* The four edges, each in coordinate units. */
+__attribute__((noinline)) void __thiscall in_SwfReadRect(struct SwfMovie *m, float *to) {
+  m->bitCount = 0;
+  m->bitBuffer = 0;
+  const u32 nbits = in_SwfReadBits(m, 5);
+KEPT_AS_A_LOOP
+  for (int i = 0; i < 4; ++i) to[i] = (float)in_SwfReadSignedBits(m, nbits) * L_kSwfCoordinateScale;
+}
+
+__attribute__((noinline)) struct SwfSpriteInstance *__thiscall in_SwfSpriteInstanceConstruct(struct SwfSpriteInstance *s,
+                                                                                              u32 frames) {
+  s->displayHead = 0;
+  call_55A93(s->pool, L_kSwfDisplayPoolName, 32, 4, 1);
+  s->variables = 0;
+  s->stack = 0;
+  call_14531E(s->matrix);
+  s->frameCount = frames;
+  s->frames = (struct SwfFrame *)call_558A1(frames * sizeof(struct SwfFrame));
+  if (s->frames)
+    for (u32 k = 0; k < frames; ++k) s->frames[k].label = s->frames[k].first = 0;
+  s->nextFrame = 0;
+  s->framePeriod = 0;
+  s->movie = 0;
+  s->playing = s->changed = s->looping = 1;
+  s->startTime = x_GetElapsedTime();
+  s->visible = 1;
+  return s;
+}
+
+/* The header checked, the frame rectangle and rate read, the root timeline made and the tags run. A
+ * rate below one frame a second rejects the movie, as does a root timeline that cannot be made. */
+__attribute__((noinline)) u8 __thiscall in_SwfMovieOpen(struct SwfMovie *m, const char *name, const u8 *image) {
+  (void)name;
+  v_rootFramesLoaded = v_spriteFramesLoaded = 0;
+  v_morphShape = v_morphEndShape = v_inSprite = v_bitmapFillSeen = v_movedToOrigin = 0;
+  m->data = image;
+  if (!image) return 0;
+  const u32 length = image[4] | (u32)image[5] << 8 | (u32)image[6] << 16 | (u32)image[7] << 24;
+  u8 valid = image[0] == 'F' && image[1] == 'W' && image[2] == 'S' && length > 20;
+  if (valid) {
+    m->position = 8;
+    in_SwfReadRect(m, m->frameRect);
+    m->frameRate = (u16)(in_SwfReadU16(m) >> 8);
+    m->frameCount = (u16)in_SwfReadU16(m);
+    valid = m->frameRate != 0;
+  }
+  if (valid) {
+    m->framePeriod = (u16)((u32)N_kSwfFrameTime / m->frameRate);
+    struct SwfSpriteInstance *root = (struct SwfSpriteInstance *)call_5588D(sizeof(struct SwfSpriteInstance));
+    if (root) in_SwfSpriteInstanceConstruct(root, m->frameCount);
+    if (root && (m->frameCount == 0 || root->frames)) {
+      root->framePeriod = m->framePeriod;
+      root->movie = m;
+      m->current = m->root = root;
+      v_rootFramesLoaded = v_spriteFramesLoaded = 0;
+      x_SwfMovieExecuteTags(m);
+    } else {
+      call_558B5(root);
+      valid = 0;
+    }
+  }
+  m->position = m->bitCount = m->bitBuffer = m->tagEnd = m->tagLength = 0;
+  if (m->jpegTables) call_558B5(m->jpegTables);
+  m->jpegTables = 0;
+  m->jpegTablesLength = 0;
+  m->data = 0;
+  return valid;
+}
+
+/* A movie parsed into a new level of the list, after the level of its number above 0, which it
+ * replaces; the insertion keeps the list ordered by number. */
+__attribute__((noinline)) u32 in_LoadSwfMovie(struct SwfLevel **list, const char *name, const u8 *image,
+                                              const char *level) {
+  const int number = x_atoi(level + 6);
+  if (number > 0 && x_SwfLevelListHas(list, number)) x_SwfLevelListUnload(list, number);
+  call_552F1();
+  x_HeapLargestFreeBlock();
+  struct SwfMovie *movie = (struct SwfMovie *)call_5588D(1164);
+  if (!movie) return 0;
+  x_SwfMovieConstruct(movie);
+  if (!in_SwfMovieOpen(movie, name, image)) {
+    x_SwfMovieDelete(movie);
+    call_558B5(movie);
+    return 0;
+  }
+  x_SwfMoviePrepareCharacters(movie);
+  x_SwfMovieFinishCharacters(movie);
+  struct SwfLevel *record = (struct SwfLevel *)call_5588D(sizeof(struct SwfLevel));
+  if (!record) {
+    x_SwfMovieDelete(movie);
+    call_558B5(movie);
+    return 0;
+  }
+  record->movie = movie;
+  x_strncpy(record->fileName, name, 31);
+  record->fileName[31] = 0;
+  x_strncpy(record->levelName, level, 31);
+  record->levelName[31] = 0;
+  record->number = number;
+  record->next = record->prev = 0;
+  struct SwfLevel *head = *list;
+  if (!head || number < head->number) {
+    record->next = head;
+    if (head) head->prev = record;
+    *list = record;
+  } else {
+    struct SwfLevel *after = head;
+    while (after->next && after->next->number <= number) after = after->next;
+    record->next = after->next;
+    record->prev = after;
+    if (after->next) after->next->prev = record;
+    after->next = record;
+  }
+  v_loaded = 1;
+  x_MemoryTrimAll();
+  call_552F1();
+  x_HeapLargestFreeBlock();
+  return 8;
+}
+
 /* A movie file the resource loading hands on goes into the level list its name selects, under the
  * level name the first four share or, for the hero movie, the one its toggle picks. */
 void at_149447(const char *name, void *image) {
@@ -103,15 +307,15 @@ void at_149447(const char *name, void *image) {
   v_renderDevice = x_GetRenderDevice();
   v_loaded = 0;
   if (call_164A87(name, L_kFrontEndMovieNames_0) == 0) {
-    x_LoadSwfMovie(v_enterLevels, name, image, L_kFrontEndSharedLevelName);
+    in_LoadSwfMovie((struct SwfLevel **)v_enterLevels, name, image, L_kFrontEndSharedLevelName);
   } else if (call_164A87(name, L_kFrontEndMovieNames_1) == 0 || call_164A87(name, L_kFrontEndMovieNames_2) == 0) {
     call_552F1();
-    x_LoadSwfMovie(v_openLevels, name, image, L_kFrontEndSharedLevelName);
+    in_LoadSwfMovie((struct SwfLevel **)v_openLevels, name, image, L_kFrontEndSharedLevelName);
   } else if (call_164A87(name, L_kFrontEndMovieNames_3) == 0) {
-    x_LoadSwfMovie(v_screenLevels, name, image, L_kFrontEndSharedLevelName);
+    in_LoadSwfMovie((struct SwfLevel **)v_screenLevels, name, image, L_kFrontEndSharedLevelName);
   } else if (call_164A87(name, L_kFrontEndMovieNames_4) == 0) {
     if (v_wideScreen) x_SetScreenScaleMode(1);
-    x_LoadSwfMovie(v_enterLevels, name, image, v_levelNames[v_levelToggle]);
+    in_LoadSwfMovie((struct SwfLevel **)v_enterLevels, name, image, v_levelNames[v_levelToggle]);
     if (v_wideScreen) x_SetScreenScaleMode(0);
     v_levelToggle ^= 1;
   }

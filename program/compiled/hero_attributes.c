@@ -12,7 +12,7 @@ u8 x_HeroSubRecordCount(int hero, int sub);
 char *x_strcat(char *to, const char *from);
 
 extern const char L_kAttributeTable[], L_kBonusPrefixB[];
-extern const char k_rankColumn0[], k_rankColumn1[], k_valueColumn0[], k_valueColumn1[];
+extern const char L_kRankColumn0[], L_kRankColumn1[], L_kValueColumn0[], L_kValueColumn1[];
 extern const char *const k_kindNamesA[8];
 extern const float L_kTrackLowerBound, L_kTrackUpperBound, L_kRankScale;
 
@@ -33,7 +33,7 @@ KEPT_AS_A_LOOP
 /* Written for size: the rank has 256 bytes before the value. */
 FOR_SIZE int at_71968(const int *slot, int flag) {
   const int hero = *slot, sub = call_7F11D(slot) + 3, level = x_HeroSubRecordCount(hero, sub);
-  const char *column = flag ? k_rankColumn1 : k_rankColumn0;
+  const char *column = flag ? L_kRankColumn1 : L_kRankColumn0;
   double value = call_45340(L_kAttributeTable, column, x_UpgradeLevelKey(level));
   if (level > 0) {
     const double b = BonusSum(hero, sub, column);
@@ -45,7 +45,7 @@ FOR_SIZE int at_71968(const int *slot, int flag) {
 
 float at_71A68(const int *slot, int flag) {
   const int hero = *slot, sub = call_7F11D(slot) + 3, level = x_HeroSubRecordCount(hero, sub);
-  const char *column = flag ? k_valueColumn1 : k_valueColumn0;
+  const char *column = flag ? L_kValueColumn1 : L_kValueColumn0;
   double value = call_45340(L_kAttributeTable, column, x_UpgradeLevelKey(level));
   value += ((const float *)slot)[flag ? 14 : 15];
   if (level > 0) {

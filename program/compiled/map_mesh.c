@@ -18,8 +18,8 @@ extern u8 w_2FDC68[];            /* its cells, 432 bytes a row */
 extern void *v_vertexBuffer;
 extern int v_vertexCount;
 extern struct Texture *v_mapObject;
-extern const float k_mapTileTexels, k_mapTexFarOffset, k_mapOne;
-extern const float L_kMapTexNearOffset;
+extern const float k_mapOne;
+extern const float L_kMapTileTexels, L_kMapTexNearOffset, L_kMapTexFarOffset;
 
 __attribute__((noinline)) void in_SwapMapTexCoords(struct Vertex *a, struct Vertex *b) {
   const float u = a->u, v = a->v;
@@ -37,7 +37,7 @@ void at_13F240(void) {
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < columns; ++c) {
       const u8 *cell = &w_2FDC68[432 * r + 2 * c];
-      const float t = k_mapTileTexels, o = L_kMapTexNearOffset, h = k_mapTexFarOffset;
+      const float t = L_kMapTileTexels, o = L_kMapTexNearOffset, h = L_kMapTexFarOffset;
       const float left = ((float)c - w_314900) * t, top = (w_314904 - (float)r) * t;
       const float a = (float)(cell[1] & 15), b = (float)(cell[0] & 31);
       const float nu = (a * t + o) / tw, nv = (b * t + o) / th, fu = (a * t + h) / tw, fv = (b * t + h) / th;

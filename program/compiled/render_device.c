@@ -28,13 +28,15 @@ void __stdcall x_QueryPerformanceCounter(s64 *word);
 void __stdcall x_Clear(u32 count, const void *rects, u32 flags, u32 colour, float z, u32 stencil);
 void x_SetLightIntensity(float factor);
 void x_MultiplyFull(float *out, const float *a, const float *b);
+void *x_CreateVertexBuffer(u32 bytes);
+float *x_LockVertexBuffer(void *buffer, u32 flags);
 
-extern const struct DisplayMode k_displayModes[5];
+extern const struct DisplayMode L_kDisplayModes[5];
 extern const float w_1B4A58, w_1B49C8; /* the frustum's angles */
-extern const float k_aspectStandard, k_aspectWide, L_kAspectMultiplier;
+extern const float L_kAspectStandard, L_kAspectWide, L_kAspectMultiplier;
 extern const u32 L_kMultiSampleTypes[6];
 extern const float k_sceneBrightnessOffset, k_sceneBrightnessScale, k_sceneBrightnessSlope, k_projectionWide640,
-    k_projectionWide1280, k_projectionStandard, k_projectionWideMode;
+    L_kProjectionWide1280, k_projectionStandard, L_kProjectionWideMode;
 extern int v_displayModeIndex, v_supersample, v_slowFrameCount, v_vertexConstantSlots[10];
 extern u32 v_presentParameters[16], v_device;
 extern const void *v_pixelShaderTable[14];
@@ -47,6 +49,9 @@ extern struct DisplayInfo v_displayInfo;
 extern const u8 L_kVertexProgramImages[], L_kPixelShaderDefinitions[];
 extern const float L_kFrameTimeScale, L_kProjectionConstant, L_kScreenMatrixScale;
 extern const double L_kSlowFrameThreshold;
+extern void *v_fullScreenTriangle;
+/* The full-screen triangle's extents, stored into its second vertex's x and its third's y. */
+extern const float L_kTriangleExtentX, L_kTriangleExtentY;
 
 /* Where the disc's block puts each vertex program, by number (the block holds them in the order
  * 9, 2, 8, 5, 6, 4, 0, 7, 3, 10, 11, 12; 2, 11 and 12 have instructions, the others none). */
@@ -59,7 +64,7 @@ enum { kAt9 = 0, kAt2 = 4, kAt8 = 72, kAt5 = 76, kAt6 = 80, kAt4 = 84, kAt0 = 88
 
 /* The mode's aspect for the scene's projection, and the presentation's size and flags. */
 __attribute__((noinline)) void in_ApplyDisplayMode(struct DisplayMode mode) {
-  const float a = (mode.widescreen ? k_aspectWide : k_aspectStandard) * L_kAspectMultiplier;
+  const float a = (mode.widescreen ? L_kAspectWide : L_kAspectStandard) * L_kAspectMultiplier;
   call_762CD(w_1B4A58, a, w_1B49C8, 1.0f);
   v_presentParameters[0] = mode.width;
   v_presentParameters[1] = mode.height;
@@ -71,11 +76,11 @@ void at_141D5D(void) {
   int index = 4;
 KEPT_AS_A_LOOP
   for (; index >= 0; --index)
-    if (x_IsModeAvailable(k_displayModes[index])) break;
+    if (x_IsModeAvailable(L_kDisplayModes[index])) break;
   if (index < 0) index = 0;
   v_displayModeIndex = index;
-  v_supersample = (u32)k_displayModes[index].width < 641 ? 2 : 0;
-  in_ApplyDisplayMode(k_displayModes[index]);
+  v_supersample = (u32)L_kDisplayModes[index].width < 641 ? 2 : 0;
+  in_ApplyDisplayMode(L_kDisplayModes[index]);
   v_presentParameters[2] = 0x12;
   v_presentParameters[3] = 2;
   v_presentParameters[4] = L_kMultiSampleTypes[2 * v_supersample];
@@ -147,6 +152,17 @@ KEPT_AS_A_LOOP
   x_SetVertexProgramCached(0);
   x_SetShaderStateIfChanged(1);
   x_RenderDeviceInfo();
+  /* The full-screen triangle, filled once through the buffer's lock: three vertices of nine words,
+   * position (x, y, 0, 1) and the first texel pair at words 5 and 6: (0, 0) with (0, 0), (X, 0) with
+   * (2W, 0), (0, Y) with (0, 2H), W and H the back buffer's. */
+  if (v_fullScreenTriangle == 0) {
+    v_fullScreenTriangle = x_CreateVertexBuffer(108);
+    float *v = x_LockVertexBuffer(v_fullScreenTriangle, 0);
+    const float w2 = (float)(2.0 * v_displayInfo.backBufferWidth), h2 = (float)(2.0 * v_displayInfo.backBufferHeight);
+    v[0] = 0.0f, v[1] = 0.0f, v[2] = 0.0f, v[3] = 1.0f, v[5] = 0.0f, v[6] = 0.0f;
+    v[9] = L_kTriangleExtentX, v[10] = 0.0f, v[11] = 0.0f, v[12] = 1.0f, v[14] = w2, v[15] = 0.0f;
+    v[18] = 0.0f, v[19] = L_kTriangleExtentY, v[20] = 0.0f, v[21] = 1.0f, v[23] = 0.0f, v[24] = h2;
+  }
 }
 
 void at_142398(u32 colour) {
@@ -184,17 +200,17 @@ void at_140D07(float *out, u32 a, u32 b, float ys, float zs, float nearZ, float 
   const float k = L_kProjectionConstant;
   const float d0 = (float)v_displayInfo.xFactor * h * k, d1 = (float)v_displayInfo.yFactor * h * k;
   const int index = v_displayModeIndex < 0 ? 0 : v_displayModeIndex;
-  const struct DisplayMode *mode = &k_displayModes[index];
+  const struct DisplayMode *mode = &L_kDisplayModes[index];
   float xs = ys;
   if (mode->widescreen && mode->width == 640)
     xs = ys * k_projectionWide640;
   else if (mode->widescreen && mode->width == 1280)
-    xs = ys * k_projectionWide1280;
+    xs = ys * L_kProjectionWide1280;
   else if (!mode->widescreen && mode->width == 640)
     xs = ys * k_projectionStandard;
   if (mode->width > 640) {
-    xs *= k_projectionWideMode;
-    ys *= k_projectionWideMode;
+    xs *= L_kProjectionWideMode;
+    ys *= L_kProjectionWideMode;
   }
   const float q = farZ / (farZ - nearZ);
   float p[16], d[16];

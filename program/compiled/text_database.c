@@ -8,6 +8,7 @@ typedef unsigned int u32;
 void *call_558DF(u32 size, const char *tag);                           /* AllocWithTag */
 void call_64598(void *timer, const char *format, const char *name);    /* NamedTimer::NamedTimer */
 int call_1620E6(char *out, const char *format, ...);                   /* sprintf */
+char *call_161EB0(char *out, const char *text);                        /* strcpy */
 void x_NamedTimerDestroy(void *timer);
 void *x_KeyedLookupInstance(void);
 u8 x_UseCache(void *registry);
@@ -71,7 +72,8 @@ void *call_1C90F(void);                                            /* TextDataba
 void __thiscall call_6FC67(struct NameKey *out, const char *name); /* KeyedLookupSingleton::Lookup */
 const u16 *x_FindTextByKeys(const char *table, const char *column, const char *row);
 extern const char L_kDefaultTextTables_0[], L_kDefaultTextTables_1[], L_kDefaultTextTables_2[],
-    L_kDefaultTextTables_3[];
+    L_kDefaultTextTables_3[], L_kNotFoundPrefixes_0[], L_kNotFoundPrefixes_1[], L_kNotFoundPrefixes_2[],
+    L_kNotFoundPrefixes_3[], L_kNotFoundPrefixes_4[];
 
 /* One default table's try: the cell of the language's row and the key's column; answers whether
  * to go on to the next table (no text cell there). */
@@ -106,11 +108,18 @@ u16 *__thiscall at_7062E(struct Registry *self, const char *key, u16 *out, int m
         TryTable(db, self, language, key, L_kDefaultTextTables_2, &text))
       TryTable(db, self, language, key, L_kDefaultTextTables_3, &text);
   }
-  /* The language's prefix of the not-found text is left out here: the routine has 1304 bytes before
-   * the next one. */
   if (!text) {
-    char narrow[512];
-    call_1620E6(narrow, L_kNotFoundFormat, "", key);
+    /* The language's prefix, chosen by its code (no prefix for any other). */
+    char prefix[32], narrow[512];
+    prefix[0] = 0;
+    switch (v_language) {
+      case 9: call_161EB0(prefix, L_kNotFoundPrefixes_0); break;
+      case 10: call_161EB0(prefix, L_kNotFoundPrefixes_1); break;
+      case 7: call_161EB0(prefix, L_kNotFoundPrefixes_2); break;
+      case 12: call_161EB0(prefix, L_kNotFoundPrefixes_3); break;
+      case 16: call_161EB0(prefix, L_kNotFoundPrefixes_4); break;
+    }
+    call_1620E6(narrow, L_kNotFoundFormat, prefix, key);
     x_NarrowToWide(self->notFound, narrow);
     text = self->notFound;
   }

@@ -40,12 +40,6 @@ GUEST_STAND_IN_VALUE(float, kSwfWideScreenOffset, 30, 0x1A080, 80.0f);
 GUEST_STAND_IN_VALUE(float, kSwfVerticalOffset, 30, 0x1A084, 0.0f);
 GUEST_STAND_IN_VALUE(float, kSwfAddBiasScale, 30, 0x1A088, 0.5f);
 GUEST_STAND_IN_VALUE(float, kSwfColorByteScale, 30, 0x1A08C, 1.0f / 255.0f);
-GUEST_UNREACHED(kSwfWideScreenOffset, 0, "SetDrawMatrix",
-                "its entry is not known here: it is called below the front end's draw callback (0014959E) "
-                "through the movie's display list, among several calls that only their order tells apart");
-GUEST_UNREACHED(kSwfAddBiasScale, 0, "SetColorTransformConstants",
-                "its entry is not known here: it is called below the front end's draw callback (0014959E) "
-                "through the movie's display list, among several calls that only their order tells apart");
 GUEST_STAND_IN_VALUE(SwfFloat4Pair, kSwfIdentityPixelConstants, 30, 0x1A090,
                      (SwfFloat4Pair{{1.0f, 1.0f, 1.0f, 1.0f, 0.5f, 0.5f, 0.5f, 0.5f}}));
 GUEST_STAND_IN_VALUE(SwfFloat4, kSwfPlainProgramConstant, 30, 0x1A0B0, (SwfFloat4{{1.0f, 1.0f, 1.0f, 1.0f}}));
@@ -65,6 +59,22 @@ GUEST_LOCATE(kSwfIdentityPixelConstants, 0,
              FrontEndDrawLocator(guest::CallArgument(kFrontEndDrawCallbackAt, d3d8::kSetPixelShaderConstant.kAddress, 1, 1)
                                      .DataArgumentOnly()
                                      .Of(1))
+                 .ThroughCallThatCalls(d3d8::kSetPixelShaderConstant.kAddress, 2));
+// In the display list's draw (the one routine SwfSpriteInstance::Draw calls that calls
+// SwfColorTransform::SetIdentity, SwfSpriteInstance::Draw being the one routine FrontEndDraw calls
+// that calls SwfMatrix::SetIdentity once), the float it adds to a clip layer's right edge on the
+// wide screen.
+GUEST_LOCATE(kSwfWideScreenOffset, 0,
+             FrontEndDrawLocator(guest::FloatRead(kFrontEndDrawCallbackAt, 1).For(guest::kAdded).OfDistinct(1))
+                 .ThroughCallThatCalls(kSwfMatrixSetIdentityAt, 1)
+                 .ThroughCallThatCalls(kSwfColorTransformSetIdentityAt, 1));
+// In SetColorTransformConstants, the float each biased add (the sum of the add term and the unit)
+// is multiplied by.
+GUEST_LOCATE(kSwfAddBiasScale, 0,
+             FrontEndDrawLocator(guest::FloatRead(kFrontEndDrawCallbackAt, 1)
+                                     .For(guest::kMultiplied)
+                                     .By(guest::kByResult)
+                                     .OfDistinct(1))
                  .ThroughCallThatCalls(d3d8::kSetPixelShaderConstant.kAddress, 2));
 
 inline constexpr uint32_t kSwfDrawMatrixRegister = 96;

@@ -11,6 +11,7 @@
 #include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/frontend/swf_records.h"
+#include "title/frontend/swf_stream.h"
 
 namespace frontend {
 
@@ -20,9 +21,11 @@ namespace frontend {
 GUEST_STAND_IN_VALUE(float, kSwfAddScale, 30, 0x16000, 256.0f);
 // The display list's entry pool's name.
 GUEST_STAND_IN_TEXT(kSwfDisplayPoolName, 30, 0x16010, "SwfDisplayEntry");
-GUEST_UNREACHED(kSwfDisplayPoolName, 0, "SwfSpriteInstance::SwfSpriteInstance",
-                "neither its entry nor those of the movie's load and opening it is called from below the front end's "
-                "movie opening (00149447) is known, each call among several that only their order tells apart");
+// Found in the image: what the root timeline's constructor (the one routine SwfMovie::Open calls
+// that calls BlockPool::BlockPool) hands that constructor as the pool's name.
+GUEST_LOCATE(kSwfDisplayPoolName, 0,
+             SwfMovieOpenLocator(guest::CallArgument(kOpenFrontEndMovieEntry, core::kBlockPoolConstruct.kAddress, 1, 0).Of(1))
+                 .ThroughCallThatCalls(core::kBlockPoolConstruct.kAddress, 1));
 
 // ---- Virtual tables ----
 // The base class's operation of a slot: nothing, or null / zero answers.

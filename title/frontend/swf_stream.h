@@ -9,7 +9,10 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
+#include "title/core/entries.h"
+#include "title/frontend/level_list.h"
 #include "title/frontend/swf_records.h"
 
 namespace frontend {
@@ -38,20 +41,25 @@ GUEST_STAND_IN_VALUE(float, kSwfCoordinateScale, 30, 0x2020, 0.05f);          //
 GUEST_STAND_IN_VALUE(float, kSwfFixedScale, 30, 0x2024, 1.0f / 65536.0f);     // 16.16 terms
 GUEST_STAND_IN_VALUE(float, kSwfColorTransformScale, 30, 0x2028, 1.0f / 256.0f);   // 8.8 terms
 GUEST_STAND_IN_VALUE(uint32_t, kSwfFrameTime, 30, 0x202C, 1000u);             // the clock counts milliseconds
-// Their readers stand at entries not known here, below LoadSwfMovie (not known either) under the
-// front end's movie opening (0x149447).
-inline constexpr const char* kSwfRecordReadersUnreached =
-    "its entry is not known here, nor that of LoadSwfMovie it is called from below the front end's movie "
-    "opening (00149447), each call among several that only their order tells apart";
-GUEST_UNREACHED(kSwfFrameTime, 0, "SwfMovie::Open, which divides it by the movie's frame rate",
-                "its entry is not known here, nor that of LoadSwfMovie it is called from below the front end's "
-                "movie opening (00149447); and a compiler writes the whole number into its division or keeps it "
-                "among the data, so no one instruction's role tells it");
-GUEST_UNREACHED(kSwfCoordinateScale, 0, "SwfMovie::ReadRect and SwfMovie::ReadMatrix (and the shape, style and text records' readers)", kSwfRecordReadersUnreached);
+// Found in the image, below the front end's movie opening (0x149447): LoadSwfMovie is the one
+// routine it calls that hands the movie's size to a call (its allocation), and SwfMovie::Open the
+// one routine LoadSwfMovie calls that calls AllocWithTagA once (the root timeline's allocation).
+inline constexpr uint32_t kOpenFrontEndMovieEntry = 0x149447;
+constexpr guest::Locator SwfMovieOpenLocator(guest::Locator l) {
+  return l.ThroughCallThatHands(kSwfMovieBytes).ThroughCallThatCalls(core::kAllocWithTagA.kAddress, 1);
+}
+// What SwfMovie::Open divides by the movie's frame rate for the frame period, a number its code
+// holds (the movie's clock counts milliseconds).
+GUEST_LOCATE(kSwfFrameTime, 0, SwfMovieOpenLocator(guest::DividedNumber(kOpenFrontEndMovieEntry, 1).Of(1).Within(1, 60000)));
+// The one float ReadRect reads, which it multiplies each edge by: ReadRect is the one routine SwfMovie::Open
+// calls that hands the edges' bit width (5) to a call.
+inline constexpr uint32_t kSwfRectBitsWidth = 5;
+GUEST_LOCATE(kSwfCoordinateScale, 0,
+             SwfMovieOpenLocator(guest::FloatRead(kOpenFrontEndMovieEntry, 1).OfDistinct(1))
+                 .ThroughCallThatHands(kSwfRectBitsWidth));
 GUEST_UNREACHED(kSwfColorTransformScale, 0, "SwfMovie::ReadColorTransform, from the tag handlers the tag loop dispatches to",
-                "its entry is not known here: the tag handlers are reached only through the tag loop's table "
-                "below LoadSwfMovie, whose entry is not known either, under the front end's movie opening "
-                "(00149447)");
+                "its entry is not known here: the tag handlers are reached only through the table of handlers "
+                "the tag loop below SwfMovie::Open dispatches through, whose address is not known either");
 // What a text read past the bounds gives.
 GUEST_STAND_IN_TEXT(kSwfEmptyText, 30, 0x2030, "");
 

@@ -56,13 +56,16 @@ GUEST_LOCATE(kGlyphVertexDepth, 0,
              guest::CallArgumentWord(0x1427C6, 0x17D110, 1, 3).ThroughCall(2).ThroughCase(7).Within(-1.0, 1.0));
 GUEST_STAND_IN_VALUE(float, kGlyphColourScale, 10, 0x60104, 1.0f / 255.0f);
 GUEST_STAND_IN_VALUE(float, kGlyphAlphaScale, 10, 0x60108, 1.0f / 255.0f);
-inline constexpr const char* kGlyphColourReader = "SetTextColourImmediate (the replay's case for type 3)";
-inline constexpr const char* kGlyphColourUnreached =
-    "it multiplies the colour's blue, green and red bytes by the one and the alpha byte by the other, and hands all "
-    "four products to one call, whose argument order tells them apart only by what becomes of each product; the "
-    "locators follow a value read to its first use, the multiplication, and no further";
-GUEST_UNREACHED(kGlyphColourScale, 0, kGlyphColourReader, kGlyphColourUnreached);
-GUEST_UNREACHED(kGlyphAlphaScale, 0, kGlyphColourReader, kGlyphColourUnreached);
+// Found in the image: SetTextColourImmediate multiplies the colour's blue, green and red bytes by the
+// one scale and its alpha byte by the other, and hands the four products to SetVertexData4f
+// (register 2, then blue, green, red and alpha): the colour scale is the factor of three products,
+// each handed as one of the colour's arguments, the alpha scale of one, handed as the fourth float.
+GUEST_LOCATE(kGlyphColourScale, 0,
+             guest::FloatRead(0x1427C6, 1).InProducts(3).HandedAs(0x17D110, 1, 3).OfDistinct(1).ThroughCall(2)
+                 .ThroughCase(3).Within(1.0e-6, 1.0));
+GUEST_LOCATE(kGlyphAlphaScale, 0,
+             guest::FloatRead(0x1427C6, 1).InProducts(1).HandedAs(0x17D110, 4).OfDistinct(1).ThroughCall(2)
+                 .ThroughCase(3).Within(1.0e-6, 1.0));
 GUEST_STAND_IN_VALUE(float, kGlyphTexelNumerator, 10, 0x6010C, 1.0f);
 // Found in the image: the one float BeginTextBatch divides by the font texture's power-of-two sizes.
 GUEST_LOCATE(kGlyphTexelNumerator, 0,

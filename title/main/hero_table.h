@@ -212,6 +212,9 @@ GUEST_STAND_IN_TEXT(kAttributeColumnA, 10, 0xD6010, "attribute");
 GUEST_LOCATE(kAttributeColumnA, 0, guest::CallArgument(0x715C7, 0x45340, 1, 1).Of(1));
 GUEST_STAND_IN_TEXT(kFactorTableA, 10, 0xD6020, "factors");
 GUEST_STAND_IN_TEXT(kValueColumn1, 10, 0xD6030, "value1");
+// Found in the image: the column HeroTable::AttributeValueC hands on with its flag (argument word 1)
+// set and not with it clear.
+GUEST_LOCATE(kValueColumn1, 0, guest::PushedAddress(0x71A68, 1).WhenArgument(1, 1).NotWhen(0).Of(1));
 GUEST_STAND_IN_VALUE(float, kTrackUpperBound, 10, 0xD6040, 1000.0f);
 // Found in the image: the one float HeroTable::AttributeValueC compares the value with.
 GUEST_LOCATE(kTrackUpperBound, 0, guest::FloatRead(0x71A68, 1).For(guest::kCompared).Within(-1.0e6, 1.0e9));
@@ -242,21 +245,16 @@ inline constexpr uint32_t kHeroAttributeRankAt = 0x71968;
 inline constexpr uint32_t kHeroAttributeValueCAt = 0x71A68;
 // Columns of the last track chosen by a flag (0 or 1), and the scale of its rank, standing in
 // for the image's names and value.
+// Found in the image: each pair is one choice by the routine's flag (argument word 1), handed to
+// the table lookup and the bonuses' names; each column is the one its routine hands on with the flag
+// at its value and not at the other, however a compiler writes the choice (a branch, a conditional
+// move, a select computed from the two addresses).
 GUEST_STAND_IN_TEXT(kRankColumn0, 10, 0xD6300, "rank0");
+GUEST_LOCATE(kRankColumn0, 0, guest::PushedAddress(0x71968, 1).WhenArgument(1, 0).NotWhen(1).Of(1));
 GUEST_STAND_IN_TEXT(kRankColumn1, 10, 0xD6310, "rank1");
+GUEST_LOCATE(kRankColumn1, 0, guest::PushedAddress(0x71968, 1).WhenArgument(1, 1).NotWhen(0).Of(1));
 GUEST_STAND_IN_TEXT(kValueColumn0, 10, 0xD6320, "value0");
-// Each pair is one choice by a flag: a compiler may write it as a select computed from the two
-// addresses (their difference masked by the flag, added to one), with neither written as it is.
-inline constexpr const char* kColumnByFlag =
-    "it chooses the column by its flag, which a compiler may compute from the two addresses without either "
-    "written as it is, so nothing in its code tells the two columns apart";
-GUEST_UNREACHED(kRankColumn0, 0, "HeroTable::AttributeRank (00071968)", kColumnByFlag);
-GUEST_UNREACHED(kRankColumn1, 0, "HeroTable::AttributeRank (00071968)", kColumnByFlag);
-GUEST_UNREACHED(kValueColumn0, 0, "HeroTable::AttributeValueC (00071A68)", kColumnByFlag);
-GUEST_UNREACHED(kValueColumn1, 0, "HeroTable::AttributeValueC (00071A68) and HeroTable::TrackValueSlot",
-                "the first chooses the column by its flag, which a compiler may compute from the two addresses "
-                "without either written as it is, and the second, which compares a column with it, has no entry "
-                "known here");
+GUEST_LOCATE(kValueColumn0, 0, guest::PushedAddress(0x71A68, 1).WhenArgument(1, 0).NotWhen(1).Of(1));
 GUEST_STAND_IN_VALUE(float, kRankScale, 10, 0xD6330, 10.0f);
 // Found in the image: the one float HeroTable::AttributeRank multiplies the rank's value by.
 GUEST_LOCATE(kRankScale, 0, guest::FloatRead(0x71968, 1).For(guest::kMultiplied).Within(1.0e-6, 1.0e6));

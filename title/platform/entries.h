@@ -203,16 +203,16 @@ GUEST_DATA(kVertexConstantSlots, 0x1E8C30, 10 * 4);
 GUEST_STAND_IN_VALUE(float, kDisplayConstant, 11, 0x68000, 0.5f);           // D0
 // Found in the image: RenderDeviceInfo's first float constant, the scale of the display's size.
 GUEST_LOCATE(kDisplayConstant, 0, guest::FloatRead(0x1408DF, 1).Within(1.0e-6, 100.0));
-// GetProgressiveScale (its entry not known; ScaleToViewportX, 0x68CF8, calls it) answers one of the
-// two field scales by the display's progressive flag, which a compiler may choose between by their
-// addresses before it loads one: nothing tells the two apart where they are read, and they stand
-// in.
+// Found in the image: the two field scales GetProgressiveScale answers by the display's progressive
+// flag, the one variable it tests (its entry not known: the one routine of ScaleToViewportX's two
+// calls, 0x68CF8, that is not GetDisplayWidth), each the float it reads with the flag at its value
+// and not at the other.
+inline constexpr guest::Locator kFieldScaleRead =
+    guest::FloatRead(0x68CF8, 1).ThroughCallThatCalls(0x13FCF9, 0, 2, 0x13FCF9).Of(1).Within(1.0e-4, 1.0);
 GUEST_STAND_IN_VALUE(float, kProgressiveFieldScale, 11, 0x68004, 0.05f);   // F1
-GUEST_UNREACHED(kProgressiveFieldScale, 0, "GetProgressiveScale (under ScaleToViewportX, 00068CF8)",
-                "it chooses between the two field scales by the display's progressive flag, and a compiler may choose "
-                "between their addresses by a conditional move before it loads one: which address the move takes "
-                "when the flag is set is no check a locator makes");
+GUEST_LOCATE(kProgressiveFieldScale, 0, kFieldScaleRead.WhenTheVariableIs(1).NotWhen(0));
 GUEST_STAND_IN_VALUE(float, kInterlacedFieldScale, 11, 0x68008, 0.075f);   // F0
+GUEST_LOCATE(kInterlacedFieldScale, 0, kFieldScaleRead.WhenTheVariableIs(0).NotWhen(1));
 GUEST_STAND_IN_VALUE(float, kWidePixelScale, 11, 0x6800C, 2.0f);           // W1
 GUEST_STAND_IN_VALUE(float, kPixelScale, 11, 0x68010, 1.0f);               // W0
 inline constexpr auto kScreenHeightConstant = camera::kFocusSpreadScale;  // Q, the camera's word
@@ -227,18 +227,19 @@ GUEST_LOCATE(kFrameTimeScale, 0, guest::FloatRead(0x142398, 1).Within(1.0e-3, 1.
 GUEST_STAND_IN_VALUE(double, kSlowFrameThreshold, 11, 0x68048, 25.0);      // T
 // Found in the image: the double BeginScene compares the frame time with.
 GUEST_LOCATE(kSlowFrameThreshold, 0, guest::DoubleRead(0x142398, 1).For(guest::kCompared).Within(1.0e-6, 1.0e6));
+// Found in the image: the standard and the wide-screen aspect ApplyDisplayMode (the one routine of
+// CreateRenderDevice's calls that sets the frustum's shape) takes by the mode's widescreen flag, the
+// word at +12 of the mode record it is handed by value: each the float it reads with the flag at
+// its value and not at the other.
+inline constexpr guest::Locator kAspectRead =
+    guest::FloatRead(0x141D5D, 1).ThroughCallThatCalls(0x762CD, 1).Of(1).Within(0.1, 10.0);
 GUEST_STAND_IN_VALUE(float, kAspectStandard, 11, 0x68050, 1.3333334f);     // A0
+GUEST_LOCATE(kAspectStandard, 0, kAspectRead.WhenArgumentField(12, 4, 0).NotWhen(1));
 GUEST_STAND_IN_VALUE(float, kAspectWide, 11, 0x68054, 1.7777778f);         // A1
-GUEST_UNREACHED(kAspectWide, 0, "ApplyDisplayMode (under CreateRenderDevice, 00141D5D)",
-                "it multiplies the wide-screen or the standard aspect by the mode's flag, and a compiler may choose "
-                "between their addresses by a conditional move before it loads one: which address the move takes "
-                "when the flag is set is no check a locator makes");
+GUEST_LOCATE(kAspectWide, 0, kAspectRead.WhenArgumentField(12, 4, 1).NotWhen(0));
 GUEST_STAND_IN_VALUE(float, kAspectMultiplier, 11, 0x68058, 1.0f);         // M
-// Found in the image: the one float ApplyDisplayMode multiplies by on every way through it, in the
-// one routine of CreateRenderDevice's calls that sets the frustum's shape. The aspect it multiplies
-// is the wide-screen or the standard one by the mode's flag, each read on its own side of the
-// flag's test (and so multiplied too), or chosen between by their addresses before one is loaded:
-// nothing tells those two apart where they are read, and they stand in.
+// Found in the image: the one float ApplyDisplayMode multiplies by on every way through it (the
+// aspect it multiplies is read on one side of the flag's test, or chosen between by address).
 GUEST_LOCATE(kAspectMultiplier, 0,
              guest::FloatRead(0x141D5D, 1)
                  .For(guest::kMultiplied)
@@ -278,26 +279,23 @@ GUEST_STAND_IN_VALUE(float, kSceneBrightnessOffset, 11, 0x6807C, 0.0f);    // L1
 GUEST_STAND_IN_VALUE(float, kSceneBrightnessScale, 11, 0x68080, 1.0f);     // L2
 GUEST_STAND_IN_VALUE(float, kSceneBrightnessSlope, 11, 0x68084, 0.0f);     // L3
 // CreateRenderDevice (0x141D5D) stores the full-screen triangle's two extents as they are into the
-// vertices it fills, in an order its compiler chooses: nothing tells the two apart where they are
-// read, and they stand in.
+// vertices of the buffer it locks, in an order its compiler chooses: each is found by the field it
+// lands in, the second vertex's x (+36) and the third's y (+72 + 4), vertices of nine words.
 GUEST_STAND_IN_VALUE(float, kTriangleExtentX, 11, 0x68088, 640.0f);        // X
+GUEST_LOCATE(kTriangleExtentX, 0, guest::WordRead(0x141D5D, 1).IntoField(36).Of(1).Within(1.0, 8192.0));
 GUEST_STAND_IN_VALUE(float, kTriangleExtentY, 11, 0x6808C, 480.0f);        // Y
-inline constexpr const char* kTriangleExtentUnreached =
-    "it stores the two extents as they are into the vertices of a record on its stack, in an order its compiler "
-    "chooses; only the field of the record each lands in tells them apart, and no locator reads where a stored "
-    "word lands";
-GUEST_UNREACHED(kTriangleExtentX, 0, "CreateRenderDevice (00141D5D)", kTriangleExtentUnreached);
-GUEST_UNREACHED(kTriangleExtentY, 0, "CreateRenderDevice (00141D5D)", kTriangleExtentUnreached);
+GUEST_LOCATE(kTriangleExtentY, 0, guest::WordRead(0x141D5D, 1).IntoField(76).Of(1).Within(1.0, 8192.0));
 GUEST_STAND_IN_VALUE(DisplayModeTable, kDisplayModes, 11, 0x680A0,
                      (DisplayModeTable{{{640, 480, 0, 0, 0},
                                         {640, 480, 1, 0, 0},
                                         {640, 480, 1, 1, 0},
                                         {1280, 720, 1, 1, 0},
                                         {1920, 1080, 0, 1, 0}}}));
-GUEST_UNREACHED(kDisplayModes, 0, "CreateRenderDevice (00141D5D)",
-                "it reads the records through the chosen mode's index, or a pointer it steps down from the last "
-                "record, so a compiler writes the table's address with a field's or a record's offset added and no "
-                "reference need name the table's start");
+// Found in the image: the one word of the image BuildProjectionMatrix compares with the width 1280, the
+// width of the chosen mode's record (its first field, read through the mode's index or a register
+// pointing at the record), whose address in the table is the table's start; taken only in the shape of
+// five modes.
+GUEST_LOCATE(kDisplayModes, 0, guest::TestedWord(0x140D07, 1280, 1).Of(1));
 using MultiSampleTypeTable = std::array<uint32_t, 6>;  // 8-byte entries, the type first
 GUEST_STAND_IN_VALUE(MultiSampleTypeTable, kMultiSampleTypes, 11, 0x68110,
                      (MultiSampleTypeTable{0x11, 0, 0x11, 0, 0x11, 0}));
@@ -335,19 +333,25 @@ GUEST_STAND_IN_VALUE(float, kProjectionConstant, 11, 0x69600, 0.5f);        // k
 GUEST_LOCATE(kProjectionConstant, 0, guest::FloatRead(0x140D07, 1).Within(1.0e-6, 100.0));
 GUEST_STAND_IN_VALUE(float, kProjectionWide640, 11, 0x69604, 0.5625f);     // c, widescreen 640
 GUEST_STAND_IN_VALUE(float, kProjectionWide1280, 11, 0x69608, 0.5625f);    // c, widescreen 1280
+// Found in the image: the one scale BuildProjectionMatrix reads where every way to it found the mode's
+// width equal to 1280, however a compiler lays the branches of its choice out.
+GUEST_LOCATE(kProjectionWide1280, 0,
+             guest::FloatRead(0x140D07, 1).WhereAWordIs(guest::kEqual, 1280).Of(1).Within(1.0e-6, 100.0));
 GUEST_STAND_IN_VALUE(float, kProjectionStandard, 11, 0x6960C, 0.75f);      // c, standard 640
 GUEST_STAND_IN_VALUE(float, kProjectionWideMode, 11, 0x69610, 1.0f);
-inline constexpr const char* kProjectionWideUnreached =
-    "it multiplies alike by the three wide-screen and standard scales, each in a branch of a choice by the mode's "
-    "width and flag that a compiler lays out in its own order, and by the scale of a display wider than 640, "
-    "which a compiler may choose between and 1.0 before it multiplies: which branch or choice a read lies on "
-    "is no check a locator makes";
-GUEST_UNREACHED(kProjectionWide1280, 0, "BuildProjectionMatrix (00140D07)", kProjectionWideUnreached);
-GUEST_UNREACHED(kProjectionWideMode, 0, "BuildProjectionMatrix (00140D07)", kProjectionWideUnreached);
-// BuildProjectionMatrix multiplies alike by the three wide-screen and standard scales, each in a
-// branch of a choice a compiler lays out in its own order, and by the scale of a display wider
-// than 640, which a compiler may choose between and 1.0 before it multiplies: nothing tells them
-// apart where they are read, and they stand in.
+// Found in the image: the scale of a display wider than 640, the one BuildProjectionMatrix reads (once,
+// or at each of its two uses) where some way to it found the width neither equal to 640 nor to 1280,
+// beside the height's scale (read on every way; a compiler may read this one on every way too and
+// choose between it and 1.0 by a conditional move).
+GUEST_LOCATE(kProjectionWideMode, 0,
+             guest::FloatRead(0x140D07, 1)
+                 .UnlessAWordIs(guest::kEqual, 640)
+                 .UnlessAWordIs(guest::kEqual, 1280)
+                 .OtherThan(guest::AddressOf(kProjectionConstant))
+                 .OfDistinct(1)
+                 .Within(1.0e-6, 100.0));
+// The wide-screen and standard scales of a 640-wide display have no locator: each is read behind the
+// width's compare with 640, told apart by the mode's flag, and they stand in.
 GUEST_STAND_IN_VALUE(float, kScreenMatrixScale, 11, 0x69614, 1.0f);        // s
 // Found in the image: the one float constant BuildScreenMatrix scales its rows by.
 GUEST_LOCATE(kScreenMatrixScale, 0, guest::FloatRead(0x140F89, 1).Within(1.0e-9, 1.0e9));
@@ -377,6 +381,7 @@ GUEST_NEEDED(kRenderStateDirtyMasks, 0, "render states 92 to 135 are not sent to
 GUEST_NEEDED(kTextureStageDirtyMasks, 0, "texture-stage states 12 to 21 are not sent to the device");
 // Each is taken only in the form the platform layer reads it in.
 GUEST_RECORD_CHECK(kVertexProgramImages, VertexProgramImagesShape, "twelve vertex programs back to back");
+GUEST_RECORD_CHECK(kDisplayModes, DisplayModeTableShape, "a table of five display modes");
 GUEST_RECORD_CHECK(kPixelShaderDefinitions, PixelShaderDefinitionsShape, "fourteen pixel-shader definitions");
 GUEST_RECORD_CHECK(kRegisterMethodTable, RegisterMethodTableShape, "a table of the register methods of 92 render states");
 GUEST_RECORD_CHECK(kRenderStateDirtyMasks, RenderStateMaskTableShape, "a table of 166 render states' dirty masks");
@@ -499,18 +504,29 @@ GUEST_STAND_IN_VALUE(float, kStickUpper, 11, 0x6970C, 0.5f);
 GUEST_LOCATE(kStickUpper, 0, guest::FloatRead(0x5E193, 1).For(guest::kCompared).Among(1.0e-6, 10.0).ThroughCallOfWhenZero(0x142996));
 GUEST_STAND_IN_VALUE(float, kStickLower, 11, 0x69710, -0.5f);
 GUEST_LOCATE(kStickLower, 0, guest::FloatRead(0x5E193, 1).For(guest::kCompared).Among(-10.0, -1.0e-6).ThroughCallOfWhenZero(0x142996));
-// The axis filter of the activity test is one of UpdateControllers' calls whose place among them
-// the compiler's layout decides (the port swap's call may lie before or after it), and no call of a
-// known routine or answer picks it out: its dead zone and gain stand in.
-GUEST_STAND_IN_VALUE(float, kAxisDeadZone, 11, 0x69714, 0.1f);
-GUEST_UNREACHED(kAxisDeadZone, 0, "FilterAxisDeadZone (under UpdateControllers, 0005E193)",
-                "the axis filter is one of UpdateControllers' calls whose place among them the compiler's layout "
-                "decides, and it calls nothing and is handed no number that picks it out");
-GUEST_STAND_IN_VALUE(float, kAxisGain, 11, 0x69718, 1.0f);
 GUEST_STAND_IN_VALUE(float, kIdleReference, 11, 0x6971C, 0.0f);
 // Found in the image: UpdateControllers' one float constant, the value an idle axis's filtered
 // value is compared with.
 GUEST_LOCATE(kIdleReference, 0, guest::FloatRead(0x5E193, 1).Of(1).Within(-1.0, 1.0));
+// The axis filter of the activity test is the one call of UpdateControllers whose float answer it
+// compares with the idle value, wherever the compiler lays the call out among the others: its dead
+// zone is the float it compares the axis's magnitude with (beside the idle value, which it compares
+// the axis with), its gain the one float it multiplies by.
+GUEST_STAND_IN_VALUE(float, kAxisDeadZone, 11, 0x69714, 0.1f);
+GUEST_LOCATE(kAxisDeadZone, 0,
+             guest::FloatRead(0x5E193, 1)
+                 .For(guest::kCompared)
+                 .OtherThan(guest::AddressOf(kIdleReference))
+                 .Of(1)
+                 .ThroughCallWhoseAnswerIsCompared(guest::AddressOf(kIdleReference))
+                 .Within(0.0, 1.0));
+GUEST_STAND_IN_VALUE(float, kAxisGain, 11, 0x69718, 1.0f);
+GUEST_LOCATE(kAxisGain, 0,
+             guest::FloatRead(0x5E193, 1)
+                 .For(guest::kMultiplied)
+                 .Of(1)
+                 .ThroughCallWhoseAnswerIsCompared(guest::AddressOf(kIdleReference))
+                 .Within(1.0e-3, 1.0e3));
 // The image's update steps per second (0x1B4948), declared with the game objects' constants.
 inline constexpr guest::ImageConstant<float, 0x1B4948> kRumbleStepsPerUnit;
 GUEST_STAND_IN_VALUE(float, kRumbleMotorScale, 11, 0x69724, 65535.0f);
@@ -533,18 +549,22 @@ namespace platform {
 // routine through a jump table by the record's type (0 an image, 1 a clipped image, 8 a rectangle,
 // 9 a turned image).
 GUEST_STAND_IN_VALUE(uint32_t, kTextureFlagByteOffset, 11, 0x6A400, 5);
-GUEST_UNREACHED(kTextureFlagByteOffset, 0, "DrawImageRecord (the replay's case for type 0)",
-                "the offset is written into the instructions that test the flag byte ([record + 5]), not kept among "
-                "the image's constants, and no locator reads a number from an instruction's operand by its role");
+// Found in the image: the offset of the byte the image's routine tests for the ready bit before it
+// draws (written into the instruction that tests it, wherever the compiler lays the test out).
+GUEST_LOCATE(kTextureFlagByteOffset, 0,
+             guest::TestedField(0x1427C6, 0x40, 1).Of(1).ThroughCall(2).ThroughCase(0).Within(0.0, 255.0));
 GUEST_STAND_IN_VALUE(float, kScreenColourScale, 11, 0x6A404, 1.0f / 255.0f);   // C
 GUEST_STAND_IN_VALUE(float, kScreenAlphaScale, 11, 0x6A408, 1.0f / 255.0f);    // CA
-inline constexpr const char* kScreenColourReader = "DrawRectRecord (the replay's case for type 8)";
-inline constexpr const char* kScreenColourUnreached =
-    "it multiplies the colour's blue, green and red bytes by the one and the alpha byte by the other, and hands all "
-    "four products to one call, whose argument order tells them apart only by what becomes of each product; the "
-    "locators follow a value read to its first use, the multiplication, and no further";
-GUEST_UNREACHED(kScreenColourScale, 0, kScreenColourReader, kScreenColourUnreached);
-GUEST_UNREACHED(kScreenAlphaScale, 0, kScreenColourReader, kScreenColourUnreached);
+// Found in the image: DrawRectRecord multiplies the colour's blue, green and red bytes by C and its
+// alpha byte by CA, and hands the four products to SetVertexData4f (register 2, then blue, green, red
+// and alpha): C is the factor of three products, each handed as one of the colour's arguments, CA of
+// one, handed as the fourth float.
+GUEST_LOCATE(kScreenColourScale, 0,
+             guest::FloatRead(0x1427C6, 1).InProducts(3).HandedAs(0x17D110, 1, 3).OfDistinct(1).ThroughCall(2)
+                 .ThroughCase(8).Within(1.0e-6, 1.0));
+GUEST_LOCATE(kScreenAlphaScale, 0,
+             guest::FloatRead(0x1427C6, 1).InProducts(1).HandedAs(0x17D110, 4).OfDistinct(1).ThroughCall(2)
+                 .ThroughCase(8).Within(1.0e-6, 1.0));
 GUEST_STAND_IN_VALUE(float, kScreenVertexDepth, 11, 0x6A40C, 0.0f);            // Z
 // Found in the image: the depth DrawRectRecord hands its last position call as its third float.
 GUEST_LOCATE(kScreenVertexDepth, 0,

@@ -33,21 +33,21 @@ inline constexpr uint32_t kMapLockFlags = 0x30;
 inline constexpr uint32_t kMapVertexStride = 24;
 
 // Constants of the image; the values stand in for the image's data.
-// BuildMapVertices (0x13F240) reads the tile's size and its two offsets in its loop over the cells,
-// whose calls a compiler keeps them across on the stack, loaded once before the loop: what the
-// loop does with them is not seen where they are read. The near offset is the one of them below a
-// texel; the size and the far offset, both tile-sized, nothing tells apart, and they stand in.
+// BuildMapVertices (0x13F240) reads the tile's size and its two offsets for its loop over the cells,
+// whose calls a compiler may keep them across on the stack, loaded once before the loop: what the
+// loop does with each is seen where it is loaded again. The size is the one float the loop
+// multiplies (by the cell's place and its tile's column and row); the near offset is the one below a
+// texel; the far offset is the other float the loop adds, the factor of no product.
 GUEST_STAND_IN_VALUE(float, kMapTileTexels, 11, 0x88100, 16.0f);
+GUEST_LOCATE(kMapTileTexels, 0,
+             guest::FloatRead(0x13F240, 1).For(guest::kMultiplied).EveryUse().OfDistinct(1).Within(1.0, 4096.0));
 GUEST_STAND_IN_VALUE(float, kMapTexNearOffset, 11, 0x88104, 0.5f);
 // Found in the image: the one float of BuildMapVertices above 0 and below 1.
 GUEST_LOCATE(kMapTexNearOffset, 0, guest::FloatRead(0x13F240, 1).Among(1.0e-3, 0.999).Of(1));
 GUEST_STAND_IN_VALUE(float, kMapTexFarOffset, 11, 0x88108, 15.5f);
-inline constexpr const char* kMapTileUnreached =
-    "it loads the tile's size and far offset once before its loop over the cells and keeps them on the stack "
-    "across the loop's calls, so what the loop does with each is not seen where it is read, and both are "
-    "tile-sized";
-GUEST_UNREACHED(kMapTileTexels, 0, "BuildMapVertices (0013F240)", kMapTileUnreached);
-GUEST_UNREACHED(kMapTexFarOffset, 0, "BuildMapVertices (0013F240)", kMapTileUnreached);
+GUEST_LOCATE(kMapTexFarOffset, 0,
+             guest::FloatRead(0x13F240, 1).For(guest::kAdded).EveryUse().InProducts(0).OtherThan(guest::AddressOf(kMapTexNearOffset))
+                 .OfDistinct(1).Within(0.0, 4096.0));
 GUEST_STAND_IN_VALUE(float, kMapPointScaleX, 11, 0x8810C, 16.0f);
 GUEST_STAND_IN_VALUE(float, kMapPointScaleY, 11, 0x88110, 16.0f);
 GUEST_STAND_IN_VALUE(float, kMapOne, 11, 0x88114, 1.0f);

@@ -250,9 +250,15 @@ constexpr guest::Locator SaveWorkerLocator(guest::Locator l) {
 }
 GUEST_LOCATE(kHardDiskName, 0, SaveWorkerLocator(guest::CallArgument(0x13FD24, 0x3A1E2, 1, 1).Of(1)));
 GUEST_STAND_IN_TEXT(kDriveRootFormat, 11, 0x81010, "%c:\\");
-GUEST_UNREACHED(kDriveRootFormat, 0, "SaveDevice::FormatDriveRoot",
-                "the worker reaches it only through routines of its handlers (the scan, the free space, the save, "
-                "the load, the delete, the list) that nothing but the order of the worker's calls tells apart");
+// Found in the image: what SaveDevice::FormatDriveRoot hands sprintf, FormatDriveRoot being the
+// first of the two routines SaveDevice::GetFreeSpace calls one after the other (the root, then the
+// space on it), and GetFreeSpace the first routine the worker calls in its handler of the space
+// check (request code 7).
+inline constexpr uint32_t kSaveSpaceCheckCode = 7;
+GUEST_LOCATE(kDriveRootFormat, 0,
+             SaveWorkerLocator(guest::CallArgument(0x13FD24, libs::kSprintfAddress, 1, 1).Of(1))
+                 .ThroughCase(kSaveSpaceCheckCode)
+                 .ThroughCallOnEveryPath(1, 2));
 GUEST_NEEDED(kDriveRootFormat, 0, "the saved games' drive is not found: no game is saved or loaded");
 GUEST_STAND_IN_TEXT(kSaveFileFormat, 11, 0x81018, "%ssavedata.dat");
 GUEST_STAND_IN_TEXT(kSaveIconFileFormat, 11, 0x81028, "%ssaveimage.xbx");

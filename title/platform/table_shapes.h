@@ -106,4 +106,20 @@ inline std::string VertexProgramImagesShape(const std::vector<uint8_t>& bytes) {
   return any ? "" : "no program has instructions";
 }
 
+// The five display modes of 20 bytes: each one's width and height a size a display has (1 to 8192
+// pixels and lines); its flags are any words (non-zero: set), its fifth word no routine reads.
+inline std::string DisplayModeTableShape(const std::vector<uint8_t>& bytes) {
+  constexpr size_t kModes = 5, kSize = 20;
+  constexpr uint32_t kLargest = 8192;
+  if (bytes.size() < kModes * kSize) return "it holds fewer than 5 modes";
+  for (size_t i = 0; i < kModes; ++i) {
+    const uint32_t width = shapes_detail::ShapeWordAt(bytes, i * kSize), height = shapes_detail::ShapeWordAt(bytes, i * kSize + 4);
+    if (width == 0 || width > kLargest)
+      return shapes_detail::ShapeEntryProblem("the width of mode", i, width, "is no display's width");
+    if (height == 0 || height > kLargest)
+      return shapes_detail::ShapeEntryProblem("the height of mode", i, height, "is no display's height");
+  }
+  return "";
+}
+
 }  // namespace platform

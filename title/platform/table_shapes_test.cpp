@@ -48,6 +48,20 @@ std::vector<uint8_t> Definitions() {
   PutWord(b, 13 * 240 + 216, 0xFFFFF);
   return b;
 }
+// Display modes: widths from 1 to 8192 and heights of their own, flags set and not, a fifth word of
+// its own in each.
+std::vector<uint8_t> Modes() {
+  std::vector<uint8_t> b(5 * 20, 0);
+  const uint32_t widths[] = {1, 720, 1280, 1919, 8192}, heights[] = {8192, 576, 721, 1081, 1};
+  for (size_t i = 0; i < 5; ++i) {
+    PutWord(b, 20 * i, widths[i]);
+    PutWord(b, 20 * i + 4, heights[i]);
+    PutWord(b, 20 * i + 8, uint32_t(i % 2));
+    PutWord(b, 20 * i + 12, uint32_t(i * 3));
+    PutWord(b, 20 * i + 16, 0xA5A50000u + uint32_t(i));
+  }
+  return b;
+}
 // Programs: program 0 of 3 instructions, program 5 of the most (136), the others empty; each last
 // instruction marked final, the block's room as the program takes it.
 std::vector<uint8_t> Programs() {
@@ -117,6 +131,16 @@ TEST(TableShapes, EachTableIsTakenInItsOwnFormOnly) {
        "the texture modes of definition 13, 0x00100000, are not four 5-bit modes"},
       {"no stage in any definition", PixelShaderDefinitionsShape, [] { return std::vector<uint8_t>(14 * 240, 0); },
        "no definition has a combiner stage"},
+      {"display modes", DisplayModeTableShape, Modes, ""},
+      {"a mode 0 wide", DisplayModeTableShape, Changed(Modes, [](std::vector<uint8_t>& b) { PutWord(b, 20 * 3, 0); }),
+       "the width of mode 3, 0x00000000, is no display's width"},
+      {"a mode wider than any display", DisplayModeTableShape,
+       Changed(Modes, [](std::vector<uint8_t>& b) { PutWord(b, 20 * 1, 8193); }),
+       "the width of mode 1, 0x00002001, is no display's width"},
+      {"a mode of no lines", DisplayModeTableShape, Changed(Modes, [](std::vector<uint8_t>& b) { PutWord(b, 20 * 4 + 4, 0); }),
+       "the height of mode 4, 0x00000000, is no display's height"},
+      {"four modes", DisplayModeTableShape, Changed(Modes, [](std::vector<uint8_t>& b) { b.resize(99); }),
+       "it holds fewer than 5 modes"},
       {"vertex programs", VertexProgramImagesShape, Programs, ""},
       {"a program of 137 instructions", VertexProgramImagesShape,
        Changed(Programs, [](std::vector<uint8_t>& b) { b[4 + 3 * 16 + 2] = 137; }),

@@ -252,19 +252,17 @@ GUEST_UNLOCATED_GLOBAL(uint8_t, ScreenScaleMode, 12, 0x60000, 0);
 // keep their 640 x 480 stage, moved right by the front end's wide-screen offset (80 units),
 // so the display spans 80 + 640 + 80 = 800 units across and the stage's 480 down (the loading
 // panel's wide centre, 398 units, lands there in the middle).
-// These stand in for the game's data: ScreenXFromUnit (0x68AD9) and ScreenYFromUnit (0x68B97) read
-// one of each axis's two by the scale mode, which a compiler may choose between by their
-// addresses before it loads one, so nothing tells the two apart where they are read.
+// Found in the image: ScreenXFromUnit (0x68AD9) and ScreenYFromUnit (0x68B97) read one of each
+// axis's two by the scale mode, the one variable each tests: each scale the float its routine reads
+// with the mode at its value and not at the other.
 GUEST_STAND_IN_VALUE(float, kUnitScaleX0, 12, 0x68000, 1.0f / 640.0f);
+GUEST_LOCATE(kUnitScaleX0, 0, guest::FloatRead(0x68AD9, 1).WhenTheVariableIs(0).NotWhen(1).Of(1).Within(1.0e-6, 1.0));
 GUEST_STAND_IN_VALUE(float, kUnitScaleX1, 12, 0x68004, 1.0f / 800.0f);
+GUEST_LOCATE(kUnitScaleX1, 0, guest::FloatRead(0x68AD9, 1).WhenTheVariableIs(1).NotWhen(0).Of(1).Within(1.0e-6, 1.0));
 GUEST_STAND_IN_VALUE(float, kUnitScaleY0, 12, 0x68008, 1.0f / 480.0f);
+GUEST_LOCATE(kUnitScaleY0, 0, guest::FloatRead(0x68B97, 1).WhenTheVariableIs(0).NotWhen(1).Of(1).Within(1.0e-6, 1.0));
 GUEST_STAND_IN_VALUE(float, kUnitScaleY1, 12, 0x6800C, 1.0f / 480.0f);
-inline constexpr const char* kUnitScaleUnreached =
-    "it reads one of the axis's two scales by the scale mode, and a compiler may choose between their addresses "
-    "by a conditional move before it loads one: which address the move takes when the mode is set is no check a "
-    "locator makes";
-GUEST_UNREACHED(kUnitScaleX1, 0, "ScreenXFromUnit (00068AD9)", kUnitScaleUnreached);
-GUEST_UNREACHED(kUnitScaleY1, 0, "ScreenYFromUnit (00068B97)", kUnitScaleUnreached);
+GUEST_LOCATE(kUnitScaleY1, 0, guest::FloatRead(0x68B97, 1).WhenTheVariableIs(1).NotWhen(0).Of(1).Within(1.0e-6, 1.0));
 // The half that rounds a scaled size away from zero (the image's, declared with the math
 // constants).
 inline constexpr auto kScreenRoundingOffset = math::kHalf;

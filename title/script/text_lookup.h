@@ -48,9 +48,14 @@ GUEST_NEEDED(kDefaultTextTables, guest::kEveryElement, "a text looked up without
                                                        "not-found text");
 // Not-found prefixes of the languages 9, 10, 7, 12 and 16.
 GUEST_STAND_IN_TEXTS(kNotFoundPrefixes, 12, 0x70660, 8, "EN:", "ES:", "DE:", "FR:", "IT:");
-GUEST_UNREACHED(kNotFoundPrefixes, guest::kEveryElement, "KeyedLookup::LookUpText (0007062E)",
-                "it copies the prefix its choice by the language code selects, and which of the five texts a code "
-                "selects is decided by compares or a jump table of that choice, which no locator follows");
+// Found in the image: the text KeyedLookup::LookUpText copies (strcpy) where every way to the copy found
+// the language code equal to the prefix's language, by compares or a case of a jump table, or the entry
+// the code selects in the table of texts its one copy is handed one from.
+GUEST_LOCATE(kNotFoundPrefixes, 0, guest::CallArgument(0x7062E, 0x161EB0, 1, 1).WhereAWordIs(guest::kEqual, 9).Of(1));
+GUEST_LOCATE(kNotFoundPrefixes, 1, guest::CallArgument(0x7062E, 0x161EB0, 1, 1).WhereAWordIs(guest::kEqual, 10).Of(1));
+GUEST_LOCATE(kNotFoundPrefixes, 2, guest::CallArgument(0x7062E, 0x161EB0, 1, 1).WhereAWordIs(guest::kEqual, 7).Of(1));
+GUEST_LOCATE(kNotFoundPrefixes, 3, guest::CallArgument(0x7062E, 0x161EB0, 1, 1).WhereAWordIs(guest::kEqual, 12).Of(1));
+GUEST_LOCATE(kNotFoundPrefixes, 4, guest::CallArgument(0x7062E, 0x161EB0, 1, 1).WhereAWordIs(guest::kEqual, 16).Of(1));
 GUEST_STAND_IN_TEXT(kNotFoundFormat, 12, 0x70690, "NF:%s%s");
 // Found in the image: what KeyedLookup::LookUpText hands sprintf.
 GUEST_LOCATE(kNotFoundFormat, 0, guest::CallArgument(0x7062E, 0x1620E6, 1, 1).Of(1));
