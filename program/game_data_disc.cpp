@@ -696,6 +696,13 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, const GuestBuild& build) {
            {"kUnitScaleY1", 1.0f / 480.0f * (1.0f - 1.0f / 65536.0f)}})
     own.SetBytes(name, FloatBytes(value));
   own.SetBytes("kSlowFrameThreshold", DoubleBytes(30.0));
+  // The action interpreter's formats, each with its conversion first: the numbers the menu commands
+  // set in the movies' variables with the count format are read back as numbers, and a number the
+  // scan format reads stops where the format's own text begins.
+  own.SetText("kSwfCountFormat", draw.Format("%d", 15, false));
+  own.SetText("kSwfScanFormat", draw.Format("%f", 15, false));
+  // Its tolerance: the disc's movies do no sums, so any small number of its own.
+  own.SetBytes("kSwfIntegralTolerance", FloatBytes(pick({0.0002f, 0.0005f, 0.001f, 0.002f})));
   // The movies' coordinate scale and the transforms' add bias a 512th off the program's (the menus'
   // layout and colours as the tests see them), the clip layers' wide-screen offset a quarter of a
   // unit off, and their frame time in milliseconds a few off a

@@ -24,7 +24,7 @@ inline constexpr const char* kDiscCompiledFiles[] = {
     "block_pools", "script_manager", "text_database", "hero_table", "save_sequences", "components", "automap",
     "controllers", "screen_scaling", "hero_attributes", "map_mesh",
     "model_drawing", "object_sweep", "light_passes", "music_volumes", "sample_play",
-    "keyed_lookup", "text_database_construct", "save_worker", "front_end_draw"};
+    "keyed_lookup", "text_database_construct", "save_worker", "front_end_draw", "front_end_actions"};
 
 // Places the compiled routines of a compiler and level with the disc's own values of
 // what they hand on (the names from d.names, the others drawn with `draw`), fills d.ownValues, and

@@ -576,6 +576,7 @@ struct UseDetail {
   uint8_t partners = 0;
   bool turned = false;
   std::vector<uint32_t> fields;
+  std::vector<size_t> usedAt;  // the x87 steps that take the value (InCase: where a case uses it)
 };
 
 // Where what an x87 register holds came from, for the partner of a step that takes the value.
@@ -761,6 +762,7 @@ UseDetail FollowUse(const RoutineCode& c, size_t i) {
   if (!memory || !memory->IsMemory()) return out;
   if (const uint8_t use = StepUse(read)) {
     out.use = out.everyWay = use;
+    out.usedAt.push_back(i);
     if (read.x87) out.partners = PartnerOf(OriginsBefore(c, i).st[0].origin);
     return out;
   }
@@ -911,10 +913,12 @@ UseDetail FollowUse(const RoutineCode& c, size_t i) {
             if (k != mine && (in.x87Read >> k & 1) && !st.x.st[k].ours) partner |= PartnerOf(st.x.st[k].origin);
         }
         add(st, TurnedUse(use, st.x.st[mine].negated), partner, st.x.st[mine].negated);
+        out.usedAt.push_back(j);
         used = true;
       } else if (use && ourWord) {
         loadedWords.insert({word->second.writer, word->first});
         add(st, TurnedUse(use, word->second.negated), PartnerOf(st.x.st[0].origin), word->second.negated);
+        out.usedAt.push_back(j);
         used = true;
       } else if (mine >= 0 && !moves && !use) {
         used = true;  // taken in a step of another kind (a conversion, a root, a sine)
@@ -2064,8 +2068,50 @@ void NumberArgument(const x86::Word& w, const Locator& l, const std::string& wha
     f.number = *w.value;
 }
 
+// -- The calls a jump table's case alone reaches (InCase), and calls told from a neighbour's (OtherThan) --
+struct CallScope {
+  const std::vector<bool>* region = nullptr;  // not null: counts only the calls whose instruction is in it
+  std::optional<uint32_t> leftOut, leftOutToo;  // leaves out the calls whose taken argument is there
+};
+
+// The calls of `instances` in the scope: in its region, and with the argument the locator takes (the
+// one of the image's read-only data for kTheDataArgument) at neither address it leaves out; with
+// OfDistinct, one call for each address handed.
+std::vector<CallInstance> CallsInScope(const ImageLayout& image, const Locator& l, const RoutineCode& c,
+                                       const std::vector<CallInstance>& instances, const CallScope& scope) {
+  std::vector<CallInstance> kept;
+  std::vector<uint32_t> handed;
+  for (const CallInstance& p : instances) {
+    // A path of a call that paths reach with arguments of their own is in the region where it leaves
+    // for the call too (a tail of two cases, each handing its own).
+    const size_t leaves = !p.split ? p.call : p.jumped ? p.predecessor : p.predecessor > 0 ? p.predecessor - 1 : p.call;
+    if (scope.region && !((*scope.region)[p.call] && (*scope.region)[leaves])) continue;
+    if (scope.leftOut || scope.leftOutToo || l.distinct) {
+      const x86::Machine args = ArgumentsAlong(c, p);
+      std::optional<uint32_t> taken;
+      if (args.followed) {
+        const std::vector<x86::Word> words = ArgumentWords(c, args, p.call);
+        if (l.argument == kTheDataArgument) {
+          for (const x86::Word& w : words)
+            if (w.value && InReadOnlyData(image, *w.value)) taken = w.value;
+        } else if (l.argument < words.size()) {
+          taken = l.kind == Reference::kCallArgumentWord ? words[l.argument].from : words[l.argument].value;
+        }
+      }
+      if (taken && (taken == scope.leftOut || taken == scope.leftOutToo)) continue;
+      // OfDistinct: a call that hands an address an earlier one handed counts with it (a compiler's
+      // copy of one compare into two branches).
+      if (l.distinct && taken && std::find(handed.begin(), handed.end(), *taken) != handed.end()) continue;
+      if (taken) handed.push_back(*taken);
+    }
+    kept.push_back(p);
+  }
+  return kept;
+}
+// -- end of the calls a case alone reaches --
+
 Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t routine, const RoutineCode& c,
-                       const LibraryEntries& library) {
+                       const LibraryEntries& library, const CallScope& scope = {}) {
   Found f;
   const std::vector<x86::Instruction>& code = c.walk.instructions;
   // A call of the callee, or with kAnyTitleRoutine of any routine but the libraries' known entries,
@@ -2116,6 +2162,8 @@ Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t rout
     instances = CallsByTheirArguments(image, l, c, instances);
     choice = ArgumentChoiceText(l);
   }
+  if (scope.region || scope.leftOut || scope.leftOutToo || l.distinct)
+    instances = CallsInScope(image, l, c, instances, scope);
   // The same steps as a loop over a table: one call, which the loop makes with each entry.
   if (l.walkedTable && instances.size() == 1 && l.total != 1)
     return WalkedTableEntry(image, l, routine, c, ArgumentsAlong(c, instances[0]), instances[0].call, callee);
@@ -2424,7 +2472,7 @@ struct Reading {
     callee = [this](const x86::Instruction& call) -> x86::Callee {
       if (call.flow != x86::Flow::kCall || call.opcode != 0xE8) return {};
       auto it = contracts.find(call.target);
-      if (it == contracts.end()) return {};
+      if (it == contracts.end()) return RemovesItsArguments(call.target);
       if (!it->second.calleePops) return {true, 0, 0};
       return {true, it->second.stackBytes, it->second.stackBytes / 4};
     };
@@ -2446,6 +2494,30 @@ struct Reading {
   // whether a locator's way met such an entry; the walks made while they are followed.
   bool followEntryJumps = false, entryJumpMet = false;
   WalkCache followedWalks;
+
+  // -- A routine of the image's code the program does not bind, that removes its own arguments --
+  // Its every return removes the same number of bytes (ret n): a call of it takes as many. One that
+  // leaves them to its caller, or whose code cannot be read, is not known.
+  x86::Callee RemovesItsArguments(uint32_t target) {
+    if (target < image.codeBegin || target >= image.codeEnd) return {};
+    auto known = removing.find(target);
+    if (known != removing.end()) return known->second;
+    x86::Callee c;
+    removing[target] = c;  // a routine that calls itself reads as not known on the way
+    const x86::Walk walk = x86::WalkRoutine(x86::RoutineCode(target, LocatorWalkLimits(image)), LocatorWalkLimits(image));
+    std::optional<uint32_t> pops;
+    bool alike = walk.complete;
+    for (const x86::Instruction& in : walk.instructions) {
+      if (in.flow != x86::Flow::kReturn) continue;
+      const uint32_t n = in.opcode == 0xC2 ? in.immediate & 0xFFFF : 0;
+      alike = alike && (!pops || *pops == n);
+      pops = n;
+    }
+    if (alike && pops && *pops > 0 && *pops % 4 == 0) c = {true, *pops, *pops / 4};
+    return removing[target] = c;
+  }
+  std::map<uint32_t, x86::Callee> removing;
+  // -- end of a routine that removes its own arguments --
 };
 
 // The name of the declaration whose storage begins at `address`, for the lines about OtherThan.
@@ -2644,6 +2716,8 @@ std::optional<size_t> CallWhenZero(const x86::Walk& walk, size_t call, const std
 // a switch whose lowest case is not 0), the table's entry for the adjusted index, which must be one
 // of the cases the walk followed, and from there the call every way reaches first
 // (FirstCallOnEveryPath). The index in `calls`, or nothing with why.
+std::optional<uint32_t> CaseTarget(Reading& r, const x86::Walk& walk, uint32_t jumpAddress,
+                                   const std::vector<uint32_t>& cases, uint32_t value, std::string* why);
 std::optional<size_t> CaseCall(Reading& r, const x86::Walk& walk, const std::vector<TitleCall>& calls, uint32_t value,
                                std::string* why) {
   const std::vector<x86::Instruction>& code = walk.instructions;
@@ -2652,11 +2726,78 @@ std::optional<size_t> CaseCall(Reading& r, const x86::Walk& walk, const std::vec
     return std::nullopt;
   }
   const auto& [jumpAddress, cases] = *walk.cases.begin();
+  const std::optional<uint32_t> target = CaseTarget(r, walk, jumpAddress, cases, value, why);
+  if (!target) return std::nullopt;
+  const std::optional<size_t> first = FirstCallOnEveryPath(code, IndexAt(code, *target), calls);
+  if (!first) *why = Why("the ways from the case for %u at %08X reach no one call of the title's code first", value, *target);
+  return first;
+}
+
+// The case the jump at `jumpAddress` takes for the index `value`: the table read (jmp [table + index
+// * 4], or a register moved from one just before the jump), the index's adjustment in the steps
+// before it, and the table's entry for the adjusted index, which must be one of `cases`.
+std::optional<uint32_t> CaseTarget(Reading& r, const x86::Walk& walk, uint32_t jumpAddress,
+                                   const std::vector<uint32_t>& cases, uint32_t value, std::string* why) {
+  const std::vector<x86::Instruction>& code = walk.instructions;
   const std::optional<JumpTableRead> read = JumpTableOf(walk, jumpAddress, why);
   if (!read) return std::nullopt;
   const x86::Operand* table = read->table;
-  // The index as the switch's value leaves it.
-  const int64_t index = int64_t(value) + read->adjustment;
+  const std::optional<size_t> i = read->read;
+  // The instruction before code[k] that falls into it, when there is one.
+  auto before = [&](size_t k) -> std::optional<size_t> {
+    if (k == 0 || code[k - 1].address + code[k - 1].length != code[k].address ||
+        (code[k - 1].flow != x86::Flow::kNext && code[k - 1].flow != x86::Flow::kConditional))
+      return std::nullopt;
+    return k - 1;
+  };
+  // The index as the switch's value leaves it: the steps before the table read that change it by a
+  // number, up to the step that sets it otherwise; through a copy from another register, and through
+  // a widening of its low byte (a switch on a byte, whose adjustment wraps within the byte). A compare
+  // of it with a number on the way (the switch's bound) leaves out an index above that number.
+  int64_t index = value;
+  uint8_t reg = table->index;
+  bool byte = false;
+  std::optional<uint32_t> bound;
+  std::optional<size_t> k = i;
+  for (int steps = 0; steps < 12 && (k = before(*k)); ++steps) {
+    const x86::Instruction& in = code[*k];
+    const x86::Operand* to = in.Shown(0);
+    const x86::Operand* by = in.Shown(1);
+    if (in.mnemonic == ZYDIS_MNEMONIC_CMP && to && to->kind == x86::Operand::Kind::kGeneral && to->reg == reg && by &&
+        by->kind == x86::Operand::Kind::kImmediate && !bound)
+      bound = to->bits == 8 ? by->immediate & 0xFF : by->immediate;
+    if (!in.Writes(reg)) continue;
+    if (!to || to->kind != x86::Operand::Kind::kGeneral || to->reg != reg) break;
+    if ((in.mnemonic == ZYDIS_MNEMONIC_ADD || in.mnemonic == ZYDIS_MNEMONIC_SUB) && by &&
+        by->kind == x86::Operand::Kind::kImmediate) {
+      index += in.mnemonic == ZYDIS_MNEMONIC_ADD ? int64_t(int32_t(by->immediate)) : -int64_t(int32_t(by->immediate));
+      byte = byte || to->bits == 8;
+      continue;
+    }
+    if (in.mnemonic == ZYDIS_MNEMONIC_INC || in.mnemonic == ZYDIS_MNEMONIC_DEC) {
+      index += in.mnemonic == ZYDIS_MNEMONIC_INC ? 1 : -1;
+      byte = byte || to->bits == 8;
+      continue;
+    }
+    if ((in.mnemonic == ZYDIS_MNEMONIC_MOVZX && by && by->kind == x86::Operand::Kind::kGeneral && by->bits == 8) ||
+        (in.mnemonic == ZYDIS_MNEMONIC_MOV && to->bits == 32 && by && by->kind == x86::Operand::Kind::kGeneral &&
+         by->bits == 32)) {
+      byte = byte || in.mnemonic == ZYDIS_MNEMONIC_MOVZX;
+      reg = by->reg;
+      continue;
+    }
+    if (in.mnemonic == ZYDIS_MNEMONIC_LEA && by && by->kind == x86::Operand::Kind::kAddress && by->index == x86::kNoRegister &&
+        by->base != x86::kNoRegister) {
+      index += by->displacement;
+      if (by->base == reg) continue;
+    }
+    break;
+  }
+  if (byte) index &= 0xFF;
+  if (bound && index > int64_t(*bound)) {
+    *why = Why("the jump table at %08X holds no case of the routine for %u", uint32_t(table->displacement), value);
+    return std::nullopt;
+  }
   uint32_t target = 0;
   const uint32_t entry = uint32_t(table->displacement) + uint32_t(index) * 4;
   if (index < 0 || index >= int64_t(x86::kMaxCases) || !InReadOnlyData(r.image, entry) ||
@@ -2664,10 +2805,52 @@ std::optional<size_t> CaseCall(Reading& r, const x86::Walk& walk, const std::vec
     *why = Why("the jump table at %08X holds no case of the routine for %u", uint32_t(table->displacement), value);
     return std::nullopt;
   }
-  const std::optional<size_t> first = FirstCallOnEveryPath(code, IndexAt(code, target), calls);
-  if (!first) *why = Why("the ways from the case for %u at %08X reach no one call of the title's code first", value, target);
-  return first;
+  return target;
 }
+
+// -- The code a jump table's case reaches (InCase) --
+// The instructions of a walk that control reaches from code[from] (itself among them) before it
+// comes to a jump through one of the routine's jump tables again: a case's own steps and the tails
+// it shares with other cases, up to the routine's dispatch of the next one.
+std::vector<bool> ReachedBeforeTheDispatch(const x86::Walk& walk, size_t from) {
+  std::vector<bool> reached(walk.instructions.size(), false);
+  if (from >= reached.size()) return reached;
+  std::vector<size_t> pending{from};
+  reached[from] = true;
+  while (!pending.empty()) {
+    const size_t i = pending.back();
+    pending.pop_back();
+    for (const std::optional<size_t>& k : WaysOn(walk, i))
+      if (k && !reached[*k] && !walk.cases.count(walk.instructions[*k].address)) {
+        reached[*k] = true;
+        pending.push_back(*k);
+      }
+  }
+  return reached;
+}
+
+// The code the case for `value` reaches, of the one jump table of the routine whose entry for it is
+// one of its cases; nothing, with why, when no table or more than one has such a case.
+std::optional<std::vector<bool>> CaseRegion(Reading& r, const x86::Walk& walk, uint32_t value, std::string* why) {
+  std::vector<uint32_t> targets;
+  std::string last;
+  for (const auto& [jump, cases] : walk.cases)
+    if (const std::optional<uint32_t> t = CaseTarget(r, walk, jump, cases, value, &last)) targets.push_back(*t);
+  if (targets.size() != 1) {
+    *why = targets.empty() && walk.cases.size() == 1
+               ? last
+               : Why("%zu of the routine's %zu jump tables hold a case for %u, not 1", targets.size(), walk.cases.size(),
+                     value);
+    return std::nullopt;
+  }
+  const std::optional<size_t> at = IndexAt(walk.instructions, targets[0]);
+  if (!at) {
+    *why = Why("the case for %u at %08X is not in the routine's code", value, targets[0]);
+    return std::nullopt;
+  }
+  return ReachedBeforeTheDispatch(walk, *at);
+}
+// -- end of the code a case reaches --
 
 // The address code[i] moves into a register (mov r32, imm32) when the code on the straight way on
 // from it (through plain jumps, at most 8 steps) loads a float through that register or one a
@@ -3259,6 +3442,33 @@ std::string SelectorText(const Locator& l) {
 
 Found FindTestedWord(Reading& r, const Locator& l, uint32_t routine, const x86::Walk& walk);
 
+// -- A step over one call (ThroughCallThatCallsOneThatCalls) --
+// The one target among `targets` (the calls of `routine`) with a call of its own of the title's code
+// to a routine that calls c.calling directly exactly c.times times.
+std::optional<uint32_t> TargetOverOne(Reading& r, uint32_t routine, const std::vector<uint32_t>& targets,
+                                      const CallStep& c, std::string* why) {
+  std::vector<uint32_t> matching;
+  for (uint32_t t : std::set<uint32_t>(targets.begin(), targets.end())) {
+    std::string unread;
+    const x86::Walk* walk = t >= r.image.codeBegin && t < r.image.codeEnd ? WalkOf(r, t, &unread) : nullptr;
+    if (!walk) continue;
+    bool leads = false;
+    for (const TitleCall& u : TitleCallsAt(r, t, *walk)) {
+      if (u.target == t) continue;
+      const std::optional<size_t> n = DirectCallsOf(r, u.target, c.calling);
+      leads = leads || (n && *n == c.times);
+    }
+    if (leads) matching.push_back(t);
+  }
+  if (matching.size() != 1) {
+    *why = Why("routine %08X calls %zu routines that call one that calls %08X %u times, not 1", routine,
+               matching.size(), c.calling, c.times);
+    return std::nullopt;
+  }
+  return matching[0];
+}
+// -- end of the step over one call --
+
 Found FindReferenceIn(Reading& r, const Locator& l) {
   const ImageLayout& image = r.image;
   Found f;
@@ -3321,6 +3531,14 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
       routine = *target;
       continue;
     }
+    // -- A step over one call (ThroughCallThatCallsOneThatCalls) --
+    if (c.calling && c.overOne) {
+      const std::optional<uint32_t> target = TargetOverOne(r, routine, targets, c, &f.why);
+      if (!target) return f;
+      routine = *target;
+      continue;
+    }
+    // -- end of the step over one call --
     if (c.calling) {
       std::vector<uint32_t> matching;
       for (uint32_t t : std::set<uint32_t>(targets.begin(), targets.end())) {
@@ -3391,9 +3609,18 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
     argument.reached = routine;
     return argument;
   }
+  // -- A jump table's case (InCase), and a call's argument told from a neighbour's (OtherThan) --
+  std::optional<std::vector<bool>> caseRegion;
+  if (l.inCaseOnly && !(caseRegion = CaseRegion(r, walk, l.caseOnly, &f.why))) return f;
+  CallScope scope;
+  if (caseRegion) scope.region = &*caseRegion;
+  if ((l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord) &&
+      (!NeighbourOf(r, l, &scope.leftOut, &f.why) || !NeighbourAt(r, l.otherThanToo, &scope.leftOutToo, &f.why)))
+    return f;
+  // -- end of InCase and OtherThan --
   if (l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord ||
       l.kind == Reference::kCallArgumentNumber) {
-    Found argument = FindCallArgument(image, l, routine, RoutineCode{walk, FlowOf(r, walk), r.callee}, r.library);
+    Found argument = FindCallArgument(image, l, routine, RoutineCode{walk, FlowOf(r, walk), r.callee}, r.library, scope);
     argument.reached = routine;
     return argument;
   }
@@ -3460,6 +3687,10 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
       if (!target && l.kind == Reference::kFloatRead && l.throughRegister) target = FloatLoadedThroughARegister(walk.instructions, i);
       if (!target && seeded) target = KnownReference(*seeded, flow, walk, i, l.kind);
       if (!target || !InReadOnlyData(image, *target) || target == neighbour || target == secondNeighbour) continue;
+      if (caseRegion && !(*caseRegion)[i]) {  // InCase: read in the case, or read before and taken there
+        if (!use) use = useAt(i);
+        if (std::none_of(use->usedAt.begin(), use->usedAt.end(), [&](size_t k) { return bool((*caseRegion)[k]); })) continue;
+      }
       if (l.otherThanKnown && KnownImageValueAt(*target)) continue;
       if (l.anchor && (anchored.count(runs[i]) > 0) != l.withAnchor) continue;
       if ((l.uses || l.partners || l.turned || l.intoField) && !use) use = useAt(i);
@@ -4127,6 +4358,9 @@ std::string LocatorText(const Locator& l) {
     else if (c.handing)
       routine = Why("the routine that hands the number %u to a call among the calls%s of %s", c.number, of.c_str(),
                     routine.c_str());
+    else if (c.calling && c.overOne)
+      routine = Why("the routine that calls one that calls %08X %u times among the calls%s of %s", c.calling, c.times,
+                    of.c_str(), routine.c_str());
     else if (c.calling)
       routine = Why("the routine that calls %08X %u times among the calls%s%s of %s", c.calling, c.times, of.c_str(),
                     c.other ? Why(" (but %08X)", c.other).c_str() : "", routine.c_str());
@@ -4193,6 +4427,7 @@ std::string LocatorText(const Locator& l) {
   if (l.indexRead) out += ", read by an index the code read from a variable";
   if (l.otherThanKnown) out += ", not the values declared at their image addresses";
   if (l.distinct) out += ", counting distinct addresses";
+  if (l.inCaseOnly) out += Why(", counting only those the case for %u of its jump tables reaches before the next dispatch", l.caseOnly);
   out += EveryUseText(l);
   if (l.selector) out += SelectorText(l);
   // Facts of the way.

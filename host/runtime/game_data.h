@@ -173,6 +173,10 @@ struct CallStep {
   // switch's case that a known value selects, wherever a compiler lays the cases out).
   bool inCase = false;
   uint32_t caseValue = 0;
+  // -- A step over one call (ThroughCallThatCallsOneThatCalls) --
+  // With `calling` and `times`: the one target among the routine's calls of which one of its own calls
+  // of the title's code goes to a routine that calls `calling` exactly `times` times.
+  bool overOne = false;
   // The calls told by what becomes of their answer.
   // The one target whose float answer (st(0) after the call) the routine compares with the float
   // read from the image where the value declared at `answerWith` was found (any float of the image's
@@ -249,6 +253,37 @@ struct Locator {
   uint8_t turned = 0;         // 1: only values turned round (fchs) before their step; 2: only others
   bool otherThanKnown = false;  // leaves out the values the program declares at their image addresses
   bool distinct = false;        // `total` counts the distinct addresses referred to, not the references
+  // -- A jump table's case (InCase), and a call's argument told from a neighbour's (OtherThan) --
+  bool inCaseOnly = false;  // counts only the references (calls) the case for `caseOnly` reaches
+  uint32_t caseOnly = 0;
+
+  // Only the references (for a call's argument, the calls) in the code that the case for the index
+  // `value` of one of the routine's jump tables reaches before the routine comes to a jump through
+  // one of its tables again: the case's own steps and the tails it shares with other cases (an
+  // action of an interpreter's switch, whose cases a compiler lays out in any order, and whose
+  // one-byte and long codes it may split over two tables). A call that paths of several cases reach
+  // with arguments of their own counts for the path that leaves the case; a float read before the
+  // switch counts where the case takes it. The table is the one whose entry for `value`, its index's
+  // own adjustment taken into account (through a copy and a widened byte), is one of its cases and
+  // within the bound the code compares the index with; more than one such table finds nothing. For a
+  // call's argument, OtherThan leaves out the calls whose argument (the one this locator takes) is
+  // where the neighbour was found, and OfDistinct counts one call for each address handed.
+  constexpr Locator InCase(uint32_t value) const {
+    Locator l = *this;
+    l.inCaseOnly = true;
+    l.caseOnly = value;
+    return l;
+  }
+  // Read in the one target of the routine's calls of the title's code from which one call more goes
+  // to a routine that calls `callee` directly exactly `times` times (calls of one target count once):
+  // a routine two calls above the one a known call tells apart, whichever order its calls come in.
+  constexpr Locator ThroughCallThatCallsOneThatCalls(uint32_t callee, uint32_t times, uint32_t total = 0) const {
+    Locator l = ThroughCallThatCalls(callee, times, total);
+    if (l.callSteps <= kMaxCallSteps) l.calls[l.callSteps - 1].overOne = true;
+    return l;
+  }
+  // -- end of InCase and ThroughCallThatCallsOneThatCalls --
+
   // Numbers of a record's layout in the instructions that reach its fields.
   uint8_t testMask = 0;  // kTestedField: the bits the code tests the byte for
   // A float followed to every use it has (EveryUse, InProducts, HandedAs).

@@ -729,6 +729,196 @@ TEST_F(GameDataRolesTest, ARecordIsTakenOnlyInItsOwnShape) {
     EXPECT_EQ(line.find("kRlBadCount read from the image"), std::string::npos) << line;
 }
 
+// ---- A jump table's case (InCase) and a step over one call (ThroughCallThatCallsOneThatCalls) ----
+// An interpreter's loop: each pass dispatches its code through one of two jump tables, as a compiler
+// splits a sparse switch (codes 0x10..0x12 by the code's byte less 0x10; codes 0x96..0x97 by a copy of
+// it plus 0x6A, wrapped within the byte), and each case jumps back to the dispatch. Case 0x10 compares
+// the text with word A twice, case 0x11 with word B and then with A; cases 0x12 and 0x96 each push a
+// format of their own and jump to one shared print.
+constexpr uint32_t kInterpreter = kCode + 0x20000, kCompare = kCode + 0x20800, kPrint = kCode + 0x20880;
+constexpr uint32_t kInterpreterTables = kReadOnly + 0x8000;  // 3 entries, then 2
+constexpr uint32_t kWordA = kReadOnly + 0x8100, kWordB = kReadOnly + 0x8110, kFormatA = kReadOnly + 0x8120,
+                   kFormatB = kReadOnly + 0x8130;
+constexpr guest::Locator CaseCompare(uint32_t code) {
+  return guest::CallArgument(kInterpreter, kCompare, 1, guest::kTheDataArgument).DataArgumentOnly().InCase(code);
+}
+GUEST_STAND_IN_TEXT(kRlCaseWordA, kBlock, 0x2000, "standa");
+GUEST_LOCATE(kRlCaseWordA, 0, CaseCompare(0x10).OfDistinct(1));
+GUEST_STAND_IN_TEXT(kRlCaseWordB, kBlock, 0x2010, "standb");
+GUEST_LOCATE(kRlCaseWordB, 0, CaseCompare(0x11).OtherThan(guest::AddressOf(kRlCaseWordA)).OfDistinct(1));
+GUEST_STAND_IN_TEXT(kRlCaseFormatA, kBlock, 0x2020, "standfa");
+GUEST_LOCATE(kRlCaseFormatA, 0, guest::CallArgument(kInterpreter, kPrint, 1, 0).InCase(0x12).Of(1));
+GUEST_STAND_IN_TEXT(kRlCaseFormatB, kBlock, 0x2030, "standfb");
+GUEST_LOCATE(kRlCaseFormatB, 0, guest::CallArgument(kInterpreter, kPrint, 1, 0).InCase(0x96).Of(1));
+// What finds nothing: the whole routine's compares hand two words, case 0x11's two without the
+// neighbour left out, and no table has a case for 0x13.
+GUEST_STAND_IN_TEXT(kRlCaseWholeRoutine, kBlock, 0x2040, "standw");
+GUEST_LOCATE(kRlCaseWholeRoutine, 0,
+             guest::CallArgument(kInterpreter, kCompare, 1, guest::kTheDataArgument).DataArgumentOnly().OfDistinct(1));
+GUEST_STAND_IN_TEXT(kRlCaseBothWords, kBlock, 0x2050, "standbw");
+GUEST_LOCATE(kRlCaseBothWords, 0, CaseCompare(0x11).OfDistinct(1));
+GUEST_STAND_IN_TEXT(kRlCaseNone, kBlock, 0x2060, "standn");
+GUEST_LOCATE(kRlCaseNone, 0, guest::CallArgument(kInterpreter, kPrint, 1, 0).InCase(0x13));
+
+// kTop calls kMidA and kMidB; kMidA pushes name A and calls kLeafA, which calls the marker once;
+// kMidB pushes name B, calls the marker once itself and then kLeafB, which calls it twice.
+constexpr uint32_t kTop = kCode + 0x20900, kMidA = kCode + 0x20940, kMidB = kCode + 0x20980, kLeafA = kCode + 0x209C0,
+                   kLeafB = kCode + 0x20A00, kMarker = kCode + 0x20A40;
+constexpr uint32_t kNameA = kReadOnly + 0x8140, kNameB = kReadOnly + 0x8150;
+GUEST_STAND_IN_TEXT(kRlOverOnce, kBlock, 0x2070, "standoa");
+GUEST_LOCATE(kRlOverOnce, 0, guest::PushedAddress(kTop, 1).ThroughCallThatCallsOneThatCalls(kMarker, 1));
+GUEST_STAND_IN_TEXT(kRlOverTwice, kBlock, 0x2080, "standob");
+GUEST_LOCATE(kRlOverTwice, 0, guest::PushedAddress(kTop, 1).ThroughCallThatCallsOneThatCalls(kMarker, 2, 2));
+GUEST_STAND_IN_TEXT(kRlOverThrice, kBlock, 0x2090, "standoc");
+GUEST_LOCATE(kRlOverThrice, 0, guest::PushedAddress(kTop, 1).ThroughCallThatCallsOneThatCalls(kMarker, 3));
+GUEST_STAND_IN_TEXT(kRlDirectOnce, kBlock, 0x20A0, "standod");
+GUEST_LOCATE(kRlDirectOnce, 0, guest::PushedAddress(kTop, 1).ThroughCallThatCalls(kMarker, 1));
+
+class GameDataCasesTest : public GameDataRolesTest {
+ protected:
+  void PlantInterpreter() {
+    Asm a(kInterpreter);
+    const uint32_t top = a.Here();
+    a.LoadState().Raw({0x3C, 0x95});                   // mov eax, [esp + 4]; cmp al, 0x95
+    const size_t toLong = a.Branch(0x77);              // ja long
+    a.Raw({0x2C, 0x10, 0x3C, 0x02});                   // sub al, 0x10; cmp al, 2
+    const size_t toDone = a.Branch(0x77);              // ja done
+    a.Raw({0x0F, 0xB6, 0xC0, 0xFF, 0x24, 0x85}).Word(kInterpreterTables);  // movzx eax, al; jmp [t + eax * 4]
+    a.Bind(toLong);
+    a.Raw({0x89, 0xC1, 0x80, 0xC1, 0x6A, 0x80, 0xF9, 0x01});  // mov ecx, eax; add cl, 0x6A; cmp cl, 1
+    const size_t toDoneToo = a.Branch(0x77);                   // ja done
+    a.Raw({0x0F, 0xB6, 0xC1, 0xFF, 0x24, 0x85}).Word(kInterpreterTables + 12);  // movzx eax, cl; jmp [t' + eax * 4]
+    auto compare = [&](uint32_t word) { a.Push(word).Raw({0x56}).Call(kCompare).Raw({0x83, 0xC4, 0x08}); };
+    const uint32_t case10 = a.Here();
+    compare(kWordA);
+    compare(kWordA);
+    a.Jump(top);
+    const uint32_t case11 = a.Here();
+    compare(kWordB);
+    compare(kWordA);
+    a.Jump(top);
+    const uint32_t case12 = a.Here();
+    a.Push(kFormatA);
+    const uint32_t shared = case12 + 5 + 5 + 5 + 5 + 5;  // past both pushes and both jumps and case 0x97's jump
+    a.Jump(shared);
+    const uint32_t case96 = a.Here();
+    a.Push(kFormatB).Jump(shared);
+    const uint32_t case97 = a.Here();
+    a.Jump(top);
+    ASSERT_EQ(a.Here(), shared);
+    a.Call(kPrint).Raw({0x83, 0xC4, 0x04}).Jump(top);
+    a.Bind(toDone);
+    a.Bind(toDoneToo);
+    a.Raw({0xC3});
+    Plant(a);
+    const uint32_t entries[] = {case10, case11, case12, case96, case97};
+    for (uint32_t k = 0; k < 5; ++k) PlantU32(kInterpreterTables + 4 * k, entries[k]);
+    for (uint32_t callee : {kCompare, kPrint}) Plant(Asm(callee).Raw({0xC3}));
+    PlantString(kWordA, "worda");
+    PlantString(kWordB, "wordb");
+    PlantString(kFormatA, "fa%d");
+    PlantString(kFormatB, "fb%d");
+  }
+  void PlantCallers() {
+    Plant(Asm(kTop).Call(kMidA).Call(kMidB).Raw({0xC3}));
+    Plant(Asm(kMidA).Push(kNameA).Call(kLeafA).Raw({0x83, 0xC4, 0x04, 0xC3}));
+    Plant(Asm(kMidB).Push(kNameB).Call(kMarker).Raw({0x83, 0xC4, 0x04}).Call(kLeafB).Raw({0xC3}));
+    Plant(Asm(kLeafA).Call(kMarker).Raw({0xC3}));
+    Plant(Asm(kLeafB).Call(kMarker).Call(kMarker).Raw({0xC3}));
+    Plant(Asm(kMarker).Raw({0xC3}));
+    PlantString(kNameA, "namea");
+    PlantString(kNameB, "nameb");
+  }
+};
+
+// Each case's own compares and the path of the shared print it leaves from, in either of the two
+// tables a byte code goes through; the routine as a whole, or case 0x11 without its neighbour left
+// out, hands two words, and a code no table holds finds nothing.
+TEST_F(GameDataCasesTest, AJumpTablesCaseCountsTheReferencesItReachesBeforeTheNextDispatch) {
+  PlantInterpreter();
+  guest::ResolveGameData(Image(), {});
+  const std::pair<uint32_t, const char*> found[] = {{guest::AddressOf(kRlCaseWordA), "worda"},
+                                                    {guest::AddressOf(kRlCaseWordB), "wordb"},
+                                                    {guest::AddressOf(kRlCaseFormatA), "fa%d"},
+                                                    {guest::AddressOf(kRlCaseFormatB), "fb%d"}};
+  for (const auto& [at, text] : found) {
+    EXPECT_EQ(Text(at), text);
+    EXPECT_EQ(Source(at), ElementSource::kLocated) << text;
+  }
+  const std::pair<uint32_t, const char*> kept[] = {{guest::AddressOf(kRlCaseWholeRoutine), "standw"},
+                                                   {guest::AddressOf(kRlCaseBothWords), "standbw"},
+                                                   {guest::AddressOf(kRlCaseNone), "standn"}};
+  for (const auto& [at, text] : kept) {
+    EXPECT_EQ(Text(at), text);
+    EXPECT_EQ(Source(at), ElementSource::kStandIn) << text;
+  }
+  EXPECT_THAT(NoteOf("kRlCaseBothWords"), HasSubstr("calls 06020800 2 times"));
+  EXPECT_THAT(NoteOf("kRlCaseNone"), HasSubstr("0 of the routine's 2 jump tables hold a case for 19"));
+  EXPECT_THAT(guest::LocatorText(CaseCompare(0x11)),
+              HasSubstr("counting only those the case for 17 of its jump tables reaches before the next dispatch"));
+}
+
+// The step over one call takes the one target one of whose own calls goes to a routine that calls
+// the marker so many times: kMidA for once (kMidB calls it once itself, which a plain step takes),
+// kMidB for twice, none for three times.
+TEST_F(GameDataCasesTest, AStepOverOneCallTakesTheTargetWhoseCalleeCallsTheMarkerSoManyTimes) {
+  PlantCallers();
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(Text(guest::AddressOf(kRlOverOnce)), "namea");
+  EXPECT_EQ(Text(guest::AddressOf(kRlOverTwice)), "nameb");
+  EXPECT_EQ(Text(guest::AddressOf(kRlDirectOnce)), "nameb");
+  EXPECT_EQ(Text(guest::AddressOf(kRlOverThrice)), "standoc");
+  EXPECT_EQ(Source(guest::AddressOf(kRlOverThrice)), ElementSource::kStandIn);
+  EXPECT_THAT(NoteOf("kRlOverThrice"),
+              HasSubstr("routine 06020900 calls 0 routines that call one that calls 06020A40 3 times, not 1"));
+  EXPECT_THAT(guest::LocatorText(guest::PushedAddress(kTop, 1).ThroughCallThatCallsOneThatCalls(kMarker, 2, 2)),
+              HasSubstr("the routine that calls one that calls 06020A40 2 times among the calls (of 2) of routine 06020900"));
+}
+
+// A float saved in a word of the frame and loaded back after a call of a routine the program does
+// not bind: followed there when each of the callee's returns removes its one argument (ret 4), and
+// when the caller removes it itself; lost when the callee's returns disagree, the machine then
+// taking it to leave the argument to its caller.
+constexpr uint32_t kAcrossRemover = kCode + 0x20B00, kAcrossCleaned = kCode + 0x20B40, kAcrossMixed = kCode + 0x20B80;
+constexpr uint32_t kRemover = kCode + 0x20BC0, kLeaver = kCode + 0x20BD0, kMixed = kCode + 0x20BE0;
+constexpr uint32_t kSavedFloats = kReadOnly + 0x8160;
+GUEST_STAND_IN_VALUE(float, kRlAcrossRemover, kBlock, 0x20B0, 0.5f);
+GUEST_LOCATE(kRlAcrossRemover, 0, guest::FloatRead(kAcrossRemover, 1).For(guest::kCompared).Of(1));
+GUEST_STAND_IN_VALUE(float, kRlAcrossCleaned, kBlock, 0x20B4, 0.5f);
+GUEST_LOCATE(kRlAcrossCleaned, 0, guest::FloatRead(kAcrossCleaned, 1).For(guest::kCompared).Of(1));
+GUEST_STAND_IN_VALUE(float, kRlAcrossMixed, kBlock, 0x20B8, 0.5f);
+GUEST_LOCATE(kRlAcrossMixed, 0, guest::FloatRead(kAcrossMixed, 1).For(guest::kCompared).Of(1));
+
+TEST_F(GameDataCasesTest, AFloatSavedAcrossACallIsFollowedWhereTheCalleesReturnsRemoveItsArguments) {
+  // sub esp, 8; fld dword [float]; fstp dword [esp + 4]; push 0x11; call callee; (add esp, 4;)
+  // fld dword [esp + 4]; fldz; fcompp; add esp, 8; ret
+  auto caller = [&](uint32_t at, uint32_t callee, uint32_t value, bool cleans) {
+    Asm a(at);
+    a.Raw({0x83, 0xEC, 0x08, 0xD9, 0x05}).Word(value).Raw({0xD9, 0x5C, 0x24, 0x04, 0x6A, 0x11}).Call(callee);
+    if (cleans) a.Raw({0x83, 0xC4, 0x04});
+    a.Raw({0xD9, 0x44, 0x24, 0x04, 0xD9, 0xEE, 0xDE, 0xD9, 0x83, 0xC4, 0x08, 0xC3});
+    Plant(a);
+  };
+  caller(kAcrossRemover, kRemover, kSavedFloats, false);
+  caller(kAcrossCleaned, kLeaver, kSavedFloats + 4, true);
+  caller(kAcrossMixed, kMixed, kSavedFloats + 8, false);
+  Plant(Asm(kRemover).Raw({0xC2, 0x04, 0x00}));                                    // ret 4
+  Plant(Asm(kLeaver).Raw({0xC3}));                                                 // ret
+  Plant(Asm(kMixed).Raw({0x85, 0xC0, 0x74, 0x03, 0xC2, 0x08, 0x00, 0xC2, 0x04, 0x00}));  // ret 8, or ret 4
+  const float values[] = {2.25f, -3.75f, 6.125f};
+  for (uint32_t k = 0; k < 3; ++k) {
+    uint32_t bits;
+    std::memcpy(&bits, &values[k], 4);
+    PlantU32(kSavedFloats + 4 * k, bits);
+  }
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(kRlAcrossRemover(), 2.25f);
+  EXPECT_EQ(Source(guest::AddressOf(kRlAcrossRemover)), ElementSource::kLocated);
+  EXPECT_EQ(kRlAcrossCleaned(), -3.75f);
+  EXPECT_EQ(Source(guest::AddressOf(kRlAcrossCleaned)), ElementSource::kLocated);
+  EXPECT_EQ(kRlAcrossMixed(), 0.5f);
+  EXPECT_EQ(Source(guest::AddressOf(kRlAcrossMixed)), ElementSource::kStandIn);
+}
 
 // Numbers of a record's layout in the instructions that reach its fields.
 // Routines that test a record's flag bits 0x40: as a byte in memory (beside a test of another mask, of
