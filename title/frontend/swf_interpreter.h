@@ -87,8 +87,8 @@ GUEST_STAND_IN_TEXT(kSwfSecondExtension, 30, 0x340E0, "htm");
 GUEST_STAND_IN_TEXT(kSwfGetUrlLevelName, 30, 0x340F0, "_level1");
 GUEST_STAND_IN_TEXT(kSwfCommandPrefix, 30, 0x34100, "FEC");
 GUEST_VALUE_RULE(kSwfCommandPrefix, guest::LengthWithin(3, 3, "the Trace action compares the command prefix over 3 characters"));
-// Found in the texts the front end's movies push for their Trace actions (swf_command_prefix.h):
-// no locator reads it, as neither RunActions nor a routine that calls it has an entry known here.
+// Found in the texts the front end's movies push for their Trace actions (swf_command_prefix.h),
+// as each movie is read: no locator reads it from the Trace action's compare.
 GUEST_FOUND_IN_FILES(kSwfCommandPrefix, 0,
                      "the texts the front end's movies push for their Trace actions, as each movie is read");
 GUEST_NEEDED(kSwfCommandPrefix, 0, "the menus' commands are dropped: a menu's entries start nothing");
