@@ -759,6 +759,13 @@ GUEST_STAND_IN_TEXT(kRlCaseBothWords, kBlock, 0x2050, "standbw");
 GUEST_LOCATE(kRlCaseBothWords, 0, CaseCompare(0x11).OfDistinct(1));
 GUEST_STAND_IN_TEXT(kRlCaseNone, kBlock, 0x2060, "standn");
 GUEST_LOCATE(kRlCaseNone, 0, guest::CallArgument(kInterpreter, kPrint, 1, 0).InCase(0x13));
+// Cases 0x10 and 0x11 each compare with a tolerance of their own: in case 0x10 only its own counts,
+// and over the whole routine the two.
+constexpr uint32_t kToleranceA = kReadOnly + 0x8180, kToleranceB = kReadOnly + 0x8184;
+GUEST_STAND_IN_VALUE(float, kRlCaseTolerance, kBlock, 0x2100, 0.5f);
+GUEST_LOCATE(kRlCaseTolerance, 0, guest::FloatRead(kInterpreter, 1).For(guest::kCompared).InCase(0x10).OfDistinct(1));
+GUEST_STAND_IN_VALUE(float, kRlWholeTolerance, kBlock, 0x2104, 0.5f);
+GUEST_LOCATE(kRlWholeTolerance, 0, guest::FloatRead(kInterpreter, 1).For(guest::kCompared).OfDistinct(1));
 
 // kTop calls kMidA and kMidB; kMidA pushes name A and calls kLeafA, which calls the marker once;
 // kMidB pushes name B, calls the marker once itself and then kLeafB, which calls it twice.
@@ -792,10 +799,12 @@ class GameDataCasesTest : public GameDataRolesTest {
     const uint32_t case10 = a.Here();
     compare(kWordA);
     compare(kWordA);
+    a.Raw({0xD8, 0x1D}).Word(kToleranceA);  // fcomp dword [tolerance A]
     a.Jump(top);
     const uint32_t case11 = a.Here();
     compare(kWordB);
     compare(kWordA);
+    a.Raw({0xD8, 0x1D}).Word(kToleranceB);  // fcomp dword [tolerance B]
     a.Jump(top);
     const uint32_t case12 = a.Here();
     a.Push(kFormatA);
@@ -818,6 +827,8 @@ class GameDataCasesTest : public GameDataRolesTest {
     PlantString(kWordB, "wordb");
     PlantString(kFormatA, "fa%d");
     PlantString(kFormatB, "fb%d");
+    PlantU32(kToleranceA, 0x3A83126F);  // 0.001
+    PlantU32(kToleranceB, 0x3B03126F);  // 0.002
   }
   void PlantCallers() {
     Plant(Asm(kTop).Call(kMidA).Call(kMidB).Raw({0xC3}));
@@ -852,6 +863,10 @@ TEST_F(GameDataCasesTest, AJumpTablesCaseCountsTheReferencesItReachesBeforeTheNe
     EXPECT_EQ(Text(at), text);
     EXPECT_EQ(Source(at), ElementSource::kStandIn) << text;
   }
+  EXPECT_EQ(memory::LoadF32(guest::AddressOf(kRlCaseTolerance)), 0.001f);
+  EXPECT_EQ(Source(guest::AddressOf(kRlCaseTolerance)), ElementSource::kLocated);
+  EXPECT_EQ(memory::LoadF32(guest::AddressOf(kRlWholeTolerance)), 0.5f);
+  EXPECT_EQ(Source(guest::AddressOf(kRlWholeTolerance)), ElementSource::kStandIn);
   EXPECT_THAT(NoteOf("kRlCaseBothWords"), HasSubstr("calls 06020800 2 times"));
   EXPECT_THAT(NoteOf("kRlCaseNone"), HasSubstr("0 of the routine's 2 jump tables hold a case for 19"));
   EXPECT_THAT(guest::LocatorText(CaseCompare(0x11)),
