@@ -200,10 +200,10 @@ TEST_F(EffectTemplatesTest, TheValuesAreReadBackFromEveryFormOfTheInitialisersCo
                      .LoadEax(0x1B7AF8).PushReg(kEax).LoadReg(kEdx, 0x1B7AF4).PushReg(kEdx).PushImage(0x1B7AF0)
                      .PushReg(kEsi).MoveImm(kEdi, 349).PushReg(kEdi).Push(106).Push(122)
                      .Push(128).Push(287).Push(358).Push(333).This(kStreakRow.target).Call(kConstructAt).Ret())},
-      {"registers cleared and incremented", kStreakRow,
+      {"registers cleared and incremented (eax and edi, the first and the last)", kStreakRow,
        std::move(Code(kStreakRow.initialiser)
-                     .Xor(kEsi).Xor(kEdi).Inc(kEdi).Xor(kEdx).Inc(kEdx).Inc(kEdx)
-                     .PushReg(kEsi).PushReg(kEsi).PushReg(kEdx).PushReg(kEdi)
+                     .Xor(kEsi).Xor(kEdi).Inc(kEdi).Xor(kEax).Inc(kEax).Inc(kEax)
+                     .PushReg(kEsi).PushReg(kEsi).PushReg(kEax).PushReg(kEdi)
                      .PushImage(0x1B7AF8).PushImage(0x1B7AF4).PushImage(0x1B7AF0)
                      .Push(0).Push(349).Push(106).Push(122).Push(128).Push(287).Push(358).Push(333)
                      .This(kStreakRow.target).Call(kConstructAt).Ret())},
