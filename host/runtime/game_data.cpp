@@ -22,12 +22,12 @@
 #include <set>
 #include <string_view>
 
+#include "host/locators/known_flow.h"
+#include "host/locators/register_flow.h"
+#include "host/locators/x86_decoder.h"
 #include "host/runtime/contracts.h"
 #include "host/runtime/dispatch.h"
-#include "host/runtime/known_flow.h"
 #include "host/runtime/memory.h"
-#include "host/runtime/register_flow.h"
-#include "host/runtime/x86_decoder.h"
 #include "host/shell/log.h"
 
 namespace guest {
@@ -3979,6 +3979,7 @@ x86::WalkLimits LocatorWalkLimits(const ImageLayout& image) {
   limits.codeBegin = image.codeBegin;
   limits.codeEnd = image.codeEnd;
   limits.otherRoutineAt = [](uint32_t a) { return dispatch::FindFunction(a) != nullptr; };
+  limits.read = memory::CopyFromGuest;
   // A jump table lies among the image's constants: its read-only data, or its code.
   limits.constantAt = [&image](uint32_t a) {
     const ImageSection* s = SectionAt(image, a);

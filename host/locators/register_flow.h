@@ -18,7 +18,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/runtime/x86_decoder.h"
+#include "host/locators/x86_decoder.h"
 
 namespace x86 {
 

@@ -156,6 +156,9 @@ struct WalkLimits {
   // True for an address of the image's constants (its read-only data or its code), where a jump
   // table may lie; without it no table is read.
   std::function<bool(uint32_t address)> constantAt;
+  // Copies `bytes` bytes of the image at `address` to `to`; false where they cannot be read (the
+  // guest's memory, as the program maps the image). Without it nothing is read.
+  std::function<bool(void* to, uint32_t address, uint64_t bytes)> read;
 };
 inline constexpr uint32_t kMaxCases = 1024;  // entries of one jump table a walk follows at most
 // A run of this many zero bytes where a path goes on is no code: a compiler never writes
