@@ -5,7 +5,7 @@
 // x87 stack, memory), and a walk over one routine's code.
 //
 // Used where the program takes values from the image's code rather than from its own tables:
-// the effect templates' initialisers and the locators of the title's data (game_data.h). The
+// the effect templates' initialisers and the locators of the title's data (locator.h). The
 // instructions are decoded by Zydis, which knows every instruction of the processor and what
 // each touches; the image comes from the player, so every read is bounded, and bytes that are
 // no instruction end the reading instead of guessing a length.
