@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "host/locators/locator_testing.h"
+#include "host/runtime/contracts.h"
 
 namespace code_reading_test {
 
@@ -39,6 +40,14 @@ GUEST_STAND_IN_VALUE(float, kRlAcrossCleaned, kBlock, 0x20B4, 0.5f);
 GUEST_LOCATE(kRlAcrossCleaned, 0, guest::FloatRead(kAcrossCleaned, 1).For(guest::kCompared).Of(1));
 GUEST_STAND_IN_VALUE(float, kRlAcrossMixed, kBlock, 0x20B8, 0.5f);
 GUEST_LOCATE(kRlAcrossMixed, 0, guest::FloatRead(kAcrossMixed, 1).For(guest::kCompared).Of(1));
+// The same across a call of a routine the program binds, whose code the image does not hold: its
+// binding says whether the call removes its argument (as stdcall does) or leaves it to the caller.
+constexpr uint32_t kAcrossBoundRemover = kCode + 0x20C00, kAcrossBoundLeaver = kCode + 0x20C40;
+constexpr uint32_t kBoundRemover = kCode + 0x20C80, kBoundLeaver = kCode + 0x20C90;
+GUEST_STAND_IN_VALUE(float, kRlAcrossBoundRemover, kBlock, 0x20C0, 0.5f);
+GUEST_LOCATE(kRlAcrossBoundRemover, 0, guest::FloatRead(kAcrossBoundRemover, 1).For(guest::kCompared).Of(1));
+GUEST_STAND_IN_VALUE(float, kRlAcrossBoundLeaver, kBlock, 0x20C4, 0.5f);
+GUEST_LOCATE(kRlAcrossBoundLeaver, 0, guest::FloatRead(kAcrossBoundLeaver, 1).For(guest::kCompared).Of(1));
 
 class CodeReadingTest : public locator_testing::LocatorTest {
  protected:
@@ -82,11 +91,22 @@ TEST_F(CodeReadingTest, AFloatSavedAcrossACallIsFollowedWhereTheCalleesReturnsRe
   caller(kAcrossRemover, kRemover, kSavedFloats, false);
   caller(kAcrossCleaned, kLeaver, kSavedFloats + 4, true);
   caller(kAcrossMixed, kMixed, kSavedFloats + 8, false);
+  caller(kAcrossBoundRemover, kBoundRemover, kSavedFloats + 12, false);
+  caller(kAcrossBoundLeaver, kBoundLeaver, kSavedFloats + 16, true);
   Plant(Asm(kRemover).Raw({0xC2, 0x04, 0x00}));                                    // ret 4
   Plant(Asm(kLeaver).Raw({0xC3}));                                                 // ret
   Plant(Asm(kMixed).Raw({0x85, 0xC0, 0x74, 0x03, 0xC2, 0x08, 0x00, 0xC2, 0x04, 0x00}));  // ret 8, or ret 4
-  const float values[] = {2.25f, -3.75f, 6.125f};
-  for (uint32_t k = 0; k < 3; ++k) {
+  static const bool bound = [] {
+    contracts::Contract removes, leaves;
+    removes.stackBytes = leaves.stackBytes = 4;
+    removes.calleePops = true;
+    contracts::RecordBinding(kBoundRemover, removes, "TestBoundRemover", "title/test/bound_remover.cpp", 1);
+    contracts::RecordBinding(kBoundLeaver, leaves, "TestBoundLeaver", "title/test/bound_leaver.cpp", 1);
+    return true;
+  }();
+  ASSERT_TRUE(bound);
+  const float values[] = {2.25f, -3.75f, 6.125f, 1.625f, -7.5f};
+  for (uint32_t k = 0; k < 5; ++k) {
     uint32_t bits;
     std::memcpy(&bits, &values[k], 4);
     PlantU32(kSavedFloats + 4 * k, bits);
@@ -98,6 +118,10 @@ TEST_F(CodeReadingTest, AFloatSavedAcrossACallIsFollowedWhereTheCalleesReturnsRe
   EXPECT_EQ(Source(guest::AddressOf(kRlAcrossCleaned)), ElementSource::kLocated);
   EXPECT_EQ(kRlAcrossMixed(), 0.5f);
   EXPECT_EQ(Source(guest::AddressOf(kRlAcrossMixed)), ElementSource::kStandIn);
+  EXPECT_EQ(kRlAcrossBoundRemover(), 1.625f);
+  EXPECT_EQ(Source(guest::AddressOf(kRlAcrossBoundRemover)), ElementSource::kLocated);
+  EXPECT_EQ(kRlAcrossBoundLeaver(), -7.5f);
+  EXPECT_EQ(Source(guest::AddressOf(kRlAcrossBoundLeaver)), ElementSource::kLocated);
 }
 
 }  // namespace code_reading_test
