@@ -151,7 +151,7 @@ GUEST_STAND_IN_TEXT(kGdBesideARead, kBlock, 0x7000, "besidearead");
 GUEST_LOCATE(kGdBesideARead, 0, guest::MovedAddress(kBare, 1));
 GUEST_STAND_IN_VALUE(uint32_t, kGdReadNeighbour, kBlock, 0x7800, 77u);
 
-GUEST_FIXED_TEXT(kGdFixed, kBlock, 0x1180, "fixed");
+GUEST_FIXED_TEXT(kGdFixed, kBlock, 0x1180, "fixed", "the test's own text");
 GUEST_STAND_IN_TEXT(kGdShort, kBlock, 0x1300, "ab");
 GUEST_STAND_IN_VALUE(uint32_t, kGdAfterShort, kBlock, 0x1310, 1u);
 GUEST_STAND_IN_TEXT(kGdWithoutLocator, kBlock, 0x1190, "unmarked");
