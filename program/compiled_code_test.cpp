@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "host/locators/x86_decoder.h"
 #include "host/runtime/dispatch.h"
 #include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "host/runtime/memory.h"
-#include "host/runtime/x86_decoder.h"
 #include "host/shell/translation_config.h"
 #include "host/testing/guest_test.h"
 #include "program/synthetic_disc.h"

@@ -16,11 +16,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/locators/x86_decoder.h"
 #include "host/runtime/dispatch.h"
 #include "host/runtime/game_data.h"
 #include "host/runtime/memory.h"
 #include "host/runtime/trap.h"
-#include "host/runtime/x86_decoder.h"
 #include "host/shell/log.h"
 
 namespace init {
@@ -161,6 +161,7 @@ uint32_t TemplateCodeOf(uint32_t initialiser) {
   limits.codeBegin = kTemplateCodeBegin;
   limits.codeEnd = kTemplateCodeEnd;
   limits.otherRoutineAt = [](uint32_t a) { return dispatch::FindFunction(a) != nullptr; };
+  limits.read = memory::CopyFromGuest;
   return x86::RoutineCode(initialiser, limits);
 }
 

@@ -8,7 +8,7 @@
 // keeps the registers its callee keeps (ebx, esi, edi, ebp) and the stack words above its
 // arguments.
 //
-// The locators of the title's data (game_data.h) read a call's arguments from it: the words
+// The locators of the title's data (locator.h) read a call's arguments from it: the words
 // above the stack pointer at the call that the code wrote since the call before, whether pushed
 // or stored into a frame it reserved for them.
 
@@ -18,7 +18,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/runtime/x86_decoder.h"
+#include "host/locators/x86_decoder.h"
 
 namespace x86 {
 

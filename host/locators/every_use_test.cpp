@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "host/locators/locator_testing.h"
 #include "host/runtime/game_data.h"
 #include "host/runtime/memory.h"
 #include "host/testing/guest_test.h"
@@ -19,15 +20,7 @@ using guest::ElementSource;
 
 constexpr uint32_t kCode = 0x07000000, kReadOnly = 0x07100000, kWritable = 0x07200000;
 constexpr uint32_t kCodeSize = 0x40000, kDataSize = 0x10000;
-guest::ImageLayout Image() {
-  guest::ImageLayout l;
-  l.sections = {{kCode, kCode + kCodeSize, false, true},
-                {kReadOnly, kReadOnly + kDataSize, false, false},
-                {kWritable, kWritable + kDataSize, true, false}};
-  l.codeBegin = kCode;
-  l.codeEnd = kCode + kCodeSize;
-  return l;
-}
+guest::ImageLayout Image() { return locator_testing::SyntheticImage(kCode, kCodeSize, kReadOnly, kWritable, kDataSize); }
 constexpr uint32_t kBlock = guest::kUnlocatedBlockCount - 3;
 
 // The colour's call (register, then four floats) and another routine of the title's.

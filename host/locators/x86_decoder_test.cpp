@@ -1,4 +1,4 @@
-#include "host/runtime/x86_decoder.h"
+#include "host/locators/x86_decoder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -210,6 +210,7 @@ class X86WalkTest : public testing_guest::GuestTest {
     l.codeEnd = kCode + 0x10000;
     l.otherRoutineAt = [this](uint32_t a) { return a == other; };
     l.constantAt = [](uint32_t a) { return (a >= kCode && a < kCode + 0x10000) || (a >= kConstants && a < kConstants + 0x10000); };
+    l.read = memory::CopyFromGuest;
     return l;
   }
   std::vector<uint32_t> Addresses(const x86::Walk& w) {

@@ -22,8 +22,8 @@
 #include <optional>
 #include <vector>
 
-#include "host/runtime/register_flow.h"
-#include "host/runtime/x86_decoder.h"
+#include "host/locators/register_flow.h"
+#include "host/locators/x86_decoder.h"
 
 namespace x86 {
 

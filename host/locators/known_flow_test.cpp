@@ -1,4 +1,4 @@
-#include "host/runtime/known_flow.h"
+#include "host/locators/known_flow.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -41,6 +41,7 @@ class KnownFlowTest : public testing_guest::GuestTest {
     x86::WalkLimits limits;
     limits.codeBegin = kAt;
     limits.codeEnd = kAt + 0x1000;
+    limits.read = memory::CopyFromGuest;
     walk_ = x86::WalkRoutine(kAt, limits);
     EXPECT_TRUE(walk_.complete);
     return walk_;

@@ -1,4 +1,4 @@
-#include "host/runtime/register_flow.h"
+#include "host/locators/register_flow.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -203,6 +203,7 @@ TEST_F(RoutineFlowTest, ARoutinesFlowMeetsItsLoopsAndMarksTheStoresItsCallsTake)
   x86::WalkLimits limits;
   limits.codeBegin = kAt;
   limits.codeEnd = kAt + 0x1000;
+  limits.read = memory::CopyFromGuest;
   const x86::Walk walk = x86::WalkRoutine(kAt, limits);
   ASSERT_TRUE(walk.complete);
   const x86::RoutineFlow f = x86::FollowRoutine(walk, nullptr);

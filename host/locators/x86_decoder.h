@@ -5,7 +5,7 @@
 // x87 stack, memory), and a walk over one routine's code.
 //
 // Used where the program takes values from the image's code rather than from its own tables:
-// the effect templates' initialisers and the locators of the title's data (game_data.h). The
+// the effect templates' initialisers and the locators of the title's data (locator.h). The
 // instructions are decoded by Zydis, which knows every instruction of the processor and what
 // each touches; the image comes from the player, so every read is bounded, and bytes that are
 // no instruction end the reading instead of guessing a length.
@@ -156,6 +156,9 @@ struct WalkLimits {
   // True for an address of the image's constants (its read-only data or its code), where a jump
   // table may lie; without it no table is read.
   std::function<bool(uint32_t address)> constantAt;
+  // Copies `bytes` bytes of the image at `address` to `to`; false where they cannot be read (the
+  // guest's memory, as the program maps the image). Without it nothing is read.
+  std::function<bool(void* to, uint32_t address, uint64_t bytes)> read;
 };
 inline constexpr uint32_t kMaxCases = 1024;  // entries of one jump table a walk follows at most
 // A run of this many zero bytes where a path goes on is no code: a compiler never writes

@@ -1,4 +1,4 @@
-#include "host/runtime/x86_decoder.h"
+#include "host/locators/x86_decoder.h"
 
 #include <Zydis/Zydis.h>
 
@@ -7,7 +7,6 @@
 #include <new>
 #include <set>
 
-#include "host/runtime/memory.h"
 
 namespace x86 {
 namespace {
@@ -316,11 +315,16 @@ bool JumpTableOf(const Decoded& seen, const Instruction& jump, JumpTable* t) {
   return true;
 }
 
+// The image's bytes at `at`, as the limits read them; false where they cannot be read.
+bool ReadCode(const WalkLimits& limits, void* to, uint32_t at, uint64_t bytes) {
+  return limits.read && limits.read(to, at, bytes);
+}
+
 // Whether kZeroRun zero bytes of the title's code begin at `at`.
 bool ZeroRunAt(uint32_t at, const WalkLimits& limits) {
   if (limits.codeEnd - at < kZeroRun) return false;
   uint8_t run[kZeroRun];
-  if (!memory::CopyFromGuest(run, at, kZeroRun)) return false;
+  if (!ReadCode(limits, run, at, kZeroRun)) return false;
   return std::all_of(std::begin(run), std::end(run), [](uint8_t b) { return b == 0; });
 }
 
@@ -353,7 +357,7 @@ Walk WalkRoutine(uint32_t entry, const WalkLimits& limits) {
       }
       uint8_t bytes[kMaxInstructionLength] = {};
       const size_t available = std::min<size_t>(kMaxInstructionLength, limits.codeEnd - at);
-      if (!memory::CopyFromGuest(bytes, at, available)) {
+      if (!ReadCode(limits, bytes, at, available)) {
         fail(at);
         break;
       }
@@ -381,7 +385,7 @@ Walk WalkRoutine(uint32_t entry, const WalkLimits& limits) {
           const uint32_t slot = table.address + 4 * k;
           uint32_t target = 0;
           if (slot < table.address || !limits.constantAt(slot) || !limits.constantAt(slot + 3) ||
-              !memory::CopyFromGuest(&target, slot, 4) || !inRoutine(target)) {
+              !ReadCode(limits, &target, slot, 4) || !inRoutine(target)) {
             // A table whose bound the code gives holds no entry outside the routine: what it holds
             // is not known, nor where the routine's code goes.
             if (table.entries) fail(at);
@@ -420,7 +424,7 @@ uint32_t RoutineCode(uint32_t entry, const WalkLimits& limits) {
     uint8_t bytes[kMaxInstructionLength] = {};
     const size_t available = std::min<size_t>(kMaxInstructionLength, limits.codeEnd - at);
     Instruction in;
-    if (!memory::CopyFromGuest(bytes, at, available) || !Decode(bytes, available, at, &in)) break;
+    if (!ReadCode(limits, bytes, at, available) || !Decode(bytes, available, at, &in)) break;
     if ((in.opcode != 0xE9 && in.opcode != 0xEB) || in.prefixCount || !inCode(in.target)) break;
     if (in.target - at < limits.span || (limits.otherRoutineAt && limits.otherRoutineAt(in.target))) break;
     at = in.target;

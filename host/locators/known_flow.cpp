@@ -1,4 +1,4 @@
-#include "host/runtime/known_flow.h"
+#include "host/locators/known_flow.h"
 
 #include <Zydis/Mnemonic.h>
 

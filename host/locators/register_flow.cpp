@@ -1,4 +1,4 @@
-#include "host/runtime/register_flow.h"
+#include "host/locators/register_flow.h"
 
 #include <Zydis/Mnemonic.h>
 

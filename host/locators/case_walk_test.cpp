@@ -1,0 +1,140 @@
+// The jump-table (case) walk: the references and calls a jump table's case reaches before the next
+// dispatch (InCase), in either of the two tables an interpreter's codes go through.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <utility>
+
+#include "host/locators/locator_testing.h"
+#include "host/runtime/memory.h"
+
+namespace case_walk_test {
+
+using namespace locator_testing::large_image;
+using guest::ElementSource;
+using locator_testing::Asm;
+using locator_testing::Table;
+using ::testing::HasSubstr;
+
+// ---- A jump table's case (InCase) and a step over one call (ThroughCallThatCallsOneThatCalls) ----
+// An interpreter's loop: each pass dispatches its code through one of two jump tables, as a compiler
+// splits a sparse switch (codes 0x10..0x12 by the code's byte less 0x10; codes 0x96..0x97 by a copy of
+// it plus 0x6A, wrapped within the byte), and each case jumps back to the dispatch. Case 0x10 compares
+// the text with word A twice, case 0x11 with word B and then with A; cases 0x12 and 0x96 each push a
+// format of their own and jump to one shared print.
+constexpr uint32_t kInterpreter = kCode + 0x20000, kCompare = kCode + 0x20800, kPrint = kCode + 0x20880;
+constexpr uint32_t kInterpreterTables = kReadOnly + 0x8000;  // 3 entries, then 2
+constexpr uint32_t kWordA = kReadOnly + 0x8100, kWordB = kReadOnly + 0x8110, kFormatA = kReadOnly + 0x8120,
+                   kFormatB = kReadOnly + 0x8130;
+constexpr guest::Locator CaseCompare(uint32_t code) {
+  return guest::CallArgument(kInterpreter, kCompare, 1, guest::kTheDataArgument).DataArgumentOnly().InCase(code);
+}
+GUEST_STAND_IN_TEXT(kRlCaseWordA, kBlock, 0x2000, "standa");
+GUEST_LOCATE(kRlCaseWordA, 0, CaseCompare(0x10).OfDistinct(1));
+GUEST_STAND_IN_TEXT(kRlCaseWordB, kBlock, 0x2010, "standb");
+GUEST_LOCATE(kRlCaseWordB, 0, CaseCompare(0x11).OtherThan(guest::AddressOf(kRlCaseWordA)).OfDistinct(1));
+GUEST_STAND_IN_TEXT(kRlCaseFormatA, kBlock, 0x2020, "standfa");
+GUEST_LOCATE(kRlCaseFormatA, 0, guest::CallArgument(kInterpreter, kPrint, 1, 0).InCase(0x12).Of(1));
+GUEST_STAND_IN_TEXT(kRlCaseFormatB, kBlock, 0x2030, "standfb");
+GUEST_LOCATE(kRlCaseFormatB, 0, guest::CallArgument(kInterpreter, kPrint, 1, 0).InCase(0x96).Of(1));
+// What finds nothing: the whole routine's compares hand two words, case 0x11's two without the
+// neighbour left out, and no table has a case for 0x13.
+GUEST_STAND_IN_TEXT(kRlCaseWholeRoutine, kBlock, 0x2040, "standw");
+GUEST_LOCATE(kRlCaseWholeRoutine, 0,
+             guest::CallArgument(kInterpreter, kCompare, 1, guest::kTheDataArgument).DataArgumentOnly().OfDistinct(1));
+GUEST_STAND_IN_TEXT(kRlCaseBothWords, kBlock, 0x2050, "standbw");
+GUEST_LOCATE(kRlCaseBothWords, 0, CaseCompare(0x11).OfDistinct(1));
+GUEST_STAND_IN_TEXT(kRlCaseNone, kBlock, 0x2060, "standn");
+GUEST_LOCATE(kRlCaseNone, 0, guest::CallArgument(kInterpreter, kPrint, 1, 0).InCase(0x13));
+// Cases 0x10 and 0x11 each compare with a tolerance of their own: in case 0x10 only its own counts,
+// and over the whole routine the two.
+constexpr uint32_t kToleranceA = kReadOnly + 0x8180, kToleranceB = kReadOnly + 0x8184;
+GUEST_STAND_IN_VALUE(float, kRlCaseTolerance, kBlock, 0x2100, 0.5f);
+GUEST_LOCATE(kRlCaseTolerance, 0, guest::FloatRead(kInterpreter, 1).For(guest::kCompared).InCase(0x10).OfDistinct(1));
+GUEST_STAND_IN_VALUE(float, kRlWholeTolerance, kBlock, 0x2104, 0.5f);
+GUEST_LOCATE(kRlWholeTolerance, 0, guest::FloatRead(kInterpreter, 1).For(guest::kCompared).OfDistinct(1));
+
+class CaseWalkTest : public locator_testing::LocatorTest {
+ protected:
+  void PlantInterpreter() {
+    Asm a(kInterpreter);
+    const uint32_t top = a.Here();
+    a.LoadState().Raw({0x3C, 0x95});                   // mov eax, [esp + 4]; cmp al, 0x95
+    const size_t toLong = a.Branch(0x77);              // ja long
+    a.Raw({0x2C, 0x10, 0x3C, 0x02});                   // sub al, 0x10; cmp al, 2
+    const size_t toDone = a.Branch(0x77);              // ja done
+    a.Raw({0x0F, 0xB6, 0xC0, 0xFF, 0x24, 0x85}).Word(kInterpreterTables);  // movzx eax, al; jmp [t + eax * 4]
+    a.Bind(toLong);
+    a.Raw({0x89, 0xC1, 0x80, 0xC1, 0x6A, 0x80, 0xF9, 0x01});  // mov ecx, eax; add cl, 0x6A; cmp cl, 1
+    const size_t toDoneToo = a.Branch(0x77);                   // ja done
+    a.Raw({0x0F, 0xB6, 0xC1, 0xFF, 0x24, 0x85}).Word(kInterpreterTables + 12);  // movzx eax, cl; jmp [t' + eax * 4]
+    auto compare = [&](uint32_t word) { a.Push(word).Raw({0x56}).Call(kCompare).Raw({0x83, 0xC4, 0x08}); };
+    const uint32_t case10 = a.Here();
+    compare(kWordA);
+    compare(kWordA);
+    a.Raw({0xD8, 0x1D}).Word(kToleranceA);  // fcomp dword [tolerance A]
+    a.Jump(top);
+    const uint32_t case11 = a.Here();
+    compare(kWordB);
+    compare(kWordA);
+    a.Raw({0xD8, 0x1D}).Word(kToleranceB);  // fcomp dword [tolerance B]
+    a.Jump(top);
+    const uint32_t case12 = a.Here();
+    a.Push(kFormatA);
+    const uint32_t shared = case12 + 5 + 5 + 5 + 5 + 5;  // past both pushes and both jumps and case 0x97's jump
+    a.Jump(shared);
+    const uint32_t case96 = a.Here();
+    a.Push(kFormatB).Jump(shared);
+    const uint32_t case97 = a.Here();
+    a.Jump(top);
+    ASSERT_EQ(a.Here(), shared);
+    a.Call(kPrint).Raw({0x83, 0xC4, 0x04}).Jump(top);
+    a.Bind(toDone);
+    a.Bind(toDoneToo);
+    a.Raw({0xC3});
+    Plant(a);
+    const uint32_t entries[] = {case10, case11, case12, case96, case97};
+    for (uint32_t k = 0; k < 5; ++k) PlantU32(kInterpreterTables + 4 * k, entries[k]);
+    for (uint32_t callee : {kCompare, kPrint}) Plant(Asm(callee).Raw({0xC3}));
+    PlantString(kWordA, "worda");
+    PlantString(kWordB, "wordb");
+    PlantString(kFormatA, "fa%d");
+    PlantString(kFormatB, "fb%d");
+    PlantU32(kToleranceA, 0x3A83126F);  // 0.001
+    PlantU32(kToleranceB, 0x3B03126F);  // 0.002
+  }
+};
+
+// Each case's own compares and the path of the shared print it leaves from, in either of the two
+// tables a byte code goes through; the routine as a whole, or case 0x11 without its neighbour left
+// out, hands two words, and a code no table holds finds nothing.
+TEST_F(CaseWalkTest, AJumpTablesCaseCountsTheReferencesItReachesBeforeTheNextDispatch) {
+  PlantInterpreter();
+  guest::ResolveGameData(Image(), {});
+  const std::pair<uint32_t, const char*> found[] = {{guest::AddressOf(kRlCaseWordA), "worda"},
+                                                    {guest::AddressOf(kRlCaseWordB), "wordb"},
+                                                    {guest::AddressOf(kRlCaseFormatA), "fa%d"},
+                                                    {guest::AddressOf(kRlCaseFormatB), "fb%d"}};
+  for (const auto& [at, text] : found) {
+    EXPECT_EQ(Text(at), text);
+    EXPECT_EQ(Source(at), ElementSource::kLocated) << text;
+  }
+  const std::pair<uint32_t, const char*> kept[] = {{guest::AddressOf(kRlCaseWholeRoutine), "standw"},
+                                                   {guest::AddressOf(kRlCaseBothWords), "standbw"},
+                                                   {guest::AddressOf(kRlCaseNone), "standn"}};
+  for (const auto& [at, text] : kept) {
+    EXPECT_EQ(Text(at), text);
+    EXPECT_EQ(Source(at), ElementSource::kStandIn) << text;
+  }
+  EXPECT_EQ(memory::LoadF32(guest::AddressOf(kRlCaseTolerance)), 0.001f);
+  EXPECT_EQ(Source(guest::AddressOf(kRlCaseTolerance)), ElementSource::kLocated);
+  EXPECT_EQ(memory::LoadF32(guest::AddressOf(kRlWholeTolerance)), 0.5f);
+  EXPECT_EQ(Source(guest::AddressOf(kRlWholeTolerance)), ElementSource::kStandIn);
+  EXPECT_THAT(NoteOf("kRlCaseBothWords"), HasSubstr("calls 06020800 2 times"));
+  EXPECT_THAT(NoteOf("kRlCaseNone"), HasSubstr("0 of the routine's 2 jump tables hold a case for 19"));
+  EXPECT_THAT(guest::LocatorText(CaseCompare(0x11)),
+              HasSubstr("counting only those the case for 17 of its jump tables reaches before the next dispatch"));
+}
+
+}  // namespace case_walk_test

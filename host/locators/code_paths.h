@@ -1,0 +1,36 @@
+#pragma once
+// The ways through a routine's code: where control goes after an instruction, and what every way
+// from the entry passes.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "host/locators/x86_decoder.h"
+
+namespace guest::locators {
+
+// The index in a walk's code of the instruction at `address`, or nothing when none begins there.
+std::optional<size_t> IndexAt(const std::vector<x86::Instruction>& code, uint32_t address);
+
+// Where control goes after code[i] of a walk: the next instruction it falls through to, a branch's or
+// jump's target, a jump table's cases; nothing for a way that leaves the walk's code. None at all
+// after a return, a stop or an indirect jump through no table the walk read.
+std::vector<std::optional<size_t>> WaysOn(const x86::Walk& walk, size_t i);
+
+// Whether control can go from the routine's entry to code[to] without passing the straight run
+// `avoided` (an instruction of it, or an end when `to` is none: a return or a way out of the walk).
+bool ReachedGoingRound(const x86::Walk& walk, const std::vector<uint32_t>& runs, uint32_t avoided,
+                       std::optional<size_t> to);
+
+// Whether every way through the walk's code, from its entry to each of its ends (a return, a jump
+// out of it, a way the walk cannot follow), passes the straight run of code[at]: no end is reached
+// from the entry going round it. A jump table's cases are ways like a branch's.
+bool OnEveryPath(const x86::Walk& walk, const std::vector<uint32_t>& runs, size_t at);
+
+// The instructions of a walk that control can reach from code[from] by one step or more (itself
+// again only through a loop): falling through, by a branch or jump, or to a jump table's cases.
+std::vector<bool> ReachedFrom(const x86::Walk& walk, size_t from);
+
+}  // namespace guest::locators

@@ -1,0 +1,42 @@
+#pragma once
+// A float followed to every use it has (EveryUse, InProducts, HandedAs): every step that takes it,
+// and each product it is a factor of on to where it lands.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "host/locators/locator.h"
+#include "host/locators/reference_readers.h"
+
+namespace guest::locators {
+
+// What becomes of a product on the ways that reach it: the arguments of the calls it is handed to
+// as it is (the callee, 0 for a call through a register or memory, and the argument's number), and
+// whether any way takes it further, stores it elsewhere or drops it.
+struct ProductFate {
+  std::set<std::pair<uint32_t, uint32_t>> handed;
+  bool otherwise = false;
+};
+
+// Every use the floats read at some instructions have, on every way on from each read: the uses
+// made of the value as it is (Use bits, turned round where the code negated it first) and its
+// products, each with its fate.
+struct EveryUseDetail {
+  uint8_t uses = 0;
+  std::map<size_t, ProductFate> products;
+};
+
+// What the locator asks of every use a float has, for the read at code[i] of the float at `address`:
+// the uses of that read (For, with EveryUse), and of the address's reads together its products
+// (InProducts) and where they land (HandedAs). `byAddress` keeps each address's reads followed.
+bool EveryUseAsAsked(const Locator& l, const RoutineCode& c, size_t i, uint32_t address,
+                     std::map<uint32_t, EveryUseDetail>& byAddress);
+
+// ", the factor of 3 products, each product handed as argument 1..3 of 0017D110"
+std::string EveryUseText(const Locator& l);
+
+}  // namespace guest::locators
