@@ -1,9 +1,9 @@
 #pragma once
 // Routines of the title's reading code compiled by a real compiler for the console's processor:
 // the C files of program/compiled/ hold the steps that hand the title's data on, each routine
-// named after its guest entry, and the build compiles each by clang and by GCC at several levels
-// (guest_build.h) into a COFF object for i686 (the console's calling conventions, x87
-// arithmetic). This places such an object's routines at their entries and links their references
+// named after its guest entry, and the build compiles each by clang and by GCC in several builds
+// (guest_build.h: levels, the i686 or the console's Pentium III, a frame pointer) into a COFF
+// object for i386 (the console's calling conventions). This places such an object's routines at their entries and links their references
 // to where a disc puts the data.
 //
 // The names of an object's symbols say where they go:

@@ -1,5 +1,5 @@
 // The program's locators and the effect templates' reader on routines a compiler wrote: each
-// C file of compiled/ by each compiler at each level (guest_build.h), placed at its routines'
+// C file of compiled/ in each build (guest_build.h), placed at its routines'
 // entries in an image laid out as the disc's, its references linked to values this test plants
 // (each distinct), and then the game data resolved as start-up resolves it.
 #include "program/compiled_code.h"
@@ -37,7 +37,7 @@ using disc::ImageBuilder;
 
 // The builds whose code takes the shapes the tests of CompiledLocatorsOfBuildsFindingAll pick out in
 // it (GCC writes the debris burst's two sound calls apart at -O1, and stores the pixel-shader table's
-// entries through a register at -O2). Every build's code gives every value.
+// entries through a register at -O2). Their code gives every value.
 constexpr GuestBuild kBuildsOfTheShapesTested[] = {{GuestCompiler::kClang, '1'}, {GuestCompiler::kClang, '2'},
                                                    {GuestCompiler::kClang, 's'}, {GuestCompiler::kClang, '3'},
                                                    {GuestCompiler::kGcc, 's'}};
@@ -360,10 +360,10 @@ void ExpectBoundCallees(const CompiledCode& code, const std::string& file) {
 }
 
 std::string BuildTestName(const ::testing::TestParamInfo<GuestBuild>& i) {
-  std::string name = disc::BuildName(i.param);
-  for (char& ch : name)
-    if (ch == ' ' || ch == '-') ch = '_';
-  return name;  // clang__O2_pentium3
+  std::string name;  // clang_O2_pentium3
+  for (char ch : disc::BuildName(i.param))
+    if (ch != '-') name.push_back(ch == ' ' ? '_' : ch);
+  return name;
 }
 
 // The most values each build's code leaves failing safely, the rest found: none at the builds whose
@@ -658,7 +658,7 @@ class CompiledCodeTest : public testing_guest::GuestTest {
   }
 };
 
-// The tests of one build's code, and those that compare what the seven builds' code does.
+// The tests of one build's code, and those that compare what the builds' code does.
 class CompiledLocators : public CompiledCodeTest, public ::testing::WithParamInterface<GuestBuild> {};
 class CompiledCodeAcrossBuilds : public CompiledCodeTest {
  protected:
