@@ -1,5 +1,6 @@
 #include "program/compiled_code.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -11,6 +12,7 @@ namespace {
 
 constexpr uint16_t kMachineI386 = 0x14C;
 constexpr uint16_t kRelocationDir32 = 0x06, kRelocationRel32 = 0x14;
+constexpr uint8_t kStorageExternal = 2, kStorageStatic = 3;
 constexpr uint32_t kSectionCode = 0x20, kSectionUninitialised = 0x80, kSectionInfo = 0x200, kSectionRemove = 0x800,
                    kSectionWritable = 0x80000000;
 // Where calls of routines the image gives no entry for go: outside the image, one address each.
@@ -68,6 +70,30 @@ std::string Undecorated(std::string_view symbol) {
   const size_t at = s.find('@');
   if (at != std::string::npos) s.erase(at);
   return s;
+}
+
+std::string SymbolName(std::string_view symbol) {
+  const std::string name = Undecorated(symbol);
+  if (name == "__security_cookie") return kStackCookieVariable;
+  if (name == "__security_check_cookie") return kStackCookieCheck;
+  if (name == "_chkstk") return kStackProbe;
+  return name;
+}
+
+bool CloneName(std::string_view name) {
+  size_t dot = name.find('.');
+  if (dot == 0 || dot == std::string_view::npos) return false;
+  bool kind = false;
+  while (dot != std::string_view::npos) {
+    const size_t next = name.find('.', dot + 1);
+    const std::string_view part = name.substr(dot + 1, next == std::string_view::npos ? next : next - dot - 1);
+    if (part == "constprop" || part == "isra" || part == "part" || part == "cold")
+      kind = true;
+    else if (part.empty() || part.find_first_not_of("0123456789") != std::string_view::npos)
+      return false;
+    dot = next;
+  }
+  return kind;
 }
 
 DataSymbol ParseDataSymbol(const std::string& name) {
@@ -142,7 +168,7 @@ std::vector<DataSymbol> CompiledCode::DataSymbols() const {
   std::vector<DataSymbol> out;
   for (const Symbol& s : symbols_) {
     if (s.section != 0 || s.name.empty()) continue;
-    const std::string name = Undecorated(s.name);
+    const std::string name = SymbolName(s.name);
     if (name.rfind("v_", 0) == 0 || name.rfind("k_", 0) == 0 || name.rfind("L_", 0) == 0 || name.rfind("N_", 0) == 0)
       out.push_back(ParseDataSymbol(name));
   }
@@ -161,8 +187,17 @@ std::vector<uint32_t> CompiledCode::Callees() const {
 std::vector<std::string> CompiledCode::Routines() const {
   std::vector<std::string> out;
   for (const Symbol& s : symbols_)
-    if (s.section > 0 && size_t(s.section) <= sections_.size() && s.storageClass == 2 &&
+    if (s.section > 0 && size_t(s.section) <= sections_.size() && s.storageClass == kStorageExternal &&
         (sections_[size_t(s.section) - 1].characteristics & kSectionCode))
+      out.push_back(Undecorated(s.name));
+  return out;
+}
+
+std::vector<std::string> CompiledCode::Clones() const {
+  std::vector<std::string> out;
+  for (const Symbol& s : symbols_)
+    if (s.section > 0 && size_t(s.section) <= sections_.size() && s.storageClass == kStorageStatic &&
+        (sections_[size_t(s.section) - 1].characteristics & kSectionCode) && CloneName(Undecorated(s.name)))
       out.push_back(Undecorated(s.name));
   return out;
 }
@@ -170,7 +205,7 @@ std::vector<std::string> CompiledCode::Routines() const {
 std::vector<std::string> CompiledCode::RoutinesOfOthers() const {
   std::vector<std::string> out;
   for (const Symbol& s : symbols_)
-    if (s.section == 0 && !s.name.empty() && Undecorated(s.name).rfind("in_", 0) == 0) out.push_back(Undecorated(s.name));
+    if (s.section == 0 && !s.name.empty() && SymbolName(s.name).rfind("in_", 0) == 0) out.push_back(SymbolName(s.name));
   return out;
 }
 
@@ -180,12 +215,18 @@ std::vector<PlacedRoutine> CompiledCode::Place(const CodeSite& site) const {
   std::vector<bool> placed(sections_.size(), false);
   std::vector<PlacedRoutine> routines;
   for (const Symbol& s : symbols_) {
-    if (s.section <= 0 || size_t(s.section) > sections_.size() || s.storageClass != 2) continue;
+    if (s.section <= 0 || size_t(s.section) > sections_.size()) continue;
     const Section& section = sections_[size_t(s.section) - 1];
     if (!(section.characteristics & kSectionCode)) continue;
     const std::string name = Undecorated(s.name);
+    // A routine of the object's own that its compiler cloned (a local symbol) lies in free code.
+    const bool clone = s.storageClass == kStorageStatic && CloneName(name);
+    if (s.storageClass != kStorageExternal && !clone) continue;
     uint32_t entry = 0, table = 0, slot = 0;
-    if (Prefixed(name, "at_", &entry)) {
+    if (clone) {
+      if (!site.freeEntry) throw std::runtime_error("compiled object: no free code for routine " + name);
+      entry = site.freeEntry(name, uint32_t(section.bytes.size()));
+    } else if (Prefixed(name, "at_", &entry)) {
     } else if (VirtualName(name, &table, &slot)) {
       entry = site.virtualEntry(table, slot, uint32_t(section.bytes.size()));
     } else if (name.rfind("in_", 0) == 0 && name.size() > 3) {
@@ -237,7 +278,7 @@ std::vector<PlacedRoutine> CompiledCode::Place(const CodeSite& site) const {
         throw std::runtime_error("compiled object: " + sym.name + " lies in a section that is not placed");
       return base[size_t(sym.section) - 1] + sym.value;
     }
-    const std::string name = Undecorated(sym.name);
+    const std::string name = SymbolName(sym.name);
     uint32_t hex = 0;
     if (Prefixed(name, "call_", &hex) || Prefixed(name, "w_", &hex)) return hex;
     if (name.rfind("in_", 0) == 0) {
@@ -284,22 +325,43 @@ const CompiledObject& FindCompiledObject(std::string_view name, const GuestBuild
 
 const char* CompilerName(GuestCompiler compiler) { return compiler == GuestCompiler::kGcc ? "gcc" : "clang"; }
 
-std::string BuildName(const GuestBuild& build) {
-  return std::string(CompilerName(build.compiler)) + " -O" + build.level;
+std::string TargetName(const GuestBuild& build) {
+  return std::string(build.processor == GuestProcessor::kPentium3 ? "pentium3" : "i686") +
+         (build.framePointer ? "-frame-pointer" : "");
 }
 
-bool ParseBuild(const std::string& compiler, const std::string& level, GuestBuild* out) {
-  GuestBuild b;
-  if (compiler == "gcc") b.compiler = GuestCompiler::kGcc;
-  else if (compiler != "clang") return false;
-  if (level.size() != 1) return false;
-  b.level = level[0];
+std::string BuildName(const GuestBuild& build) {
+  return std::string(CompilerName(build.compiler)) + " -O" + build.level +
+         (build.processor == GuestProcessor::kPentium3 ? " pentium3" : "") + (build.framePointer ? " frame pointer" : "");
+}
+
+bool ParseBuild(const std::string& compiler, const std::string& level, const std::string& target, GuestBuild* out) {
   for (const GuestBuild& known : kGuestBuilds)
-    if (known == b) {
-      *out = b;
+    if (compiler == CompilerName(known.compiler) && level == std::string(1, known.level) && target == TargetName(known)) {
+      *out = known;
       return true;
     }
   return false;
+}
+
+std::string BuildsOf(GuestCompiler compiler) {
+  // The levels of each target, in the order the builds list them.
+  std::vector<std::pair<std::string, std::string>> targets;
+  for (const GuestBuild& b : kGuestBuilds) {
+    if (b.compiler != compiler) continue;
+    const std::string target = TargetName(b);
+    auto it = std::find_if(targets.begin(), targets.end(), [&](const auto& t) { return t.first == target; });
+    if (it == targets.end()) it = targets.insert(targets.end(), {target, ""});
+    it->second.push_back(b.level);
+  }
+  std::string out;
+  for (const auto& [target, levels] : targets) {
+    if (!out.empty()) out += "; ";
+    for (size_t i = 0; i < levels.size(); ++i)
+      out += (i == 0 ? "" : i + 1 == levels.size() ? " or " : ", ") + std::string(1, levels[i]);
+    out += " at " + target;
+  }
+  return out;
 }
 
 }  // namespace disc

@@ -1,9 +1,9 @@
 #pragma once
 // Routines of the title's reading code compiled by a real compiler for the console's processor:
 // the C files of program/compiled/ hold the steps that hand the title's data on, each routine
-// named after its guest entry, and the build compiles each by clang and by GCC at several levels
-// (guest_build.h) into a COFF object for i686 (the console's calling conventions, x87
-// arithmetic). This places such an object's routines at their entries and links their references
+// named after its guest entry, and the build compiles each by clang and by GCC in several builds
+// (guest_build.h: levels, the i686 or the console's Pentium III, a frame pointer) into a COFF
+// object for i386 (the console's calling conventions). This places such an object's routines at their entries and links their references
 // to where a disc puts the data.
 //
 // The names of an object's symbols say where they go:
@@ -21,7 +21,13 @@
 //   (its elements, for a list) and finds through a locator, put where the caller says;
 // - N_<name>: a whole number of the game's data the program declares as <name> that the code
 //   writes into its instructions (its immediates): the caller gives the number itself.
-// The compiler's own data (literal pools, jump tables) goes to free constants.
+// The compiler's own data (literal pools, jump tables) goes to free constants. The compiler's own
+// names of the title's C runtime stand for what the runtime has: its stack cookie
+// (`__security_cookie`) a word of the title's variables, kStackCookieVariable; the cookie's check
+// (`__security_check_cookie`) and the stack probe (`_chkstk`) the in_ routines kStackCookieCheck
+// and kStackProbe (compiled/c_runtime.c holds them). A compiler's clone of a routine (its name and
+// `.constprop.N`, `.isra.N`, `.part.N` or `.cold`, a routine of the object's own) is a routine of its
+// own, placed in free code as an in_ routine is; its callers in the object call it there.
 
 #include <cstdint>
 #include <functional>
@@ -63,6 +69,11 @@ struct PlacedRoutine {
   // entry jumps to (the entry then holds the 5 bytes of that jump).
   uint32_t body = 0;
 };
+// The names the title's C runtime's stack cookie, its check and the stack probe stand for.
+inline constexpr const char kStackCookieVariable[] = "v_stackCookie";
+inline constexpr const char kStackCookieCheck[] = "in_CheckStackCookie";
+inline constexpr const char kStackProbe[] = "in_StackProbe";
+
 // The 5 bytes of a jump an entry holds when its routine lies apart.
 inline constexpr uint32_t kEntryJumpBytes = 5;
 
@@ -96,10 +107,13 @@ class CompiledCode {
   std::vector<DataSymbol> DataSymbols() const;
   // The entries of the routines its code calls (call_ symbols).
   std::vector<uint32_t> Callees() const;
-  // The names of the routines it holds (at_, vt_ and in_ symbols), and of the in_ routines its code
-  // calls that another object holds (which must be placed first).
+  // The names of the routines it holds (at_, vt_ and in_ symbols; not its clones), and of the in_
+  // routines its code calls that another object holds (which must be placed first: the C runtime's
+  // among them).
   std::vector<std::string> Routines() const;
   std::vector<std::string> RoutinesOfOthers() const;
+  // The names of the compiler's clones of routines it holds.
+  std::vector<std::string> Clones() const;
   // Places every routine and links every reference; throws when a symbol has no place, or when
   // a routine runs past the next routine the program binds (its bytes would cover that one's) and
   // the site has no code apart for it, or no room for the jump there.
@@ -129,6 +143,10 @@ class CompiledCode {
 
 // The name without the compiler's decoration: _name, _name@8, @name@8.
 std::string Undecorated(std::string_view symbol);
+// The name a symbol stands for here: Undecorated, and the C runtime's by the names above.
+std::string SymbolName(std::string_view symbol);
+// Whether a name is a compiler's clone of a routine (in_Spawn.constprop.0, at_2E9C8.cold).
+bool CloneName(std::string_view name);
 // The declaration and elements an L_ (or N_) name stands for.
 DataSymbol ParseDataSymbol(const std::string& name);
 

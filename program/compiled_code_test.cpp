@@ -1,5 +1,5 @@
 // The program's locators and the effect templates' reader on routines a compiler wrote: each
-// C file of compiled/ by each compiler at each level (guest_build.h), placed at its routines'
+// C file of compiled/ in each build (guest_build.h), placed at its routines'
 // entries in an image laid out as the disc's, its references linked to values this test plants
 // (each distinct), and then the game data resolved as start-up resolves it.
 #include "program/compiled_code.h"
@@ -37,7 +37,7 @@ using disc::ImageBuilder;
 
 // The builds whose code takes the shapes the tests of CompiledLocatorsOfBuildsFindingAll pick out in
 // it (GCC writes the debris burst's two sound calls apart at -O1, and stores the pixel-shader table's
-// entries through a register at -O2). Every build's code gives every value.
+// entries through a register at -O2). Their code gives every value.
 constexpr GuestBuild kBuildsOfTheShapesTested[] = {{GuestCompiler::kClang, '1'}, {GuestCompiler::kClang, '2'},
                                                    {GuestCompiler::kClang, 's'}, {GuestCompiler::kClang, '3'},
                                                    {GuestCompiler::kGcc, 's'}};
@@ -278,6 +278,8 @@ class CompiledImage {
   }
 
   const std::vector<Planted>& planted() const { return planted_; }
+  // Whether an in_ routine of that name is placed.
+  bool Holds(const std::string& routine) const { return routines_.count(routine) != 0; }
   // Where a data symbol (k_, v_ or L_) was put; 0 when the code named none such.
   uint32_t AddressOf(const std::string& symbol) const {
     auto it = addresses_.find(symbol);
@@ -358,7 +360,40 @@ void ExpectBoundCallees(const CompiledCode& code, const std::string& file) {
 }
 
 std::string BuildTestName(const ::testing::TestParamInfo<GuestBuild>& i) {
-  return std::string(disc::CompilerName(i.param.compiler)) + "_O" + i.param.level;
+  std::string name;  // clang_O2_pentium3
+  for (char ch : disc::BuildName(i.param))
+    if (ch != '-') name.push_back(ch == ' ' ? '_' : ch);
+  return name;
+}
+
+// The most values each build's code leaves failing safely, the rest found: none at the builds whose
+// code the locators read whole; at the others, the values of shapes the locators do not read yet
+// (floats in SSE registers, a frame pointer's frame, a compiler's clones). Lower a figure as the
+// locators learn a shape.
+struct FailingSafely {
+  GuestBuild build;
+  size_t most;
+};
+constexpr FailingSafely kMostFailingSafely[] = {
+    {{GuestCompiler::kClang, '1'}, 0},
+    {{GuestCompiler::kClang, '2'}, 0},
+    {{GuestCompiler::kClang, 's'}, 0},
+    {{GuestCompiler::kClang, '3'}, 0},
+    {{GuestCompiler::kGcc, '1'}, 0},
+    {{GuestCompiler::kGcc, '2'}, 0},
+    {{GuestCompiler::kGcc, 's'}, 0},
+    {{GuestCompiler::kClang, '2', disc::GuestProcessor::kPentium3}, 86},
+    {{GuestCompiler::kGcc, '2', disc::GuestProcessor::kPentium3}, 92},
+    {{GuestCompiler::kClang, 's', disc::GuestProcessor::kPentium3}, 85},
+    {{GuestCompiler::kClang, '2', disc::GuestProcessor::kI686, true}, 9},
+    {{GuestCompiler::kGcc, '2', disc::GuestProcessor::kI686, true}, 5},
+    {{GuestCompiler::kGcc, '3'}, 5}};
+
+size_t MostFailingSafely(const GuestBuild& build) {
+  for (const FailingSafely& f : kMostFailingSafely)
+    if (f.build == build) return f.most;
+  ADD_FAILURE() << disc::BuildName(build) << " has no line in kMostFailingSafely";
+  return 0;
 }
 
 // A distinct number for each build, which the planted texts carry.
@@ -381,7 +416,7 @@ std::vector<std::vector<std::string>> LocatorImages(const GuestBuild& build) {
     std::set<std::string> holds, needs;
   };
   std::vector<File> all;
-  std::vector<bool> taken;
+  std::vector<bool> taken, readsValues;
   for (const disc::CompiledObject& o : disc::CompiledObjects()) {
     if (!(o.build == build)) continue;
     const CompiledCode code({o.bytes, o.size});
@@ -395,6 +430,7 @@ std::vector<std::vector<std::string>> LocatorImages(const GuestBuild& build) {
     }
     all.push_back({o.name, {holds.begin(), holds.end()}, {needs.begin(), needs.end()}});
     taken.push_back(locators);
+    readsValues.push_back(locators);
   }
   // And the files that hold the in_ routines a taken file calls (their code reaches the values).
   for (bool more = true; more;) {
@@ -405,9 +441,20 @@ std::vector<std::vector<std::string>> LocatorImages(const GuestBuild& build) {
           for (const std::string& r : all[k].needs)
             if (r.rfind("in_", 0) == 0 && all[i].holds.count(r)) taken[i] = more = true;
   }
-  std::vector<File> files;
-  for (size_t i = 0; i < all.size(); ++i)
-    if (taken[i]) files.push_back(all[i]);
+  // A taken file of in_ routines alone that names no value and calls no other file (the C
+  // runtime's) goes into every image whose files call it, before the first of them.
+  std::vector<File> files, shared;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (!taken[i]) continue;
+    const bool alone = all[i].needs.empty() && !readsValues[i] &&
+                       std::all_of(all[i].holds.begin(), all[i].holds.end(), [](const std::string& r) { return r.rfind("in_", 0) == 0; });
+    (alone ? shared : files).push_back(all[i]);
+  }
+  auto sharedHolder = [&](const std::string& routine) -> const File* {
+    for (const File& f : shared)
+      if (f.holds.count(routine)) return &f;
+    return nullptr;
+  };
   std::vector<std::vector<std::string>> images;
   std::vector<std::set<std::string>> held;
   std::vector<bool> done(files.size(), false);
@@ -422,9 +469,14 @@ std::vector<std::vector<std::string>> LocatorImages(const GuestBuild& build) {
         }
         bool clash = false, ready = true;
         for (const std::string& r : files[i].holds) clash = clash || (r.rfind("at_", 0) == 0 && held[k].count(r));
-        for (const std::string& r : files[i].needs) ready = ready && held[k].count(r);
+        for (const std::string& r : files[i].needs) ready = ready && (held[k].count(r) || sharedHolder(r));
         if (clash) continue;
         if (ready) {
+          for (const std::string& r : files[i].needs)
+            if (const File* holder = held[k].count(r) ? nullptr : sharedHolder(r)) {
+              images[k].push_back(holder->name);
+              held[k].insert(holder->holds.begin(), holder->holds.end());
+            }
           images[k].push_back(files[i].name);
           held[k].insert(files[i].holds.begin(), files[i].holds.end());
           done[i] = progress = true;
@@ -468,7 +520,27 @@ class CompiledCodeTest : public testing_guest::GuestTest {
     guest::WriteUnlocatedData();
   }
 
-  // Places the files' routines in the image, each file's callees bound.
+  // Places the files of the build that hold the in_ routines the code calls and the image does not
+  // hold yet (the C runtime's among them); their routines added to `placed`.
+  static void PlaceWhatItCalls(CompiledImage& image, const CompiledCode& code, const GuestBuild& build,
+                               std::vector<disc::PlacedRoutine>* placed = nullptr) {
+    for (const std::string& needed : code.RoutinesOfOthers()) {
+      if (image.Holds(needed)) continue;
+      for (const disc::CompiledObject& o : disc::CompiledObjects()) {
+        if (!(o.build == build)) continue;
+        const CompiledCode other({o.bytes, o.size});
+        const std::vector<std::string> holds = other.Routines();
+        if (std::find(holds.begin(), holds.end(), needed) == holds.end()) continue;
+        PlaceWhatItCalls(image, other, build, placed);
+        for (const disc::PlacedRoutine& r : image.Place(other))
+          if (placed) placed->push_back(r);
+        break;
+      }
+    }
+  }
+
+  // Places the files' routines in the image, each file's callees bound, after the routines of other
+  // files they call that the image does not hold yet.
   static std::vector<disc::PlacedRoutine> PlaceFiles(CompiledImage& image, const std::vector<std::string>& files,
                                                      const GuestBuild& build) {
     std::vector<disc::PlacedRoutine> placed;
@@ -476,6 +548,7 @@ class CompiledCodeTest : public testing_guest::GuestTest {
       const disc::CompiledObject& o = disc::FindCompiledObject(file, build);
       CompiledCode code({o.bytes, o.size});
       ExpectBoundCallees(code, file);
+      PlaceWhatItCalls(image, code, build, &placed);
       for (const disc::PlacedRoutine& r : image.Place(code)) placed.push_back(r);
     }
     ExpectNoOverlap(placed);
@@ -585,7 +658,7 @@ class CompiledCodeTest : public testing_guest::GuestTest {
   }
 };
 
-// The tests of one build's code, and those that compare what the seven builds' code does.
+// The tests of one build's code, and those that compare what the builds' code does.
 class CompiledLocators : public CompiledCodeTest, public ::testing::WithParamInterface<GuestBuild> {};
 class CompiledCodeAcrossBuilds : public CompiledCodeTest {
  protected:
@@ -595,13 +668,7 @@ class CompiledCodeAcrossBuilds : public CompiledCodeTest {
     ClearImage();
     CompiledImage image(Serial(build));
     const CompiledCode code = ObjectOf(file, build);
-    for (const std::string& needed : code.RoutinesOfOthers())
-      for (const disc::CompiledObject& o : disc::CompiledObjects()) {
-        if (!(o.build == build) || o.name == std::string(file)) continue;
-        const CompiledCode other({o.bytes, o.size});
-        const std::vector<std::string> holds = other.Routines();
-        if (std::find(holds.begin(), holds.end(), needed) != holds.end()) image.Place(other);
-      }
+    PlaceWhatItCalls(image, code, build);
     image.Place(code);
     return image;
   }
@@ -613,14 +680,15 @@ class CompiledCodeAcrossBuilds : public CompiledCodeTest {
 // The same, for what the builds of the shapes tested show.
 class CompiledLocatorsOfBuildsFindingAll : public CompiledLocators {};
 
-// The values every locator file holds, by each compiler at each level: the files placed (each at
-// its entries, a routine too long for its room there placed apart behind a jump), and every value
-// planted found, failed safely or wrong: every compiler's code at every level gives every one, and
-// none is ever taken wrong.
+// The values every locator file holds, by each build: the files placed (each at its entries, a
+// routine too long for its room there placed apart behind a jump), and every value planted found,
+// failed safely or wrong: none is ever taken wrong; the builds whose code the locators read whole
+// give every one, the others leave no more failing safely (each printed with its locator's line)
+// than kMostFailingSafely says.
 TEST_P(CompiledLocators, EveryLocatorFindsItsValueInTheCompiledCode) {
   const GuestBuild build = GetParam();
   const Tally t = PlaceEveryLocatorFile(build);
-  std::printf("%-10s files placed %zu of %zu, values %zu: found %zu, failed safely %zu, wrong %zu\n",
+  std::printf("%-22s files placed %zu of %zu, values %zu: found %zu, failed safely %zu, wrong %zu\n",
               disc::BuildName(build).c_str(), t.placed, t.files, t.values.size(), t.Count(Outcome::kFound),
               t.Count(Outcome::kFailedSafely), t.Count(Outcome::kWrong));
   for (const Outcome& o : t.values)
@@ -630,7 +698,7 @@ TEST_P(CompiledLocators, EveryLocatorFindsItsValueInTheCompiledCode) {
   EXPECT_GT(t.files, 25u);
   EXPECT_EQ(t.placed, t.files) << ::testing::PrintToString(t.unplaced);
   EXPECT_EQ(t.Count(Outcome::kWrong), 0u);
-  EXPECT_EQ(t.Count(Outcome::kFound), t.values.size());
+  EXPECT_LE(t.Count(Outcome::kFailedSafely), MostFailingSafely(build));
   std::map<std::string, std::pair<int, int>> byKind;
   for (const Outcome& o : t.values) {
     ++byKind[o.kind].second;
@@ -677,6 +745,98 @@ TEST_P(CompiledLocators, ARoutineLongerThanItsRoomIsPlacedApartBehindAJumpAtItsE
   } catch (const std::runtime_error& e) {
     EXPECT_THAT(std::string(e.what()), ::testing::HasSubstr(" at 0002E9C8) runs past the routine bound at 0002E9CB"));
   }
+}
+
+// The names the compiler gives the title's C runtime stand for the runtime's own; a clone's name is
+// its routine's and the compiler's suffix, and nothing else is one.
+TEST(CompiledCodeNames, TheRuntimesNamesAndAClonesAreTold) {
+  for (const auto& [symbol, name] : std::vector<std::pair<const char*, const char*>>{
+           {"___security_cookie", disc::kStackCookieVariable},
+           {"@__security_check_cookie@4", disc::kStackCookieCheck},
+           {"__chkstk", disc::kStackProbe},
+           {"_at_5E193", "at_5E193"},
+           {"@in_FilterAxisDeadZone@4", "in_FilterAxisDeadZone"},
+           {"___stack_chk_guard", "__stack_chk_guard"}})
+    EXPECT_EQ(disc::SymbolName(symbol), name) << symbol;
+  for (const auto& [name, clone] : std::vector<std::pair<const char*, bool>>{
+           {"in_SpawnDebrisPieces.constprop.0", true},
+           {"at_2E9C8.cold", true},
+           {"in_ProcessPad.isra.12", true},
+           {"in_ProcessPad.part.0.constprop.1", true},
+           {"in_ProcessPad", false},
+           {".text", false},
+           {".text$in_ProcessPad.isra.0", false},
+           {"in_ProcessPad.isra", true},
+           {"in_ProcessPad.lto.0", false},
+           {"in_ProcessPad.isra.x", false},
+           {"in_ProcessPad..isra", false}})
+    EXPECT_EQ(disc::CloneName(name), clone) << name;
+}
+
+// The stack cookie of the builds that carry one: a word of the title's variables (put where the
+// image's variables go), its check a routine of the title's C runtime in free code that compares
+// ecx with that word, which each routine with a cookie calls after reading the word; the builds
+// without cookies name neither.
+TEST_P(CompiledLocators, TheStackCookieIsAWordOfTheTitlesVariablesAndItsCheckARoutineOfItsRuntime) {
+  const GuestBuild build = GetParam();
+  CompiledImage image(Serial(build));
+  const std::vector<disc::PlacedRoutine> placed = PlaceFiles(image, {"front_end_actions"}, build);
+  const uint32_t cookie = image.AddressOf(disc::kStackCookieVariable);
+  if (!disc::CarriesStackCookies(build)) {
+    EXPECT_EQ(cookie, 0u);
+    EXPECT_FALSE(image.Holds(disc::kStackCookieCheck));
+    return;
+  }
+  ASSERT_TRUE(image.Holds(disc::kStackCookieCheck));
+  EXPECT_GE(cookie, 0x4A0000u) << "among the variables";
+  EXPECT_LT(cookie, ImageBuilder::kDataEnd);
+  uint32_t check = 0;
+  for (const disc::PlacedRoutine& r : placed)
+    if (r.name == disc::kStackCookieCheck) check = r.entry;
+  ASSERT_NE(check, 0u);
+  EXPECT_EQ(dispatch::FindFunction(check), nullptr) << "in free code, where nothing of the program is bound";
+  EXPECT_EQ(memory::Load16(check), 0x0D3B) << "cmp ecx, [the cookie]";
+  EXPECT_EQ(memory::Load32(check + 2), cookie);
+  size_t checked = 0;
+  for (const disc::PlacedRoutine& r : placed) {
+    if (r.name.rfind("in_", 0) != 0 || r.name == disc::kStackCookieCheck || CallsIn(r.body, check) == 0) continue;
+    ++checked;
+    size_t reads = 0;
+    for (const x86::Instruction& in : CodeOf(r.body)) reads += in.HasAbsoluteOperand() && in.OperandAddress() == cookie;
+    EXPECT_GE(reads, 1u) << r.name << " reads the cookie";
+  }
+  EXPECT_GT(checked, 0u) << "no routine of the file checks its cookie";
+}
+
+// A compiler's clone of a routine (GCC's constant-propagated one among them) is a routine of its own:
+// placed in free code, where the routine of its object that uses it calls it, and read there.
+TEST_F(CompiledCodeAcrossBuilds, ACompilersCloneIsPlacedInFreeCodeWhereItsCallerCallsIt) {
+  size_t clones = 0;
+  for (const disc::CompiledObject& o : disc::CompiledObjects()) {
+    const CompiledCode code({o.bytes, o.size});
+    const std::vector<std::string> names = code.Clones();
+    if (names.empty()) continue;
+    SCOPED_TRACE(std::string(o.name) + " by " + disc::BuildName(o.build));
+    ClearImage();
+    CompiledImage image(Serial(o.build));
+    PlaceWhatItCalls(image, code, o.build);
+    const std::vector<disc::PlacedRoutine> placed = image.Place(code);
+    for (const disc::PlacedRoutine& clone : placed) {
+      if (std::find(names.begin(), names.end(), clone.name) == names.end()) continue;
+      ++clones;
+      EXPECT_TRUE(image.Holds(clone.name)) << "placed as an in_ routine is";
+      EXPECT_EQ(clone.body, clone.entry);
+      EXPECT_GE(clone.entry, 0x100000u);
+      EXPECT_EQ(dispatch::FindFunction(clone.entry), nullptr);
+      size_t calls = 0;
+      for (const disc::PlacedRoutine& r : placed)
+        if (&r != &clone) calls += CallsIn(r.body, clone.entry);
+      EXPECT_GT(calls, 0u) << clone.name << " is called by no routine of its object";
+    }
+    guest::ResolveGameData(DiscLayout(), {});
+    ExpectEveryPlantedValueFound(image, o.build);
+  }
+  EXPECT_GT(clones, 0u) << "no build clones a routine";
 }
 
 // SetRenderStateCached's two tables, each the one whose entry the code hands to the register write

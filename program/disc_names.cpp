@@ -155,7 +155,7 @@ DiscChoice DiscChoiceFromEnvironment() {
   static const DiscChoice choice = [] {
     DiscChoice c;
     const std::string seed = EnvironmentValue("HVN_DISC_SEED"), level = EnvironmentValue("HVN_DISC_LEVEL"),
-                      compiler = EnvironmentValue("HVN_DISC_COMPILER");
+                      compiler = EnvironmentValue("HVN_DISC_COMPILER"), target = EnvironmentValue("HVN_DISC_TARGET");
     if (!seed.empty()) {
       if (seed.size() > 19 || seed.find_first_not_of("0123456789") != std::string::npos)
         BadChoice("HVN_DISC_SEED", seed, "a decimal number");
@@ -167,10 +167,22 @@ DiscChoice DiscChoiceFromEnvironment() {
     }
     if (!compiler.empty() && compiler != "clang" && compiler != "gcc")
       BadChoice("HVN_DISC_COMPILER", compiler, "clang or gcc");
+    std::vector<std::string> targets;  // every build's target, once each
+    for (const GuestBuild& b : kGuestBuilds)
+      if (std::find(targets.begin(), targets.end(), TargetName(b)) == targets.end()) targets.push_back(TargetName(b));
+    if (!target.empty() && std::find(targets.begin(), targets.end(), target) == targets.end()) {
+      std::string rule = "one of";
+      for (size_t i = 0; i < targets.size(); ++i) rule += (i == 0 ? " " : i + 1 == targets.size() ? " or " : ", ") + targets[i];
+      BadChoice("HVN_DISC_TARGET", target, rule.c_str());
+    }
     const std::string compilerName = compiler.empty() ? CompilerName(c.build.compiler) : compiler;
     const std::string levelName = level.empty() ? std::string(1, c.build.level) : level;
-    if (!ParseBuild(compilerName, levelName, &c.build))
-      BadChoice("HVN_DISC_LEVEL", level, compilerName == "gcc" ? "1, 2 or s for gcc" : "1, 2, s or 3");
+    const std::string targetName = target.empty() ? TargetName(c.build) : target;
+    if (!ParseBuild(compilerName, levelName, targetName, &c.build)) {
+      const std::string rule = "a level of " + compilerName + " at " + targetName + " (" + compilerName + " builds " +
+                               BuildsOf(compilerName == "gcc" ? GuestCompiler::kGcc : GuestCompiler::kClang) + ")";
+      BadChoice("HVN_DISC_LEVEL", levelName, rule.c_str());
+    }
     std::printf("%s\n", DescribeChoice(c).c_str());
     std::fflush(stdout);
     return c;
@@ -182,7 +194,8 @@ std::string DescribeChoice(const DiscChoice& choice) {
   const std::string seed = std::to_string(choice.seed), level(1, choice.build.level);
   const std::string compiler = CompilerName(choice.build.compiler);
   return "synthetic disc: seed " + seed + ", its code compiled by " + BuildName(choice.build) + " (HVN_DISC_SEED=" +
-         seed + " HVN_DISC_COMPILER=" + compiler + " HVN_DISC_LEVEL=" + level + " runs the tests on it again)";
+         seed + " HVN_DISC_COMPILER=" + compiler + " HVN_DISC_LEVEL=" + level + " HVN_DISC_TARGET=" +
+         TargetName(choice.build) + " runs the tests on it again)";
 }
 
 DiscNames DrawNames(NameDraw& draw) {

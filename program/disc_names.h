@@ -16,8 +16,8 @@
 
 namespace disc {
 
-// Which disc a run writes: the seed its names are drawn from and the compiler and level of the
-// compiled code it carries.
+// Which disc a run writes: the seed its names are drawn from and the build (compiler, level,
+// processor and frame pointer) of the compiled code it carries.
 struct DiscChoice {
   uint64_t seed = 0;
   GuestBuild build;
@@ -29,9 +29,10 @@ inline constexpr DiscChoice kFixedDisc{kFixedSeed, kDiscCompiledBuild};
 
 // The choice of a test run: HVN_DISC_SEED (a decimal number) when set, else a seed drawn afresh and
 // put in this process's environment, so that a program it starts writes the same disc;
-// HVN_DISC_COMPILER (clang or gcc, clang when unset) and HVN_DISC_LEVEL (1, 2, s or 3; GCC's code
-// is not built at 3), 2 when unset. The first call prints one line with all three; a bad value ends
-// the process with one line naming it.
+// HVN_DISC_COMPILER (clang or gcc, clang when unset), HVN_DISC_LEVEL (1, 2, s or 3, 2 when unset)
+// and HVN_DISC_TARGET (the processor and frame pointer: i686, pentium3 or i686-frame-pointer, i686
+// when unset), which together name one of the builds of guest_build.h. The first call prints one
+// line with all four; a bad value ends the process with one line naming it.
 DiscChoice DiscChoiceFromEnvironment();
 // The line that names a choice, for logs and failure messages.
 std::string DescribeChoice(const DiscChoice& choice);

@@ -7,10 +7,12 @@
 #include <cctype>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 
 #include "host/runtime/globals.h"
+#include "program/guest_build.h"
 
 namespace {
 
@@ -215,6 +217,67 @@ TEST(DiscNames, FormatsKeepTheirConversionsInOrder) {
     EXPECT_NE(f.rfind("%s", 0), 0u) << "a drawn format has text before its first conversion: " << f;
     const std::string g = draw.Format("%s%s", 8, false);
     EXPECT_EQ(g.rfind("%s", 0), 0u) << g;
+  }
+}
+
+// The line a run prints names the variables that write the same disc again, at every build; no two
+// builds share a name.
+TEST(DiscChoice, EachBuildsLineNamesTheVariablesThatWriteItAgain) {
+  std::set<std::string> names;
+  for (const disc::GuestBuild& build : disc::kGuestBuilds) {
+    const std::string line = disc::DescribeChoice({125, build});
+    SCOPED_TRACE(line);
+    EXPECT_TRUE(names.insert(disc::BuildName(build)).second) << "two builds named " << disc::BuildName(build);
+    EXPECT_NE(line.find("compiled by " + disc::BuildName(build) + " (HVN_DISC_SEED=125 "), std::string::npos);
+    auto value = [&](const std::string& variable) {
+      const size_t at = line.find(variable + "=");
+      return at == std::string::npos ? std::string() : line.substr(at + variable.size() + 1, line.find(' ', at) - at - variable.size() - 1);
+    };
+    disc::GuestBuild again{disc::GuestCompiler::kGcc, '1', disc::GuestProcessor::kPentium3, true};
+    ASSERT_TRUE(disc::ParseBuild(value("HVN_DISC_COMPILER"), value("HVN_DISC_LEVEL"), value("HVN_DISC_TARGET"), &again));
+    EXPECT_EQ(again, build);
+  }
+  EXPECT_EQ(disc::DescribeChoice({7, {disc::GuestCompiler::kGcc, '2', disc::GuestProcessor::kI686, true}}),
+            "synthetic disc: seed 7, its code compiled by gcc -O2 frame pointer (HVN_DISC_SEED=7 HVN_DISC_COMPILER=gcc "
+            "HVN_DISC_LEVEL=2 HVN_DISC_TARGET=i686-frame-pointer runs the tests on it again)");
+}
+
+// The environment's choice of a build: the four variables name one, unset ones their defaults; a
+// value that names none ends the run with one line that says what may be chosen.
+TEST(DiscChoice, TheEnvironmentChoosesABuildAndABadValueGetsItsOneLine) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // the choice is made once in a process: a fresh one each
+  auto choose = [](const char* compiler, const char* level, const char* target) {
+    setenv("HVN_DISC_SEED", "125", 1);
+    for (const auto& [name, value] : {std::pair{"HVN_DISC_COMPILER", compiler}, {"HVN_DISC_LEVEL", level},
+                                      {"HVN_DISC_TARGET", target}})
+      value ? setenv(name, value, 1) : unsetenv(name);
+    return disc::DiscChoiceFromEnvironment();
+  };
+  struct Good {
+    const char *compiler, *level, *target;
+    disc::GuestBuild build;
+  };
+  for (const Good& g : {Good{"clang", "s", "pentium3", {disc::GuestCompiler::kClang, 's', disc::GuestProcessor::kPentium3}},
+                        Good{"gcc", "2", "i686-frame-pointer", {disc::GuestCompiler::kGcc, '2', disc::GuestProcessor::kI686, true}},
+                        Good{"gcc", "3", nullptr, {disc::GuestCompiler::kGcc, '3'}},
+                        Good{nullptr, nullptr, "pentium3", {disc::GuestCompiler::kClang, '2', disc::GuestProcessor::kPentium3}}}) {
+    SCOPED_TRACE(disc::BuildName(g.build));
+    EXPECT_EXIT(std::exit(choose(g.compiler, g.level, g.target).build == g.build ? 7 : 1), ::testing::ExitedWithCode(7), "");
+  }
+  struct Bad {
+    const char *compiler, *level, *target, *line;
+  };
+  for (const Bad& b :
+       {Bad{"clang", "2", "arm", "synthetic disc: HVN_DISC_TARGET=\"arm\" is not one of i686, pentium3 or i686-frame-pointer"},
+        Bad{"gcc", "1", "pentium3",
+            "synthetic disc: HVN_DISC_LEVEL=\"1\" is not a level of gcc at pentium3 \\(gcc builds 1, 2, s or 3 at i686; 2 "
+            "at pentium3; 2 at i686-frame-pointer\\)"},
+        Bad{nullptr, "3", "i686-frame-pointer",
+            "synthetic disc: HVN_DISC_LEVEL=\"3\" is not a level of clang at i686-frame-pointer \\(clang builds 1, 2, s "
+            "or 3 at i686; 2 or s at pentium3; 2 at i686-frame-pointer\\)"},
+        Bad{"msvc", "2", nullptr, "synthetic disc: HVN_DISC_COMPILER=\"msvc\" is not clang or gcc"}}) {
+    SCOPED_TRACE(b.line);
+    EXPECT_EXIT(choose(b.compiler, b.level, b.target), ::testing::ExitedWithCode(2), b.line);
   }
 }
 

@@ -400,6 +400,7 @@ struct CompiledPlacement {
   uint32_t nextCode = kFreeCodeBegin;
   std::map<std::string, uint32_t> routines;  // in_ routines, by name
   std::set<uint32_t> slotRoutines;           // where the program binds the image's slots' routines
+  uint32_t stackCookie = 0;                  // the C runtime's stack cookie, one word for every object
 };
 
 // Places a compiled object's routines at their entries and its references where the disc puts
@@ -420,11 +421,14 @@ void PlaceCompiled(SyntheticDisc& d, const char* file, const GuestBuild& build, 
     auto known = placed.find(s.name);
     if (known != placed.end()) return known->second;
     uint32_t at = 0;
-    if (s.name.rfind("v_", 0) == 0) {
+    if (s.name == kStackCookieVariable && p.stackCookie) {
+      at = p.stackCookie;
+    } else if (s.name.rfind("v_", 0) == 0) {
       at = p.nextVariable;
       p.nextVariable += kCompiledVariableBytes;
       if (p.nextVariable > kCompiledVariablesEnd) throw std::logic_error("the compiled code's variables run past the data");
       CheckUndeclared(at, kCompiledVariableBytes, true);
+      if (s.name == kStackCookieVariable) p.stackCookie = at;
     } else if (s.name.rfind("k_", 0) == 0) {
       at = Place(d, std::vector<uint8_t>(64, 0));
     } else {

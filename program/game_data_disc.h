@@ -17,6 +17,7 @@ namespace disc {
 // disc of an even seed, the same steps as a loop over a table (pack_item_kinds_loop) and the table
 // stored definition by definition (render_device_in_definition_order) on one of an odd seed.
 inline constexpr const char* kDiscCompiledFiles[] = {
+    "c_runtime",  // the stack cookie's check and the stack probe, which the others' code may call
     "front_end", "game_session", "model_shadows", "level_scripts", "front_end_command_routines", "front_end_commands",
     "packs", "sound_samples", "progress", "lighting",
     "draw_layers",  // the queue's replay that the platform layer's present calls

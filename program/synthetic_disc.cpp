@@ -72,6 +72,13 @@ uint32_t ImageBuilder::ReadU32(uint32_t address) const {
   return v;
 }
 
+std::vector<uint8_t> ImageBuilder::Read(uint32_t address, uint32_t size) const {
+  std::vector<uint8_t> out(size, 0);
+  for (auto it = bytes_.lower_bound(address); it != bytes_.end() && it->first - address < size; ++it)
+    out[it->first - address] = it->second;
+  return out;
+}
+
 uint32_t ImageBuilder::ReserveConstant(uint32_t size) {
   for (;;) {
     const uint32_t at = (nextConstant_ + 15) & ~15u;

@@ -33,6 +33,8 @@ class ImageBuilder {
   // lies that far on): none of them may be written yet, and the text with its terminator fits.
   void Text(uint32_t address, const std::string& text, uint32_t room);
   uint32_t ReadU32(uint32_t address) const;
+  // The bytes of [address, address + size), 0 where nothing is written.
+  std::vector<uint8_t> Read(uint32_t address, uint32_t size) const;
   // No byte of [address, address + size) is written yet.
   bool Unwritten(uint32_t address, uint32_t size) const;
   // Puts bytes at the next free 16-byte boundary of the constants no routine of the program

@@ -590,6 +590,40 @@ void BootsToTheMenuAndThePadMovesItsSelection(const std::filesystem::path& folde
 // The disc's HUD element tables as a real disc's hold them: each kind's own operations at their
 // entries, and in every other common slot the same routine as the base's table (the message
 // box's text setter was a zero, which stopped the first level's first message).
+// A disc is written at every build of its code; at the builds that carry stack cookies the C
+// runtime's check lies once in the disc's code, the check each routine with a cookie calls, and the
+// cookie it compares is the one word every such routine reads.
+TEST(WholeProgram, TheDiscIsWrittenAtEveryBuildOfItsCodeWithOneStackCookie) {
+  for (const disc::GuestBuild& build : disc::kGuestBuilds) {
+    SCOPED_TRACE(disc::BuildName(build));
+    const disc::SyntheticDisc d = disc::FrontEndDisc({125, build});
+    if (!disc::CarriesStackCookies(build)) continue;
+    constexpr uint32_t kBegin = disc::ImageBuilder::kCodeBegin;
+    const std::vector<uint8_t> code = d.image.Read(kBegin, disc::ImageBuilder::kCodeEnd - kBegin);
+    auto word = [&](size_t at) {
+      uint32_t v;
+      std::memcpy(&v, code.data() + at, 4);
+      return v;
+    };
+    std::vector<size_t> checks;  // cmp ecx, [cookie]; jne; ret
+    for (size_t at = 0; at + 10 < code.size(); ++at)
+      if (code[at] == 0x3B && code[at + 1] == 0x0D && code[at + 6] == 0x75 && code[at + 7] == 0x01 && code[at + 8] == 0xC3)
+        checks.push_back(at);
+    ASSERT_EQ(checks.size(), 1u);
+    const size_t check = checks[0];
+    const uint32_t cookie = word(check + 2);
+    EXPECT_GE(cookie, disc::ImageBuilder::kConstantsEnd) << "a word of the data";
+    size_t calls = 0, reads = 0;
+    for (size_t at = 0; at + 5 < code.size(); ++at) {
+      calls += code[at] == 0xE8 && uint32_t(at + 5 + word(at + 1)) == check;
+      reads += word(at) == cookie;
+    }
+    std::printf("%s: %zu calls of the check, %zu reads of the cookie\n", disc::BuildName(build).c_str(), calls, reads);
+    EXPECT_GT(calls, 20u);
+    EXPECT_GT(reads, calls) << "a routine checks a cookie it did not read";
+  }
+}
+
 TEST(WholeProgram, TheDiscsHudKindsHoldTheBasesRoutinesInTheCommonSlots) {
   const disc::SyntheticDisc d = disc::FrontEndDisc(disc::DiscChoiceFromEnvironment());
   constexpr uint32_t kBase = 0x1B95BC;

@@ -25,6 +25,18 @@
 #define NOT_DUPLICATED
 #endif
 
+/* A routine whose float arithmetic is single precision in SSE registers, at the i686 builds too
+ * (where the rest of the code keeps the x87 stack); a helper inlined into it says the same (GCC
+ * inlines only a helper of the same arithmetic). The builds whose code the locators read whole
+ * (HVN_ALL_X87) keep it on the x87 stack. */
+#if defined(HVN_ALL_X87)
+#define SSE_ARITHMETIC
+#elif defined(__clang__)
+#define SSE_ARITHMETIC __attribute__((target("sse")))
+#else
+#define SSE_ARITHMETIC __attribute__((target("sse,fpmath=sse")))
+#endif
+
 /* A helper of the file's routines, written into each caller (each compiler at each level would
  * otherwise choose), so that its calls are not calls of the title's code of their own. */
 #define INLINED static inline __attribute__((always_inline))

@@ -17,18 +17,22 @@ extern const float L_kScreenRoundingSign;
 extern const float L_kProgressiveFieldScale, L_kInterlacedFieldScale;
 
 /* The single-precision truncation: values outside the signed 32-bit range give 0x80000000. */
-INLINED int TruncateSingle(float v) {
+SSE_ARITHMETIC INLINED int TruncateSingle(float v) {
   if (!(v > -2147483904.0f && v < 2147483648.0f)) return (int)0x80000000u;
   return (int)v;
 }
 
-INLINED int RoundSingle(float p) { return TruncateSingle(p >= L_kScreenRoundingSign ? p + w_1B4990 : p - w_1B4990); }
+SSE_ARITHMETIC INLINED int RoundSingle(float p) {
+  return TruncateSingle(p >= L_kScreenRoundingSign ? p + w_1B4990 : p - w_1B4990);
+}
 
-int at_68AD9(float u) {
+/* A unit's pixel is single precision in SSE registers, whatever the x87 unit's precision (the scaled
+ * sizes and the safe area's edge are the x87 unit's). */
+SSE_ARITHMETIC int at_68AD9(float u) {
   return RoundSingle((float)call_13FCF9() * u * (v_screenScaleMode ? L_kUnitScaleX1 : L_kUnitScaleX0));
 }
 
-int at_68B97(float u) {
+SSE_ARITHMETIC int at_68B97(float u) {
   return RoundSingle((float)call_13FD02() * u * (v_screenScaleMode ? L_kUnitScaleY1 : L_kUnitScaleY0));
 }
 
@@ -37,7 +41,11 @@ __attribute__((noinline)) float in_GetProgressiveScale(void) {
   return v_displayInfo.progressive ? L_kProgressiveFieldScale : L_kInterlacedFieldScale;
 }
 
+/* Rounded as the unit conversions, and truncated (values outside the signed 32-bit range give
+ * 0x80000000). */
 int at_68CF8(void) {
   const float p = (float)call_13FCF9() * in_GetProgressiveScale();
-  return RoundSingle(p);
+  const float q = p >= L_kScreenRoundingSign ? p + w_1B4990 : p - w_1B4990;
+  if (!(q > -2147483904.0f && q < 2147483648.0f)) return (int)0x80000000u;
+  return (int)q;
 }
