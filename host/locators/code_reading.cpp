@@ -30,6 +30,9 @@ const x86::Walk* WalkOf(Reading& r, uint32_t routine, std::string* why) {
   if (!walk.complete) {
     *why = walk.zeroFilled ? Why("the code of routine %08X meets zero bytes at %08X, which are no code", routine,
                                  walk.failedAt)
+           : walk.cut      ? Why("routine %08X runs past the %u bytes the walk reads (on at %08X), so what it does "
+                                 "there is not known",
+                                 routine, limits.span, walk.failedAt)
                            : Why("the code of routine %08X cannot be read at %08X", routine, walk.failedAt);
     return nullptr;
   }

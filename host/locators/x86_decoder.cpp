@@ -401,7 +401,13 @@ Walk WalkRoutine(uint32_t entry, const WalkLimits& limits) {
           in.flow == Flow::kStop)
         break;
       const uint32_t next = at + in.length;
-      if (!inRoutine(next)) break;  // ran into the next routine, or out of the code
+      if (!inCode(next) || next - entry >= limits.span) {
+        // The path goes on where the walk does not read: the routine is longer than it can tell.
+        if (!failed) w.cut = inCode(next);
+        fail(next);
+        break;
+      }
+      if (!inRoutine(next)) break;  // ran into the next routine
       at = next;
     }
   }

@@ -141,7 +141,9 @@ struct Instruction {
 bool Decode(const uint8_t* bytes, size_t available, uint32_t address, Instruction* out);
 
 // A walk over a routine's code: from its entry, following jumps and conditional jumps inside
-// the routine and the instruction after each call, up to each return, indirect jump or stop.
+// the routine and the instruction after each call, up to each return, indirect jump or stop. A
+// path that runs on past the span the walk reads (or past the end of the title's code) is cut
+// there: what the routine does further on is not known, so the walk is incomplete.
 // An indirect jump through a table of the image's constants ([table + index * 4], or a
 // register loaded from one) whose entries lie inside the routine (a switch's cases) goes on at
 // each of them: as many as the bounds check before the jump admits (cmp index, n, then a jump
@@ -171,6 +173,7 @@ struct Walk {
   bool complete = false;                  // every path ended in a return, jump out or stop
   bool tooLong = false;                   // it stopped at maxInstructions
   bool zeroFilled = false;                // a path met kZeroRun zero bytes (at failedAt)
+  bool cut = false;                       // a path ran on past the span (to failedAt)
   uint32_t failedAt = 0;                  // where a path met bytes that are no instruction
   // The cases of each indirect jump that went through a jump table, by the jump's address: the
   // table's entries in its order, each once.
