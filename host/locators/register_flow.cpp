@@ -86,6 +86,19 @@ Word Machine::Source(const Operand& o) const {
 }
 
 void Machine::AfterCall(const Callee& callee) {
+  if (callee.changesNothing) return;
+  if (callee.lowersTheStackByEax) {
+    // The probe: the stack pointer lowered by eax's number, the words above it as they were.
+    const std::optional<uint32_t> size = registers[kEax].value;
+    for (int r : {kEax, kEcx, kEdx}) registers[r] = Word{};
+    if (followed && size && *size % 4 == 0 && *size < 0x10000000) {
+      esp -= int32_t(*size);
+    } else {
+      followed = false;
+      stack.clear();
+    }
+    return;
+  }
   // A callee the program does not know is taken to leave its arguments to its caller: where it
   // removes them itself, the stack pointer here lies below the machine's own by as many bytes,
   // which a path that meets one without that call shows (Meet).

@@ -48,6 +48,12 @@ struct Callee {
   bool known = false;
   uint32_t pops = 0;
   uint32_t arguments = 0;
+  // A helper of the compiler's that changes nothing the machine follows (a stack cookie's check,
+  // which compares ecx with the cookie and returns): the call is no call of the title's.
+  bool changesNothing = false;
+  // The compiler's stack probe: it returns with the stack pointer lowered by the number in eax (the
+  // frame it touched page by page), keeping what the stack and the x87 registers hold.
+  bool lowersTheStackByEax = false;
 };
 using CalleeOf = std::function<Callee(const Instruction& call)>;
 
