@@ -181,6 +181,11 @@ struct Walk {
 };
 Walk WalkRoutine(uint32_t entry, const WalkLimits& limits);
 
+// The register a read of a byte of a table at a fixed address goes through ([table + r], written with
+// r as its base or as its index unscaled, and a 32-bit displacement), or kNoRegister: a switch whose
+// values select their cases through a byte each reads its byte table so.
+uint8_t ByteTableRegister(const Operand& memory, uint8_t displacementSize);
+
 // Where the code of the routine at `entry` lies: the entry itself, or, when the instruction there is
 // a plain jump (jmp rel8 or rel32) to the title's code outside the routine's span that is no other
 // routine's start, where that jump goes, followed through at most kMostEntryJumps such jumps (an
