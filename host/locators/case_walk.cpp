@@ -108,11 +108,12 @@ std::optional<uint32_t> CaseTarget(Reading& r, const x86::Walk& walk, uint32_t j
     if (!to || to->kind != x86::Operand::Kind::kGeneral || to->reg != reg) break;
     const x86::Operand* m = in.Memory();
     const uint8_t code = m ? x86::ByteTableRegister(*m, in.displacementSize) : x86::kNoRegister;
-    if (!bytes && in.mnemonic == ZYDIS_MNEMONIC_MOVZX && code != x86::kNoRegister && !byte) {
+    if (!bytes && in.mnemonic == ZYDIS_MNEMONIC_MOVZX && code != x86::kNoRegister) {
       bytes = uint32_t(m->displacement);
       afterBytes = index - int64_t(value);
       index = value;
       reg = code;
+      byte = false;  // a widening met so far was of the byte read, not of the value
       bound.reset();  // a bound met so far was the byte's, not the value's
       continue;
     }

@@ -67,7 +67,8 @@ GUEST_LOCATE(kRlWholeTolerance, 0, guest::FloatRead(kInterpreter, 1).For(guest::
 // The word after the jump table is an address inside the routine that is no case of it.
 constexpr uint32_t kTagLoop = kCode + 0x22000, kReadTag = kCode + 0x22400, kHandlerA = kCode + 0x22440,
                    kHandlerB = kCode + 0x22480, kTagPrint = kCode + 0x224C0;
-constexpr uint32_t kTagCases = kReadOnly + 0x8400, kTagBytes = kReadOnly + 0x8420, kTagDone = kWritable + 0x8400;
+constexpr uint32_t kTagCases = kReadOnly + 0x8400, kTagBytes = kReadOnly + 0x8420, kTagDone = kWritable + 0x8400,
+                   kWidenedTagCases = kReadOnly + 0x8480;
 constexpr uint32_t kHandlerAText = kReadOnly + 0x8440, kHandlerBText = kReadOnly + 0x8450, kTagPrintText = kReadOnly + 0x8460;
 constexpr uint8_t kTagCaseOfCode[10] = {0, 1, 3, 3, 2, 3, 3, 1, 3, 3};
 GUEST_STAND_IN_TEXTS(kRlTagCases, kBlock, 0x3200, 16, "four", "seven", "one", "printed", "ten");
@@ -76,6 +77,15 @@ GUEST_LOCATE(kRlTagCases, 1, guest::PushedAddress(kTagLoop, 1).ThroughCase(7));
 GUEST_LOCATE(kRlTagCases, 2, guest::PushedAddress(kTagLoop, 1).ThroughCase(1));
 GUEST_LOCATE(kRlTagCases, 3, guest::CallArgument(kTagLoop, kTagPrint, 1, 0).InCase(5).Of(1));
 GUEST_LOCATE(kRlTagCases, 4, guest::PushedAddress(kTagLoop, 1).ThroughCase(10));
+// The same loop as a compiler that checks the byte against the cases' bound and widens it into
+// another register before the jump (movzx eax, byte [bytes + eax]; cmp al, 3; ja next;
+// movzx ecx, al; jmp [cases + ecx * 4]).
+constexpr uint32_t kWidenedTagLoop = kCode + 0x22200;
+GUEST_STAND_IN_TEXTS(kRlWidenedTagCases, kBlock, 0x3280, 16, "four", "nine", "twosixty");
+GUEST_LOCATE(kRlWidenedTagCases, 0, guest::PushedAddress(kWidenedTagLoop, 1).ThroughCase(4));
+GUEST_LOCATE(kRlWidenedTagCases, 1, guest::CallArgument(kWidenedTagLoop, kTagPrint, 1, 0).InCase(9).Of(1));
+// A code whose low byte is 4, past the codes' bound: no case (the byte widened is the table's, not the code's).
+GUEST_LOCATE(kRlWidenedTagCases, 2, guest::PushedAddress(kWidenedTagLoop, 1).ThroughCase(260));
 
 class CaseWalkTest : public locator_testing::LocatorTest {
  protected:
@@ -128,12 +138,19 @@ class CaseWalkTest : public locator_testing::LocatorTest {
   }
   // The record loop: top: call read; cmp eax, 9; ja next; movzx ecx, byte [bytes + eax];
   // jmp [cases + ecx * 4]; the four cases; next: cmp byte [done], 0; je top; ret.
-  void PlantTagLoop() {
-    Asm a(kTagLoop);
+  void PlantTagLoop(uint32_t at, bool widened, uint32_t caseTable) {
+    Asm a(at);
     const uint32_t top = a.Here();
     a.Call(kReadTag).Raw({0x83, 0xF8, 0x09});
     const size_t toNext = a.Branch(0x77);
-    a.Raw({0x0F, 0xB6, 0x88}).Word(kTagBytes).Raw({0xFF, 0x24, 0x8D}).Word(kTagCases);
+    size_t pastCases = 0;
+    if (widened) {
+      a.Raw({0x0F, 0xB6, 0x80}).Word(kTagBytes).Raw({0x3C, 0x03});  // movzx eax, byte [bytes + eax]; cmp al, 3
+      pastCases = a.Branch(0x77);
+      a.Raw({0x0F, 0xB6, 0xC8, 0xFF, 0x24, 0x8D}).Word(caseTable);  // movzx ecx, al; jmp [cases + ecx * 4]
+    } else {
+      a.Raw({0x0F, 0xB6, 0x88}).Word(kTagBytes).Raw({0xFF, 0x24, 0x8D}).Word(caseTable);
+    }
     const uint32_t end = a.Here();
     a.Raw({0xC6, 0x05}).Word(kTagDone).Raw({0x01});  // mov byte [done], 1
     const size_t endToNext = a.Branch(0xEB);
@@ -147,6 +164,7 @@ class CaseWalkTest : public locator_testing::LocatorTest {
     a.Push(kTagPrintText).Call(kTagPrint).Raw({0x83, 0xC4, 0x04});
     const uint32_t inside = print + 1;  // inside the push: no case
     a.Bind(toNext);
+    if (widened) a.Bind(pastCases);
     a.Bind(endToNext);
     a.Bind(aToNext);
     a.Bind(bToNext);
@@ -155,7 +173,11 @@ class CaseWalkTest : public locator_testing::LocatorTest {
     a.Raw({0xC3});
     Plant(a);
     const uint32_t cases[] = {end, caseA, caseB, print, inside};
-    for (uint32_t k = 0; k < 5; ++k) PlantU32(kTagCases + 4 * k, cases[k]);
+    for (uint32_t k = 0; k < 5; ++k) PlantU32(caseTable + 4 * k, cases[k]);
+  }
+  void PlantTagLoops() {
+    PlantTagLoop(kTagLoop, false, kTagCases);
+    PlantTagLoop(kWidenedTagLoop, true, kWidenedTagCases);
     PlantBytes(kTagBytes, std::vector<uint8_t>(std::begin(kTagCaseOfCode), std::end(kTagCaseOfCode)));
     Plant(Asm(kReadTag).Raw({0x31, 0xC0, 0xC3}));  // xor eax, eax; ret
     Plant(Asm(kHandlerA).Push(kHandlerAText).Raw({0x83, 0xC4, 0x04, 0xC3}));
@@ -171,15 +193,17 @@ class CaseWalkTest : public locator_testing::LocatorTest {
 // whichever code shares it, and the walk reads the jump table's entries up to the greatest byte (not
 // the word after them); a code past the codes' bound selects nothing.
 TEST_F(CaseWalkTest, ASwitchThroughAByteTableTakesTheCaseItsByteNames) {
-  PlantTagLoop();
+  PlantTagLoops();
   const guest::ImageLayout image = Image();
   const x86::WalkLimits limits = guest::LocatorWalkLimits(image, nullptr, memory::CopyFromGuest);
-  const x86::Walk walk = x86::WalkRoutine(kTagLoop, limits);
-  EXPECT_TRUE(walk.complete);
-  ASSERT_EQ(walk.cases.size(), 1u);
-  std::vector<uint32_t> cases;
-  for (uint32_t k = 0; k < 4; ++k) cases.push_back(memory::Load32(kTagCases + 4 * k));
-  EXPECT_EQ(walk.cases.begin()->second, cases);
+  for (const auto& [loop, table] : {std::pair{kTagLoop, kTagCases}, std::pair{kWidenedTagLoop, kWidenedTagCases}}) {
+    const x86::Walk walk = x86::WalkRoutine(loop, limits);
+    EXPECT_TRUE(walk.complete) << std::hex << loop;
+    ASSERT_EQ(walk.cases.size(), 1u) << std::hex << loop;
+    std::vector<uint32_t> cases;
+    for (uint32_t k = 0; k < 4; ++k) cases.push_back(memory::Load32(table + 4 * k));
+    EXPECT_EQ(walk.cases.begin()->second, cases) << std::hex << loop;
+  }
   guest::ResolveGameData(Image(), {});
   const std::string log = ::testing::PrintToString(LogLines());
   EXPECT_EQ(Text(kRlTagCases), "handlerb") << log;
@@ -189,6 +213,12 @@ TEST_F(CaseWalkTest, ASwitchThroughAByteTableTakesTheCaseItsByteNames) {
   for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(Source(kRlTagCases + 16 * k), ElementSource::kLocated) << k;
   EXPECT_EQ(Source(kRlTagCases + 64), ElementSource::kStandIn);
   EXPECT_THAT(NoteOf("kRlTagCases[4]"), HasSubstr("holds no case of the routine for 10")) << log;
+  EXPECT_EQ(Text(kRlWidenedTagCases), "handlerb") << log;
+  EXPECT_EQ(Text(kRlWidenedTagCases + 16), "printtext") << log;
+  EXPECT_EQ(Source(kRlWidenedTagCases), ElementSource::kLocated);
+  EXPECT_EQ(Source(kRlWidenedTagCases + 16), ElementSource::kLocated);
+  EXPECT_EQ(Source(kRlWidenedTagCases + 32), ElementSource::kStandIn);
+  EXPECT_THAT(NoteOf("kRlWidenedTagCases[2]"), HasSubstr("holds no case of the routine for 260")) << log;
 }
 
 // Each case's own compares and the path of the shared print it leaves from, in either of the two

@@ -329,32 +329,38 @@ bool JumpTableOf(const Decoded& seen, const Instruction& jump, JumpTable* t, con
       break;
     }
   }
-  // The index read from a byte table in the code that falls into the read.
+  // The index read from a byte table in the code that falls into the read, perhaps through a copy
+  // or a widening of the byte read (movzx index, al).
   const Instruction* load = in;
+  uint8_t r = t->index;
   for (int k = steps; (load = FallingInto(seen, load->address)) && ++k <= kLookBack;) {
-    if (!load->Writes(t->index)) {
-      if (load->flow != Flow::kNext) break;
+    if (!load->Writes(r)) {
+      if (load->flow != Flow::kNext && load->flow != Flow::kConditional) break;
       continue;
     }
     const Operand* to = load->Shown(0);
+    const Operand* from = load->Shown(1);
+    if (!to || to->kind != Operand::Kind::kGeneral || to->reg != r || to->bits != 32 || !from) break;
+    if (from->kind == Operand::Kind::kGeneral && !from->highByte &&
+        ((load->mnemonic == ZYDIS_MNEMONIC_MOVZX && from->bits == 8) || (load->mnemonic == ZYDIS_MNEMONIC_MOV && from->bits == 32))) {
+      r = from->reg;
+      continue;
+    }
     const Operand* m = load->Memory();
     const uint8_t code = m ? ByteTableRegister(*m, load->displacementSize) : kNoRegister;
-    if (load->mnemonic == ZYDIS_MNEMONIC_MOVZX && to && to->kind == Operand::Kind::kGeneral && to->reg == t->index &&
-        code != kNoRegister) {
-      int codeSteps = k;
-      const uint32_t values = BoundBefore(seen, load, code, &codeSteps);
-      const uint32_t bytes = uint32_t(m->displacement);
-      uint8_t most = 0;
-      bool read = values > 0 && limits.constantAt && limits.constantAt(bytes) && limits.constantAt(bytes + values - 1);
-      for (uint32_t v = 0; read && v < values; ++v) {
-        uint8_t b = 0;
-        read = limits.read && limits.read(&b, bytes + v, 1);
-        most = std::max(most, b);
-      }
-      if (read) t->entries = uint32_t(most) + 1;
-      return true;
+    if (load->mnemonic != ZYDIS_MNEMONIC_MOVZX || code == kNoRegister) break;
+    int codeSteps = k;
+    const uint32_t values = BoundBefore(seen, load, code, &codeSteps);
+    const uint32_t bytes = uint32_t(m->displacement);
+    uint8_t most = 0;
+    bool read = values > 0 && limits.constantAt && limits.constantAt(bytes) && limits.constantAt(bytes + values - 1);
+    for (uint32_t v = 0; read && v < values; ++v) {
+      uint8_t b = 0;
+      read = limits.read && limits.read(&b, bytes + v, 1);
+      most = std::max(most, b);
     }
-    break;
+    if (read) t->entries = uint32_t(most) + 1;
+    return true;
   }
   t->entries = BoundBefore(seen, in, t->index, &steps);
   return true;
