@@ -368,8 +368,18 @@ class NpcType04StateTest : public NpcType04Test {
     N().loopSound = -1;
     PlantF32(0x1B4A04, 0.25f);
     Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [](int32_t) { return 0u; });
+    PlantF32(0x1B4A24, 1.25f);
+    PlantF32(0x1BD178, 2.75f);
+    PlantF32(0x1B58D0, 0.375f);
     Fake<Cdecl, bool(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t, uint32_t, uint32_t, uint32_t, float, float)>(
-        0x33914, [this](uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t, uint32_t, uint32_t, uint32_t, float, float) {
+        0x33914, [this](uint32_t owner, uint32_t x1, uint32_t x2, uint32_t x3, uint32_t length, float width, uint32_t red,
+                        uint32_t green, uint32_t blue, uint32_t alpha, float value, float pointWidth) {
+          EXPECT_EQ(owner, npc);
+          EXPECT_EQ((std::vector<uint32_t>{x1, x2, x3, length, red, green, blue, alpha}),
+                    (std::vector<uint32_t>{50, 1, 18, 1000, 50, 0, 101, 50}));
+          EXPECT_EQ(width, memory::LoadF32(0x1B4A24));
+          EXPECT_EQ(value, memory::LoadF32(0x1BD178));
+          EXPECT_EQ(pointWidth, memory::LoadF32(0x1B58D0));
           Log("trail");
           return true;
         });
@@ -600,6 +610,40 @@ TEST_F(NpcType04StateTest, TheCloseAttackDrawsItsChanceBeforeReadingTheHealth) {
   calls.clear();
   Call<Thiscall, void(uint32_t)>(0x11A36E, npc);
   EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(NpcType04StateTest, TheCloseAttackSeizesAHoveringHeroAndOtherwiseComboAttacks) {
+  SetTarget(heroes[0]);
+  struct Case {
+    uint32_t high;
+    uint8_t hover;
+    bool seize;
+    int32_t index;
+  } cases[] = {{0x8, 1, true, 1}, {0x8, 0, false, 0}, {0x4, 1, false, 2}};
+  std::vector<int32_t> draws = {7, 10};  // an odd draw, then an even one
+  Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [&](uint32_t o) {
+    EXPECT_EQ(o, npc);
+    if (draws.empty()) return ADD_FAILURE() << "an extra draw", 0;
+    const int32_t r = draws.front();
+    draws.erase(draws.begin());
+    return r;
+  });
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.high << " " << int(k.hover));
+    Game(heroes[0]).stateMaskHigh = k.high;
+    memory::Store8(heroes[0] + 978, k.hover);
+    N().state = 5;
+    N().playerScriptIndex = 1;
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(0x118E06, npc);
+    EXPECT_EQ(N().state, 4);
+    EXPECT_EQ(N().previousState, 5);
+    EXPECT_EQ(Called("script 1C8964"), k.seize);
+    EXPECT_EQ(Called("trail"), !k.seize);
+    EXPECT_TRUE(Called("target 7 " + Hex(0x101 | 0x10)));  // the AI flag 0x10 either way
+    // The combo's index moves on by two after an odd draw, by one after an even one, modulo 3.
+    EXPECT_EQ(N().playerScriptIndex, k.index);
+  }
 }
 
 TEST_F(NpcType04StateTest, AStalledWalkEndsInTheShockRingOnItsSeventhUpdate) {
