@@ -142,6 +142,33 @@ class CharacterRigTest : public CharactersTest {
     for (const auto& v : values) SetSlot(o, v.first, Returns(v.second));
     return o;
   }
+  // Scripts that `character` starts log "script <name>": the name's address for a name of the
+  // image, its text for one built on the stack (the player scripts).
+  void LogStartedScripts(uint32_t character) {
+    const uint32_t binding = MakeObject({{1, Returns(0)}});
+    SetSlot(character, 39, Returns(binding));
+    const uint32_t emptyTable = Alloc(32);
+    memory::Store32(emptyTable + 20, Returns(AllocString("none")));
+    memory::Store32(0x1DF280, emptyTable);
+    Fake<Cdecl, uint32_t()>(0x698E2, [] { return 0u; });
+    const uint32_t slotObject = MakeObject({{0, Stub<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(
+                                                    [](uint32_t, uint32_t r, uint32_t name) {
+                                                      memory::Store32(r + 8, name);
+                                                      return r;
+                                                    })}});
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x69860, [slotObject](uint32_t, uint32_t) { return slotObject; });
+    SetSlot(behaviour, 4, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t b, uint32_t ref) {
+      EXPECT_EQ(b, behaviour);
+      const uint32_t name = memory::Load32(ref + 8);
+      if (name >= 0x1B0000 && name < 0x1F0000) {
+        Log("script " + Hex(name));
+      } else {
+        std::string s;
+        for (uint32_t i = 0; memory::Load8(name + i) != 0 && i < 32; ++i) s += char(memory::Load8(name + i));
+        Log("script " + s);
+      }
+    }));
+  }
   void PlaceHero(uint32_t i, float x, float y) { Game(heroes[i]).position = {x, y, 9.0f}; }
   void RemoveHero(uint32_t i) { memory::Store32(0x44A88C + 184 * i, 0); }
   uint32_t Target() { return Call<Cdecl, uint32_t(uint32_t)>(0xCE880, handle); }
