@@ -193,7 +193,10 @@ TEST_F(PartnerPowerTableTest, SituationTestsAddTheirWeights) {
     return s;
   }();
   EXPECT_EQ(Score(), int32_t(w));
-  // The clock past the recent window drops w19; the energy share below the image value adds w25.
+  // The clock at the end of the recent window (100) drops w19 already.
+  state::GameTick = 100;
+  EXPECT_EQ(Score(), int32_t(w - double(1u << 19)));
+  // Past it as well; the energy share below the image value adds w25.
   state::GameTick = 150;
   cost = 30.0f;  // (50 - 30) / 100 = 0.2
   EXPECT_EQ(Score(), int32_t(w - double(1u << 19) + double(1u << 25)));
