@@ -97,24 +97,33 @@ class CharacterRigTest : public CharactersTest {
     record = Channel("record", {4, 12, 14, 16}, {{5, handle}});
     SetSlot(record, 7, Returns(recordPoint = Alloc(12)));
     target = Channel("target", {3, 7}, {{5, record}});
-    SetSlot(target, 6, Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t) { return flags; }));
-    SetSlot(target, 7, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t v) {
+    SetSlot(target, 6, Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t t) {
+      EXPECT_EQ(t, target);
+      return flags;
+    }));
+    SetSlot(target, 7, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t t, uint32_t v) {
+      EXPECT_EQ(t, target);
       Log("target 7 " + Hex(v));
       flags = v;
     }));
-    SetSlot(target, 8, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t) { return status; }));
+    SetSlot(target, 8, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t t) {
+      EXPECT_EQ(t, target);
+      return status;
+    }));
     facingRecord = Channel("facing", {}, {{7, facingPoint = Alloc(12)}});
     facing = Channel("facingChannel", {}, {{5, facingRecord}});
     behaviour = Channel("behaviour", {4}, {});
     for (uint32_t s : {5u, 6u, 7u}) {
-      SetSlot(behaviour, s, Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>([this, s](uint32_t, uint32_t o, uint32_t v) {
+      SetSlot(behaviour, s, Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>([this, s](uint32_t b, uint32_t o, uint32_t v) {
+        EXPECT_EQ(b, behaviour);
         Log("behaviour " + std::to_string(s) + " " + Hex(o) + " " + Hex(v));
       }));
     }
     SetSlot(behaviour, 9, Returns(current = Alloc(20)));
     goal = Channel("goal", {10}, {});
     for (uint32_t s : {8u, 12u}) {
-      SetSlot(goal, s, Stub<Thiscall, void(uint32_t, float)>([this, s](uint32_t, float v) {
+      SetSlot(goal, s, Stub<Thiscall, void(uint32_t, float)>([this, s](uint32_t g, float v) {
+        EXPECT_EQ(g, goal);
         Log("goal " + std::to_string(s) + " " + std::to_string(v));
       }));
     }
@@ -135,11 +144,17 @@ class CharacterRigTest : public CharactersTest {
                    const std::map<uint32_t, uint32_t>& values) {
     const uint32_t o = MakeObject({});
     for (uint32_t s : logged) {
-      SetSlot(o, s, Stub<Thiscall, void(uint32_t, uint32_t)>([this, name, s](uint32_t, uint32_t v) {
+      SetSlot(o, s, Stub<Thiscall, void(uint32_t, uint32_t)>([this, name, s, o](uint32_t self, uint32_t v) {
+        EXPECT_EQ(self, o) << name;
         Log(name + " " + std::to_string(s) + " " + Hex(v));
       }));
     }
-    for (const auto& v : values) SetSlot(o, v.first, Returns(v.second));
+    for (const auto& v : values) {
+      SetSlot(o, v.first, Stub<Thiscall, uint32_t(uint32_t)>([name, o, value = v.second](uint32_t self) {
+        EXPECT_EQ(self, o) << name;
+        return value;
+      }));
+    }
     return o;
   }
   // Scripts that `character` starts log "script <name>": the name's address for a name of the
