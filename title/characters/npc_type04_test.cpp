@@ -1180,17 +1180,19 @@ TEST_F(NpcType04StateTest, TheMinionCallRaisesEightyBarrierParticlesEveryUpdateA
   }
   PlantF32(0x1B4948, 30.0f);  // steps per unit of the clock
   Fake<Cdecl, void(int32_t)>(0x6C560, [this](int32_t h) { Log("stop " + std::to_string(h)); });
+  calls.clear();
   Call<Thiscall, void(uint32_t)>(0x119199, npc);
   EXPECT_EQ(N().state, 3);
   EXPECT_EQ(N().previousState, 10);
   EXPECT_EQ(N().holdInPlace, 0);
   EXPECT_EQ(N().minionLinks, 0u);
   EXPECT_EQ(N().loopSound, -1);
-  EXPECT_TRUE(Called("stop 3"));
-  EXPECT_TRUE(Called("play 1C8A0C"));
-  EXPECT_TRUE(Called("slot 4 2.500000"));
-  EXPECT_TRUE(Called("slot 6 3.500000"));
-  EXPECT_TRUE(Called("script 1C8944"));
+  // The end in its order: the held sound stopped, the end sound, state 3's script (with its hold),
+  // then the saved values back through slots 4 and 6.
+  const std::vector<std::string> end = {"stop 3", "play 1C8A0C", "behaviour 6 " + Hex(npc) + " 400000", "script 1C8944",
+                                        "slot 4 2.500000", "slot 6 3.500000"};
+  EXPECT_NE(std::search(calls.begin(), calls.end(), end.begin(), end.end()), calls.end());
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "stop 3"), 1);
   EXPECT_EQ(emits[0x4544A0], 80);
 }
 
