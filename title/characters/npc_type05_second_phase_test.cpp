@@ -130,11 +130,19 @@ TEST_F(NpcType05SecondPhaseTest, BeamWindsUpAfterFrameSeventySixAndLastsAtMostOn
   EXPECT_EQ(lastBeam - firstBeam + 1, 145);
   // The pause of 67 frames counts down to -1, then a new wind-up of 36 frames.
   EXPECT_EQ(secondBeam, lastBeam + 68 + 36);
-  EXPECT_TRUE(Called("script 0x1c8ec0"));
-  EXPECT_TRUE(Called("script 0x1c8d40"));
-  EXPECT_TRUE(Called("hold 44"));
-  EXPECT_TRUE(Called("stop 44"));
-  EXPECT_TRUE(Called("sound 0x101c9204"));
+  std::vector<std::string> cycle;
+  for (const std::string& line : calls) {
+    if (line.rfind("script", 0) == 0 || line.rfind("hold", 0) == 0 || line.rfind("stop", 0) == 0 ||
+        line.rfind("sound", 0) == 0)
+      cycle.push_back(line);
+  }
+  // The script of frame 2, the wind-up, the sound of frame 90, the drain with its held sound, the
+  // end with the stop and the closing sound; the second drain keeps the stopped handle, so no
+  // second held sound starts.
+  EXPECT_EQ(cycle, (std::vector<std::string>{"script 0x1c8ed8", "script 0x1c8ec0", "sound 0x101c9208", "script 0x1c8d40",
+                                             "sound 0x101c9200", "hold 44", "script 0x1c7e50", "stop 44",
+                                             "sound 0x101c9204", "script 0x1c8ec0", "script 0x1c8d40", "script 0x1c7e50",
+                                             "stop 44", "sound 0x101c9204", "script 0x1c8ec0"}));
 }
 
 TEST_F(NpcType05SecondPhaseTest, PauseCountsOnlyWhileTheHeroIsNear) {
