@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,6 +24,13 @@ inline constexpr uint32_t CharactersTestEntry(uint32_t k) { return dispatch::Tit
 inline std::string Hex(uint32_t v) {
   char b[16];
   std::snprintf(b, sizeof b, "%X", v);
+  return b;
+}
+
+// "script 0x<name's address>", the wording some tests keep for a started script.
+inline std::string LowerHexScriptLine(uint32_t name) {
+  char b[32];
+  std::snprintf(b, sizeof b, "script 0x%x", name);
   return b;
 }
 
@@ -158,8 +166,8 @@ class CharacterRigTest : public CharactersTest {
     return o;
   }
   // Scripts that `character` starts log "script <name>": the name's address for a name of the
-  // image, its text for one built on the stack (the player scripts).
-  void LogStartedScripts(uint32_t character) {
+  // image, its text for one built on the stack (the player scripts); `line` words it otherwise.
+  void LogStartedScripts(uint32_t character, std::function<std::string(uint32_t name)> line = {}) {
     const uint32_t binding = MakeObject({{1, Returns(0)}});
     SetSlot(character, 39, Returns(binding));
     const uint32_t emptyTable = Alloc(32);
@@ -172,10 +180,12 @@ class CharacterRigTest : public CharactersTest {
                                                       return r;
                                                     })}});
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x69860, [slotObject](uint32_t, uint32_t) { return slotObject; });
-    SetSlot(behaviour, 4, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t b, uint32_t ref) {
+    SetSlot(behaviour, 4, Stub<Thiscall, void(uint32_t, uint32_t)>([this, line](uint32_t b, uint32_t ref) {
       EXPECT_EQ(b, behaviour);
       const uint32_t name = memory::Load32(ref + 8);
-      if (name >= 0x1B0000 && name < 0x1F0000) {
+      if (line) {
+        Log(line(name));
+      } else if (name >= 0x1B0000 && name < 0x1F0000) {
         Log("script " + Hex(name));
       } else {
         std::string s;
