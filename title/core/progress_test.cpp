@@ -129,6 +129,18 @@ TEST_F(ProgressTest, NewValuesNotifyOnlyWhenAskedAndUnblocked) {
 }
 
 TEST_F(ProgressTest, TheValueListAndItsNamesHaveBounds) {
+  // Names are at most 127 characters: a name of 127 is stored, read and notified; a longer one
+  // is neither stored nor read.
+  for (const auto& [length, stored] : std::vector<std::pair<size_t, bool>>{{127, true}, {128, false}, {200, false}}) {
+    SCOPED_TRACE(length);
+    memory::Store8(kProgressValues, 0);
+    ProgressState = -1;
+    SetValue(std::string(length, 'Q'), 3, 1);
+    EXPECT_EQ(ProgressState.Get(), stored ? 5 : -1);
+    EXPECT_EQ(GetValue(std::string(length, 'q')), stored ? 3 : 0);
+    EXPECT_EQ(memory::ReadGuestCString(kProgressValues, 256), stored ? std::string(length, 'q') : "");
+  }
+  memory::Store8(kProgressValues, 0);
   std::string name(20, 'x');
   int added = 0;
   for (int i = 0; i < 40; ++i) {
