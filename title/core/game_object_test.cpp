@@ -492,6 +492,17 @@ TEST_F(GameObjectTest, StepSweepsOneFarDisposableObjectPerCellThenUpdatesTheList
                                               "fade"}));
   // Only the first far object of the cell was measured, from its position to the view point.
   EXPECT_EQ(measured, (std::vector<std::pair<uint32_t, uint32_t>>{{far1 + 56, kViewPoint}}));
+  // A sweep that passes column 119 goes on at column 0 of the next row: step 7 starts at column
+  // 112 of row 0 and visits columns 113 to 119 of row 0, then 0 to 8 of row 1.
+  const uint32_t wrapped = Object("wrapped", 0x1010000), unvisited = Object("unvisited", 0x1010000);
+  Call<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x528C4, kSecondPositionGrid + 4 * (1 * 120 + 3), wrapped + 40,
+                                                      wrapped);
+  Call<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x528C4, kSecondPositionGrid + 4 * (0 * 120 + 3),
+                                                      unvisited + 40, unvisited);
+  events.clear();
+  state::GameTick = 7;
+  Call<Cdecl, void()>(kStepAt);
+  EXPECT_EQ(events, (std::vector<std::string>{"delete wrapped", "update every", "fade"}));
 }
 
 TEST_F(GameObjectTest, SetUpRegistersTheStepAndTheDrawing) {
