@@ -187,6 +187,15 @@ class ParticleDrawingTest : public testing_guest::GuestTest {
     bin.readIndex = 0;
   }
   int16_t Record(uint32_t index, int word) { return int16_t(memory::Load16(data + 16 * index + 2 * uint32_t(word))); }
+  // The quads' first call of a frame: the corner offsets from the view's two columns, then the
+  // states, the screen copy's and the held picture's stages, program 9 and shading 7.
+  static std::vector<std::string> QuadFrameSetUp() {
+    return {"normalize", "normalize", "index 2 1", "index 3 1", "index 4 1", "index 5 1", "index 6 1", "index 7 1",
+            "rs 118 0", "rs 119 0", "rs 64 0", "rs 59 1", "rs 60 0", "rs 62 770", "rs 63 771", "rs 74 32774",
+            "rs 161 1", "stage 0 0 1", "stage 0 1 1", Line("texture", {0, 0xE1, 0xE2}), "stage 2 0 3", "stage 2 1 3",
+            "stage 2 4 2", "stage 2 3 2", "stage 2 5 0", Line("texture", {2, kScreenCopy, 0}), "program 9",
+            "shader 7"};
+  }
 
   CallLog log;
   std::map<int32_t, Floats> constants, indexed;
@@ -352,11 +361,9 @@ TEST_F(ParticleDrawingTest, QuadRunsDrawFourVerticesPerEightRecords) {
   EXPECT_EQ(indexed[7][0], 0.5f);  // 1280 / 640 = 2, / 2, * 640 / 1280
   EXPECT_EQ(indexed[7][1], 0.25f);  // 480 / 960 * (960 / 480 = 2) / 4
   EXPECT_EQ(indexed[7][3], 1.0f);
-  EXPECT_TRUE(log.Index(Line("texture", {0, 0xE1, 0xE2})) < log.lines.size());
-  EXPECT_TRUE(log.Index(Line("texture", {2, kScreenCopy, 0})) < log.lines.size());
-  EXPECT_TRUE(log.Index("rs 161 1") < log.lines.size());
-  EXPECT_EQ(log.Matching("program"), (std::vector<std::string>{"program 9"}));
-  EXPECT_EQ(log.Matching("shader"), (std::vector<std::string>{"shader 7"}));
+  std::vector<std::string> expected = QuadFrameSetUp();
+  expected.insert(expected.end(), {"overlay", Line("stream", {0, kBuffer, 32}), "draw 8 20 8"});
+  EXPECT_EQ(log.lines, expected);
 
   // A later call of the same frame draws with what the first one set.
   log.lines.clear();
@@ -427,12 +434,10 @@ TEST_F(ParticleDrawingTest, AFrameDrawsItsListsInOrder) {
   append(runs({{{1, 1}, {"overlay", "stream 0 201326608 16", "draw 1 4 2"}}}));
   append({"rs 118 0", "rs 59 0", "rs 64 1", "texture 3 0 0", "rs 59 0", "shader 1", "sprites", "lines"});
   // The quads: the frame's corner offsets and states once, then the global bins and the group's.
-  append({"projection 320 320 11 12 13 14", "normalize", "normalize", "index 2 1", "index 3 1", "index 4 1",
-          "index 5 1", "index 6 1", "index 7 1", "rs 118 0", "rs 119 0", "rs 64 0", "rs 59 1", "rs 60 0",
-          "rs 62 770", "rs 63 771", "rs 74 32774", "rs 161 1", "stage 0 0 1", "stage 0 1 1",
-          Line("texture", {0, 0xE1, 0xE2}), "stage 2 0 3", "stage 2 1 3", "stage 2 4 2", "stage 2 3 2",
-          "stage 2 5 0", Line("texture", {2, kScreenCopy, 0}), "program 9", "shader 7", "overlay",
-          "stream 0 201326608 32", "draw 8 3 4", "vconst 1 4", "overlay", "stream 0 201326608 32", "draw 8 7 4"});
+  append({"projection 320 320 11 12 13 14"});
+  append(QuadFrameSetUp());
+  append({"overlay", "stream 0 201326608 32", "draw 8 3 4", "vconst 1 4", "overlay", "stream 0 201326608 32",
+          "draw 8 7 4"});
   append({"rs 118 0", "rs 119 0", "rs 64 1", "rs 59 0", "rs 161 0", "stage 0 0 1", "stage 0 1 1", "stage 2 0 1",
           "stage 2 1 1", "texture 0 0 0", "texture 2 0 0", "shader 1"});
   EXPECT_EQ(log.lines, expected);
