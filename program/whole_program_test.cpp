@@ -537,8 +537,9 @@ void BootsToTheMenuAndThePadMovesItsSelection(const std::filesystem::path& folde
   EXPECT_NE(n.commandPrefix, std::string(Declared("kSwfCommandPrefix").initial.begin(),
                                          Declared("kSwfCommandPrefix").initial.begin() + 3));
   EXPECT_EQ(memory::ReadGuestCString(frontend::kSwfCommandPrefix, 16), n.commandPrefix);
-  const size_t early = program.Log().find("front end: the command prefix \"dbg\" is taken from the texts the movies push "
-                                          "for their Trace actions: 2 of the 2 that could be commands begin with it");
+  const size_t early = program.Log().find("front end: the command prefix \"dbg\" is taken provisionally from the texts the "
+                                          "movies push for their Trace actions: 2 of the 2 that could be commands begin "
+                                          "with it");
   const size_t taken = program.Log().find("front end: the command prefix \"" + n.commandPrefix + "\" is taken from the "
                                           "texts the movies push for their Trace actions: 5 of the 5 that are commands "
                                           "the dispatcher answers begin with it and a separator; it replaces \"dbg\"");
