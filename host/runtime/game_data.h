@@ -1062,10 +1062,14 @@ struct GameDataCount {
   size_t rulesBroken = 0;       // values taken that break a rule of the title's code
 };
 
+// The refused entries of the table that the log names one by one; one line counts the rest.
+inline constexpr size_t kTableRefusalsNamed = 20;
+
 // Gives the stand-ins the image's values (table entries first, then locators), notes each
 // value's outcome and logs one line per kind of outcome with its count, and one for each value
-// that stands in where the game's is needed or only the table gives it. Runs once the image is
-// mapped and the unlocated data written; WriteUnlocatedData puts every stand-in back.
+// that stands in where the game's is needed or only the table gives it, and for each table entry
+// it refuses (up to kTableRefusalsNamed). Runs once the image is mapped and the unlocated data
+// written; WriteUnlocatedData puts every stand-in back.
 GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDataEntry>& table);
 
 // The limits the locators walk a routine's code of the image with (x86_decoder.h): the title's

@@ -2311,6 +2311,39 @@ TEST_F(GameDataTest, AValueTheStartCannotDoWithoutIsNamedAtStartWithWhatGoesWith
 // A value the title finds in the player's files is checked as a text of the image and held to its
 // rules, which refuse it here; one the table gives keeps the table's. What is taken counts as read
 // from the disc.
+// A table's refused entries are each named up to the bound, in the table's order; past it one
+// line counts the rest, and the entries after them are still taken.
+TEST_F(GameDataTest, ATablesRefusedEntriesAreNamedUpToABoundAndTheRestCounted) {
+  for (const size_t bad : {guest::kTableRefusalsNamed, guest::kTableRefusalsNamed + 3}) {
+    SCOPED_TRACE(bad);
+    const size_t before = LogLines().size();
+    std::vector<GameDataEntry> table;
+    for (size_t k = 0; k < bad; ++k) table.push_back(WithText("kGdNoSuch" + std::to_string(k), "x"));
+    table.push_back(WithText("kGdWithoutLocator", "unmark3"));
+    const guest::GameDataCount n = guest::ResolveGameData(Image(), table);
+    EXPECT_EQ(n.tableRefused, bad);
+    EXPECT_EQ(Text(kGdWithoutLocator), "unmark3");
+    const std::vector<std::string> lines = LogLines();
+    std::vector<std::string> named, counts;
+    for (size_t k = before; k < lines.size(); ++k) {
+      const std::string line = lines[k].substr(lines[k].find("] ") + 2);  // without its time
+      if (line.find(": no value of the game's data has that name; ignored") != std::string::npos) named.push_back(line);
+      if (line.find("more entries of the game-data table are refused") != std::string::npos) counts.push_back(line);
+    }
+    ASSERT_EQ(named.size(), guest::kTableRefusalsNamed);
+    for (size_t k = 0; k < named.size(); ++k)
+      EXPECT_EQ(named[k], "error: game data: config/test.toml [game_data] kGdNoSuch" + std::to_string(k) +
+                              ": no value of the game's data has that name; ignored\n");
+    if (bad > guest::kTableRefusalsNamed)
+      EXPECT_EQ(counts, std::vector<std::string>{"error: game data: 3 more entries of the game-data table are refused "
+                                                 "(23 in all); the first 20 are named\n"});
+    else
+      EXPECT_TRUE(counts.empty()) << counts[0];
+    guest::ForgetResolvedGameData();
+    guest::WriteUnlocatedData();
+  }
+}
+
 TEST_F(GameDataTest, AValueFoundInThePlayersFilesIsCheckedAndTheTableStillWins) {
   const struct {
     std::string text;
