@@ -4626,6 +4626,53 @@ void NameStandInsOnTheWay() {
   log::Flush();
 }
 
+namespace {
+// The last names the game built from texts that stood in, for a stop on one of them.
+struct BuiltName {
+  std::string name, built, parts;
+};
+struct BuiltNames {
+  std::mutex mutex;
+  uint32_t start = 0xFFFFFFFF;
+  std::vector<BuiltName> notes;  // oldest first
+};
+BuiltNames& TheBuiltNames() {
+  static auto* b = new BuiltNames;  // never destroyed: a guest thread may note one during exit
+  return *b;
+}
+constexpr size_t kBuiltNamesKept = 16;
+}  // namespace
+
+void NoteNameBuilt(const std::string& name, const std::string& built, std::initializer_list<uint32_t> parts) {
+  std::string words;
+  for (const uint32_t part : parts) {
+    ElementAt at;
+    if (!FindElement(part, &at) || at.source != ElementSource::kStandIn) continue;
+    words += (words.empty() ? "" : " and ") + ElementName(*at.declaration, at.element) + " " +
+             Quoted(memory::ReadGuestCString(part, kLongestText + 1));
+  }
+  if (words.empty()) return;
+  BuiltNames& b = TheBuiltNames();
+  std::lock_guard lock(b.mutex);
+  if (b.start != GameDataStart()) b.notes.clear(), b.start = GameDataStart();
+  if (b.notes.size() == kBuiltNamesKept) b.notes.erase(b.notes.begin());
+  b.notes.push_back({name, built, words});
+}
+
+std::string StandInsBehindName(const std::string& name) {
+  BuiltNames& b = TheBuiltNames();
+  std::lock_guard lock(b.mutex);
+  if (b.start != GameDataStart()) return "";
+  std::vector<std::string> said;
+  for (const BuiltName& n : b.notes) {
+    const std::string words = Quoted(n.built) + " from " + n.parts;
+    if (n.name == name && std::find(said.begin(), said.end(), words) == said.end()) said.push_back(words);
+  }
+  std::string out;
+  for (const std::string& words : said) out += (out.empty() ? "" : "; ") + words;
+  return out.empty() ? out : "a name it built from the program's stand-ins, not from the game's own texts: " + out;
+}
+
 bool FindElement(uint32_t address, ElementAt* out) {
   if (!IsUnlocatedData(address)) return false;
   State& s = TheState();

@@ -39,6 +39,7 @@
 // values the run has read that stand in because their locators found nothing.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -1103,6 +1104,16 @@ std::string GameDataNotesPath();
 // page was: a neighbour's read names it too. One line for each, with the routine its locator
 // read and why it found nothing, once per start; nothing when the run has read none.
 void NameStandInsOnTheWay();
+
+// For a name the game builds from texts of its data and goes on to read (a pack's path from the
+// path's format): when any of the texts at `parts` (elements of unlocated values) still stands in,
+// a stop on `name`, the name the game then names the file by, can say what it was built from.
+// `built` is what the game built. The last few such names of a start are kept.
+void NoteNameBuilt(const std::string& name, const std::string& built, std::initializer_list<uint32_t> parts);
+// For a stop on `name` (the read-error screen's line): "a name it built from the program's
+// stand-ins, not from the game's own texts: "d:\x" from kPathFormatDisc "d:\%s"", each built name
+// of the notes for it once, or "" when no note of this start names it.
+std::string StandInsBehindName(const std::string& name);
 
 // For a lookup's failure path: when name lies in a text that still stands in, logs once (per
 // text) that it was not found, with `what` saying where it was looked for (in the log, as it

@@ -2344,6 +2344,37 @@ TEST_F(GameDataTest, ATablesRefusedEntriesAreNamedUpToABoundAndTheRestCounted) {
   }
 }
 
+// A name built from texts of the game's data is named with those of them that stand in, each
+// built name once, and a name built only from found or table texts says nothing; the last sixteen
+// notes of a start are kept, and a new start has none.
+TEST_F(GameDataTest, ANameBuiltFromStandInsIsNamedWithThem) {
+  PlantReferringRoutine();
+  guest::ResolveGameData(Image(), {WithText("kGdWithoutLocator", "unmark4")});
+  ASSERT_EQ(Source(kGdPack), ElementSource::kLocated);
+  ASSERT_EQ(Source(kGdItems), ElementSource::kLocated);
+  ASSERT_EQ(Source(kGdItems + 16), ElementSource::kStandIn);
+  const std::string built = "a name it built from the program's stand-ins, not from the game's own texts: ";
+  guest::NoteNameBuilt("lvl_a", "d:\\lvl_a", {kGdPack, kGdWithoutLocator});
+  EXPECT_EQ(guest::StandInsBehindName("lvl_a"), "");
+  guest::NoteNameBuilt("lvl_b", "lvl_b", {kGdItems + 16});
+  guest::NoteNameBuilt("lvl_b", "d:\\lvl_b", {kGdPack, kGdMissing, kGdItems, kGdItems + 16});
+  // Texts are quoted as the game data's lines quote them, a backslash written as its code.
+  const std::string both = built + "\"lvl_b\" from kGdItems[1] \"item1\"; \"d:\\x5Clvl_b\" from kGdMissing \"missing\" "
+                           "and kGdItems[1] \"item1\"";
+  EXPECT_EQ(guest::StandInsBehindName("lvl_b"), both);
+  EXPECT_EQ(guest::StandInsBehindName("lvl_c"), "");
+  // Sixteen notes in all: both of lvl_b's kept; one more drops the older.
+  for (int k = 0; k < 14; ++k) guest::NoteNameBuilt("lvl_b", "d:\\lvl_b", {kGdMissing, kGdItems + 16});
+  EXPECT_EQ(guest::StandInsBehindName("lvl_b"), both) << "the same name built alike is said once";
+  guest::NoteNameBuilt("lvl_c", "lvl_c", {kGdMissing});
+  EXPECT_EQ(guest::StandInsBehindName("lvl_b"),
+            built + "\"d:\\x5Clvl_b\" from kGdMissing \"missing\" and kGdItems[1] \"item1\"");
+  EXPECT_EQ(guest::StandInsBehindName("lvl_c"), built + "\"lvl_c\" from kGdMissing \"missing\"");
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(guest::StandInsBehindName("lvl_c"), "");
+  guest::ForgetResolvedGameData();
+}
+
 TEST_F(GameDataTest, AValueFoundInThePlayersFilesIsCheckedAndTheTableStillWins) {
   const struct {
     std::string text;
