@@ -21,6 +21,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "host/shell/path_text.h"
 #include "host/shell/test_files.h"
 #include "program/game_data_disc.h"
 #include "program/hero_level_disc.h"
@@ -478,9 +479,11 @@ TEST_F(SyntheticDiscProgram, StartsFromAssetsShowsItsPictureAndOpensItsMenu) {
   EXPECT_TRUE(Running()) << log;
 }
 
-// The main menu's movie under another name in its pack's directory: the front end stays dark, as
-// the title has it, and the log names the pack and the movie it does not hold, once.
-TEST_F(SyntheticDiscProgram, AMenuMovieMissingFromItsPackIsNamedOnce) {
+// The main menu's movie under another name in its pack's directory: the title's front end would
+// stay dark for ever, nothing the player presses reaching it. The log names the pack and the movie
+// it does not hold, once, and the player is told in a box which movie failed; the program then
+// ends, without a crash dump.
+TEST_F(SyntheticDiscProgram, AMenuMovieMissingFromItsPackStopsWithABoxNamingIt) {
   disc::SyntheticDisc damaged = d;
   const disc::DiscNames& n = d.names;
   std::vector<uint8_t> movie = damaged.packs[n.openPack].Remove(n.mainMenuMovie);
@@ -488,17 +491,22 @@ TEST_F(SyntheticDiscProgram, AMenuMovieMissingFromItsPackIsNamedOnce) {
   damaged.packs[n.openPack].Add("x" + n.mainMenuMovie, std::move(movie));
   disc::WriteProgramFolder(damaged, folder.path(), "assets");
   Start();
-  const std::string line = "error: front end: the pack " + n.openPack + " holds no movie " + n.mainMenuMovie;
-  ASSERT_TRUE(WaitFor([&] { return Log().find(line) != std::string::npos; }, 90s)) << Log();
-  // A while longer, for a second line that must not come.
-  std::this_thread::sleep_for(3s);
+  ASSERT_TRUE(WaitFor([&] { return !Running(); }, 90s)) << Log();
+  DWORD code = 0;
+  ASSERT_TRUE(GetExitCodeProcess(process, &code));
   const std::string log = Log();
+  EXPECT_EQ(code, 3u) << log;
+  const std::string line = "error: front end: the pack " + n.openPack + " holds no movie " + n.mainMenuMovie + "\r\n";
   size_t lines = 0;
   for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + line.size())) ++lines;
   EXPECT_EQ(lines, 1u) << log;
+  const std::string logPath = shell::PathText(folder.path() / "logs" / "halvern.log");
+  EXPECT_THAT(log, HasSubstr("error: message: The game's files look damaged or differ from the release the program "
+                             "was built from: the pack " + n.openPack + " holds no movie " + n.mainMenuMovie +
+                             ", so it has to stop; the log at " + logPath + " says where.\r\n"));
+  EXPECT_THAT(log, testing::EndsWith("Exit (3)\r\n"));
   EXPECT_THAT(log, testing::Not(HasSubstr("guest trap")));
   EXPECT_THAT(log, testing::Not(HasSubstr("crash:")));
-  EXPECT_TRUE(Running()) << log;
 }
 
 // The menu's first entry starts a new game, asserted by the title's own words read through the
