@@ -509,6 +509,37 @@ TEST_F(SyntheticDiscProgram, AMenuMovieMissingFromItsPackStopsWithABoxNamingIt) 
   EXPECT_THAT(log, testing::Not(HasSubstr("crash:")));
 }
 
+// On a Vulkan driver without descriptor indexing (Debian 12's own lavapipe, which Wine's Direct3D
+// 12 binds no descriptor table on), every textured draw would be black: the device's start says
+// so in one line, with what the player can do, never "device ready", and the player is told in a
+// box; the game goes on. Wine hands a program's children the Vulkan driver its own start named
+// (and shows a program none of its VK_ variables), so the run that names that driver says so in a
+// variable of its own (ctest's whole_program_windows_tests_old_driver sets both); other runs skip.
+TEST_F(SyntheticDiscProgram, ADeviceThatCannotSampleThroughDescriptorTablesIsNamedAtStart) {
+  const char* old = std::getenv("HVN_TEST_DRIVER_WITHOUT_DESCRIPTOR_INDEXING");
+  if (old == nullptr || std::string(old) != "1")
+    GTEST_SKIP() << "runs where the Vulkan driver is Debian 12's own lavapipe";
+  ASSERT_TRUE(std::filesystem::exists(L"Z:\\usr\\share\\vulkan\\icd.d\\lvp_icd.x86_64.json"));
+  Start();
+  const std::string what = "under Wine, Direct3D 12 needs a Vulkan driver with descriptor indexing "
+                           "(VK_EXT_descriptor_indexing), which this one lacks (Mesa's software driver lavapipe has it "
+                           "from Mesa 23.2 on); scripts/run.sh chooses such a driver, or VK_ICD_FILENAMES names one";
+  const std::string box = "error: message: The graphics device cannot draw the game's textures, so the game would "
+                          "show nothing but black: " + what + ".\r\n";
+  ASSERT_TRUE(WaitFor([&] { return Log().find(box) != std::string::npos; }, 90s)) << Log();
+  const std::string log = Log();
+  const std::string line = "error: d3d12: this device cannot sample a texture bound through a descriptor table, so "
+                           "every textured draw comes out black: " + what + "\r\n";
+  const size_t said = log.find(line);
+  ASSERT_NE(said, std::string::npos) << log;
+  EXPECT_EQ(log.find(line, said + 1), std::string::npos) << "once";
+  EXPECT_LT(said, log.find(box));
+  EXPECT_THAT(log, HasSubstr("d3d12: device started without textures (1280x720"));
+  EXPECT_THAT(log, testing::Not(HasSubstr("device ready")));
+  EXPECT_THAT(log, testing::Not(HasSubstr("guest trap")));
+  EXPECT_TRUE(Running()) << log;
+}
+
 // The menu's first entry starts a new game, asserted by the title's own words read through the
 // diagnostic pad's peeks: the level becomes current, hero 0 is placed at the player's start in
 // its default state, the loading screen goes, the level's steps run and animate the hero, its
