@@ -1,5 +1,7 @@
 #include "host/locators/code_reading.h"
 
+#include <utility>
+
 #include "host/locators/reasons.h"
 
 namespace guest::locators {
@@ -8,6 +10,33 @@ const x86::RoutineFlow& FlowOf(Reading& r, const x86::Walk& walk) {
   auto cached = r.flows.find(&walk);
   if (cached == r.flows.end()) cached = r.flows.emplace(&walk, x86::FollowRoutine(walk, r.callee)).first;
   return cached->second;
+}
+
+const WayOrder& OrderOf(Reading& r, const x86::Walk& walk) {
+  auto cached = r.orders.find(&walk);
+  if (cached == r.orders.end()) cached = r.orders.emplace(&walk, WayOrder(walk, FlowOf(r, walk).runs)).first;
+  return cached->second;
+}
+
+const std::vector<X87Registers>& OriginsOf(Reading& r, const x86::Walk& walk) {
+  auto cached = r.origins.find(&walk);
+  if (cached == r.origins.end())
+    cached = r.origins.emplace(&walk, OriginsAlong(RoutineCode{walk, FlowOf(r, walk), r.callee})).first;
+  return cached->second;
+}
+
+const x86::KnownFlow& KnownOf(Reading& r, const x86::Walk& walk, const x86::Seed& seed) {
+  auto key = std::make_tuple(&walk, seed.stack, seed.memory);
+  auto cached = r.known.find(key);
+  if (cached == r.known.end()) cached = r.known.emplace(std::move(key), x86::FollowKnown(walk, seed, r.callee)).first;
+  return cached->second;
+}
+
+RoutineCode CodeOf(Reading& r, const x86::Walk& walk) { return RoutineCode{walk, FlowOf(r, walk), r.callee, &r}; }
+
+const WayOrder& OrderOf(const RoutineCode& c, std::optional<WayOrder>& own) {
+  if (c.reading) return OrderOf(*c.reading, c.walk);
+  return own.emplace(c.walk, c.flow.runs);
 }
 
 uint32_t CodeAt(Reading& r, uint32_t routine) {

@@ -4,10 +4,15 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <vector>
 
+#include "host/locators/code_paths.h"
 #include "host/locators/image_view.h"
+#include "host/locators/known_flow.h"
 #include "host/locators/locator.h"
 #include "host/locators/reference_readers.h"
 #include "host/locators/register_flow.h"
@@ -15,6 +20,8 @@
 namespace guest::locators {
 
 using WalkCache = std::map<uint32_t, x86::Walk>;
+
+class WayFactsFlow;
 
 // What the locators read with: the image, the walks made so far and the machine along their
 // paths (several values are often read by one routine), the libraries' entries and the bound
@@ -41,8 +48,15 @@ struct Reading {
   // 0 for one the code holds as an immediate.
   std::map<uint32_t, uint32_t> foundAt;
   const Contracts& contracts;
-  // The machine along the paths of each walk read, by the walk.
+  // What is found once for each walk read and shared by every locator and query that reads it, by
+  // the walk: the machine along its paths, which runs every way passes, where its x87 registers'
+  // floats came from, and the facts its ways find.
   std::map<const x86::Walk*, x86::RoutineFlow> flows;
+  std::map<const x86::Walk*, WayOrder> orders;
+  std::map<const x86::Walk*, std::vector<X87Registers>> origins;
+  std::map<const x86::Walk*, std::shared_ptr<const WayFactsFlow>> facts;
+  // The words each walk read computes with a selector held at a value, by the walk and the seed.
+  std::map<std::tuple<const x86::Walk*, std::map<int32_t, uint8_t>, std::map<uint32_t, uint8_t>>, x86::KnownFlow> known;
   x86::CalleeOf callee;
   // Whether a routine whose entry is a jump is read where the jump goes (EntryJumpsFollowed), and
   // whether a locator's way met such an entry; the walks made while they are followed.
@@ -76,6 +90,16 @@ struct Reading {
 
 // The machine along the paths of a walk read.
 const x86::RoutineFlow& FlowOf(Reading& r, const x86::Walk& walk);
+// Which runs every way through a walk read passes.
+const WayOrder& OrderOf(Reading& r, const x86::Walk& walk);
+// Where the x87 registers' floats came from before each instruction of a walk read (OriginsBefore).
+const std::vector<X87Registers>& OriginsOf(Reading& r, const x86::Walk& walk);
+// What a walk read computes with the words of `seed` known (x86::FollowKnown).
+const x86::KnownFlow& KnownOf(Reading& r, const x86::Walk& walk, const x86::Seed& seed);
+// A walk read as the locators read it, with what is kept of it.
+RoutineCode CodeOf(Reading& r, const x86::Walk& walk);
+// Which runs every way through a routine's code passes: kept by its reading, or else found into `own`.
+const WayOrder& OrderOf(const RoutineCode& c, std::optional<WayOrder>& own);
 
 // Where the code of the routine at an entry lies: the entry, or, while entry jumps are followed, where
 // the jump at the entry goes (a routine placed apart); it notes that a locator's way met such a jump.
