@@ -6,7 +6,17 @@
 
 namespace guest::locators {
 
+void Reading::Searched(SearchedRead read, uint32_t routine, size_t instructions) {
+  if (!searchedReads.emplace(read, routine).second) return;
+  searched += instructions;
+  if (searched > kMostInstructionsSearched) throw SearchTooLong{};
+}
+
 const x86::RoutineFlow& FlowOf(Reading& r, const x86::Walk& walk) {
+  // The flow asks what each call's callee removes: the routines whose code that reads are this
+  // search's, whether the flow was followed before or not.
+  for (const x86::Instruction& in : walk.instructions)
+    if (in.flow == x86::Flow::kCall) r.callee(in);
   auto cached = r.flows.find(&walk);
   if (cached == r.flows.end()) cached = r.flows.emplace(&walk, x86::FollowRoutine(walk, r.callee)).first;
   return cached->second;
@@ -52,6 +62,8 @@ const x86::Walk* WalkOf(Reading& r, uint32_t routine, std::string* why) {
   auto cached = walks.find(routine);
   if (cached == walks.end()) cached = walks.emplace(routine, x86::WalkRoutine(code, limits)).first;
   const x86::Walk& walk = cached->second;
+  r.Searched(r.followEntryJumps ? Reading::kFollowedRoutineRead : Reading::kRoutineRead, routine,
+             walk.instructions.size());
   if (walk.tooLong) {
     *why = Why("the code of routine %08X runs past %zu instructions", routine, limits.maxInstructions);
     return nullptr;

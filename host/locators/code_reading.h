@@ -6,7 +6,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <tuple>
 #include <vector>
 
@@ -69,24 +71,50 @@ struct Reading {
   x86::Callee RemovesItsArguments(uint32_t target) {
     if (target < image.codeBegin || target >= image.codeEnd) return {};
     auto known = removing.find(target);
-    if (known != removing.end()) return known->second;
-    x86::Callee c;
-    removing[target] = c;  // a routine that calls itself reads as not known on the way
-    const x86::Walk walk = x86::WalkRoutine(x86::RoutineCode(target, LocatorWalkLimits(image)), LocatorWalkLimits(image));
-    std::optional<uint32_t> pops;
-    bool alike = walk.complete;
-    for (const x86::Instruction& in : walk.instructions) {
-      if (in.flow != x86::Flow::kReturn) continue;
-      const uint32_t n = in.opcode == 0xC2 ? in.immediate & 0xFFFF : 0;
-      alike = alike && (!pops || *pops == n);
-      pops = n;
+    if (known == removing.end()) {
+      const x86::Walk walk =
+          x86::WalkRoutine(x86::RoutineCode(target, LocatorWalkLimits(image)), LocatorWalkLimits(image));
+      std::optional<uint32_t> pops;
+      bool alike = walk.complete;
+      for (const x86::Instruction& in : walk.instructions) {
+        if (in.flow != x86::Flow::kReturn) continue;
+        const uint32_t n = in.opcode == 0xC2 ? in.immediate & 0xFFFF : 0;
+        alike = alike && (!pops || *pops == n);
+        pops = n;
+      }
+      x86::Callee c;
+      if (alike && pops && *pops > 0 && *pops % 4 == 0) c = {true, *pops, *pops / 4};
+      known = removing.emplace(target, Removing{c, walk.instructions.size()}).first;
     }
-    if (alike && pops && *pops > 0 && *pops % 4 == 0) c = {true, *pops, *pops / 4};
-    return removing[target] = c;
+    Searched(kCalleeRead, target, known->second.instructions);
+    return known->second.callee;
   }
-  std::map<uint32_t, x86::Callee> removing;
+  struct Removing {
+    x86::Callee callee;
+    size_t instructions = 0;  // of the routine's walk
+  };
+  std::map<uint32_t, Removing> removing;
   // -- end of a routine that removes its own arguments --
+
+  // -- The work of one locator's search, bounded as a whole --
+  // The instructions of the routines its search reads (each walk once, whether read before for
+  // another locator or not), and of those whose code it reads for what their calls remove. Past
+  // the bound the search stops (SearchTooLong): a routine calling thousands of long ones (code no
+  // compiler writes, or a damaged image) costs the start no more than this. Today's disc's largest
+  // search is given where the bound is chosen (docs/PERFORMANCE.md).
+  static constexpr size_t kMostInstructionsSearched = 400000;
+  enum SearchedRead : uint8_t { kRoutineRead, kFollowedRoutineRead, kCalleeRead };
+  size_t searched = 0;
+  std::set<std::pair<SearchedRead, uint32_t>> searchedReads;
+  void Searched(SearchedRead read, uint32_t routine, size_t instructions);
+  void NewSearch() {
+    searched = 0;
+    searchedReads.clear();
+  }
 };
+
+// What stops a locator's search that read more than Reading::kMostInstructionsSearched instructions.
+struct SearchTooLong {};
 
 // The machine along the paths of a walk read.
 const x86::RoutineFlow& FlowOf(Reading& r, const x86::Walk& walk);

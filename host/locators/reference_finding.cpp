@@ -353,6 +353,22 @@ Found FindReference(Reading& r, const Locator& l) {
   return followed;
 }
 
+// A search bounded as a whole: past the bound, the locator finds nothing and says so.
+Found FindBounded(Reading& r, const Locator& l) {
+  r.NewSearch();
+  try {
+    return FindReference(r, l);
+  } catch (const SearchTooLong&) {
+    r.followEntryJumps = false;
+    Found f;
+    f.reached = l.routine;
+    f.why = Why("the search for its %s walked more than %zu instructions of the title's code (the routines it read "
+                "and those their calls go to)",
+                ReferenceName(l.kind), Reading::kMostInstructionsSearched);
+    return f;
+  }
+}
+
 }  // namespace
 
 }  // namespace locators
@@ -360,7 +376,7 @@ Found FindReference(Reading& r, const Locator& l) {
 LocatorReading::LocatorReading(const ImageView& image) : reading_(std::make_unique<locators::Reading>(image)) {}
 LocatorReading::~LocatorReading() = default;
 
-Found LocatorReading::Find(const Locator& l) { return locators::FindReference(*reading_, l); }
+Found LocatorReading::Find(const Locator& l) { return locators::FindBounded(*reading_, l); }
 
 void LocatorReading::FoundAt(uint32_t storage, uint32_t address) { reading_->foundAt[storage] = address; }
 
