@@ -123,7 +123,7 @@ std::unique_ptr<CraftedImage> SequentialTests(uint32_t tests) {
   Assembler a{kRoutine, {}};
   for (uint32_t k = 0; k < tests; ++k) {
     a.Raw({0x81, 0x3D}).Word(kTested).Word(k + 1);  // cmp dword [tested], k + 1
-    a.Raw({0x75, 0x16});                            // jne past the body (22 bytes)
+    a.Raw({0x75, 0x19});                            // jne past the body (25 bytes)
     a.Raw({0xD9, 0x05}).Word(kFloats + 4 * k);      // fld dword [float k]
     a.Raw({0xD9, 0x1D}).Word(kStores + 4 * k);      // fstp dword [variable k]
     a.Raw({0x68}).Word(kTexts + 16 * k).Call(kCallee);
@@ -137,7 +137,8 @@ std::unique_ptr<CraftedImage> SequentialTests(uint32_t tests) {
 }
 
 // A routine of `calls` calls, each into a routine of its own of the chain of branching code (test
-// eax against a number, return when equal), whose routines run on to the chain's next return.
+// eax against a number, return when equal), whose routines run on to the chain's next return; the
+// first call is handed a text.
 std::unique_ptr<CraftedImage> CallsIntoLongRoutines(uint32_t calls) {
   auto image = std::make_unique<CraftedImage>();
   Assembler chain{kChain, {}};
@@ -151,11 +152,10 @@ std::unique_ptr<CraftedImage> CallsIntoLongRoutines(uint32_t calls) {
   }
   chain.Raw({0xC3});
   image->Plant(chain);
+  // push a text; call entry 0; add esp, 4; then call entry k for each other k; ret.
   Assembler a{kRoutine, {}};
-  for (uint32_t k = 0; k < calls; ++k) {
-    a.Raw({0x68}).Word(kTexts + 16 * (k % 256)).Call(entries[k]);  // push a text; call entry k
-    a.Raw({0x83, 0xC4, 0x04});
-  }
+  a.Raw({0x68}).Word(kTexts).Call(entries[0]).Raw({0x83, 0xC4, 0x04});
+  for (uint32_t k = 1; k < calls; ++k) a.Call(entries[k]);
   a.Raw({0xC3});
   image->Plant(a);
   return image;
@@ -205,8 +205,8 @@ const Kind kTestKinds[] = {
 // routine it calls, one that follows its floats' uses and one that reads its calls' arguments.
 const Kind kCallKinds[] = {
     {"PushedAddress.ThroughCallThatCalls", [](uint32_t) { return guest::PushedAddress(kRoutine, 1).ThroughCallThatCalls(kLeaf, 1); }},
-    {"PushedAddress", [](uint32_t n) { return guest::PushedAddress(kRoutine, n / 2); }},
-    {"CallArgument", [](uint32_t n) { return guest::CallArgument(kRoutine, guest::kAnyTitleRoutine, n / 2, 0); }},
+    {"PushedAddress", [](uint32_t) { return guest::PushedAddress(kRoutine, 1); }},
+    {"CallArgument", [](uint32_t) { return guest::CallArgument(kRoutine, guest::kAnyTitleRoutine, 1, 0); }},
 };
 
 const CraftedImage& ImageOf(Shape shape, uint32_t size) {
