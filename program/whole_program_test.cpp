@@ -34,6 +34,7 @@
 #include "host/runtime/trap.h"
 #include "host/shell/boot.h"
 #include "host/shell/log.h"
+#include "host/shell/shell.h"
 #include "host/shell/title_profile.h"
 #include "host/shell/xbe.h"
 #include "program/game_data_disc.h"
@@ -542,8 +543,9 @@ void BootsToTheMenuAndThePadMovesItsSelection(const std::filesystem::path& folde
   EXPECT_NE(n.commandPrefix, std::string(Declared("kSwfCommandPrefix").initial.begin(),
                                          Declared("kSwfCommandPrefix").initial.begin() + 3));
   EXPECT_EQ(memory::ReadGuestCString(frontend::kSwfCommandPrefix, 16), n.commandPrefix);
-  const size_t early = program.Log().find("front end: the command prefix \"dbg\" is taken from the texts the movies push "
-                                          "for their Trace actions: 2 of the 2 that could be commands begin with it");
+  const size_t early = program.Log().find("front end: the command prefix \"dbg\" is taken provisionally from the texts the "
+                                          "movies push for their Trace actions: 2 of the 2 that could be commands begin "
+                                          "with it");
   const size_t taken = program.Log().find("front end: the command prefix \"" + n.commandPrefix + "\" is taken from the "
                                           "texts the movies push for their Trace actions: 5 of the 5 that are commands "
                                           "the dispatcher answers begin with it and a separator; it replaces \"dbg\"");
@@ -1475,11 +1477,51 @@ TEST(WholeProgram, AMenuWhoseDispatchersNamesStandInSaysWhyItStartsNothing) {
 // are or made texts no disc has: the first item the start prepares is of no kind the program can
 // tell, and the start stops at the read-error screen before the title uses the item's bytes
 // unprepared (a font's offsets taken for addresses and stored through). The log's last lines name
-// the extensions, the routine that read them and why they stand in, then the stop.
+// the extensions, the routine that read them and why they stand in, then the stop; the screen,
+// whose font is that item, would show nothing, and the player is told in a box which file failed.
 
 namespace {
 
 constexpr uint32_t kPreparePackItemAt = 0x52D4E;
+
+// A stop the player is told of, as the shell's trap handler would tell it: what the box says.
+std::atomic<int> g_toldStops{0};
+std::string g_toldBox;
+
+// Boots the written disc with the title thread started, the pad plugged in, until a trap or a
+// stop the player is told of (60 s at the most), and a moment longer for anything that would
+// follow it; the log's text then.
+std::string BootToTheStop(const std::filesystem::path& folder, const disc::ProgramFolder& written) {
+  log::OpenFile((folder / "halvern.log").string());
+  runtime::SetTrapHandler([](const runtime::TrapInfo& info) {
+    if (info.cause == runtime::TrapCause::kUnseenStop && g_toldStops == 0) {
+      g_toldBox = shell::TrapMessage(info, log::FilePath(), "");
+      ++g_toldStops;
+    } else {
+      ++g_traps;
+      std::fprintf(stderr, "guest trap at %08X: %s\n", info.address, info.message.c_str());
+    }
+    log::Flush();
+    for (;;) std::this_thread::sleep_for(1s);
+  });
+  if (shell::Profile().startUp) shell::Profile().startUp();
+  input::FakeGamepads& pads = input::InstallFakeGamepads();
+  pads.Plug(7);
+  input::Start();
+  std::optional<GameLocation> game = boot::LocateGame({folder, written.disc.string()});
+  EXPECT_TRUE(game);
+  if (!game || !boot::Boot(std::move(*game), {folder / "hdd", true})) {
+    ADD_FAILURE() << "no boot";
+    return ReadFile(folder / "halvern.log");
+  }
+  const auto log = [&] {
+    log::Flush();
+    return ReadFile(folder / "halvern.log");
+  };
+  EXPECT_TRUE(WaitFor([&] { return g_traps > 0 || g_toldStops > 0; }, 60s)) << log();
+  std::this_thread::sleep_for(500ms);  // anything that would follow the stop
+  return log();
+}
 
 void AStopNamesTheExtensionsNoLocatorFound(const std::filesystem::path& folder, bool madeStandIns) {
   const disc::SyntheticDisc d = disc::FrontEndDisc(disc::DiscChoiceFromEnvironment());
@@ -1498,31 +1540,9 @@ void AStopNamesTheExtensionsNoLocatorFound(const std::filesystem::path& folder, 
     ASSERT_NE(standIns.back(), d.names.kindExtensions[k]) << "no stand-in is the disc's";
   }
 
-  log::OpenFile((folder / "halvern.log").string());
-  runtime::SetTrapHandler([](const runtime::TrapInfo& info) {
-    ++g_traps;
-    std::fprintf(stderr, "guest trap at %08X: %s\n", info.address, info.message.c_str());
-    log::Flush();
-    for (;;) std::this_thread::sleep_for(1s);
-  });
-  if (shell::Profile().startUp) shell::Profile().startUp();
-  input::FakeGamepads& pads = input::InstallFakeGamepads();
-  pads.Plug(7);
-  input::Start();
-  std::optional<GameLocation> game = boot::LocateGame({folder, written.disc.string()});
-  ASSERT_TRUE(game);
-  ASSERT_TRUE(boot::Boot(std::move(*game), {folder / "hdd", true}));
-  auto log = [&] {
-    log::Flush();
-    return ReadFile(folder / "halvern.log");
-  };
-  const bool stopped = WaitFor([&] {
-    return g_traps > 0 || log().find("it stops at its read-error screen") != std::string::npos;
-  }, 60s);
-  ASSERT_TRUE(stopped) << log();
-  std::this_thread::sleep_for(500ms);  // anything that would follow the stop
-  const std::string text = log();
+  const std::string text = BootToTheStop(folder, written);
   EXPECT_EQ(g_traps, 0) << text;
+  EXPECT_EQ(g_toldStops, 1) << text;
   EXPECT_EQ(text.find("guest trap"), std::string::npos) << text;
   EXPECT_NE(ReadFile(folder / "halvern-game-data.log").find("game data: kPackItemExtensions[0] stays a stand-in"),
             std::string::npos)
@@ -1567,7 +1587,7 @@ void AStopNamesTheExtensionsNoLocatorFound(const std::filesystem::path& folder, 
   ASSERT_NE(header, std::string::npos) << text;
   EXPECT_GT(header, stop);
   const std::string readError = "error: game: the game cannot read \"" + item + "\" from the disc; it stops at its "
-                                "read-error screen\n";
+                                "read-error screen, which shows nothing: its font is not loaded\n";
   const size_t last = text.rfind(readError);
   ASSERT_NE(last, std::string::npos) << text;
   EXPECT_GT(last, header);
@@ -1578,6 +1598,9 @@ void AStopNamesTheExtensionsNoLocatorFound(const std::filesystem::path& folder, 
                              "\", not found in routine 00052D4E: routine 00052D4E calls 001630B0 0 times, not 12";
     EXPECT_NE(tail.find(line), std::string::npos) << line << "\n" << tail;
   }
+  EXPECT_EQ(g_toldBox, "The game's files look damaged or differ from the release the program was built from: the game "
+                       "cannot read \"" + item + "\" from the disc, so it has to stop; the log at " +
+                           (folder / "halvern.log").string() + " says where.");
   std::fflush(stdout);
   std::fflush(stderr);
   _exit(::testing::Test::HasFailure() ? 1 : 0);
@@ -1590,6 +1613,48 @@ TEST(WholeProgram, AStopNamesTheExtensionsNoLocatorFound) {
     ASSERT_FALSE(folder.path().empty());
     EXPECT_EXIT(AStopNamesTheExtensionsNoLocatorFound(folder.path(), made), ::testing::ExitedWithCode(0), "");
   }
+}
+
+// A disc whose pack reader's code cannot be read (its entry a break): the pack paths' formats stand
+// in, and the path the start reads its first pack by names no file of the disc, which holds the
+// pack in its pack folder. The read-error screen's line says the name was built from the program's
+// stand-in for the format, and the player is told in a box which file the game cannot read.
+void AStopOnAPathOfTheProgramsStandInNamesIt(const std::filesystem::path& folder) {
+  const disc::SyntheticDisc d = disc::FrontEndDisc(disc::DiscChoiceFromEnvironment());
+  const disc::ProgramFolder written = disc::WriteProgramFolder(d, folder);
+  constexpr uint32_t kOpenPackPathAt = 0x52BD0;
+  PatchImage(written.disc / "default.xbe", kOpenPackPathAt, {0xCC});
+  const std::string standIn(Declared("kPathFormatDisc").initial.begin(),
+                            std::find(Declared("kPathFormatDisc").initial.begin(), Declared("kPathFormatDisc").initial.end(), 0));
+  ASSERT_NE(standIn, d.names.pathFormatDisc);
+  const std::string text = BootToTheStop(folder, written);
+  EXPECT_EQ(g_traps, 0) << text;
+  // The pack the start read first, which the disc holds in its pack folder.
+  const std::string said = "error: game: the game cannot read \"";
+  const size_t at = text.rfind(said);
+  ASSERT_NE(at, std::string::npos) << text;
+  const std::string pack = text.substr(at + said.size(), text.find('"', at + said.size()) - at - said.size());
+  EXPECT_TRUE(std::filesystem::is_regular_file(written.disc / d.PackFolder() / pack)) << pack;
+  // Texts quoted as the game data's lines quote them, a backslash written as its code.
+  std::string quoted;
+  for (const char ch : standIn) quoted += ch == '\\' ? std::string("\\x5C") : std::string(1, ch);
+  std::string path = quoted;
+  path.replace(path.find("%s"), 2, pack);
+  EXPECT_EQ(text.substr(at), said + pack + "\" from the disc (a name it built from the program's stand-ins, not from the "
+                             "game's own texts: \"" + path + "\" from kPathFormatDisc \"" + quoted + "\"); it stops at "
+                             "its read-error screen, which shows nothing: its font is not loaded\n");
+  EXPECT_EQ(g_toldBox, "The game's files look damaged or differ from the release the program was built from: the game "
+                       "cannot read \"" + pack + "\" from the disc, so it has to stop; the log at " +
+                           (folder / "halvern.log").string() + " says where.");
+  std::fflush(stdout);
+  std::fflush(stderr);
+  _exit(::testing::Test::HasFailure() ? 1 : 0);
+}
+
+TEST(WholeProgram, AStopOnAPathOfTheProgramsStandInNamesIt) {
+  RunFolder folder("hvn-whole-standin-path");
+  ASSERT_FALSE(folder.path().empty());
+  EXPECT_EXIT(AStopOnAPathOfTheProgramsStandInNamesIt(folder.path()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "host/shell/path_text.h"
 #include "host/shell/test_files.h"
 #include "program/game_data_disc.h"
 #include "program/hero_level_disc.h"
@@ -478,9 +479,11 @@ TEST_F(SyntheticDiscProgram, StartsFromAssetsShowsItsPictureAndOpensItsMenu) {
   EXPECT_TRUE(Running()) << log;
 }
 
-// The main menu's movie under another name in its pack's directory: the front end stays dark, as
-// the title has it, and the log names the pack and the movie it does not hold, once.
-TEST_F(SyntheticDiscProgram, AMenuMovieMissingFromItsPackIsNamedOnce) {
+// The main menu's movie under another name in its pack's directory: the title's front end would
+// stay dark for ever, nothing the player presses reaching it. The log names the pack and the movie
+// it does not hold, once, and the player is told in a box which movie failed; the program then
+// ends, without a crash dump.
+TEST_F(SyntheticDiscProgram, AMenuMovieMissingFromItsPackStopsWithABoxNamingIt) {
   disc::SyntheticDisc damaged = d;
   const disc::DiscNames& n = d.names;
   std::vector<uint8_t> movie = damaged.packs[n.openPack].Remove(n.mainMenuMovie);
@@ -488,16 +491,52 @@ TEST_F(SyntheticDiscProgram, AMenuMovieMissingFromItsPackIsNamedOnce) {
   damaged.packs[n.openPack].Add("x" + n.mainMenuMovie, std::move(movie));
   disc::WriteProgramFolder(damaged, folder.path(), "assets");
   Start();
-  const std::string line = "error: front end: the pack " + n.openPack + " holds no movie " + n.mainMenuMovie;
-  ASSERT_TRUE(WaitFor([&] { return Log().find(line) != std::string::npos; }, 90s)) << Log();
-  // A while longer, for a second line that must not come.
-  std::this_thread::sleep_for(3s);
+  ASSERT_TRUE(WaitFor([&] { return !Running(); }, 90s)) << Log();
+  DWORD code = 0;
+  ASSERT_TRUE(GetExitCodeProcess(process, &code));
   const std::string log = Log();
+  EXPECT_EQ(code, 3u) << log;
+  const std::string line = "error: front end: the pack " + n.openPack + " holds no movie " + n.mainMenuMovie + "\r\n";
   size_t lines = 0;
   for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + line.size())) ++lines;
   EXPECT_EQ(lines, 1u) << log;
+  const std::string logPath = shell::PathText(folder.path() / "logs" / "halvern.log");
+  EXPECT_THAT(log, HasSubstr("error: message: The game's files look damaged or differ from the release the program "
+                             "was built from: the pack " + n.openPack + " holds no movie " + n.mainMenuMovie +
+                             ", so it has to stop; the log at " + logPath + " says where.\r\n"));
+  EXPECT_THAT(log, testing::EndsWith("Exit (3)\r\n"));
   EXPECT_THAT(log, testing::Not(HasSubstr("guest trap")));
   EXPECT_THAT(log, testing::Not(HasSubstr("crash:")));
+}
+
+// On a Vulkan driver without descriptor indexing (Debian 12's own lavapipe, which Wine's Direct3D
+// 12 binds no descriptor table on), every textured draw would be black: the device's start says
+// so in one line, with what the player can do, never "device ready", and the player is told in a
+// box; the game goes on. Wine hands a program's children the Vulkan driver its own start named
+// (and shows a program none of its VK_ variables), so the run that names that driver says so in a
+// variable of its own (ctest's whole_program_windows_tests_old_driver sets both); other runs skip.
+TEST_F(SyntheticDiscProgram, ADeviceThatCannotSampleThroughDescriptorTablesIsNamedAtStart) {
+  const char* old = std::getenv("HVN_TEST_DRIVER_WITHOUT_DESCRIPTOR_INDEXING");
+  if (old == nullptr || std::string(old) != "1")
+    GTEST_SKIP() << "runs where the Vulkan driver is Debian 12's own lavapipe";
+  ASSERT_TRUE(std::filesystem::exists(L"Z:\\usr\\share\\vulkan\\icd.d\\lvp_icd.x86_64.json"));
+  Start();
+  const std::string what = "under Wine, Direct3D 12 needs a Vulkan driver with descriptor indexing "
+                           "(VK_EXT_descriptor_indexing), which this one lacks (Mesa's software driver lavapipe has it "
+                           "from Mesa 23.2 on); scripts/run.sh chooses such a driver, or VK_ICD_FILENAMES names one";
+  const std::string box = "error: message: The graphics device cannot draw the game's textures, so the game would "
+                          "show nothing but black: " + what + ".\r\n";
+  ASSERT_TRUE(WaitFor([&] { return Log().find(box) != std::string::npos; }, 90s)) << Log();
+  const std::string log = Log();
+  const std::string line = "error: d3d12: this device cannot sample a texture bound through a descriptor table, so "
+                           "every textured draw comes out black: " + what + "\r\n";
+  const size_t said = log.find(line);
+  ASSERT_NE(said, std::string::npos) << log;
+  EXPECT_EQ(log.find(line, said + 1), std::string::npos) << "once";
+  EXPECT_LT(said, log.find(box));
+  EXPECT_THAT(log, HasSubstr("d3d12: device started without textures (1280x720"));
+  EXPECT_THAT(log, testing::Not(HasSubstr("device ready")));
+  EXPECT_THAT(log, testing::Not(HasSubstr("guest trap")));
   EXPECT_TRUE(Running()) << log;
 }
 

@@ -125,6 +125,15 @@ GUEST_LOCATE(kGdGuarded, 3, guest::CallArgument(kGuarded, kGuardedFirst, 1, 0));
 GUEST_LOCATE(kGdGuarded, 4, guest::PushedAddress(kCallsLookAlike, 1).ThroughCall(2));
 GUEST_LOCATE(kGdGuarded, 5, guest::PushedAddress(kGuarded, 1).ThroughCall(1, 4));
 
+// The answer of a call tested for 0 after four steps that leave eax alone, and after five: the
+// routine run on zero is found past the first, not past the second.
+constexpr uint32_t kFourBetween = kCode + 0xF900, kFiveBetween = kCode + 0xFA00, kRunOnZero = kCode + 0xFB00,
+                   kRunOtherwise = kCode + 0xFB80;
+constexpr uint32_t kOnZeroText = kReadOnly + 0xF900;
+GUEST_STAND_IN_TEXTS(kGdStepsBetween, kBlock, 0x9610, 16, "four", "five");
+GUEST_LOCATE(kGdStepsBetween, 0, guest::PushedAddress(kFourBetween, 1).ThroughCallWhenZero(1));
+GUEST_LOCATE(kGdStepsBetween, 1, guest::PushedAddress(kFiveBetween, 1).ThroughCallWhenZero(1));
+
 class CallStepsTest : public locator_testing::LocatorTest {
 };
 
@@ -371,6 +380,29 @@ TEST_F(CallStepsTest, TheCompilersStackProbeAndCookieCheckAreNoCallsOfTheTitles)
   EXPECT_EQ(Text(kGdGuarded + 64), "secondtext") << log;
   EXPECT_EQ(Source(kGdGuarded + 80), ElementSource::kStandIn);
   EXPECT_THAT(NoteOf("kGdGuarded[5]"), HasSubstr("routine 0400A000 calls the title's routines 2 times, not 4")) << log;
+}
+
+// At most four steps that write no part of eax lie between a call and the test of its answer.
+TEST_F(CallStepsTest, TheAnswerIsTestedAtMostFourStepsAfterTheCall) {
+  for (const auto& [at, steps] : {std::pair{kFourBetween, 4}, {kFiveBetween, 5}}) {
+    Code code;
+    code.CallTo(at, kAnswer);
+    const uint8_t moves[] = {0xB9, 0xBA, 0xBB, 0xBE, 0xBF};  // mov ecx / edx / ebx / esi / edi, n
+    for (int k = 0; k < steps; ++k) code.Raw({moves[k]}).Word(0x10 + k);
+    code.Raw({0x85, 0xC0, 0x74, 0x06});  // test eax, eax; je +6
+    code.CallTo(at, kRunOtherwise).Ret().CallTo(at, kRunOnZero).Ret();
+    PlantBytes(at, code.bytes);
+  }
+  PlantBytes(kAnswer, Code().Raw({0x31, 0xC0}).Ret().bytes);  // xor eax, eax; ret
+  PlantBytes(kRunOnZero, Code().Push(kOnZeroText).CallTo(kRunOnZero, kFinder).Raw({0x83, 0xC4, 0x04}).Ret().bytes);
+  PlantBytes(kRunOtherwise, Code().Ret().bytes);
+  PlantString(kOnZeroText, "onzero");
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(Text(kGdStepsBetween), "onzero");
+  EXPECT_EQ(Source(kGdStepsBetween), ElementSource::kLocated);
+  EXPECT_EQ(Text(kGdStepsBetween + 16), "five");
+  EXPECT_EQ(Source(kGdStepsBetween + 16), ElementSource::kStandIn);
+  EXPECT_THAT(NoteOf("kGdStepsBetween[1]"), HasSubstr("is not tested for 0 right after it"));
 }
 
 }  // namespace call_steps_test

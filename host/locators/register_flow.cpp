@@ -366,8 +366,10 @@ Machine RoutineFlow::Before(const Walk& walk, size_t i, const CalleeOf& callee) 
   Machine unknown;
   unknown.followed = false;
   if (!settled || i >= runs.size() || !entry[runs[i]]) return unknown;
-  Machine m = *entry[runs[i]];
-  for (size_t k = runStart[runs[i]]; k < i; ++k) m.Step(walk.instructions, k, callee);
+  const uint32_t r = runs[i];
+  const size_t into = (i - runStart[r]) / kKeptEvery;
+  Machine m = into ? kept[keptFrom[r] + into - 1] : *entry[r];
+  for (size_t k = runStart[r] + into * kKeptEvery; k < i; ++k) m.Step(walk.instructions, k, callee);
   return m;
 }
 
@@ -439,11 +441,14 @@ RoutineFlow FollowRoutine(const Walk& walk, const CalleeOf& callee) {
       }
     }
   }
-  // The stores each call takes as its arguments.
+  // The machines kept along each run, and the stores each call takes as its arguments.
+  f.keptFrom.assign(runCount, 0);
   for (uint32_t r = 0; r < runCount; ++r) {
+    f.keptFrom[r] = f.kept.size();
     if (!f.entry[r]) continue;
     Machine m = *f.entry[r];
     for (size_t i = f.runStart[r]; i < runEnd(r); ++i) {
+      if (i > f.runStart[r] && (i - f.runStart[r]) % RoutineFlow::kKeptEvery == 0) f.kept.push_back(m);
       if (code[i].flow == Flow::kCall)
         for (const StackWord* w : m.Arguments(true, callee ? callee(code[i]).arguments : 0))
           for (uint32_t writer : w->writers)

@@ -102,18 +102,26 @@ struct Machine {
 // to or one that does not follow the last in address order.
 std::vector<uint32_t> StraightRuns(const Walk& walk);
 
-// The machine along a routine's paths: before each straight run, met over every path into it.
+// The machine along a routine's paths: before each straight run, met over every path into it, and
+// within a run at every kKeptEvery-th instruction, so that the machine at any point is a few steps
+// from one kept: a query costs no more in a long run than in a short one.
 struct RoutineFlow {
+  static constexpr size_t kKeptEvery = 16;
   std::vector<uint32_t> runs;                 // each instruction's run
   std::vector<size_t> runStart;               // each run's first instruction
   std::vector<std::optional<Machine>> entry;  // each run's machine at its start (none: unreached)
+  // The machines before instructions runStart[r] + kKeptEvery * k (k from 1) of each reached run
+  // r, from kept[keptFrom[r]] on.
+  std::vector<Machine> kept;
+  std::vector<size_t> keptFrom;
   // The instructions whose store is an argument of a call the code makes after it.
   std::vector<bool> argumentStore;
   // Whether the flow reached its end (a routine whose paths keep changing what they hold is
   // given up: nothing in it is known).
   bool settled = true;
 
-  // The machine before instruction i, and after it.
+  // The machine before instruction i, and after it, as the walk and the callees the flow was
+  // followed with give them.
   Machine Before(const Walk& walk, size_t i, const CalleeOf& callee) const;
   Machine After(const Walk& walk, size_t i, const CalleeOf& callee) const;
 };

@@ -234,7 +234,7 @@ Found WalkedRecords(Reading& r, const Locator& l, uint32_t routine, const x86::W
     const std::optional<uint32_t> table = WalkedTableOf(walk, i, l);
     if (!table || !InReadOnlyData(r.image, *table)) continue;
     if (l.uses || l.partners || l.turned || l.intoField) {
-      const UseDetail d = FollowUse(RoutineCode{walk, FlowOf(r, walk), r.callee}, i);
+      const UseDetail d = FollowUse(CodeOf(r, walk), i);
       if ((l.uses && !(d.use & l.uses)) || !TakenAsAsked(l, d, r.image.knownDataStart)) continue;
     }
     tables.insert(*table);

@@ -462,6 +462,19 @@ Walk WalkRoutine(uint32_t entry, const WalkLimits& limits) {
       at = next;
     }
   }
+  // Code read in address order (a straight run, branches only forward over what it has read) is
+  // kept as it was read.
+  bool inOrder = seen.at.size() == seen.instructions.size();
+  uint32_t k = 0;
+  for (auto it = seen.at.begin(); inOrder && it != seen.at.end(); ++it) inOrder = it->second == k++;
+  if (inOrder) {
+    for (size_t k = 1; k < seen.instructions.size(); ++k)
+      if (seen.instructions[k - 1].address + seen.instructions[k - 1].length > seen.instructions[k].address)
+        fail(seen.instructions[k].address);
+    w.instructions = std::move(seen.instructions);
+    w.complete = !failed;
+    return w;
+  }
   w.instructions.reserve(seen.instructions.size());
   for (const auto& [address, index] : seen.at) {
     // Two paths that read the same bytes as different instructions: the code is not what a walk

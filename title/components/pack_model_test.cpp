@@ -108,6 +108,7 @@ TEST_F(PackModelTest, SpawnFlagsTakeTheLastVelocityAndOneImpactSound) {
       {0x4000 | 0x100, 0.0f, 0, kPackFlag10 | kPackFlag2, 0},
       {0x100000, 0.0f, 0, kPackHarmful, kPackTimed},
       {0x40000, 0.0f, 0, 0x120, 0},
+      {0x20000, 0.0f, 0, 0xA0, 0},
   };
   for (const Case& k : cases) {
     floatDraws = 0;
