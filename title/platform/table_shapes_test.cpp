@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -52,8 +51,9 @@ std::vector<uint8_t> Definitions() {
   return b;
 }
 // Definitions as a game writes them: definition i of 1 + i % 8 stages, each stage's inputs naming
-// registers in every byte (t0 * v0, then r0 and the constants), its outputs into r0 and r1, colour
-// constants of full alpha, final inputs, one texture per stage up to four.
+// registers in every byte (t0 * v0, then r0 and the constants), its outputs into r0 and r1 (the last
+// stage's colour its CD product into v0), colour constants of full alpha, final inputs, one texture.
+// Taken a word out of place, their counts and texture modes still read as counts and modes.
 std::vector<uint8_t> GameDefinitions() {
   std::vector<uint8_t> b(14 * 240, 0);
   for (uint32_t i = 0; i < 14; ++i) {
@@ -63,7 +63,7 @@ std::vector<uint8_t> GameDefinitions() {
       PutWord(b, d + 4 * s, 0x18141C11 + s);            // alpha inputs
       PutWord(b, d + 136 + 4 * s, 0x08040C01 + 0x100 * s);  // colour inputs
       PutWord(b, d + 104 + 4 * s, 0x000000C0 | (s % 2) << 8);
-      PutWord(b, d + 180 + 4 * s, 0x000040D0 | (s % 3) << 15);
+      PutWord(b, d + 180 + 4 * s, s == 7 ? 0x00000004 : 0x000040D0 | (s % 3) << 15);
     }
     for (uint32_t c = 0; c < 16; ++c) PutWord(b, d + 40 + 4 * c, 0xFF102030 + 0x10101 * (c + i));  // constants
     PutWord(b, d + 32, 0x0C0D0004);
@@ -72,7 +72,7 @@ std::vector<uint8_t> GameDefinitions() {
     PutWord(b, d + 172, 0xFF405060 + i);
     PutWord(b, d + 176, 0xFF605040 + i);
     PutWord(b, d + 212, stages | (i % 2 ? 0x1000 : 0));
-    PutWord(b, d + 216, 0x21 & ((1u << (5 * std::min(stages, 4u))) - 1));
+    PutWord(b, d + 216, 1);
     PutWord(b, d + 220, 0x10 * (i % 3));
     PutWord(b, d + 224, 0);
     for (uint32_t c = 0; c < 3; ++c) PutWord(b, d + 228 + 4 * c, 0xFFFFFF00 - 0x100 * (c + i));
