@@ -258,6 +258,80 @@ TEST_F(PackModelTest, SpinDecaysByTenPerStep) {
   EXPECT_EQ(Pack(self).spinSpeed, 0);
 }
 
+// A drifting model sweeps its step's drift over the floor from its place with its radius; it
+// moves by the free fraction of the drift (none when it already touches the wall), and a wall met
+// turns its velocity: k = the least speed - v.n, and when k is above the sweep's z factor the
+// velocity gains n k times the wall response.
+TEST_F(PackModelTest, AWallMetStopsTheDriftAndTurnsTheVelocity) {
+  PlantF32(kMinPlanarSpeed.kAddress, 0.0625f);
+  PlantF32(kSweepZ.kAddress, 0.125f);
+  PlantF32(kWallResponse.kAddress, 1.5f);
+  memory::Store32(core::kCurrentLevel, 0x73A0);
+  struct Swept {
+    uint32_t level;
+    Vec3f from, by;
+    float radius;
+    uint32_t mask, normal, reach;
+  };
+  std::vector<Swept> swept;
+  float fraction = 1.0f;
+  const Vec3f n = {-0.6f, -0.8f, 0.0f};
+  Fake<Cdecl, float(uint32_t, float, float, float, float, float, float, float, uint32_t, uint32_t, uint32_t)>(
+      0x79795, [&](uint32_t level, float x, float y, float z, float mx, float my, float mz, float radius,
+                   uint32_t mask, uint32_t normal, uint32_t reach) {
+        swept.push_back({level, {x, y, z}, {mx, my, mz}, radius, mask, normal, reach});
+        if (fraction < 1.0f) memory::Ref<Vec3f>(normal) = n;
+        return fraction;
+      });
+  std::vector<Vec3f> placed;
+  Fake<Thiscall, void(uint32_t, uint32_t)>(PackTestEntry(0), [&](uint32_t self, uint32_t p) {
+    placed.push_back(memory::Ref<Vec3f>(p));
+    Obj(self).position = memory::Ref<Vec3f>(p);
+  });
+  struct Case {
+    float fraction;
+    Vec3f v;       // the velocity before the step
+    float vx, vy;  // and after it
+  };
+  // v = (24, -8): v.n = -14.4 + 6.4 = -8, k = 8.0625. v = (8, -6) runs along the wall: v.n = 0,
+  // k = 0.0625, not above 0.125.
+  const float k = 0.0625f + 8.0f;
+  const Case cases[] = {{0.0f, {24, -8, 0}, 24.0f + n.x * k * 1.5f, -8.0f + n.y * k * 1.5f},
+                        {0.25f, {24, -8, 0}, 24.0f + n.x * k * 1.5f, -8.0f + n.y * k * 1.5f},
+                        {0.5f, {8, -6, 0}, 8.0f, -6.0f},
+                        {1.0f, {24, -8, 0}, 24.0f, -8.0f}};
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.fraction);
+    const uint32_t self = MakeNamed(10.0f, 20.0f, 30.0f, 0);
+    Pack(self).planarVelocity[0] = t.v.x, Pack(self).planarVelocity[1] = t.v.y;
+    Pack(self).stepLength = 0.75f;
+    Obj(self).word8 = 3.5f;
+    fraction = t.fraction;
+    swept.clear(), placed.clear();
+    Step(self);
+    ASSERT_EQ(swept.size(), 1u);
+    EXPECT_EQ(swept[0].level, 0x73A0u);
+    EXPECT_EQ(swept[0].from.x, 10.0f);
+    EXPECT_EQ(swept[0].from.y, 20.0f);
+    EXPECT_EQ(swept[0].from.z, 30.0f);
+    const float dx = t.v.x * 0.0625f, dy = t.v.y * 0.0625f;  // the drift of a step
+    EXPECT_EQ(swept[0].by.x, dx);
+    EXPECT_EQ(swept[0].by.y, dy);
+    EXPECT_EQ(swept[0].by.z, 0.0f);
+    EXPECT_EQ(swept[0].radius, 3.5f);
+    EXPECT_EQ(swept[0].mask, 1u);
+    EXPECT_NE(swept[0].normal, 0u);
+    EXPECT_EQ(swept[0].reach, 0u);
+    ASSERT_FALSE(placed.empty());
+    const float s = 0.75f * t.fraction;
+    EXPECT_EQ(placed[0].x, 10.0f + s * dx);
+    EXPECT_EQ(placed[0].y, 20.0f + s * dy);
+    EXPECT_EQ(placed[0].z, 30.0f + s * 0.125f);
+    EXPECT_FLOAT_EQ(Pack(self).planarVelocity[0], t.vx);
+    EXPECT_FLOAT_EQ(Pack(self).planarVelocity[1], t.vy);
+  }
+}
+
 // Expiry: timed objects fade fadeSteps more steps, blasting ones burst at once, others stop.
 TEST_F(PackModelTest, ExpiryRetiresFadesOrStops) {
   struct Case {
