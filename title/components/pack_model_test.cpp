@@ -263,26 +263,8 @@ TEST_F(PackModelTest, SpinDecaysByTenPerStep) {
 // turns its velocity: k = the least speed - v.n, and when k is above the sweep's z factor the
 // velocity gains n k times the wall response.
 TEST_F(PackModelTest, AWallMetStopsTheDriftAndTurnsTheVelocity) {
-  PlantF32(kMinPlanarSpeed.kAddress, 0.0625f);
-  PlantF32(kSweepZ.kAddress, 0.125f);
-  PlantF32(kWallResponse.kAddress, 1.5f);
-  memory::Store32(core::kCurrentLevel, 0x73A0);
-  struct Swept {
-    uint32_t level;
-    Vec3f from, by;
-    float radius;
-    uint32_t mask, normal, reach;
-  };
-  std::vector<Swept> swept;
-  float fraction = 1.0f;
-  const Vec3f n = {-0.6f, -0.8f, 0.0f};
-  Fake<Cdecl, float(uint32_t, float, float, float, float, float, float, float, uint32_t, uint32_t, uint32_t)>(
-      0x79795, [&](uint32_t level, float x, float y, float z, float mx, float my, float mz, float radius,
-                   uint32_t mask, uint32_t normal, uint32_t reach) {
-        swept.push_back({level, {x, y, z}, {mx, my, mz}, radius, mask, normal, reach});
-        if (fraction < 1.0f) memory::Ref<Vec3f>(normal) = n;
-        return fraction;
-      });
+  AnswerFloorSweeps(0x73A0);
+  const Vec3f n = sweepNormal = {-0.6f, -0.8f, 0.0f};
   std::vector<Vec3f> placed;
   Fake<Thiscall, void(uint32_t, uint32_t)>(PackTestEntry(0), [&](uint32_t self, uint32_t p) {
     placed.push_back(memory::Ref<Vec3f>(p));
@@ -306,22 +288,11 @@ TEST_F(PackModelTest, AWallMetStopsTheDriftAndTurnsTheVelocity) {
     Pack(self).planarVelocity[0] = t.v.x, Pack(self).planarVelocity[1] = t.v.y;
     Pack(self).stepLength = 0.75f;
     Obj(self).word8 = 3.5f;
-    fraction = t.fraction;
-    swept.clear(), placed.clear();
+    sweepFraction = t.fraction;
+    floorSweeps.clear(), placed.clear();
     Step(self);
-    ASSERT_EQ(swept.size(), 1u);
-    EXPECT_EQ(swept[0].level, 0x73A0u);
-    EXPECT_EQ(swept[0].from.x, 10.0f);
-    EXPECT_EQ(swept[0].from.y, 20.0f);
-    EXPECT_EQ(swept[0].from.z, 30.0f);
     const float dx = t.v.x * 0.0625f, dy = t.v.y * 0.0625f;  // the drift of a step
-    EXPECT_EQ(swept[0].by.x, dx);
-    EXPECT_EQ(swept[0].by.y, dy);
-    EXPECT_EQ(swept[0].by.z, 0.0f);
-    EXPECT_EQ(swept[0].radius, 3.5f);
-    EXPECT_EQ(swept[0].mask, 1u);
-    EXPECT_NE(swept[0].normal, 0u);
-    EXPECT_EQ(swept[0].reach, 0u);
+    ExpectOneFloorSweep(0x73A0, {10.0f, 20.0f, 30.0f}, {dx, dy, 0.0f}, 3.5f);
     ASSERT_FALSE(placed.empty());
     const float s = 0.75f * t.fraction;
     EXPECT_EQ(placed[0].x, 10.0f + s * dx);

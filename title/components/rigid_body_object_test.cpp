@@ -441,26 +441,8 @@ TEST_F(RigidBodyTest, HarmfulHitStrikesOnce) {
 // all when it already touches the wall), and a wall met turns its momentum: k = the least speed -
 // p.n, and when k is above 0 the momentum gains n k times the wall response.
 TEST_F(RigidBodyTest, AWallMetStopsTheStepAndTurnsTheMomentum) {
-  PlantF32(kMinPlanarSpeed.kAddress, 0.0625f);
-  PlantF32(kSweepZ.kAddress, 0.125f);
-  PlantF32(kWallResponse.kAddress, 1.5f);
-  memory::Store32(core::kCurrentLevel, 0x73B0);
-  struct Swept {
-    uint32_t level;
-    Vec3f from, by;
-    float radius;
-    uint32_t mask, normal, reach;
-  };
-  std::vector<Swept> swept;
-  float fraction = 1.0f;
-  const Vec3f n = {-0.6f, -0.8f, 0.0f};
-  Fake<Cdecl, float(uint32_t, float, float, float, float, float, float, float, uint32_t, uint32_t, uint32_t)>(
-      0x79795, [&](uint32_t level, float x, float y, float z, float mx, float my, float mz, float radius,
-                   uint32_t mask, uint32_t normal, uint32_t reach) {
-        swept.push_back({level, {x, y, z}, {mx, my, mz}, radius, mask, normal, reach});
-        if (fraction < 1.0f) memory::Ref<Vec3f>(normal) = n;
-        return fraction;
-      });
+  AnswerFloorSweeps(0x73B0);
+  const Vec3f n = sweepNormal = {-0.6f, -0.8f, 0.0f};
   // Momentum (10, -6): p.n = -6 + 4.8 = -1.2, k = 1.2625. Momentum (-10, -6) heads away from the
   // wall: p.n = 10.8, k below 0.
   const float k = 0.0625f + 1.2f;
@@ -482,21 +464,10 @@ TEST_F(RigidBodyTest, AWallMetStopsTheStepAndTurnsTheMomentum) {
     o.pack.stepLength = 0.75f;
     Obj(self).word8 = 3.5f;
     const float im = o.body.inverseMass;
-    fraction = t.fraction;
-    swept.clear();
+    sweepFraction = t.fraction;
+    floorSweeps.clear();
     Step(self);
-    ASSERT_EQ(swept.size(), 1u);
-    EXPECT_EQ(swept[0].level, 0x73B0u);
-    EXPECT_EQ(swept[0].from.x, 12.0f);
-    EXPECT_EQ(swept[0].from.y, 20.0f);
-    EXPECT_EQ(swept[0].from.z, 30.0f);
-    EXPECT_EQ(swept[0].by.x, im * t.p.x);
-    EXPECT_EQ(swept[0].by.y, im * t.p.y);
-    EXPECT_EQ(swept[0].by.z, 0.0f);
-    EXPECT_EQ(swept[0].radius, 3.5f);
-    EXPECT_EQ(swept[0].mask, 1u);
-    EXPECT_NE(swept[0].normal, 0u);
-    EXPECT_EQ(swept[0].reach, 0u);
+    ExpectOneFloorSweep(0x73B0, {12.0f, 20.0f, 30.0f}, {im * t.p.x, im * t.p.y, 0.0f}, 3.5f);
     const float s = 0.75f * t.fraction;
     EXPECT_EQ(o.body.position.x, 12.0f + s * im * t.p.x);
     EXPECT_EQ(o.body.position.y, 20.0f + s * im * t.p.y);
