@@ -267,11 +267,15 @@ void ExpectEveryValueReadFromTheDisc(const disc::SyntheticDisc& d, const std::ve
   std::map<std::string, Counts> byRoutine;
   std::map<ValueKind, KindCounts> byKind;
   std::vector<std::string> standingIn;
+  std::vector<std::string> fixedValues;
   for (const path_reads::Read& r : reads) {
     KindCounts& k = byKind[KindOf(*r.declaration)];
     ++k.read;
     if (r.source == guest::ElementSource::kFixed) {
       ++k.fixed;
+      const char* why = r.declaration->why;
+      EXPECT_TRUE(why && *why) << r.name << " is read on the way and fixed, and nothing says why";
+      fixedValues.push_back(r.name + " (" + KindName(KindOf(*r.declaration)) + "): " + (why ? why : "no reason given"));
       continue;
     }
     const guest::Locator* l = LocatorOf(*r.declaration, r.element);
@@ -311,6 +315,7 @@ void ExpectEveryValueReadFromTheDisc(const disc::SyntheticDisc& d, const std::ve
     std::printf("read on the way: %2d, from the disc's code %2d, from its table %d: %s\n", c.read, c.located, c.table,
                 routine.c_str());
   for (const std::string& line : standingIn) std::printf("read on the way, standing in: %s\n", line.c_str());
+  for (const std::string& line : fixedValues) std::printf("read on the way, fixed: %s\n", line.c_str());
   int standing = 0, fixed = 0;
   for (const auto& [kind, k] : byKind) {
     std::printf("read on the way, %ss: %d, from the disc's code %d, from its files %d, from its table %d, fixed %d, "

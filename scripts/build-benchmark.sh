@@ -2,7 +2,13 @@
 # Measures what CI pays for the build: a cold .ci/run (set-up, both builds, every test, the
 # fuzzers) of a fresh clone of the committed tree, on two cores (taskset -c 0,1) with an empty
 # compiler cache, and reports CPU-minutes per 1,000 lines of title code and the projection to
-# a title twelve times today's size. Not a test: it takes a quarter of an hour or more.
+# a title twelve times today's size. Not a test: it takes about forty minutes.
+#
+# The cache is a folder of its own, made empty here and named in CCACHE_DIR, which the presets'
+# compiler launcher (cmake/ccache.sh) and scripts/test.sh use over the shared
+# ~/.cache/halvern-ccache. Its statistics are printed before the run (all zero) and after (every
+# compile a miss but for the few a run repeats); a run that left it unused fails. The machine's
+# load (uptime) is printed before and after too: the other cores' work slows the two measured.
 #
 #   scripts/build-benchmark.sh [--keep] [--cores LIST] [--scale N | --lines N]
 #
@@ -43,16 +49,31 @@ if [ "$lines" -gt 0 ]; then
   scale=$(awk -v a="$lines" -v b="$title_lines" 'BEGIN {printf "%.3f", a / b}')
 fi
 
+cache_stat() { CCACHE_DIR="$work/ccache" ccache --print-stats | awk -v k="$1" '$1 == k {print $2}'; }
 echo "build benchmark: $commit, cores $cores, empty compiler cache, $title_lines lines of title code"
+echo "load before: $(uptime)"
+echo "compiler cache before the run ($work/ccache):"
+CCACHE_DIR="$work/ccache" ccache --show-stats --verbose
 start=$(date +%s)
 set +e
 (cd "$work/clone" && CCACHE_DIR="$work/ccache" taskset -c "$cores" ./.ci/run) >"$work/run.log" 2>&1
 rc=$?
 set -e
 wall_total=$(($(date +%s) - start))
+echo "load after: $(uptime)"
+echo "compiler cache after the run:"
+CCACHE_DIR="$work/ccache" ccache --show-stats --verbose
+hits=$(($(cache_stat direct_cache_hit) + $(cache_stat preprocessed_cache_hit)))
+misses=$(cache_stat cache_miss)
+echo "compiler cache: $misses misses, $hits hits"
 grep -E '^\[(native|windows|fuzz|time)\]' "$work/run.log" || true
 if [ $rc -ne 0 ]; then
   echo "build benchmark: .ci/run failed ($rc); its log: $work/run.log" >&2
+  keep=1
+  exit 1
+fi
+if [ "$misses" -eq 0 ]; then
+  echo "build benchmark: the builds did not use the empty compiler cache $work/ccache" >&2
   keep=1
   exit 1
 fi

@@ -1,8 +1,8 @@
 #!/bin/bash
 # Installs what a fresh Debian 12 machine lacks to build and test Halvern, and builds or
 # fetches the dependencies that Debian 12 lacks into a cache outside the tree
-# (scripts/setup-deps.sh): Dear ImGui and SDL3 for MinGW-w64, vkd3d-shader natively and for
-# MinGW-w64, and lavapipe from Debian 12's backports.
+# (scripts/setup-deps.sh): Dear ImGui, SDL3 and the x86 decoder Zydis (with Zycore) for
+# MinGW-w64, vkd3d-shader natively and for MinGW-w64, and lavapipe from Debian 12's backports.
 # Idempotent, and silent when everything is already there.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)

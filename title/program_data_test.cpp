@@ -112,13 +112,16 @@ TEST(ProgramData, EveryValueOfTheGameDataHasItsOwnName) {
 }
 
 // Every value of the image without an address says whether this program fixes it or it is a
-// stand-in for the game's data.
+// stand-in for the game's data, and a fixed one says why it is fixed.
 TEST(ProgramData, EveryValueOfTheGameDataIsMarked) {
-  std::set<std::string> unmarked;
-  for (const guest::DataDeclaration& d : guest::DataDeclarations())
-    if (d.kind == DataKind::kImage && guest::IsUnlocatedData(d.address) && d.origin == guest::ValueOrigin::kUnmarked)
-      unmarked.insert(d.name);
+  std::set<std::string> unmarked, unexplained;
+  for (const guest::DataDeclaration& d : guest::DataDeclarations()) {
+    if (d.kind != DataKind::kImage || !guest::IsUnlocatedData(d.address)) continue;
+    if (d.origin == guest::ValueOrigin::kUnmarked) unmarked.insert(d.name);
+    if (d.origin == guest::ValueOrigin::kFixed && (!d.why || !*d.why)) unexplained.insert(d.name);
+  }
   EXPECT_THAT(unmarked, ::testing::IsEmpty());
+  EXPECT_THAT(unexplained, ::testing::IsEmpty());
 }
 
 // Every locator belongs to a stand-in of the program, names an element it has, and is the only

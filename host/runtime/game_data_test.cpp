@@ -531,7 +531,7 @@ GUEST_STAND_IN_TEXTS(kGdTails, kBlock, 0x2900, 16, "jumpedon", "tailed");
 GUEST_LOCATE(kGdTails, 0, guest::PushedAddress(kJumpingOn, 1).ThroughCall(1, 1));
 GUEST_LOCATE(kGdTails, 1, guest::PushedAddress(kTailing, 1).ThroughCallThatCalls(kFinder, 1));
 
-GUEST_FIXED_TEXT(kGdFixed, kBlock, 0x1180, "fixed");
+GUEST_FIXED_TEXT(kGdFixed, kBlock, 0x1180, "fixed", "the test's own text");
 GUEST_STAND_IN_TEXT(kGdShort, kBlock, 0x1300, "ab");
 GUEST_STAND_IN_VALUE(uint32_t, kGdAfterShort, kBlock, 0x1310, 1u);
 GUEST_STAND_IN_TEXT(kGdWithoutLocator, kBlock, 0x1190, "unmarked");

@@ -30,7 +30,10 @@
 // A value of the image says where its bytes come from: GUEST_FIXED_VALUE / _TEXT / _TEXTS for a
 // value fixed by this program (the game's own value, known here though its address is not, or
 // one the program's own code decides), GUEST_STAND_IN_VALUE / _TEXT / _TEXTS for a working
-// choice standing in for the game's own data (same arguments as the unlocated forms above).
+// choice standing in for the game's own data (same arguments as the unlocated forms above; a
+// fixed value adds, after its value or its stride, the text that says why it is fixed):
+//
+//     GUEST_FIXED_VALUE(float, kLnToLog2, 13, 0x9212C, 1.4426950409f, "1 / ln 2, a constant of arithmetic");
 //
 // Once a value of the image is located, its declaration changes to the located form with the
 // real address, and no user changes.
@@ -123,13 +126,19 @@ struct DataDeclaration {
   ValueType type = ValueType::kRecord;
   uint32_t stride = 0;
   const char* file = nullptr;
+  const char* why = nullptr;  // a value fixed by this program: why it is the game's, or the program's to decide
 };
 
-inline DataDeclaration WithOrigin(DataDeclaration d, ValueOrigin origin, const char* file) {
+inline DataDeclaration WithOrigin(DataDeclaration d, ValueOrigin origin, const char* file, const char* why = nullptr) {
   d.origin = origin;
   d.file = file;
+  d.why = why;
   return d;
 }
+
+// Why a value is fixed, for the class tables and lists of the program's own routines' entries.
+inline constexpr const char kFixedOwnEntries[] =
+    "the entries the program gives its routines, where the image's are not known: the program decides its words";
 
 // Lists a declaration (from the macros, while static objects are built).
 void Declare(DataDeclaration declaration);
@@ -225,31 +234,31 @@ constexpr uint32_t AddressOf(const V&) {
       ::guest::DataDeclaration{#name, name, (size), ::guest::DataKind::kGlobal}}
 
 // The two marked forms of an unlocated value of the image (see the top of this file).
-#define HVN_MARKED_VALUE(T, name, subsystem, offset, value, origin)                                  \
+#define HVN_MARKED_VALUE(T, name, subsystem, offset, value, origin, why)                             \
   inline constexpr ::guest::ImageConstant<T, ::guest::UnlocatedData(subsystem, offset, sizeof(T))> name; \
   inline const ::guest::DataRegistration name##Declared{::guest::WithOrigin(                          \
       ::guest::ValueDeclaration<T>(#name, ::guest::UnlocatedData(subsystem, offset, sizeof(T)),       \
                                    ::guest::DataKind::kImage, (value)),                               \
-      origin, __FILE__)}
-#define HVN_MARKED_TEXT(name, subsystem, offset, text, origin)                                      \
+      origin, __FILE__, why)}
+#define HVN_MARKED_TEXT(name, subsystem, offset, text, origin, why)                                 \
   inline constexpr uint32_t name = ::guest::UnlocatedData(subsystem, offset, sizeof(text));         \
   inline const ::guest::DataRegistration name##Declared{                                            \
-      ::guest::WithOrigin(::guest::TextsDeclaration(#name, name, sizeof(text), {text}), origin, __FILE__)}
-#define HVN_MARKED_TEXTS(name, subsystem, offset, stride, origin, ...)                                       \
+      ::guest::WithOrigin(::guest::TextsDeclaration(#name, name, sizeof(text), {text}), origin, __FILE__, why)}
+#define HVN_MARKED_TEXTS(name, subsystem, offset, stride, origin, why, ...)                                  \
   inline constexpr uint32_t name =                                                                           \
       ::guest::UnlocatedData(subsystem, offset, (stride) * std::initializer_list<const char*>{__VA_ARGS__}.size()); \
   inline const ::guest::DataRegistration name##Declared{                                                     \
-      ::guest::WithOrigin(::guest::TextsDeclaration(#name, name, (stride), {__VA_ARGS__}), origin, __FILE__)}
+      ::guest::WithOrigin(::guest::TextsDeclaration(#name, name, (stride), {__VA_ARGS__}), origin, __FILE__, why)}
 
-#define GUEST_FIXED_VALUE(T, name, subsystem, offset, value) \
-  HVN_MARKED_VALUE(T, name, subsystem, offset, value, ::guest::ValueOrigin::kFixed)
-#define GUEST_FIXED_TEXT(name, subsystem, offset, text) \
-  HVN_MARKED_TEXT(name, subsystem, offset, text, ::guest::ValueOrigin::kFixed)
-#define GUEST_FIXED_TEXTS(name, subsystem, offset, stride, ...) \
-  HVN_MARKED_TEXTS(name, subsystem, offset, stride, ::guest::ValueOrigin::kFixed, __VA_ARGS__)
+#define GUEST_FIXED_VALUE(T, name, subsystem, offset, value, why) \
+  HVN_MARKED_VALUE(T, name, subsystem, offset, value, ::guest::ValueOrigin::kFixed, why)
+#define GUEST_FIXED_TEXT(name, subsystem, offset, text, why) \
+  HVN_MARKED_TEXT(name, subsystem, offset, text, ::guest::ValueOrigin::kFixed, why)
+#define GUEST_FIXED_TEXTS(name, subsystem, offset, stride, why, ...) \
+  HVN_MARKED_TEXTS(name, subsystem, offset, stride, ::guest::ValueOrigin::kFixed, why, __VA_ARGS__)
 #define GUEST_STAND_IN_VALUE(T, name, subsystem, offset, value) \
-  HVN_MARKED_VALUE(T, name, subsystem, offset, value, ::guest::ValueOrigin::kStandIn)
+  HVN_MARKED_VALUE(T, name, subsystem, offset, value, ::guest::ValueOrigin::kStandIn, nullptr)
 #define GUEST_STAND_IN_TEXT(name, subsystem, offset, text) \
-  HVN_MARKED_TEXT(name, subsystem, offset, text, ::guest::ValueOrigin::kStandIn)
+  HVN_MARKED_TEXT(name, subsystem, offset, text, ::guest::ValueOrigin::kStandIn, nullptr)
 #define GUEST_STAND_IN_TEXTS(name, subsystem, offset, stride, ...) \
-  HVN_MARKED_TEXTS(name, subsystem, offset, stride, ::guest::ValueOrigin::kStandIn, __VA_ARGS__)
+  HVN_MARKED_TEXTS(name, subsystem, offset, stride, ::guest::ValueOrigin::kStandIn, nullptr, __VA_ARGS__)

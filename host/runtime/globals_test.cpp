@@ -21,7 +21,7 @@ GUEST_UNLOCATED_DATA(kTestBuffer, kBlock, 0x10, 32);
 GUEST_FIELD(uint32_t, TestBufferWord, kTestBuffer, 8);
 GUEST_STAND_IN_TEXT(kTestFormat, kBlock, 0x30, "%s.pak");
 GUEST_STAND_IN_TEXTS(kTestNames, kBlock, 0x40, 8, "one", "two", "three");
-GUEST_FIXED_VALUE(uint32_t, kTestFixedCount, kBlock, 0x60, 12u);
+GUEST_FIXED_VALUE(uint32_t, kTestFixedCount, kBlock, 0x60, 12u, "the test's own count");
 GUEST_STAND_IN_TEXT(kTestStandInName, kBlock, 0x64, "menu");
 GUEST_STAND_IN_TEXTS(kTestStandInNames, kBlock, 0x70, 4, "ab", "cd");
 

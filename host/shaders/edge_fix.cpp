@@ -116,6 +116,15 @@ std::string AddUnstretchEdgeFix(const std::string& text) {
   return t;
 }
 
+// The game draws point lists (the hero's shadow among them) with the console's point sprites,
+// which Direct3D 12 does not have; the plain way to make each point a quad would be a geometry
+// shader. Here the vertex stage does it instead: the back end draws one instance a point,
+// a strip of four vertices, and this text's main runs the generated vertex function for the
+// instance's point and moves it to the corner the vertex id names, with the arithmetic, the order
+// of the corners and the sprite coordinates such a geometry shader would have. The reason is the
+// compiler: every text the program generates must compile with vkd3d-shader, the program's own
+// HLSL compiler under Wine (halvern_hlsl.dll), which has no geometry stage and refuses a gs_5_0
+// text.
 std::string AddPointExpansion(const std::string& text) {
   static const std::string kMain = "VOut main(";
   const size_t at = text.find(kMain);

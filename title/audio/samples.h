@@ -95,9 +95,10 @@ GUEST_LOCATE(kSoundVolumeScale, 0,
              guest::FloatRead(0x6CE7F, 1).For(guest::kMultiplied).By(guest::kByFixedWord).OfDistinct(1).Within(0.0, 100.0)
                  .ThroughCallThatCalls(0x191EE2, 1));
 // Natural logarithm to base 10 and base 2, and the rate pitches are relative to.
-GUEST_FIXED_VALUE(float, kLnToLog10, 13, 0x92128, 0.4342944819f);
-GUEST_FIXED_VALUE(float, kLnToLog2, 13, 0x9212C, 1.4426950409f);
-GUEST_FIXED_VALUE(float, kPitchBaseRate, 13, 0x92130, 48000.0f);
+GUEST_FIXED_VALUE(float, kLnToLog10, 13, 0x92128, 0.4342944819f, "1 / ln 10, a constant of arithmetic");
+GUEST_FIXED_VALUE(float, kLnToLog2, 13, 0x9212C, 1.4426950409f, "1 / ln 2, a constant of arithmetic");
+GUEST_FIXED_VALUE(float, kPitchBaseRate, 13, 0x92130, 48000.0f,
+                  "the console's output rate, 48,000 frames a second, that a sample's rate is taken against");
 
 int32_t RegisterSample(X86Context& c, uint32_t name, uint32_t header, uint32_t skip, uint32_t residentSize);
 void RemoveSample(X86Context& c, uint32_t header);

@@ -354,7 +354,8 @@ GUEST_STAND_IN_VALUE(float, kNpcType07BeamPickRange, 24, 0x1814C, 30.0f);
 GUEST_STAND_IN_VALUE(float, kNpcType07BeamLineSpacing, 24, 0x18150, 0.25f);
 // The factor that puts the beam's first point midway between the hands; the same value is the
 // share of the maximum health below which the low-health events happen.
-GUEST_FIXED_VALUE(float, kNpcType07MidpointFactor, 24, 0x18154, 0.5f);
+GUEST_FIXED_VALUE(float, kNpcType07MidpointFactor, 24, 0x18154, 0.5f,
+                  "the game's own value: one half, the point midway between the hands");
 
 // Roaming: the ring around the ball field, its scripts, the attack ranges and the ball chance.
 GUEST_STAND_IN_TEXT(kNpcType07IdleScript, 24, 0x1A000, "npc07_idle");

@@ -128,7 +128,8 @@ GUEST_STAND_IN_VALUE(float, kNpcType07FieldBossPush, 24, 0x26120, 0.75f);
 GUEST_STAND_IN_VALUE(float, kNpcType07FieldRingRadius, 24, 0x26124, 3.0f);
 // Found in the image: the first float NpcType07BallField::EmitRings reads.
 GUEST_LOCATE(kNpcType07FieldRingRadius, 0, guest::FloatRead(0x13072B, 1).Within(0.0, 10000.0));
-GUEST_FIXED_VALUE(float, kNpcType07FieldRingScale, 24, 0x26128, 1.0f);
+GUEST_FIXED_VALUE(float, kNpcType07FieldRingScale, 24, 0x26128, 1.0f,
+                  "the game's own value: a field that is not weak draws its rings at the ring radius itself");
 GUEST_STAND_IN_VALUE(float, kNpcType07FieldWeakRingScale, 24, 0x2612C, 0.5f);
 GUEST_STAND_IN_VALUE(float, kNpcType07FieldDustFactor, 24, 0x26130, 2.5f);
 GUEST_STAND_IN_VALUE(float, kNpcType07FieldInflowSpeed, 24, 0x26134, 0.25f);

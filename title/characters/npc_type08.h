@@ -226,18 +226,20 @@ GUEST_STAND_IN_VALUE(int16_t, kNpc08PillarHeading10, 24, 0x4C200 + 20, int16_t(2
 GUEST_STAND_IN_VALUE(int16_t, kNpc08PillarHeading11, 24, 0x4C200 + 22, int16_t(30845));
 inline int16_t Npc08PillarHeading(uint32_t i) { return memory::Load<int16_t>(kNpc08PillarHeading0.kAddress + 2 * i); }
 // The facing the arena turns each pillar back to every frame.
-GUEST_FIXED_VALUE(int16_t, kNpc08PillarFacing0, 24, 0x5A100 + 0, int16_t(-30845));
-GUEST_FIXED_VALUE(int16_t, kNpc08PillarFacing1, 24, 0x5A100 + 2, int16_t(-24533));
-GUEST_FIXED_VALUE(int16_t, kNpc08PillarFacing2, 24, 0x5A100 + 4, int16_t(-18324));
-GUEST_FIXED_VALUE(int16_t, kNpc08PillarFacing3, 24, 0x5A100 + 6, int16_t(-14579));
-GUEST_FIXED_VALUE(int16_t, kNpc08PillarFacing4, 24, 0x5A100 + 8, int16_t(-7884));
-GUEST_FIXED_VALUE(int16_t, kNpc08PillarFacing5, 24, 0x5A100 + 10, int16_t(-2730));
-GUEST_FIXED_VALUE(int16_t, kNpc08PillarFacing6, 24, 0x5A100 + 12, int16_t(2730));
-GUEST_FIXED_VALUE(int16_t, kNpc08PillarFacing7, 24, 0x5A100 + 14, int16_t(7884));
-GUEST_FIXED_VALUE(int16_t, kNpc08PillarFacing8, 24, 0x5A100 + 16, int16_t(14579));
-GUEST_FIXED_VALUE(int16_t, kNpc08PillarFacing9, 24, 0x5A100 + 18, int16_t(18324));
-GUEST_FIXED_VALUE(int16_t, kNpc08PillarFacing10, 24, 0x5A100 + 20, int16_t(24533));
-GUEST_FIXED_VALUE(int16_t, kNpc08PillarFacing11, 24, 0x5A100 + 22, int16_t(30845));
+inline constexpr const char kNpc08PillarFacingWhy[] =
+    "the game's own value: the arena's table of the twelve pillars' facings";
+GUEST_FIXED_VALUE(int16_t, kNpc08PillarFacing0, 24, 0x5A100 + 0, int16_t(-30845), kNpc08PillarFacingWhy);
+GUEST_FIXED_VALUE(int16_t, kNpc08PillarFacing1, 24, 0x5A100 + 2, int16_t(-24533), kNpc08PillarFacingWhy);
+GUEST_FIXED_VALUE(int16_t, kNpc08PillarFacing2, 24, 0x5A100 + 4, int16_t(-18324), kNpc08PillarFacingWhy);
+GUEST_FIXED_VALUE(int16_t, kNpc08PillarFacing3, 24, 0x5A100 + 6, int16_t(-14579), kNpc08PillarFacingWhy);
+GUEST_FIXED_VALUE(int16_t, kNpc08PillarFacing4, 24, 0x5A100 + 8, int16_t(-7884), kNpc08PillarFacingWhy);
+GUEST_FIXED_VALUE(int16_t, kNpc08PillarFacing5, 24, 0x5A100 + 10, int16_t(-2730), kNpc08PillarFacingWhy);
+GUEST_FIXED_VALUE(int16_t, kNpc08PillarFacing6, 24, 0x5A100 + 12, int16_t(2730), kNpc08PillarFacingWhy);
+GUEST_FIXED_VALUE(int16_t, kNpc08PillarFacing7, 24, 0x5A100 + 14, int16_t(7884), kNpc08PillarFacingWhy);
+GUEST_FIXED_VALUE(int16_t, kNpc08PillarFacing8, 24, 0x5A100 + 16, int16_t(14579), kNpc08PillarFacingWhy);
+GUEST_FIXED_VALUE(int16_t, kNpc08PillarFacing9, 24, 0x5A100 + 18, int16_t(18324), kNpc08PillarFacingWhy);
+GUEST_FIXED_VALUE(int16_t, kNpc08PillarFacing10, 24, 0x5A100 + 20, int16_t(24533), kNpc08PillarFacingWhy);
+GUEST_FIXED_VALUE(int16_t, kNpc08PillarFacing11, 24, 0x5A100 + 22, int16_t(30845), kNpc08PillarFacingWhy);
 inline int16_t Npc08PillarFacing(uint32_t i) { return memory::Load<int16_t>(kNpc08PillarFacing0.kAddress + 2 * i); }
 
 // The level objects' mode operation (one int32; each class gives it its own meaning), the

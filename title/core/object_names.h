@@ -28,7 +28,7 @@ inline uint32_t NameSlotText(uint32_t h) { return memory::Load32(kObjectNameText
 inline constexpr uint32_t kTypeIdOfObjectAt = 0x16213E;
 inline constexpr uint32_t kTypeInfoNameAt = libs::kTypeInfoNameAt;
 // The title's 0.0, the missing-key result of FindPropertyFloatIn.
-GUEST_FIXED_VALUE(float, kZeroFloat, 8, 0x1500, 0.0f);
+GUEST_FIXED_VALUE(float, kZeroFloat, 8, 0x1500, 0.0f, "the game's own value: zero");
 
 uint32_t ObjectNameHash(uint32_t name, int32_t length);
 void FindObjectsByName(uint32_t name, uint32_t out, int32_t capacity);

@@ -122,6 +122,13 @@ bool DiscAnswersCommand(const std::string& command) {
   return false;
 }
 
+// The game gives no message for a command that no routine answers: the routine its prefix or its
+// first letter selects finds no name equal to it and does nothing. The program names it in the log
+// once a start (the first 32), and the command still does nothing. The reason is that the
+// dispatcher's prefixes and the routines' names are the player's disc's only where a locator found
+// them or the game-data table gives them, and otherwise stand-ins of ours: a menu entry that starts
+// nothing then most likely sends a name that differs from a stand-in, and the line says which
+// command it was and whose names it missed.
 void NoteUnansweredCommand(uint32_t name, CommandRoute route) {
   const DispatchedCommand& d = t_dispatchedCommand;
   const std::string passed = memory::ReadGuestCString(name, kCommandTextLimit);

@@ -33,7 +33,7 @@ constexpr guest::Locator kCommandNameCompare(uint32_t compare, uint32_t names) {
 
 // Stand-ins for the image's answer texts: yes is the set text, no the title's empty text.
 GUEST_STAND_IN_TEXT(kFrontEndSetText, 30, 0x38100, "1");
-GUEST_FIXED_TEXT(kFrontEndEmptyText, 30, 0x38110, "");
+GUEST_FIXED_TEXT(kFrontEndEmptyText, 30, 0x38110, "", "the game's own value: the answer no is the title's empty text");
 
 // A byte the menus set and the joining of a second player clears; the game's front-end state
 // handling tests it with the option word.

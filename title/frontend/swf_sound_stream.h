@@ -15,9 +15,10 @@ namespace frontend {
 inline constexpr uint32_t kSwfDecodeAdpcmAt = FrontEndEntry(0x62);    // (movie, samples, stereo, 16-bit, output)
 inline constexpr uint32_t kSwfSkipMp3FramesAt = FrontEndEntry(0x63);  // (movie, samples)
 
-// The ADPCM codec's tables and the MPEG audio tables of the frame walk; they stand in for
-// the image's data with the published codecs' values. The bitrate table holds MPEG-1 Layer
-// III rates at 0..15 and the MPEG-2 and 2.5 ones at 48..63.
+// The ADPCM codec's tables and the MPEG audio tables of the frame walk, with the published
+// codecs' values: the steps are fixed (a movie's ADPCM sound decodes with no other), the rest
+// stand in for the image's data. The bitrate table holds MPEG-1 Layer III rates at 0..15 and the
+// MPEG-2 and 2.5 ones at 48..63.
 using SwfAdpcmStepTable = std::array<int32_t, 89>;
 using SwfAdpcmIndexTables = std::array<int32_t, 4 * 16>;  // one row of 16 per code size
 using SwfMpegSmallTable = std::array<int32_t, 4>;
@@ -31,7 +32,8 @@ GUEST_FIXED_VALUE(SwfAdpcmStepTable, kSwfAdpcmSteps, 30, 0xC000,
                                      876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
                                      2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,
                                      5894,  6484,  7132,  7845,  8630,  9493,  10442, 11487, 12635, 13899,
-                                     15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767}));
+                                     15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767}),
+                  "the 89 steps of the ADPCM codec that a movie's sound is coded with: no other table decodes it");
 GUEST_STAND_IN_VALUE(SwfAdpcmIndexTables, kSwfAdpcmIndex, 30, 0xC200,
                      (SwfAdpcmIndexTables{-1, 2,  0,  0,  0,  0,  0,  0,  0, 0, 0, 0, 0, 0,  0,  0,
                                           -1, -1, 2,  4,  0,  0,  0,  0,  0, 0, 0, 0, 0, 0,  0,  0,

@@ -8,8 +8,8 @@
 
 namespace frontend {
 
-// The title's shared default text (a blank value); stands in for the image's text.
-GUEST_FIXED_TEXT(kSwfDefaultText, 30, 0x40000, "");
+// The title's shared default text (a blank value).
+GUEST_FIXED_TEXT(kSwfDefaultText, 30, 0x40000, "", "the game's own value: the shared default text is blank");
 inline constexpr uint32_t kSwfPopBufferBytes = 128;
 
 uint32_t InitNullWord(uint32_t self);

@@ -162,7 +162,7 @@ GUEST_STAND_IN_VALUE(float, kPower76OffsetBias, 29, 0xEA13C, 1.0f);
 GUEST_STAND_IN_VALUE(float, kPower76GlowSize, 29, 0xEA140, 12.0f);
 GUEST_STAND_IN_VALUE(float, kPower76ViewMargin, 29, 0xEA144, 0.0f);
 GUEST_STAND_IN_VALUE(float, kPower76VisibleStep, 29, 0xEA148, 0.25f);
-GUEST_FIXED_VALUE(float, kPower76Zero, 29, 0xEA14C, 0.0f);  // the title's zero
+GUEST_FIXED_VALUE(float, kPower76Zero, 29, 0xEA14C, 0.0f, "the game's own value: zero");
 GUEST_STAND_IN_VALUE(float, kPower76ShimmerBase, 29, 0xEA150, 1.0f);
 GUEST_STAND_IN_VALUE(float, kPower76ShimmerBias, 29, 0xEA154, 0.5f);
 GUEST_STAND_IN_VALUE(float, kPower76CoreBase, 29, 0xEA158, 0.25f);

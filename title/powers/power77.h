@@ -146,7 +146,7 @@ GUEST_STAND_IN_VALUE(float, kPower77TrailStep, 29, 0xE6368, 0.5f);
 GUEST_STAND_IN_VALUE(float, kPower77TrailLead, 29, 0xE636C, 2.0f);
 GUEST_STAND_IN_VALUE(float, kPower77TrailRise, 29, 0xE6370, 0.25f);
 GUEST_STAND_IN_VALUE(float, kPower77TrailRun, 29, 0xE6374, 0.5f);
-GUEST_FIXED_VALUE(float, kPower77Zero, 29, 0xE6378, 0.0f);  // the title's zero
+GUEST_FIXED_VALUE(float, kPower77Zero, 29, 0xE6378, 0.0f, "the game's own value: zero");
 GUEST_STAND_IN_VALUE(float, kPower77TrailDrift, 29, 0xE637C, 0.5f);
 GUEST_STAND_IN_VALUE(float, kPower77BurstChance, 29, 0xE6380, 0.5f);
 GUEST_STAND_IN_VALUE(float, kPower77BurstLeastSpeed, 29, 0xE6384, 4.0f);

@@ -29,7 +29,7 @@ inline constexpr FloatCommandList MakeFloatCommandList() {
   }
   return list;
 }
-GUEST_FIXED_VALUE(FloatCommandList, kFloatCommandList, 12, 0x50100, MakeFloatCommandList());
+GUEST_FIXED_VALUE(FloatCommandList, kFloatCommandList, 12, 0x50100, MakeFloatCommandList(), guest::kFixedOwnEntries);
 static_assert(kFloatAbsAt == kFloatFromIntAt + 4 * (kFloatCommandCount - 1), "handlers stand in list order");
 
 // Degree- and grade-to-radian factors.

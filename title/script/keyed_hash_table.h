@@ -58,17 +58,17 @@ struct HashKeyVtable {
 };
 GUEST_FIXED_VALUE(HashKeyVtable, kIntKeyVtable, 12, 0x70000,
                   (HashKeyVtable{kIntKeyHashAt, kIntKeyEqualsAt, kHashKeyAssignAt,
-                                 kIntKeyDeletingDestructorAt}));
+                                 kIntKeyDeletingDestructorAt}), guest::kFixedOwnEntries);
 GUEST_FIXED_VALUE(HashKeyVtable, kStringKeyVtable, 12, 0x70010,
                   (HashKeyVtable{kStringKeyHashAt, kStringKeyEqualsAt, kHashKeyAssignAt,
-                                 kStringKeyDeletingDestructorAt}));
+                                 kStringKeyDeletingDestructorAt}), guest::kFixedOwnEntries);
 GUEST_FIXED_VALUE(HashKeyVtable, kWideStringKeyVtable, 12, 0x70020,
                   (HashKeyVtable{kWideStringKeyHashAt, kWideStringKeyEqualsAt, kHashKeyAssignAt,
-                                 kWideStringKeyDeletingDestructorAt}));
+                                 kWideStringKeyDeletingDestructorAt}), guest::kFixedOwnEntries);
 // The tables' own class tables, one slot each.
-GUEST_FIXED_VALUE(uint32_t, kStringTableVtable, 12, 0x70030, kStringTableDeletingDestructorAt);
-GUEST_FIXED_VALUE(uint32_t, kWideTableVtable, 12, 0x70034, kWideTableDeletingDestructorAt);
-GUEST_FIXED_VALUE(uint32_t, kIntTableVtable, 12, 0x70038, kIntTableDeletingDestructorAt);
+GUEST_FIXED_VALUE(uint32_t, kStringTableVtable, 12, 0x70030, kStringTableDeletingDestructorAt, guest::kFixedOwnEntries);
+GUEST_FIXED_VALUE(uint32_t, kWideTableVtable, 12, 0x70034, kWideTableDeletingDestructorAt, guest::kFixedOwnEntries);
+GUEST_FIXED_VALUE(uint32_t, kIntTableVtable, 12, 0x70038, kIntTableDeletingDestructorAt, guest::kFixedOwnEntries);
 // Buckets per unit of capacity of the registry's three tables.
 // These stand in for the game's data.
 GUEST_STAND_IN_VALUE(float, kHashLoadFactor, 12, 0x7003C, 1.5f);

@@ -111,7 +111,7 @@ constexpr KeyedLookupVtable MakeKeyedLookupVtable() {
   v.slots[kSlotLookUpText] = kLookUpTextAt;
   return v;
 }
-GUEST_FIXED_VALUE(KeyedLookupVtable, kKeyedLookupVtable, 12, 0x70100, MakeKeyedLookupVtable());
+GUEST_FIXED_VALUE(KeyedLookupVtable, kKeyedLookupVtable, 12, 0x70100, MakeKeyedLookupVtable(), guest::kFixedOwnEntries);
 GUEST_GLOBAL(uint32_t, KeyedLookupPointer, 0x436DC4);
 // Allocation tags and table names (texts of the title's data).
 // These stand in for the game's data.

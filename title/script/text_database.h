@@ -76,8 +76,10 @@ inline constexpr uint32_t kCreateTextSingletonsAt = 0x44A96;
 inline constexpr int32_t kTextIndexCapacity = 11500;
 inline constexpr int32_t kTableListCapacity = 30;
 
-GUEST_FIXED_VALUE(TextDatabaseVtable, kTextDatabaseVtable, 12, 0x70300, MakeTextDatabaseVtable());
-GUEST_FIXED_VALUE(uint32_t, kTextStoreBaseVtable, 12, 0x70400, kTextStoreBaseDeletingDestructorAt);
+GUEST_FIXED_VALUE(TextDatabaseVtable, kTextDatabaseVtable, 12, 0x70300, MakeTextDatabaseVtable(),
+                  guest::kFixedOwnEntries);
+GUEST_FIXED_VALUE(uint32_t, kTextStoreBaseVtable, 12, 0x70400, kTextStoreBaseDeletingDestructorAt,
+                  guest::kFixedOwnEntries);
 // The language table: {code, name} pairs up to a null name. The names are the title's own
 // language name texts.
 struct LanguageEntry {
@@ -89,7 +91,8 @@ struct LanguageTableValue {
 };
 GUEST_FIXED_VALUE(LanguageTableValue, kLanguageTable, 12, 0x70410,
                   (LanguageTableValue{{{9, 0x1B85AC}, {10, 0x1B85A4}, {7, 0x1B8594}, {12, 0x1B858C},
-                                       {16, 0x1B859C}, {0, 0}}}));
+                                       {16, 0x1B859C}, {0, 0}}}),
+                  "the game's own value: its five languages' codes and the addresses of their names in the image");
 // What GetFloat answers without a number cell.
 // These stand in for the game's data.
 GUEST_STAND_IN_VALUE(float, kTextDefaultFloat, 12, 0x70440, 0.0f);

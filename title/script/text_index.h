@@ -38,8 +38,8 @@ struct CellKeyVtable {
   uint32_t hash, equals, assign;
 };
 GUEST_FIXED_VALUE(CellKeyVtable, kCellKeyVtable, 12, 0x70200,
-                  (CellKeyVtable{kCellKeyHashAt, kCellKeyEqualsAt, kCellKeyAssignAt}));
-GUEST_FIXED_VALUE(uint32_t, kTextIndexVtable, 12, 0x7020C, kTextIndexDeletingDestructorAt);
+                  (CellKeyVtable{kCellKeyHashAt, kCellKeyEqualsAt, kCellKeyAssignAt}), guest::kFixedOwnEntries);
+GUEST_FIXED_VALUE(uint32_t, kTextIndexVtable, 12, 0x7020C, kTextIndexDeletingDestructorAt, guest::kFixedOwnEntries);
 // Buckets per unit of capacity of the text index.
 // These stand in for the game's data.
 GUEST_STAND_IN_VALUE(float, kTextIndexLoadFactor, 12, 0x70210, 1.25f);
@@ -49,9 +49,12 @@ GUEST_STAND_IN_VALUE(float, kTextIndexLoadFactor, 12, 0x70210, 1.25f);
 GUEST_LOCATE(kTextIndexLoadFactor, 0,
              guest::WordRead(0x44A18, 1).Of(1).ThroughCall(2, 3).ThroughHandedEntry().Within(0.01, 100.0));
 // The class tables of the three array classes (their deleting destructor in slot 0).
-GUEST_FIXED_VALUE(uint32_t, kWordArrayVtable, 12, 0x70214, ArrayEntry(kWordArrayAt, kArrayDeletingDestructor));
-GUEST_FIXED_VALUE(uint32_t, kCellArrayVtable, 12, 0x70218, ArrayEntry(kCellArrayAt, kArrayDeletingDestructor));
-GUEST_FIXED_VALUE(uint32_t, kStatsArrayVtable, 12, 0x7021C, ArrayEntry(kStatsArrayAt, kArrayDeletingDestructor));
+GUEST_FIXED_VALUE(uint32_t, kWordArrayVtable, 12, 0x70214, ArrayEntry(kWordArrayAt, kArrayDeletingDestructor),
+                  guest::kFixedOwnEntries);
+GUEST_FIXED_VALUE(uint32_t, kCellArrayVtable, 12, 0x70218, ArrayEntry(kCellArrayAt, kArrayDeletingDestructor),
+                  guest::kFixedOwnEntries);
+GUEST_FIXED_VALUE(uint32_t, kStatsArrayVtable, 12, 0x7021C, ArrayEntry(kStatsArrayAt, kArrayDeletingDestructor),
+                  guest::kFixedOwnEntries);
 GUEST_STAND_IN_TEXT(kGrowArrayTag, 12, 0x70220, "GrowArray");
 
 // The next capacity of an array: n + step, or without a step 2n up to 999 and n + 500 beyond.
