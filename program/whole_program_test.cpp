@@ -891,6 +891,27 @@ std::optional<DrawnView> LevelView(Program& program, uint32_t after) {
   return DrawnView{ConstantRows(*level, kLevelOriginRegister + 1), level->constants[0][0], level->constants[0][1]};
 }
 
+// From where it stands at the start, the stick pushed right by thirty of the run command's presses
+// (as scripts/test.sh's run pushes it): the hero runs on to the wall round the square, which holds
+// it no nearer to a raised sample than its radius less a quarter, on the floor.
+void ExpectTheRunCommandToRunTheHeroToTheWall(Program& program, uint32_t hero) {
+  const HeroPoint start = HeroAt(hero);
+  for (int press = 0; press < 30; ++press) {
+    program.Pulse(input::SdlAxis::LeftX, 32767);
+    EXPECT_GE(disc::DistanceToTheWall(HeroAt(hero).x, HeroAt(hero).y), disc::kHeroRadius - 0.25)
+        << "press " << press << " at " << HeroAt(hero).x << "," << HeroAt(hero).y;
+  }
+  new_game::WaitFrames(10);
+  const HeroPoint at = HeroAt(hero);
+  const double touch = disc::DistanceToTheWall(at.x, at.y);
+  std::printf("pushed from its start, the hero rests against the wall at %.3f,%.3f, %.4f from its nearest raised sample\n",
+              at.x, at.y, touch);
+  EXPECT_GT(at.x - start.x, disc::kLevelMeshHalf / 4) << "it ran on to the wall";
+  EXPECT_GE(touch, disc::kHeroRadius - 0.25) << "against the wall, not in it";
+  EXPECT_LT(touch, disc::kHeroRadius + 1.0) << "at " << at.x << "," << at.y;
+  EXPECT_EQ(at.z, 0.0f) << "on the floor";
+}
+
 // The hero's run from one place to another is the way it faces, and so is its step's velocity.
 void ExpectItRunsTheWayItFaces(uint32_t hero, const HeroPoint& from, const HeroPoint& to) {
   const uint32_t heading = memory::Load16(hero + kHeroHeading);
@@ -902,16 +923,16 @@ void ExpectItRunsTheWayItFaces(uint32_t hero, const HeroPoint& from, const HeroP
   EXPECT_GT(new_game::FacingCosine(heading, vx, vy), 0.99) << "heading " << int16_t(heading) << ", step " << vx << "," << vy;
 }
 
-// Pushed right by thirty of the run command's presses from where the last run left it, facing
-// right, the hero runs on to the wall and the follow camera goes with it: its look point moves a
-// share of the way to the hero each step, so that it trails the running hero by a few of its steps
-// and comes to rest on it once the hero stops; its eye stays behind the look point at the view's
-// distance; it keeps its heading and pitch (the right stick is left alone). Every frame drawn on
-// the way shows the hero in front of the eye and on the display, and once the view has caught up,
-// in the display's middle. The wall round the square holds the hero: the sweep of each step stops
-// it where its circle meets the wall's first samples, so that it stands there, on the floor and
-// in its default state, press after press, and never comes nearer to a wall sample than its
-// radius less a quarter.
+// Pushed left by 45 of the run command's presses from where the last run left it, near the
+// right wall, the hero turns round and runs back across the square to the left wall, and the
+// follow camera goes with it: its look point moves a share of the way to the hero each step, so
+// that it trails the running hero by a few of its steps and comes to rest on it once the hero
+// stops; its eye stays behind the look point at the view's distance; it keeps its heading and
+// pitch (the right stick is left alone). Every frame drawn on the way shows the hero in front of
+// the eye and on the display, and once the view has caught up, in the display's middle. The wall
+// round the square holds the hero: the sweep of each step stops it where its circle meets the
+// wall's first samples, so that it stands there, on the floor and in its default state, press
+// after press, and never comes nearer to a wall sample than its radius less a quarter.
 void ExpectTheViewToFollowTheHero(Program& program, uint32_t hero) {
   new_game::WaitFrames(30);  // the hero stops where the last push left it, and the view catches up
   const FollowView before = ReadFollowView(hero);
@@ -919,12 +940,12 @@ void ExpectTheViewToFollowTheHero(Program& program, uint32_t hero) {
   ExpectTheEyeBehindTheLookPoint(before);
 
   HeroPoint late{};
-  for (int press = 0; press < 30; ++press) {
+  for (int press = 0; press < 45; ++press) {
     SCOPED_TRACE(press);
-    program.Pulse(input::SdlAxis::LeftX, 32767);
+    program.Pulse(input::SdlAxis::LeftX, -32768);
     EXPECT_GE(disc::DistanceToTheWall(HeroAt(hero).x, HeroAt(hero).y), disc::kHeroRadius - 0.25)
         << HeroAt(hero).x << "," << HeroAt(hero).y;
-    if (press == 25) late = HeroAt(hero);
+    if (press == 40) late = HeroAt(hero);
     double hw = 0, hh = 0;
     const std::optional<view_projection::ScreenPoint> p = DrawnHeroPlace(program, program.frames->Presented() + 1, &hw, &hh);
     ASSERT_TRUE(p) << "the hero is drawn";
@@ -936,10 +957,10 @@ void ExpectTheViewToFollowTheHero(Program& program, uint32_t hero) {
   }
   const FollowView pushed = ReadFollowView(hero);
   const double ran = pushed.hero.x - before.hero.x;
-  EXPECT_GT(ran, disc::kLevelMeshHalf / 4) << "the hero ran on to the wall";
+  EXPECT_LT(ran, -disc::kLevelMeshHalf) << "the hero ran back across the square";
   const double touch = disc::DistanceToTheWall(pushed.hero.x, pushed.hero.y);
-  std::printf("the hero rests against the wall at %.3f,%.3f, %.4f from its nearest raised sample\n", pushed.hero.x,
-              pushed.hero.y, touch);
+  std::printf("pushed again, the hero rests against the wall at %.3f,%.3f, %.4f from its nearest raised sample\n",
+              pushed.hero.x, pushed.hero.y, touch);
   EXPECT_GE(touch, disc::kHeroRadius - 0.25) << "against the wall, not in it";
   EXPECT_LT(touch, disc::kHeroRadius + 1.0) << "at " << pushed.hero.x << "," << pushed.hero.y;
   EXPECT_NEAR(pushed.hero.x, late.x, 1.0) << "it stands there";
@@ -1257,6 +1278,7 @@ void TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves(const std::filesystem::pa
 
   // The frame draws the level's mesh and the hero where the view puts them.
   ExpectTheLevelAndTheHeroDrawn(program, hero);
+  ExpectTheRunCommandToRunTheHeroToTheWall(program, hero);
 
   // Pushed up, the hero turns to the heading the stick points to and runs the way it faces, up the
   // screen (the view looks on from behind it, along y as the level starts it); pulled back, it

@@ -252,7 +252,8 @@ class SyntheticDiscProgram : public testing::Test {
     const double ran = x - f(*before, 0);
     EXPECT_GT(ran, disc::kLevelMeshHalf / 2) << "the hero ran on to the wall";
     const double touch = disc::DistanceToTheWall(x, y);
-    std::printf("the hero rests against the wall at %.3f,%.3f, %.4f from its nearest raised sample\n", x, y, touch);
+    std::printf("pushed again, the hero rests against the wall at %.3f,%.3f, %.4f from its nearest raised sample\n", x,
+                y, touch);
     EXPECT_GE(touch, disc::kHeroRadius - 0.25) << "against the wall, not in it: " << x << "," << y;
     EXPECT_LT(touch, disc::kHeroRadius + 1.0) << x << "," << y;
     EXPECT_EQ(z, 0.0) << "on the floor";
@@ -568,6 +569,25 @@ TEST_F(SyntheticDiscProgram, TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves) 
 
   // The frame shows the level's mesh and the hero where the view puts them.
   ExpectTheLevelAndTheHeroInTheFrame(hero);
+
+  // From where it stands at the start, the stick pushed right by thirty of the run command's
+  // presses (as scripts/test.sh's run pushes it): the hero runs on to the wall round the square,
+  // which holds it no nearer to a raised sample than its radius less a quarter, on the floor.
+  for (int press = 0; press < 30; ++press) {
+    const auto next = std::chrono::steady_clock::now() + new_game::kRunCommandPeriod;
+    ASSERT_TRUE(Send("MOVE_RIGHT")) << Log();
+    std::this_thread::sleep_until(next);
+  }
+  std::this_thread::sleep_for(1s);
+  const std::optional<std::array<float, 3>> pushed = HeroPlace(hero);
+  ASSERT_TRUE(pushed) << Log();
+  const double touch = disc::DistanceToTheWall((*pushed)[0], (*pushed)[1]);
+  std::printf("pushed from its start, the hero rests against the wall at %.3f,%.3f, %.4f from its nearest raised sample\n",
+              (*pushed)[0], (*pushed)[1], touch);
+  EXPECT_GT((*pushed)[0] - AsFloat((*placed)[3]), disc::kLevelMeshHalf / 4) << "it ran on to the wall";
+  EXPECT_GE(touch, disc::kHeroRadius - 0.25) << "against the wall, not in it";
+  EXPECT_LT(touch, disc::kHeroRadius + 1.0) << (*pushed)[0] << "," << (*pushed)[1];
+  EXPECT_EQ((*pushed)[2], 0.0f) << "on the floor";
 
   // The stick steers (each press lasts 150 ms; the peeks that read what it does leave it on): the
   // hero turns to the heading the stick points to and runs the way it faces, its step read while
