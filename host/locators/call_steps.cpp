@@ -24,13 +24,14 @@ std::vector<TitleCall> TitleCallsAt(Reading& r, uint32_t routine, const x86::Wal
     return inCode(a) && a - code < limits.span && !(a != code && limits.otherRoutineAt(a));
   };
   std::vector<TitleCall> calls;
+  const LibraryEntries& outside = r.OutsideTheTitle(walk);
   for (size_t i = 0; i < walk.instructions.size(); ++i) {
     const x86::Instruction& in = walk.instructions[i];
     const bool call = in.opcode == 0xE8;
     // A conditional jump out of the routine is a tail call taken on one path.
     const bool tail = (in.opcode == 0xE9 || in.opcode == 0xEB || in.flow == x86::Flow::kConditional) &&
                       inCode(in.target) && !inRoutine(in.target);
-    if ((call || tail) && !r.library.count(in.target)) calls.push_back({in.target, i});
+    if ((call || tail) && !outside.count(in.target)) calls.push_back({in.target, i});
   }
   return calls;
 }

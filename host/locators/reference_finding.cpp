@@ -184,7 +184,7 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
     return f;
   }
   if (l.kind == Reference::kCallArgument && (l.argument == kEcxArgument || l.argument == kEdxArgument)) {
-    Found argument = FindRegisterArgument(image, l, routine, CodeOf(r, walk), r.library);
+    Found argument = FindRegisterArgument(image, l, routine, CodeOf(r, walk), r.OutsideTheTitle(walk));
     argument.reached = routine;
     return argument;
   }
@@ -199,7 +199,7 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
   // -- end of InCase and OtherThan --
   if (l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord ||
       l.kind == Reference::kCallArgumentNumber) {
-    Found argument = FindCallArgument(image, l, routine, CodeOf(r, walk), r.library, scope);
+    Found argument = FindCallArgument(image, l, routine, CodeOf(r, walk), r.OutsideTheTitle(walk), scope);
     argument.reached = routine;
     return argument;
   }
@@ -213,7 +213,7 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
   }
   std::optional<uint32_t> neighbour, secondNeighbour;
   if (!NeighbourOf(r, l, &neighbour, &f.why) || !NeighbourAt(r, l.otherThanToo, &secondNeighbour, &f.why)) return f;
-  const std::set<uint32_t> anchored = AnchoredRuns(walk, l, r.library);
+  const std::set<uint32_t> anchored = AnchoredRuns(walk, l, r.OutsideTheTitle(walk));
   const std::vector<uint32_t> runs = l.anchor ? StraightRuns(walk) : std::vector<uint32_t>();
   // An address stored into the stack's words that a call then takes as its argument is pushed
   // there, not stored: a compiler that reserves its calls' argument words stores what another pushes.

@@ -35,6 +35,10 @@ struct StackWord {
   Word word;
   bool sinceCall = true;  // written since the last call on every path: an argument of the next
   std::vector<uint32_t> writers;  // the instructions' addresses, in order
+  // A float of the image the code stored from the x87 stack as it loaded it, on every path: a
+  // compiler's own copy of a constant it keeps in its frame (into a record it writes a constant as
+  // the immediate it is), which no callee reaches through the address of a record of the frame.
+  bool keptFloat = false;
   bool operator==(const StackWord&) const = default;
 };
 
@@ -44,6 +48,12 @@ struct Callee {
   bool known = false;
   uint32_t pops = 0;
   uint32_t arguments = 0;
+  // A helper of the compiler's that changes nothing the machine follows (a stack cookie's check,
+  // which compares ecx with the cookie and returns): the call is no call of the title's.
+  bool changesNothing = false;
+  // The compiler's stack probe: it returns with the stack pointer lowered by the number in eax (the
+  // frame it touched page by page), keeping what the stack and the x87 registers hold.
+  bool lowersTheStackByEax = false;
 };
 using CalleeOf = std::function<Callee(const Instruction& call)>;
 
@@ -79,7 +89,9 @@ struct Machine {
  private:
   void Put(int32_t at, const Word& w, uint32_t writer);
   void Drop(int32_t at, uint32_t bytes);
-  void DropFrom(int32_t at);
+  // What a write through the address of the stack word at `at` may reach: it and the words above it,
+  // but for the compiler's copies of the image's floats.
+  void DropReachable(int32_t at);
   Word Source(const Operand& o) const;
   void AfterCall(const Callee& callee);
   void StepX87(const Instruction& in);
