@@ -92,6 +92,7 @@ void Machine::AfterCall(const Callee& callee) {
   // the x87 stack empty and may leave its answer there.
   for (int r : {kEax, kEcx, kEdx}) registers[r] = Word{};
   for (auto& r : st) r.reset();
+  for (Word& r : xmm) r = Word{};  // no SSE register is kept across a call (XMM0 may hold its answer)
   for (auto& [at, word] : stack) word.sinceCall = false;
   if (addressTaken) DropFrom(*addressTaken);
   if (followed && pops) {
@@ -161,11 +162,40 @@ void Machine::StepX87(const Instruction& in) {
   for (int k = 0; k < in.x87Pops && k < 8; ++k) pop();
 }
 
+bool Machine::StepSseMove(const Instruction& in) {
+  const Operand* a = in.Shown(0);
+  const Operand* b = in.Shown(1);
+  if (in.sse != SseStep::kMove || !a || !b) return false;
+  if (a->kind == Operand::Kind::kXmm) {
+    // A load of a float word (a wider load is no word), a copy of another register's low float, or
+    // a general register's word.
+    xmm[a->reg] = b->kind == Operand::Kind::kXmm  ? xmm[b->reg]
+                  : b->kind == Operand::Kind::kMemory ? Source(*b)
+                  : General32(b)                      ? Source(*b)
+                                                      : Word{};
+    return true;
+  }
+  if (b->kind != Operand::Kind::kXmm) return false;
+  if (General32(a)) {
+    if (a->reg == kEsp) return false;
+    registers[a->reg] = xmm[b->reg];
+    if (a->reg == kEbp) frame.reset();
+    return true;
+  }
+  // A store of the low float into a stack word: a call's argument, or a local loaded again.
+  const std::optional<int32_t> at = a->kind == Operand::Kind::kMemory ? StackSlot(*a) : std::nullopt;
+  if (!at) return false;
+  if (a->bits == 32) Put(*at, xmm[b->reg], in.address);
+  else Drop(*at, a->bits / 8);
+  return true;
+}
+
 void Machine::Step(const Instruction& in, const Callee& callee) {
   if (in.flow == Flow::kCall) {
     AfterCall(callee);
     return;
   }
+  if (StepSseMove(in)) return;
   const Operand* a = in.Shown(0);
   const Operand* b = in.Shown(1);
   const uint16_t mn = in.mnemonic;
@@ -274,6 +304,8 @@ void Machine::Step(const Instruction& in, const Callee& callee) {
       registers[r] = Word{};
       if (r == kEbp) frame.reset();
     }
+  for (int k = 0; k < 8; ++k)
+    if (in.xmmWritten >> k & 1) xmm[k] = Word{};
   if (in.x87) StepX87(in);
 }
 
@@ -307,8 +339,10 @@ Machine Machine::Meet(const Machine& a, const Machine& b) {
   if (a.frame == b.frame) m.frame = a.frame;
   for (int r = 0; r < 8; ++r)
     if (a.registers[r] == b.registers[r]) m.registers[r] = a.registers[r];
-  for (int k = 0; k < 8; ++k)
+  for (int k = 0; k < 8; ++k) {
     if (a.st[k] == b.st[k]) m.st[k] = a.st[k];
+    if (a.xmm[k] == b.xmm[k]) m.xmm[k] = a.xmm[k];
+  }
   if (a.addressTaken || b.addressTaken)
     m.addressTaken = std::min(a.addressTaken.value_or(INT32_MAX), b.addressTaken.value_or(INT32_MAX));
   if (m.followed || m.frame) {

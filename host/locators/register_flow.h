@@ -1,16 +1,17 @@
 #pragma once
 // What a routine's code has put where, at each point of it: the words its general registers,
-// its stack and its x87 registers hold, as far as the code itself tells them (an immediate, a
-// word read from an absolute address, an entry of a table read through an index register),
-// followed from the routine's entry along every path of its walk (x86_decoder.h). Where paths
-// meet, what they agree on stays known; a word stays known until an instruction writes where
-// it is (the decoder says which instructions write which registers and memory), and a call
-// keeps the registers its callee keeps (ebx, esi, edi, ebp) and the stack words above its
-// arguments.
+// its stack, its x87 registers and its SSE registers hold, as far as the code itself tells them
+// (an immediate, a word read from an absolute address, an entry of a table read through an index
+// register), followed from the routine's entry along every path of its walk (x86_decoder.h).
+// Where paths meet, what they agree on stays known; a word stays known until an instruction
+// writes where it is (the decoder says which instructions write which registers and memory), and
+// a call keeps the registers its callee keeps (ebx, esi, edi, ebp: no SSE register, and no x87
+// one) and the stack words above its arguments.
 //
 // The locators of the title's data (locator.h) read a call's arguments from it: the words
 // above the stack pointer at the call that the code wrote since the call before, whether pushed
-// or stored into a frame it reserved for them.
+// or stored into a frame it reserved for them (from a general register, the x87 stack or an SSE
+// register).
 
 #include <cstdint>
 #include <functional>
@@ -58,6 +59,9 @@ struct Machine {
   std::map<int32_t, StackWord> stack;  // by offset from the entry's stack pointer
   // What each x87 register, ST(i), was loaded from: a float at an address of the image.
   std::optional<uint32_t> st[8];
+  // What the low float of each SSE register, XMMi, is as a word: a float at an address of the image
+  // (`from`), a stack word's or a general register's copy (a number, a float the x87 unit stored).
+  Word xmm[8];
   // The lowest stack word whose address the code took: a call, or a store through a pointer,
   // may write it and any above it.
   std::optional<int32_t> addressTaken;
@@ -83,6 +87,7 @@ struct Machine {
   Word Source(const Operand& o) const;
   void AfterCall(const Callee& callee);
   void StepX87(const Instruction& in);
+  bool StepSseMove(const Instruction& in);
 };
 
 // The straight runs of a walk's code, as each instruction's run number: a run ends after a
