@@ -232,7 +232,7 @@ std::vector<std::vector<x86::Word>> ArgumentsOfEachCall(Reading& r, const x86::W
     if (walk.instructions[i].flow != x86::Flow::kCall) continue;
     const x86::Machine m = flow.Before(walk, i, r.callee);
     if (!m.followed) continue;
-    out.push_back(ArgumentWords(RoutineCode{walk, flow, r.callee}, m, i));
+    out.push_back(ArgumentWords(RoutineCode{walk, flow, r.callee, &r.image}, m, i));
   }
   return out;
 }
@@ -371,7 +371,7 @@ std::vector<std::optional<uint32_t>> AnswerComparedWith(const RoutineCode& c, si
 std::optional<uint32_t> TargetWhoseAnswerIsCompared(Reading& r, uint32_t routine, const x86::Walk& walk,
                                                     const std::vector<TitleCall>& calls,
                                                     std::optional<uint32_t> with, std::string* why) {
-  const RoutineCode c{walk, FlowOf(r, walk), r.callee};
+  const RoutineCode c = RoutineCodeOf(r, walk);
   std::set<uint32_t> matching;
   for (const TitleCall& t : calls)
     for (const std::optional<uint32_t>& p : AnswerComparedWith(c, t.at))

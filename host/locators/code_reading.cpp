@@ -10,6 +10,8 @@ const x86::RoutineFlow& FlowOf(Reading& r, const x86::Walk& walk) {
   return cached->second;
 }
 
+RoutineCode RoutineCodeOf(Reading& r, const x86::Walk& walk) { return RoutineCode{walk, FlowOf(r, walk), r.callee, &r.image}; }
+
 uint32_t CodeAt(Reading& r, uint32_t routine) {
   const uint32_t code = x86::RoutineCode(routine, LocatorWalkLimits(r.image));
   if (code != routine) r.entryJumpMet = true;

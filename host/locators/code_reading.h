@@ -76,6 +76,8 @@ struct Reading {
 
 // The machine along the paths of a walk read.
 const x86::RoutineFlow& FlowOf(Reading& r, const x86::Walk& walk);
+// A walk read as the locators read its code: the walk, its flow, its calls' callees and the image.
+RoutineCode RoutineCodeOf(Reading& r, const x86::Walk& walk);
 
 // Where the code of the routine at an entry lies: the entry, or, while entry jumps are followed, where
 // the jump at the entry goes (a routine placed apart); it notes that a locator's way met such a jump.

@@ -20,9 +20,10 @@ enum class Reference : uint8_t {
   kPushedAddress,
   kMovedAddress,   // mov r32, imm32
   kStoredAddress,  // mov r/m32, imm32 (an address stored into a local or a record, not a call's argument)
-  kFloatRead,      // an x87 instruction reading a float at an absolute address (fld, fmul, fcomp, ...)
-  kDoubleRead,     // an x87 instruction reading a double at an absolute address
-  kSseFloatRead,   // a scalar SSE instruction reading a float at an absolute address (movss, mulss, ...)
+  // an instruction reading a float at an absolute address, of the x87 unit (fld, fmul, fcomp, ...) or a
+  // scalar step of the SSE units (movss, mulss, comiss, cvtss2sd, ...), however a compiler mixes them
+  kFloatRead,
+  kDoubleRead,     // the same of a double (fld qword, fmul qword; movsd, mulsd, cvtsd2ss)
   // mov r32, [abs32]; push dword [abs32]; or a float word copied through the x87 unit (fld, then
   // the value stored as it is: into a record or a variable, or onto the stack as a call's argument)
   kWordRead,
@@ -514,10 +515,10 @@ struct Locator {
     return l;
   }
 
-  // A float read counts too where the code moves the float's address into a register and loads the
-  // float through it (fld dword [reg]), on the straight way on from the move, the register perhaps
-  // chosen by a conditional move against another address (a constant or a record's field, whichever
-  // a test picks), as a compiler writes `cell ? cell->number : constant`.
+  // A float read counts too where the code moves the float's address into a register and reads the
+  // float through it (fld dword [reg], movss or mulss xmm, [reg]), on the straight way on from the
+  // move, the register perhaps chosen by a conditional move against another address (a constant or a
+  // record's field, whichever a test picks), as a compiler writes `cell ? cell->number : constant`.
   constexpr Locator OrLoadedThroughARegister() const {
     Locator l = *this;
     l.throughRegister = true;
@@ -724,7 +725,6 @@ constexpr Locator MovedAddress(uint32_t routine, uint32_t nth) { return Locate(r
 constexpr Locator StoredAddress(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kStoredAddress, nth); }
 constexpr Locator FloatRead(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kFloatRead, nth); }
 constexpr Locator DoubleRead(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kDoubleRead, nth); }
-constexpr Locator SseFloatRead(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kSseFloatRead, nth); }
 constexpr Locator WordRead(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kWordRead, nth); }
 constexpr Locator TableAddress(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kTableAddress, nth); }
 constexpr Locator IndexedAddress(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kIndexedAddress, nth); }

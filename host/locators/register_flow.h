@@ -31,6 +31,18 @@ struct Word {
   bool operator==(const Word&) const = default;
 };
 
+// The low float of an SSE register: the word it is (a float at an address of the image, a copy of a
+// stack word or of a general register's word, a zero), and how it came about on the paths that reach
+// the point (bits, gathered where paths meet): loaded from a fixed address (an absolute one or a
+// table's), a whole number converted, an arithmetic step's result, or a float the routine is handed
+// (a word of its stack arguments, above its return address, that the code has not written).
+struct SseFloat {
+  static constexpr uint8_t kFixed = 1, kWhole = 2, kResult = 4, kArgument = 8;
+  Word word;
+  uint8_t made = 0;
+  bool operator==(const SseFloat&) const = default;
+};
+
 // A word of the stack, with the instructions that wrote it (one on each path that meets).
 struct StackWord {
   Word word;
@@ -59,9 +71,10 @@ struct Machine {
   std::map<int32_t, StackWord> stack;  // by offset from the entry's stack pointer
   // What each x87 register, ST(i), was loaded from: a float at an address of the image.
   std::optional<uint32_t> st[8];
-  // What the low float of each SSE register, XMMi, is as a word: a float at an address of the image
-  // (`from`), a stack word's or a general register's copy (a number, a float the x87 unit stored).
-  Word xmm[8];
+  // What the low float of each SSE register, XMMi, is: a float at an address of the image (`from`), a
+  // stack word's or a general register's copy (a number, a float the x87 unit stored), or how it came
+  // about.
+  SseFloat xmm[8];
   // The lowest stack word whose address the code took: a call, or a store through a pointer,
   // may write it and any above it.
   std::optional<int32_t> addressTaken;
@@ -87,7 +100,7 @@ struct Machine {
   Word Source(const Operand& o) const;
   void AfterCall(const Callee& callee);
   void StepX87(const Instruction& in);
-  bool StepSseMove(const Instruction& in);
+  bool StepSse(const Instruction& in);
 };
 
 // The straight runs of a walk's code, as each instruction's run number: a run ends after a

@@ -127,9 +127,11 @@ TEST(RegisterFlow, ACallsArgumentsAreTheWordsWrittenForItPushedOrStored) {
 
 // The low float of an SSE register is the word it was loaded from (a float of the image, a stack word
 // the x87 unit stored), through copies into other registers and stores into stack words and back; a
-// step that works it out anew, or a conversion of a whole number, writes over it, and a call keeps no
-// SSE register. Stored into the words a call takes, it is the call's argument.
+// step that works it out anew, or a conversion of a whole number, writes over it (and says so), a
+// float of the routine's own arguments says that, and a call keeps no SSE register. Stored into the
+// words a call takes, it is the call's argument.
 TEST(RegisterFlow, AFloatInAnSseRegisterIsFollowedThroughCopiesAndStackWords) {
+  using F = x86::SseFloat;
   const std::vector<uint8_t> code = {
       0x83, 0xEC, 0x10,                                // sub esp, 0x10
       0xF3, 0x0F, 0x10, 0x0D, 0x10, 0x0F, 0x10, 0x04,  // movss xmm1, [0x04100F10]
@@ -144,33 +146,47 @@ TEST(RegisterFlow, AFloatInAnSseRegisterIsFollowedThroughCopiesAndStackWords) {
       0xF3, 0x0F, 0x2A, 0xC8,                          // cvtsi2ss xmm1, eax
       0xF3, 0x0F, 0x10, 0x64, 0x24, 0x08,              // movss xmm4, [esp+8]
       0xF3, 0x0F, 0x10, 0xEC,                          // movss xmm5, xmm4
+      0xF3, 0x0F, 0x10, 0x74, 0x24, 0x18,              // movss xmm6, [esp+0x18]: the routine's second argument
+      0x0F, 0x57, 0xFF,                                // xorps xmm7, xmm7
+      0xF3, 0x0F, 0x5A, 0xC4,                          // cvtss2sd xmm0, xmm4: the same float, as a double
   };
   Machine m = Stepped(code);
   EXPECT_EQ(m.esp, -0x10);
   EXPECT_THAT(Words(m), ::testing::ElementsAre(Value(0x04100E00), From(0x04100F20), From(0x04100F10),
                                                From(0x04100F20)));
-  EXPECT_EQ(m.xmm[1], Word{});
-  EXPECT_EQ(m.xmm[2], Word{});
-  EXPECT_EQ(m.xmm[3], From(0x04100F20));
-  EXPECT_EQ(m.xmm[4], From(0x04100F10));
-  EXPECT_EQ(m.xmm[5], From(0x04100F10));
-  EXPECT_EQ(m.xmm[0], Word{});
+  EXPECT_EQ(m.xmm[1], (x86::SseFloat{Word{}, F::kWhole}));
+  EXPECT_EQ(m.xmm[2], (x86::SseFloat{Word{}, F::kResult}));
+  EXPECT_EQ(m.xmm[3], x86::SseFloat{From(0x04100F20)});
+  EXPECT_EQ(m.xmm[4], x86::SseFloat{From(0x04100F10)});
+  EXPECT_EQ(m.xmm[5], x86::SseFloat{From(0x04100F10)});
+  EXPECT_EQ(m.xmm[6], (x86::SseFloat{Word{}, F::kArgument}));
+  EXPECT_EQ(m.xmm[7], x86::SseFloat{Value(0)});
+  EXPECT_EQ(m.xmm[0], x86::SseFloat{From(0x04100F10)});
+  // Loaded from the image's fixed address itself, and copied.
+  m = Stepped(std::vector<uint8_t>(code.begin(), code.begin() + 14));
+  EXPECT_EQ(m.xmm[2], (x86::SseFloat{From(0x04100F10), F::kFixed}));
 
   std::vector<uint8_t> called = code;
   called.insert(called.end(), {0xE8, 0x00, 0x00, 0x00, 0x00});  // call
   m = Stepped(called);
-  for (int k = 0; k < 8; ++k) EXPECT_EQ(m.xmm[k], Word{}) << k;
+  for (int k = 0; k < 8; ++k) EXPECT_EQ(m.xmm[k], x86::SseFloat{}) << k;
   ASSERT_EQ(m.Arguments(false).size(), 4u);
   EXPECT_EQ(m.Arguments(false)[2]->word, From(0x04100F10));
 
-  // Where paths meet, the registers they agree on keep their floats.
+  // Where paths meet, the registers they agree on keep their floats, and what each came about as on
+  // either path is gathered.
   Machine a, b;
-  a.xmm[3] = b.xmm[3] = From(0x04100F20);
-  a.xmm[4] = From(0x04100F10);
-  b.xmm[4] = From(0x04100F30);
+  a.xmm[3] = b.xmm[3] = x86::SseFloat{From(0x04100F20)};
+  a.xmm[4] = x86::SseFloat{From(0x04100F10)};
+  b.xmm[4] = x86::SseFloat{From(0x04100F30)};
+  a.xmm[5] = b.xmm[5] = x86::SseFloat{Word{}, F::kResult};
+  a.xmm[6] = x86::SseFloat{Word{}, F::kResult};
+  b.xmm[6] = x86::SseFloat{Word{}, F::kWhole};
   const Machine met = Machine::Meet(a, b);
-  EXPECT_EQ(met.xmm[3], From(0x04100F20));
-  EXPECT_EQ(met.xmm[4], Word{});
+  EXPECT_EQ(met.xmm[3], x86::SseFloat{From(0x04100F20)});
+  EXPECT_EQ(met.xmm[4], x86::SseFloat{});
+  EXPECT_EQ(met.xmm[5], (x86::SseFloat{Word{}, F::kResult}));
+  EXPECT_EQ(met.xmm[6], (x86::SseFloat{Word{}, F::kResult | F::kWhole}));
 }
 
 // The stack's words above one whose address the code hands on may be written by whoever gets it:

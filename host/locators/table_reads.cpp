@@ -208,13 +208,11 @@ std::optional<uint32_t> WalkedTableOf(const x86::Walk& walk, size_t i, const Loc
   const uint32_t table = in.OperandAddress() + uint32_t(step.value_or(0));
   switch (l.kind) {
     case Reference::kFloatRead:
-      if (o == 0xD8 || (o == 0xD9 && in.Reg() == 0)) return table;
-      break;
     case Reference::kDoubleRead:
-      if (o == 0xDC || (o == 0xDD && in.Reg() == 0)) return table;
+      if (FloatOperandRead(in, l.kind == Reference::kFloatRead ? 32 : 64)) return table;
       break;
     case Reference::kWordRead:
-      if (o == 0x8B || (o == 0xFF && in.Reg() == 6) || (o == 0xD9 && in.Reg() == 0)) return table;
+      if (o == 0x8B || (o == 0xFF && in.Reg() == 6) || FloatWordLoad(in)) return table;
       break;
     default: break;
   }
@@ -231,7 +229,7 @@ Found WalkedRecords(Reading& r, const Locator& l, uint32_t routine, const x86::W
     const std::optional<uint32_t> table = WalkedTableOf(walk, i, l);
     if (!table || !InReadOnlyData(r.image, *table)) continue;
     if (l.uses || l.partners || l.turned || l.intoField) {
-      const UseDetail d = FollowUse(RoutineCode{walk, FlowOf(r, walk), r.callee}, i);
+      const UseDetail d = FollowUse(RoutineCodeOf(r, walk), i);
       if ((l.uses && !(d.use & l.uses)) || !TakenAsAsked(l, d, r.image.knownDataStart)) continue;
     }
     tables.insert(*table);

@@ -322,7 +322,7 @@ std::optional<uint32_t> EntryTheWordSelects(const ImageView& image, const WayFac
 
 Found FindTestedWord(Reading& r, const Locator& l, uint32_t routine, const x86::Walk& walk) {
   Found f;
-  const WayFactsFlow facts(r.image, RoutineCode{walk, FlowOf(r, walk), r.callee});
+  const WayFactsFlow facts(r.image, RoutineCodeOf(r, walk));
   std::vector<uint32_t> words;
   for (size_t i = 0; i < walk.instructions.size(); ++i)
     for (uint32_t at : facts.WordsTestedAgainst(i, l.field))
