@@ -283,12 +283,13 @@ bool SignMaskOnly(const std::vector<x86::Instruction>& code, size_t i, const Ima
   std::optional<size_t> k = i;
   for (int steps = 0; steps < 64; ++steps) {
     const x86::Instruction& in = code[*k];
+    if (in.flow == x86::Flow::kReturn) return turned;  // nothing takes it after the return
     if (in.flow == x86::Flow::kJump) k = IndexAt(code, in.target);
     else if ((in.flow == x86::Flow::kNext || in.flow == x86::Flow::kCall) && *k + 1 < code.size() &&
              code[*k + 1].address == in.address + in.length)
       k = *k + 1;
     else
-      return false;  // a branch, a return: the mask may be taken otherwise on another way
+      return false;  // a branch: the mask may be taken otherwise on another way
     if (!k) return false;
     const x86::Instruction& next = code[*k];
     if (next.flow == x86::Flow::kCall) return turned;  // no SSE register is kept across it

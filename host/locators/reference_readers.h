@@ -136,8 +136,8 @@ SseTaking TakingOf(const x86::Instruction& in, const FloatRegister* into, const 
 
 // Whether code[i] loads a sign mask into an SSE register (movss xmm, [abs] of -0.0) that the code on
 // the straight way on from it (through plain jumps, up to a step or a call that writes the register
-// over) takes only to turn floats round with, in an exclusive or (xorps) of another register, at
-// least once.
+// over, or a return) takes only to turn floats round with, in an exclusive or (xorps) of another
+// register, at least once.
 bool SignMaskOnly(const std::vector<x86::Instruction>& code, size_t i, const ImageView* image);
 
 // Where the x87 registers and the SSE registers came from before code[i]: the steps of its straight
