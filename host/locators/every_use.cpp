@@ -89,24 +89,30 @@ void FollowEveryUse(const RoutineCode& c, size_t i, EveryUseDetail& out) {
       if (!s.handed.count(p)) out.products[p].otherwise = true;
   };
 
-  // An arithmetic step (or another that is no move) at code[j], the memory word it reads holding
-  // `inMemory`: the uses it makes of the value, the products it takes further, and its result, a new
-  // product where it multiplies by the value.
-  auto arithmetic = [&](EveryUseState& s, size_t j, const Followed& inMemory) {
-    const x86::Instruction& in = code[j];
-    const uint8_t use = StepUse(in);
+  // What a step at code[j] that takes `taken` makes of them: the uses it makes of the value, the
+  // products it takes further, and its result, a new product where it multiplies by the value.
+  auto takenBy = [&](EveryUseState& s, size_t j, const Followed* taken, size_t count) {
+    const uint8_t use = StepUse(code[j]);
     bool takesValue = false, negated = false;
-    auto takes = [&](const Followed& f) {
+    for (size_t k = 0; k < count; ++k) {
+      const Followed& f = taken[k];
       if (f.kind == Kind::kValue) takesValue = true, negated = negated || f.negated;
       else lose(f);
-    };
-    takes(inMemory);
-    for (int k = 0; k < 8; ++k)
-      if ((in.x87Read >> k & 1) || (in.conditionalMove && (in.x87Written >> k & 1))) takes(s.st[k]);
+    }
     if (takesValue) out.uses |= TurnedUse(use, negated);
-    const Followed result =
-        takesValue && use == kMultiplied ? Followed{Kind::kProduct, false, j} : Followed{};
-    if (result.kind == Kind::kProduct) out.products[j], s.made.insert(j);
+    if (!takesValue || use != kMultiplied) return Followed{};
+    out.products[j], s.made.insert(j);
+    return Followed{Kind::kProduct, false, j};
+  };
+
+  // An arithmetic step of the x87 unit (or another that is no move) at code[j], the memory word it
+  // reads holding `inMemory`.
+  auto arithmetic = [&](EveryUseState& s, size_t j, const Followed& inMemory) {
+    const x86::Instruction& in = code[j];
+    Followed taken[9] = {inMemory};
+    for (int k = 0; k < 8; ++k)
+      if ((in.x87Read >> k & 1) || (in.conditionalMove && (in.x87Written >> k & 1))) taken[k + 1] = s.st[k];
+    const Followed result = takenBy(s, j, taken, 9);
     for (int k = 0; k < in.x87Pushes; ++k) s.Push({});
     for (int k = 0; k < 8; ++k)
       if (in.x87Written >> k & 1) s.st[k] = result;
@@ -147,17 +153,8 @@ void FollowEveryUse(const RoutineCode& c, size_t i, EveryUseDetail& out) {
       *into = turned;
       return;
     }
-    const uint8_t use = StepUse(in);
-    bool takesValue = false, negated = false;
-    auto takes = [&](const Followed& f) {
-      if (f.kind == Kind::kValue) takesValue = true, negated = negated || f.negated;
-      else lose(f);
-    };
-    takes(source);
-    if (intoRead) takes(*into);
-    if (takesValue) out.uses |= TurnedUse(use, negated);
-    const Followed result = takesValue && use == kMultiplied ? Followed{Kind::kProduct, false, j} : Followed{};
-    if (result.kind == Kind::kProduct) out.products[j], s.made.insert(j);
+    const Followed taken[2] = {source, intoRead ? *into : Followed{}};
+    const Followed result = takenBy(s, j, taken, 2);
     if (into && in.sse != x86::SseStep::kCompare) *into = result;
   };
 

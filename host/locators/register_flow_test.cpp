@@ -245,7 +245,25 @@ TEST(RegisterFlow, PathsThatMeetKeepWhatTheyAgreeOn) {
   EXPECT_FALSE(Machine::Meet(a, low).followed);
 }
 
-class RoutineFlowTest : public testing_guest::GuestTest {};
+class RoutineFlowTest : public testing_guest::GuestTest {
+ protected:
+  // The walk of a routine whose code is planted at kAt.
+  x86::Walk Walked(const std::vector<uint8_t>& bytes) {
+    PlantBytes(kAt, bytes);
+    x86::WalkLimits limits;
+    limits.codeBegin = kAt;
+    limits.codeEnd = kAt + 0x1000;
+    limits.read = memory::CopyFromGuest;
+    return x86::WalkRoutine(kAt, limits);
+  }
+  // The stores of a flow marked as a call's arguments, by their offset from kAt.
+  static std::vector<uint32_t> ArgumentStores(const x86::Walk& walk, const x86::RoutineFlow& f) {
+    std::vector<uint32_t> marked;
+    for (size_t i = 0; i < walk.instructions.size(); ++i)
+      if (f.argumentStore[i]) marked.push_back(walk.instructions[i].address - kAt);
+    return marked;
+  }
+};
 
 // Along a routine's paths: a loop's words meet its first round's, and the stores a call takes as
 // its arguments are marked as such, not those of words no call takes.
@@ -263,12 +281,7 @@ TEST_F(RoutineFlowTest, ARoutinesFlowMeetsItsLoopsAndMarksTheStoresItsCallsTake)
       0x83, 0xC4, 0x10,                                // +28 add esp, 0x10
       0xC3,                                            // +2B ret
   };
-  PlantBytes(kAt, bytes);
-  x86::WalkLimits limits;
-  limits.codeBegin = kAt;
-  limits.codeEnd = kAt + 0x1000;
-  limits.read = memory::CopyFromGuest;
-  const x86::Walk walk = x86::WalkRoutine(kAt, limits);
+  const x86::Walk walk = Walked(bytes);
   ASSERT_TRUE(walk.complete);
   const x86::RoutineFlow f = x86::FollowRoutine(walk, nullptr);
   EXPECT_TRUE(f.settled);
@@ -278,10 +291,7 @@ TEST_F(RoutineFlowTest, ARoutinesFlowMeetsItsLoopsAndMarksTheStoresItsCallsTake)
   EXPECT_EQ(m.registers[x86::kEsi], Value(0x04100E00));
   EXPECT_EQ(m.registers[x86::kEbx], Word{});  // 3 in the first round, changed in the others
   EXPECT_THAT(Words(m), ::testing::ElementsAre(Value(0x04100E00), Value(0x04100E20)));
-  std::vector<uint32_t> marked;
-  for (size_t i = 0; i < walk.instructions.size(); ++i)
-    if (f.argumentStore[i]) marked.push_back(walk.instructions[i].address - kAt);
-  EXPECT_THAT(marked, ::testing::ElementsAre(0x15u, 0x1Du));
+  EXPECT_THAT(ArgumentStores(walk, f), ::testing::ElementsAre(0x15u, 0x1Du));
 }
 
 // A store of an SSE register's float into the words a call takes is one of its arguments.
@@ -295,20 +305,12 @@ TEST_F(RoutineFlowTest, AStoreOfAnSseRegisterIntoTheArgumentWordsIsAnArgumentSto
       0x83, 0xC4, 0x08,                                // +1D add esp, 8
       0xC3,                                            // +20 ret
   };
-  PlantBytes(kAt, bytes);
-  x86::WalkLimits limits;
-  limits.codeBegin = kAt;
-  limits.codeEnd = kAt + 0x1000;
-  limits.read = memory::CopyFromGuest;
-  const x86::Walk walk = x86::WalkRoutine(kAt, limits);
+  const x86::Walk walk = Walked(bytes);
   ASSERT_TRUE(walk.complete);
   const x86::RoutineFlow f = x86::FollowRoutine(walk, nullptr);
   ASSERT_EQ(walk.instructions[4].address, kAt + 0x18);
   EXPECT_THAT(Words(f.Before(walk, 4, nullptr)), ::testing::ElementsAre(Value(0x04100E00), From(0x04100F10)));
-  std::vector<uint32_t> marked;
-  for (size_t i = 0; i < walk.instructions.size(); ++i)
-    if (f.argumentStore[i]) marked.push_back(walk.instructions[i].address - kAt);
-  EXPECT_THAT(marked, ::testing::ElementsAre(0xBu, 0x11u));
+  EXPECT_THAT(ArgumentStores(walk, f), ::testing::ElementsAre(0xBu, 0x11u));
 }
 
 }  // namespace register_flow_test

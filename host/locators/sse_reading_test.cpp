@@ -79,8 +79,10 @@ class SseReadingTest : public locator_testing::LocatorTest {
     PlantU32(kMaskOfOne, 0x80000000u);
     PlantU32(kWhole, 7);
   }
-  // Every case's stand-in holds what its locator finds.
+  // The table planted and the game data resolved: every case's stand-in holds what its locator finds.
   void ExpectEachFound(uint32_t table, const std::vector<Case>& cases) {
+    PlantTable(table, cases);
+    guest::ResolveGameData(Image(), {});
     const std::string log = ::testing::PrintToString(LogLines());
     for (uint32_t k = 0; k < cases.size(); ++k) {
       SCOPED_TRACE(cases[k].what);
@@ -177,8 +179,6 @@ TEST_F(SseReadingTest, EachUseOfAFloatInAnSseRegisterIsTold) {
          c.Sse(kSingle, kLoad, 5, t).Raw({0xF3, 0x0F, 0x11, 0x2D}).Word(kVariables);  // movss [variable], xmm5
        }},
   };
-  PlantTable(kUses, cases);
-  guest::ResolveGameData(Image(), {});
   ExpectEachFound(kUses, cases);
 }
 
@@ -237,8 +237,6 @@ TEST_F(SseReadingTest, EachPartnerOfAFloatInAnSseRegisterIsTold) {
          c.Sse(kSingle, kLoad, 2, t).SseXmm(kSingle, kMultiply, 2, 1);                          // join:
        }},
   };
-  PlantTable(kPartners, cases);
-  guest::ResolveGameData(Image(), {});
   ExpectEachFound(kPartners, cases);
 }
 
@@ -296,8 +294,6 @@ TEST_F(SseReadingTest, AFloatTurnedRoundByAnExclusiveOrWithASignMaskIsTold) {
        },
        kTheDecoy},
   };
-  PlantTable(kTurned, cases);
-  guest::ResolveGameData(Image(), {});
   ExpectEachFound(kTurned, cases);
   EXPECT_EQ(kStNotTurned(), DecoyValue(kTurned, 0));
   EXPECT_EQ(kStReadsBesideTheMask(), TargetValue(kTurned, 2));
@@ -356,8 +352,6 @@ TEST_F(SseReadingTest, AFloatSavedInAStackWordAcrossACallIsFollowedByEitherUnit)
        },
        kNothing},
   };
-  PlantTable(kKept, cases);
-  guest::ResolveGameData(Image(), {});
   ExpectEachFound(kKept, cases);
 }
 
@@ -419,8 +413,6 @@ TEST_F(SseReadingTest, AConversionKeepsTheFloatOnlyWhereItIsTheSameValue) {
        },
        kNothing},
   };
-  PlantTable(kConverted, cases);
-  guest::ResolveGameData(Image(), {});
   ExpectEachFound(kConverted, cases);
 }
 
@@ -482,8 +474,6 @@ TEST_F(SseReadingTest, AFloatStoredIntoACallsArgumentWordsIsThatArgument) {
          c.Sse(kSingle, kMultiply, 0, d).Sse(kSingle, kLoad, 1, t).SseXmm(kSingle, kMultiply, 0, 1).SseXmm(kSingle, kAdd, 2, 1);
        }},
   };
-  PlantTable(kHanded, cases);
-  guest::ResolveGameData(Image(), {});
   ExpectEachFound(kHanded, cases);
   EXPECT_THAT(NoteOf("kShWorkedOut"), HasSubstr("argument 1 of call 1 of 08030000 in routine 08006300 is not read from "
                                                 "the image's data"));
@@ -594,8 +584,6 @@ TEST_F(SseReadingTest, AFloatAnSseStepTakesIsReadWithASelectorHeldAtAValue) {
       {"through a register holding its address", guest::AddressOf(kSsThroughARegister),
        [&](Code& c, uint32_t, uint32_t t, uint32_t) { c.Raw({0xB9}).Word(t).Raw({0xF3, 0x0F, 0x59, 0x01}); }},
   };
-  PlantTable(kSelected, cases);
-  guest::ResolveGameData(Image(), {});
   ExpectEachFound(kSelected, cases);
   EXPECT_EQ(kSsLoadedOverWhenClear(), DecoyValue(kSelected, 0));
 }
@@ -628,17 +616,13 @@ TEST_F(SseReadingTest, TheConstantsOnlySseCodeReadsAreNoReadsOfTheRoutines) {
       {"a minus nought an SSE step compares with", guest::AddressOf(kScMinusNoughtCompared),
        [&](Code& c, uint32_t, uint32_t t, uint32_t) { c.Sse(kPacked, kCompare, 0, kMinusNought).Sse(kSingle, kMultiply, 0, t); }},
   };
-  PlantTable(kConstants, cases);
   Code doubles;
   doubles.Sse(kDouble, kLoad, 1, kDoubleOne).Sse(kDouble, kMultiply, 1, kDoubleTarget).Ret();
   PlantBytes(Routine(kConstants, 3), doubles.bytes);
   PlantF32(kOne, 1.0f);
   PlantU32(kMinusNought, 0x80000000u);
-  const double one = 1.0, target = 5.125;
-  PlantBytes(kDoubleOne, std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(&one), reinterpret_cast<const uint8_t*>(&one) + 8));
-  PlantBytes(kDoubleTarget,
-             std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(&target), reinterpret_cast<const uint8_t*>(&target) + 8));
-  guest::ResolveGameData(Image(), {});
+  memory::StoreF64(kDoubleOne, 1.0);
+  memory::StoreF64(kDoubleTarget, 5.125);
   ExpectEachFound(kConstants, cases);
   EXPECT_EQ(kScDoubleBeside(), 5.125) << ::testing::PrintToString(LogLines());
 }
