@@ -183,8 +183,8 @@ TEST_F(SseReadingTest, EachUseOfAFloatInAnSseRegisterIsTold) {
 }
 
 // ---- Each partner: a whole number converted (from a register, from memory), a float at a fixed
-// address, a result, an argument (loaded, or taken as the memory operand), and a result on both ways
-// into a join.
+// address, a result, an argument (loaded, or taken as the memory operand), and a result on one of the
+// ways into a join (a compiler's multiplication of either side's float, after the choice).
 constexpr uint32_t kPartners = 1;
 GUEST_STAND_IN_VALUE(float, kSpWhole, kBlock, 0x100, 1.0f);
 GUEST_LOCATE(kSpWhole, 0, guest::FloatRead(Routine(kPartners, 0), 1).For(guest::kMultiplied).By(guest::kByWholeNumber).Of(1));
@@ -200,8 +200,8 @@ GUEST_LOCATE(kSpArgument, 0, guest::FloatRead(Routine(kPartners, 4), 1).For(gues
 GUEST_STAND_IN_VALUE(float, kSpArgumentInMemory, kBlock, 0x114, 1.0f);
 GUEST_LOCATE(kSpArgumentInMemory, 0,
              guest::FloatRead(Routine(kPartners, 5), 1).For(guest::kMultiplied).By(guest::kByArgument).Of(1));
-GUEST_STAND_IN_VALUE(float, kSpResultOnBothWays, kBlock, 0x118, 1.0f);
-GUEST_LOCATE(kSpResultOnBothWays, 0,
+GUEST_STAND_IN_VALUE(float, kSpResultOnOneWay, kBlock, 0x118, 1.0f);
+GUEST_LOCATE(kSpResultOnOneWay, 0,
              guest::FloatRead(Routine(kPartners, 6), 1).For(guest::kMultiplied).By(guest::kByResult).Of(1));
 
 TEST_F(SseReadingTest, EachPartnerOfAFloatInAnSseRegisterIsTold) {
@@ -228,13 +228,13 @@ TEST_F(SseReadingTest, EachPartnerOfAFloatInAnSseRegisterIsTold) {
        [&](Code& c, uint32_t, uint32_t t, uint32_t d) { byWhole(c, d); c.SseStack(kSingle, kLoad, 1, 4).Sse(kSingle, kMultiply, 1, t); }},
       {"the routine's argument, as the memory operand", guest::AddressOf(kSpArgumentInMemory),
        [&](Code& c, uint32_t, uint32_t t, uint32_t d) { byWhole(c, d); c.Sse(kSingle, kLoad, 1, t).SseStack(kSingle, kMultiply, 1, 8); }},
-      {"a result on both ways into a join", guest::AddressOf(kSpResultOnBothWays),
+      {"a result on one way into a join, a record's field on the other", guest::AddressOf(kSpResultOnOneWay),
        [&](Code& c, uint32_t, uint32_t t, uint32_t d) {
          byWhole(c, d);
          c.Raw({0x8B, 0x44, 0x24, 0x04, 0x85, 0xC0, 0x74, 0x12});  // mov eax, [esp+4]; test eax, eax; je other
-         c.Sse(kSingle, kLoad, 1, kVariables).Sse(kSingle, kAdd, 1, kVariables + 4).Raw({0xEB, 0x10});  // jmp join
-         c.Sse(kSingle, kLoad, 1, kVariables + 8).Sse(kSingle, kMultiply, 1, kVariables + 12);  // other:
-         c.Sse(kSingle, kLoad, 2, t).SseXmm(kSingle, kMultiply, 2, 1);                          // join:
+         c.Sse(kSingle, kLoad, 1, kVariables).Sse(kSingle, kAdd, 1, kVariables + 4).Raw({0xEB, 0x05});  // jmp join
+         c.Raw({0xF3, 0x0F, 0x10, 0x48, 0x08});                         // other: movss xmm1, [eax+8]
+         c.Sse(kSingle, kLoad, 2, t).SseXmm(kSingle, kMultiply, 2, 1);  // join:
        }},
   };
   ExpectEachFound(kPartners, cases);
@@ -357,7 +357,7 @@ TEST_F(SseReadingTest, AFloatSavedInAStackWordAcrossACallIsFollowedByEitherUnit)
 
 // ---- Conversions: to double and back, or taken as a double (the same value, on the x87 stack too
 // from a word of the stack); not into a root, a whole number or a register a whole number is
-// converted into.
+// converted into (which writes the value over, not takes it: a copy of it is still the value).
 constexpr uint32_t kConverted = 4;
 GUEST_STAND_IN_VALUE(float, kScThereAndBack, kBlock, 0x400, 1.0f);
 GUEST_LOCATE(kScThereAndBack, 0, guest::FloatRead(Routine(kConverted, 0), 1).For(guest::kMultiplied).Of(1));
@@ -371,6 +371,8 @@ GUEST_STAND_IN_VALUE(float, kScTruncated, kBlock, 0x410, 1.0f);
 GUEST_LOCATE(kScTruncated, 0, guest::FloatRead(Routine(kConverted, 4), 1).For(guest::kMultiplied).Of(1));
 GUEST_STAND_IN_VALUE(float, kScWrittenOver, kBlock, 0x414, 1.0f);
 GUEST_LOCATE(kScWrittenOver, 0, guest::FloatRead(Routine(kConverted, 5), 1).For(guest::kMultiplied).Of(1));
+GUEST_STAND_IN_VALUE(float, kScCopyKept, kBlock, 0x418, 1.0f);
+GUEST_LOCATE(kScCopyKept, 0, guest::FloatRead(Routine(kConverted, 6), 1).For(guest::kMultiplied).Of(1));
 
 TEST_F(SseReadingTest, AConversionKeepsTheFloatOnlyWhereItIsTheSameValue) {
   using namespace sse;
@@ -412,6 +414,12 @@ TEST_F(SseReadingTest, AConversionKeepsTheFloatOnlyWhereItIsTheSameValue) {
          c.Sse(kSingle, kLoad, 1, t).SseXmm(kSingle, kFromWhole, 1, 1).SseXmm(kSingle, kMultiply, 0, 1);
        },
        kNothing},
+      {"its register written over by a whole number converted, its copy multiplied", guest::AddressOf(kScCopyKept),
+       [&](Code& c, uint32_t, uint32_t t, uint32_t d) {
+         added(c, d);
+         c.Sse(kSingle, kLoad, 1, t).SseXmm(kPacked, kAlignedMove, 2, 1).SseXmm(kSingle, kFromWhole, 1, 1);
+         c.SseXmm(kSingle, kMultiply, 3, 2);
+       }},
   };
   ExpectEachFound(kConverted, cases);
 }
