@@ -128,8 +128,6 @@ void FollowEveryUse(const RoutineCode& c, size_t i, EveryUseDetail& out) {
     const x86::Operand* b = in.Shown(1);
     Followed* into = a && a->kind == x86::Operand::Kind::kXmm ? &s.xmm[a->reg] : nullptr;
     const Followed source = b && b->kind == x86::Operand::Kind::kXmm ? s.xmm[b->reg] : b && b->IsMemory() ? inMemory : Followed{};
-    const bool clears = (in.mnemonic == ZYDIS_MNEMONIC_XORPS || in.mnemonic == ZYDIS_MNEMONIC_XORPD) && into && b &&
-                        b->kind == x86::Operand::Kind::kXmm && b->reg == a->reg;
     switch (in.sse) {
       case x86::SseStep::kMove:
       case x86::SseStep::kConversion:
@@ -139,12 +137,12 @@ void FollowEveryUse(const RoutineCode& c, size_t i, EveryUseDetail& out) {
       case x86::SseStep::kFromWhole: *into = {}; return;
       default: break;
     }
-    if (clears) {
+    if (in.ClearsItself()) {
       *into = {};
       return;
     }
-    const bool intoRead = into && a->Reads();
-    const bool turns = (in.mnemonic == ZYDIS_MNEMONIC_XORPS || in.mnemonic == ZYDIS_MNEMONIC_XORPD) && intoRead &&
+    const bool intoRead = into && in.TakesDestination();
+    const bool turns = in.ExclusiveOr() && intoRead &&
                        ((into->kind == Kind::kSignMask) != (source.kind == Kind::kSignMask));
     if (turns) {
       Followed turned = into->kind == Kind::kSignMask ? source : *into;

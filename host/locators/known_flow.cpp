@@ -221,13 +221,11 @@ void StepSse(KnownMachine& m, const std::vector<Instruction>& code, size_t i, Fl
   const Operand* b = in.Shown(1);
   const Operand* mem = in.Memory();
   const bool intoXmm = a && a->kind == Operand::Kind::kXmm;
-  const bool clears = (in.mnemonic == ZYDIS_MNEMONIC_XORPS || in.mnemonic == ZYDIS_MNEMONIC_XORPD) && intoXmm && b &&
-                      b->kind == Operand::Kind::kXmm && b->reg == a->reg;
   // A move or a conversion to the other width puts the same float in its destination; a load puts a
   // float of its own there.
   const bool moves = intoXmm && (in.sse == SseStep::kMove || in.sse == SseStep::kConversion);
-  const bool destinationRead = intoXmm && a->Reads() && !moves && !clears && in.sse != SseStep::kFromWhole;
-  if (uses && !moves && !clears)
+  const bool destinationRead = in.TakesDestination();
+  if (uses && !moves && !in.ClearsItself())
     for (int k = 0; k < in.operandCount; ++k) {
       const Operand& o = in.operands[k];
       if (o.kind != Operand::Kind::kXmm || !o.Reads() || (&o == a && !destinationRead)) continue;

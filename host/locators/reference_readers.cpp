@@ -215,27 +215,13 @@ FloatRegister SseSource(const FloatRegisters& x, const x86::Instruction& in, con
 }
 
 bool TurnsRound(const x86::Instruction& in, const FloatRegister& destination, const FloatRegister& source) {
-  if (in.mnemonic != ZYDIS_MNEMONIC_XORPS && in.mnemonic != ZYDIS_MNEMONIC_XORPD) return false;
-  return (destination.origin == Origin::kSignMask) != (source.origin == Origin::kSignMask);
+  return in.ExclusiveOr() && (destination.origin == Origin::kSignMask) != (source.origin == Origin::kSignMask);
 }
-
-namespace {
-
-bool ClearsItself(const x86::Instruction& in) {
-  const x86::Operand* a = in.Shown(0);
-  const x86::Operand* b = in.Shown(1);
-  return (in.mnemonic == ZYDIS_MNEMONIC_XORPS || in.mnemonic == ZYDIS_MNEMONIC_XORPD) && a && b &&
-         a->kind == x86::Operand::Kind::kXmm && b->kind == x86::Operand::Kind::kXmm && a->reg == b->reg;
-}
-
-}  // namespace
 
 SseTaking TakingOf(const x86::Instruction& in, const FloatRegister* into, const FloatRegister& source) {
   SseTaking t;
-  if (ClearsItself(in)) return t;
-  const x86::Operand* a = in.Shown(0);
-  const bool readsInto = into && a && a->Reads() && in.sse != x86::SseStep::kMove &&
-                         in.sse != x86::SseStep::kConversion && in.sse != x86::SseStep::kFromWhole;
+  if (in.ClearsItself()) return t;
+  const bool readsInto = into && in.TakesDestination();
   t.intoOurs = readsInto && into->ours;
   t.takes = t.intoOurs || source.ours;
   t.both = t.intoOurs && source.ours;
@@ -255,7 +241,7 @@ void StepSse(FloatRegisters& x, const x86::Instruction& in, const FloatRegister&
     case x86::SseStep::kToWhole:
     case x86::SseStep::kNone: return;
     case x86::SseStep::kBitwise:
-      if (ClearsItself(in)) {
+      if (in.ClearsItself()) {
         to = {false, false, Origin::kOther};  // zero
         return;
       }
@@ -296,7 +282,7 @@ bool SignMaskOnly(const std::vector<x86::Instruction>& code, size_t i, const Ima
     const x86::Operand* a = next.Shown(0);
     const x86::Operand* b = next.Shown(1);
     if (next.xmmRead >> r & 1) {
-      const bool turns = next.mnemonic == ZYDIS_MNEMONIC_XORPS && a && b && a->kind == x86::Operand::Kind::kXmm &&
+      const bool turns = next.ExclusiveOr() && a && b && a->kind == x86::Operand::Kind::kXmm &&
                          a->reg != r && b->kind == x86::Operand::Kind::kXmm && b->reg == r;
       if (!turns) return false;
       turned = true;

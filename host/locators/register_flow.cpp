@@ -204,8 +204,7 @@ bool Machine::StepSse(const Instruction& in) {
     case SseStep::kConversion: to = source(); break;  // a conversion to the other width is the same float
     case SseStep::kFromWhole: to = SseFloat{Word{}, SseFloat::kWhole}; break;
     case SseStep::kBitwise:
-      if (b->kind == Operand::Kind::kXmm && b->reg == a->reg &&
-          (in.mnemonic == ZYDIS_MNEMONIC_XORPS || in.mnemonic == ZYDIS_MNEMONIC_XORPD)) {
+      if (in.ClearsItself()) {
         to = SseFloat{Word{0u, std::nullopt, std::nullopt}};  // zero
         break;
       }

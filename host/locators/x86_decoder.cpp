@@ -139,6 +139,32 @@ bool Instruction::HasTableOperand() const {
   return m && !addressSize16 && m->base == kNoRegister && m->index != kNoRegister;
 }
 
+bool Instruction::ExclusiveOr() const { return mnemonic == ZYDIS_MNEMONIC_XORPS || mnemonic == ZYDIS_MNEMONIC_XORPD; }
+
+bool Instruction::ClearsItself() const {
+  const Operand* a = Shown(0);
+  const Operand* b = Shown(1);
+  return ExclusiveOr() && a && b && a->kind == Operand::Kind::kXmm && b->kind == Operand::Kind::kXmm && a->reg == b->reg;
+}
+
+bool Instruction::TakesDestination() const {
+  const Operand* a = Shown(0);
+  if (!a || a->kind != Operand::Kind::kXmm) return false;
+  switch (sse) {
+    case SseStep::kArithmetic:
+    case SseStep::kCompare:
+    case SseStep::kMask: return true;
+    case SseStep::kBitwise: return !ClearsItself();
+    case SseStep::kOther:
+      switch (mnemonic) {
+        case ZYDIS_MNEMONIC_SQRTSS: case ZYDIS_MNEMONIC_SQRTSD: case ZYDIS_MNEMONIC_RCPSS: case ZYDIS_MNEMONIC_RSQRTSS:
+          return false;
+        default: return a->Reads();
+      }
+    default: return false;
+  }
+}
+
 const Operand* Instruction::Memory() const {
   for (int k = 0; k < operandCount; ++k)
     if (operands[k].shown && (operands[k].kind == Operand::Kind::kMemory || operands[k].kind == Operand::Kind::kAddress))

@@ -147,6 +147,16 @@ struct Instruction {
 
   bool Reads(uint8_t r) const { return r < 8 && (generalRead >> r & 1); }
   bool Writes(uint8_t r) const { return r < 8 && (generalWritten >> r & 1); }
+  // Whether a step of the SSE units takes the low float its first register holds: an arithmetic
+  // step, a compare (into the flags or a mask), a bitwise step (not an exclusive or of a register with
+  // itself, which clears it) or a shuffle; not a move, a conversion, a whole number converted, or a
+  // root or reciprocal of its source, which only write it (by the mnemonic: decoders differ on
+  // whether such a step reads a register whose upper floats it keeps).
+  bool TakesDestination() const;
+  // An exclusive or of the SSE units (xorps, xorpd), which turns a float round with a sign mask; and
+  // one of a register with itself, which clears it.
+  bool ExclusiveOr() const;
+  bool ClearsItself() const;
   // The memory operand written in the instruction (its ModRM or moffs operand), or null.
   const Operand* Memory() const;
   // The operand written in the instruction at position n (0: the first), or null.
