@@ -208,7 +208,8 @@ void FollowEveryUse(const RoutineCode& c, size_t i, EveryUseDetail& out) {
         }
       }
       for (Followed& f : s.st) f = {};  // the callee takes the x87 stack empty
-      for (Followed& f : s.xmm) f = {};  // and keeps no SSE register
+      for (int k = 0; k < 8; ++k)        // and keeps the SSE registers its code never writes
+        if (!callee.KeepsXmm(k)) s.xmm[k] = {};
       s.machine.Step(code, j, c.callee);
       settle(s);
     } else if (in.sse != x86::SseStep::kNone) {
