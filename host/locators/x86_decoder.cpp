@@ -416,7 +416,7 @@ bool JumpTableOf(const Decoded& seen, const Instruction& jump, JumpTable* t, con
       continue;
     }
     const Operand* m = load->Memory();
-    const uint8_t code = m ? ByteTableRegister(*m, load->displacementSize) : kNoRegister;
+    const uint8_t code = m ? ByteTableRegister(*m, load->displacementSize) : uint8_t(kNoRegister);
     if (load->mnemonic != ZYDIS_MNEMONIC_MOVZX || code == kNoRegister) break;
     int codeSteps = k;
     const uint32_t values = BoundBefore(seen, load, code, &codeSteps);
