@@ -97,9 +97,10 @@ struct Reading {
   std::set<std::pair<uint32_t, int>> sseSearched;
   // -- end of the SSE registers a routine writes --
 
-  // A routine read for what a call of it does, once for the reading: what its returns remove, the SSE
-  // registers its own instructions write (every one where that is not known of its code alone), the
-  // routines it calls or jumps to, and what SseRegistersWritten found, by how deep it read.
+  // -- A routine of the image's code read for what a call of it does --
+  // Read once for the reading: what its returns remove, the SSE registers its own instructions write
+  // (every one where that is not known of its code alone), the routines it calls or jumps to, and
+  // what SseRegistersWritten found, by how deep it read.
   struct CalleeCode {
     x86::Callee removes;
     size_t instructions = 0;  // of the routine's walk
@@ -110,8 +111,7 @@ struct Reading {
   std::map<uint32_t, CalleeCode> calleeCode;
   // The routine's reading, made the first time it is asked for; its walk is counted in the search.
   CalleeCode& CodeOfCallee(uint32_t target);
-
-  // -- end of a routine that removes its own arguments --
+  // -- end of a routine read for what a call of it does --
 
   // -- The compiler's helpers: told by their own short bodies, whose entries no disc gives --
   // A stack cookie's check compares ecx with a word of the image's writable data (the cookie) and
