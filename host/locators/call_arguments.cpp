@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "host/locators/code_paths.h"
+#include "host/locators/last_step.h"
 #include "host/locators/reasons.h"
 #include "host/locators/way_facts.h"
 
@@ -119,6 +120,7 @@ Found WalkedTableEntry(const ImageView& image, const Locator& l, uint32_t routin
   const uint32_t index = l.fromLast ? l.total - l.nth : l.nth - 1;
   // With the routine's count given, every entry of the table it walks must be of the kind.
   const uint32_t entries = std::max(l.total, index + 1);
+  std::vector<std::optional<uint32_t>> entriesSeen;
   for (uint32_t k = 0; k < entries; ++k) {
     const uint32_t at = *table + 4 * k;
     uint32_t word = 0;
@@ -133,7 +135,9 @@ Found WalkedTableEntry(const ImageView& image, const Locator& l, uint32_t routin
       return f;
     }
     if (k == index) f.address = l.kind == Reference::kCallArgument ? word : at;
+    entriesSeen.push_back(l.kind == Reference::kCallArgument ? word : at);
   }
+  NoteCandidates(f, entriesSeen, Chosen::kByRecord);
   return f;
 }
 
@@ -235,6 +239,31 @@ void NumberArgument(const x86::Word& w, const Locator& l, const std::string& wha
     f.why = what + " is not a number the code writes into its instructions";
   else
     f.number = *w.value;
+}
+
+// What the locator takes from one of the calls it counts (the address, the word's address or the
+// number handed as its argument; for kTheDataArgument the call's one address of the read-only data),
+// or nothing when the call's arguments cannot be followed or do not hold it.
+std::optional<uint32_t> TakenArgument(const ImageLayout& image, const Locator& l, const RoutineCode& c,
+                                      const CallInstance& p) {
+  const x86::Machine args = ArgumentsAlong(c, p);
+  if (!args.followed) return std::nullopt;
+  const std::vector<x86::Word> words = ArgumentWords(c, args, p.call);
+  if (l.argument == kTheDataArgument) {
+    std::optional<uint32_t> one;
+    for (const x86::Word& w : words) {
+      const std::optional<uint32_t>& v = l.kind == Reference::kCallArgumentWord ? w.from : w.value;
+      if (!v || !InReadOnlyData(image, *v)) continue;
+      if (one) return std::nullopt;
+      one = v;
+    }
+    return one;
+  }
+  if (l.argument >= words.size()) return std::nullopt;
+  const x86::Word& w = words[l.argument];
+  if (l.kind == Reference::kCallArgumentNumber) return w.from || w.table ? std::nullopt : w.value;
+  if (l.kind == Reference::kCallArgumentWord) return w.from ? w.from : w.table ? std::nullopt : w.value;
+  return w.value;
 }
 
 // -- The calls a jump table's case alone reaches (InCase), and calls told from a neighbour's (OtherThan) --
@@ -375,6 +404,7 @@ Found FindCallArgument(const ImageView& image, const Locator& l, uint32_t routin
         l.kind == Reference::kCallArgument && l.argument != kTheDataArgument) {
       if (const std::optional<uint32_t> entry = EntryTheWordSelects(image, facts, c, ArgumentsAlong(c, counted[0]),
                                                                     counted[0].call, l.argument, l.facts[0].number)) {
+        NoteCandidates(f, {entry}, Chosen::kAlone);
         f.address = *entry;
         return f;
       }
@@ -393,13 +423,16 @@ Found FindCallArgument(const ImageView& image, const Locator& l, uint32_t routin
     return f;
   }
   const char* which = l.fromLast ? "from the last " : "";
-  if (l.nth == 0 || l.nth > counted.size()) {
+  std::vector<std::optional<uint32_t>> values;
+  for (const CallInstance& p : counted) values.push_back(TakenArgument(image, l, c, p));
+  const std::optional<size_t> k = TakeNth(f, l, values, l.runOrder ? Chosen::kByRunOrder : Chosen::kByCodeOrder);
+  if (!k) {
     f.why = Why("routine %08X calls %s %zu times%s%s; this locator wants call %u%s", routine, callee.c_str(),
                 counted.size(), choice.c_str(), l.anchor ? (" " + AnchorText(l)).c_str() : "", l.nth,
                 l.fromLast ? " from the last" : "");
     return f;
   }
-  const CallInstance& chosen = l.fromLast ? counted[counted.size() - l.nth] : counted[l.nth - 1];
+  const CallInstance& chosen = counted[*k];
   const x86::Machine args = ArgumentsAlong(c, chosen);
   const std::vector<x86::Word> words = ArgumentWords(c, args, chosen.call);
   if (!args.followed) {
@@ -457,12 +490,18 @@ Found FindRegisterArgument(const ImageLayout& image, const Locator& l, uint32_t 
     f.why = Why("routine %08X calls %s %zu times, not %u", routine, callee.c_str(), calls.size(), l.total);
     return f;
   }
-  if (l.nth == 0 || l.nth > calls.size()) {
+  std::vector<std::optional<uint32_t>> values;
+  for (size_t i : calls) {
+    const x86::Word w = c.flow.Before(c.walk, i, c.callee).registers[r];
+    values.push_back(w.value && InReadOnlyData(image, *w.value) ? w.value : std::nullopt);
+  }
+  const std::optional<size_t> k = TakeNth(f, l, values, Chosen::kByCodeOrder);
+  if (!k) {
     f.why = Why("routine %08X calls %s %zu times; this locator wants call %u%s", routine, callee.c_str(), calls.size(),
                 l.nth, l.fromLast ? " from the last" : "");
     return f;
   }
-  const size_t call = l.fromLast ? calls[calls.size() - l.nth] : calls[l.nth - 1];
+  const size_t call = calls[*k];
   const x86::Word held = c.flow.Before(c.walk, call, c.callee).registers[r];
   if (held.value && InReadOnlyData(image, *held.value)) {
     f.address = *held.value;

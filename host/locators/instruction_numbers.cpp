@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/locators/last_step.h"
 #include "host/locators/reasons.h"
 #include "host/locators/register_flow.h"
 
@@ -76,13 +77,16 @@ Found FindNumber(Reading& r, const Locator& l, uint32_t routine, const x86::Walk
     f.why = Why("routine %08X holds %u numbers of the kind (%s), not %u", routine, count, kind.c_str(), l.total);
     return f;
   }
-  if (l.nth == 0 || l.nth > count) {
+  std::vector<uint32_t> values;
+  for (const auto& [at, number] : numbers) values.push_back(number);
+  const std::optional<size_t> k = TakeNth(f, l, values, Chosen::kByCodeOrder);
+  if (!k) {
     f.why = Why("routine %08X holds %u numbers of the kind (%s); this locator wants number %u%s", routine, count,
                 kind.c_str(), l.nth,
                 l.fromLast ? " from the last" : "");
     return f;
   }
-  const auto& [at, number] = l.fromLast ? numbers[count - l.nth] : numbers[l.nth - 1];
+  const auto& [at, number] = numbers[*k];
   f.address = at;
   f.number = number;
   return f;
@@ -155,12 +159,15 @@ Found FindTestedField(const Locator& l, uint32_t routine, const x86::Walk& walk)
     f.why = Why("routine %08X tests %u fields of a record for %02X, not %u", routine, count, l.testMask, l.total);
     return f;
   }
-  if (l.nth == 0 || l.nth > count) {
+  std::vector<uint32_t> values;
+  for (const auto& [at, offset] : offsets) values.push_back(offset);
+  const std::optional<size_t> k = TakeNth(f, l, values, Chosen::kByCodeOrder);
+  if (!k) {
     f.why = Why("routine %08X tests %u fields of a record for %02X; this locator wants number %u%s", routine, count,
                 l.testMask, l.nth, l.fromLast ? " from the last" : "");
     return f;
   }
-  const auto& [at, offset] = l.fromLast ? offsets[count - l.nth] : offsets[l.nth - 1];
+  const auto& [at, offset] = offsets[*k];
   f.address = at;
   f.number = offset;
   return f;

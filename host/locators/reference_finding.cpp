@@ -20,6 +20,7 @@
 #include "host/locators/every_use.h"
 #include "host/locators/instruction_numbers.h"
 #include "host/locators/known_flow.h"
+#include "host/locators/last_step.h"
 #include "host/locators/reasons.h"
 #include "host/locators/reference_readers.h"
 #include "host/locators/selector_reading.h"
@@ -165,6 +166,7 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
                   targets.size(), c.nth);
       return f;
     }
+    if (std::set<uint32_t>(targets.begin(), targets.end()).size() > 1) ++f.callsByPlace;
     if (c.whenZero) {
       const std::optional<size_t> k = CallWhenZero(*walk, calls[c.nth - 1].at, calls, &f.why);
       if (!k) return f;
@@ -183,11 +185,14 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
                 ReferenceName(l.kind));
     return f;
   }
-  if (l.kind == Reference::kCallArgument && (l.argument == kEcxArgument || l.argument == kEdxArgument)) {
-    Found argument = FindRegisterArgument(image, l, routine, RoutineCode{walk, FlowOf(r, walk), r.callee}, r.library);
-    argument.reached = routine;
-    return argument;
-  }
+  // A reader of its own: the routine it read, and the steps of the way there.
+  auto read = [&](Found g) {
+    g.reached = routine;
+    g.callsByPlace = f.callsByPlace;
+    return g;
+  };
+  if (l.kind == Reference::kCallArgument && (l.argument == kEcxArgument || l.argument == kEdxArgument))
+    return read(FindRegisterArgument(image, l, routine, RoutineCode{walk, FlowOf(r, walk), r.callee}, r.library));
   // -- A jump table's case (InCase), and a call's argument told from a neighbour's (OtherThan) --
   std::optional<std::vector<bool>> caseRegion;
   if (l.inCaseOnly && !(caseRegion = CaseRegion(r, walk, l.caseOnly, &f.why))) return f;
@@ -198,19 +203,12 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
     return f;
   // -- end of InCase and OtherThan --
   if (l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord ||
-      l.kind == Reference::kCallArgumentNumber) {
-    Found argument = FindCallArgument(image, l, routine, RoutineCode{walk, FlowOf(r, walk), r.callee}, r.library, scope);
-    argument.reached = routine;
-    return argument;
-  }
+      l.kind == Reference::kCallArgumentNumber)
+    return read(FindCallArgument(image, l, routine, RoutineCode{walk, FlowOf(r, walk), r.callee}, r.library, scope));
   if (l.kind == Reference::kComparedNumber || l.kind == Reference::kStoredNumber || l.kind == Reference::kDividedNumber)
-    return FindNumber(r, l, routine, walk);
-  if (l.kind == Reference::kTestedField) return FindTestedField(l, routine, walk);
-  if (l.kind == Reference::kTestedWord) {
-    Found tested = FindTestedWord(r, l, routine, walk);
-    tested.reached = routine;
-    return tested;
-  }
+    return read(FindNumber(r, l, routine, walk));
+  if (l.kind == Reference::kTestedField) return read(FindTestedField(l, routine, walk));
+  if (l.kind == Reference::kTestedWord) return read(FindTestedWord(r, l, routine, walk));
   std::optional<uint32_t> neighbour, secondNeighbour;
   if (!NeighbourOf(r, l, &neighbour, &f.why) || !NeighbourAt(r, l.otherThanToo, &secondNeighbour, &f.why)) return f;
   const std::set<uint32_t> anchored = AnchoredRuns(walk, l, r.library);
@@ -322,6 +320,7 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
   if (l.recordStride && l.walkedTable && (count == 0 || (l.total && count < l.total))) {
     bool oneTable = false;
     Found walked = WalkedRecords(r, l, routine, walk, kind, references, &oneTable);
+    walked.callsByPlace = f.callsByPlace;
     if (walked.why.empty() || count == 0 || oneTable) return walked;
   }
   if (l.total && count != l.total) {
@@ -329,11 +328,13 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
                 l.total);
     return f;
   }
-  if (l.recordStride) return RecordsOf(l, routine, kind, references);
-  std::optional<uint32_t> nth;
-  if (l.nth >= 1 && l.nth <= count) nth = l.fromLast ? references[count - l.nth] : references[l.nth - 1];
-  if (nth) {
-    f.address = *nth;
+  if (l.recordStride) {
+    Found records = RecordsOf(l, routine, kind, references);
+    records.callsByPlace = f.callsByPlace;
+    return records;
+  }
+  if (const std::optional<size_t> k = TakeNth(f, l, references, Chosen::kByCodeOrder)) {
+    f.address = references[*k];
     return f;
   }
   f.why = Why("routine %08X refers to the image's read-only data by %s %u times; this locator wants number %u%s", routine,

@@ -44,6 +44,7 @@
 
 #include "host/locators/image_view.h"
 #include "host/locators/locator.h"
+#include "host/locators/reference_finding.h"
 #include "host/runtime/globals.h"
 #include "host/shell/log.h"
 
@@ -239,6 +240,19 @@ struct GameDataCount {
 // that stands in where the game's is needed or only the table gives it. Runs once the image is
 // mapped and the unlocated data written; WriteUnlocatedData puts every stand-in back.
 GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDataEntry>& table);
+
+// What the last step of each locator that the last ResolveGameData read chose among (the
+// reference_finding.h Found's candidates and how it chose), and whether its value was taken: for the
+// tests that show which locators tell a value from its neighbours, and how.
+struct LocatorChoice {
+  LocatorDeclaration locator;
+  std::vector<uint32_t> candidates;
+  uint32_t unfollowed = 0;
+  Chosen chosen = Chosen::kAlone;
+  uint32_t callsByPlace = 0;
+  bool taken = false;
+};
+std::vector<LocatorChoice> LocatorChoices();
 
 // The limits the locators walk a routine's code of the image with (x86_decoder.h): the title's
 // code, its other routines' entries, and the image's constants where a jump table may lie. They
