@@ -202,11 +202,11 @@ GUEST_STAND_IN_TEXT(kNpc08EffectPack, 24, 0x58200, "hound_fx");
 GUEST_LOCATE(kNpc08EffectPack, 0, InNpc08ArenaConstructor(guest::CallArgument(0, 0x53940, 1, 0).Of(1)));
 GUEST_STAND_IN_TEXTS(kNpc08TrapEffectItems, 24, 0x58220, 32, "hound_trap_a", "hound_trap_b");
 // Found in the image: the two trap effects, the arena constructor's first two items (FindPackItem).
-GUEST_LOCATE(kNpc08TrapEffectItems, 0, InNpc08ArenaConstructor(guest::CallArgument(0, 0x53968, 1, 1).Of(3)));
-GUEST_LOCATE(kNpc08TrapEffectItems, 1, InNpc08ArenaConstructor(guest::CallArgument(0, 0x53968, 2, 1).Of(3)));
+GUEST_LOCATE(kNpc08TrapEffectItems, 0, InNpc08ArenaConstructor(guest::CallArgument(0, 0x53968, 1, 1).InTheOrderTheyRun().Of(3)));
+GUEST_LOCATE(kNpc08TrapEffectItems, 1, InNpc08ArenaConstructor(guest::CallArgument(0, 0x53968, 2, 1).InTheOrderTheyRun().Of(3)));
 GUEST_STAND_IN_TEXT(kNpc08WallSoundName, 24, 0x58260, "hound_wall_loop");
 // Found in the image: the wall sound, the arena constructor's third item (FindPackItem).
-GUEST_LOCATE(kNpc08WallSoundName, 0, InNpc08ArenaConstructor(guest::CallArgument(0, 0x53968, 3, 1).Of(3)));
+GUEST_LOCATE(kNpc08WallSoundName, 0, InNpc08ArenaConstructor(guest::CallArgument(0, 0x53968, 3, 1).InTheOrderTheyRun().Of(3)));
 GUEST_STAND_IN_TEXTS(kNpc08MessageKeys, 24, 0x58280, 32, "HOUND_WALL_UP", "HOUND_WALL_DOWN", "HOUND_TRAP",
                      "HOUND_BEAMS", "HOUND_HINT_A", "HOUND_HINT_WALL", "HOUND_HINT_BEAM", "HOUND_HINT_TRAP");
 // The heading each pillar is built with. The game's own are data of its image that nothing
@@ -349,7 +349,7 @@ GUEST_STAND_IN_VALUE(float, kNpc08HealStep, 24, 0x54150, 3.0f);
 GUEST_STAND_IN_VALUE(float, kNpc08HealEndReach, 24, 0x54154, 250.0f);
 GUEST_STAND_IN_TEXT(kNpc08EffectSoundBank, 24, 0x54200, "hound_sfx");
 // Found in the image: the bank the arena's constructor finds its wall sound in (FindPackItem).
-GUEST_LOCATE(kNpc08EffectSoundBank, 0, InNpc08ArenaConstructor(guest::CallArgument(0, 0x53968, 3, 0).Of(3)));
+GUEST_LOCATE(kNpc08EffectSoundBank, 0, InNpc08ArenaConstructor(guest::CallArgument(0, 0x53968, 3, 0).InTheOrderTheyRun().Of(3)));
 GUEST_STAND_IN_TEXT(kNpc08HealSound, 24, 0x54220, "hound_heal_loop");
 GUEST_STAND_IN_TEXTS(kNpc08RingSounds, 24, 0x54240, 32, "hound_ring1", "hound_ring2", "hound_ring3");
 GUEST_STAND_IN_TEXT(kNpc08GlowScript, 24, 0x542A0, "hound_glow");

@@ -568,7 +568,7 @@ GUEST_LOCATE(kScreenAlphaScale, 0,
 GUEST_STAND_IN_VALUE(float, kScreenVertexDepth, 11, 0x6A40C, 0.0f);            // Z
 // Found in the image: the depth DrawRectRecord hands its last position call as its third float.
 GUEST_LOCATE(kScreenVertexDepth, 0,
-             guest::CallArgumentWord(0x1427C6, 0x17D110, 1, 3).FromLast().ThroughCall(2).ThroughCase(8).Within(-1.0, 1.0));
+             guest::CallArgumentWord(0x1427C6, 0x17D110, 1, 3).InTheOrderTheyRun().FromLast().ThroughCall(2).ThroughCase(8).Within(-1.0, 1.0));
 GUEST_STAND_IN_VALUE(float, kScreenAngleFactor1, 11, 0x6A410, 1.0f);           // G1
 GUEST_STAND_IN_VALUE(float, kScreenAngleFactor2, 11, 0x6A414, 1.0f);           // G2
 GUEST_STAND_IN_VALUE(float, kScreenQuarterTurn, 11, 0x6A418, 1.5707964f);      // G3

@@ -133,10 +133,10 @@ GUEST_UNLOCATED_DATA(kPower76GlowTextureWord, 29, 0xEA000, 4);
 GUEST_UNLOCATED_DATA(kPower76FlashTextureWord, 29, 0xEA004, 4);
 GUEST_STAND_IN_VALUE(float, kPower76OpeningBSize0, 29, 0xEA100, 6.0f);
 // Found in the image: the word Power76Instance::Power76Instance hands DrawableDef::Reinit for template B.
-GUEST_LOCATE(kPower76OpeningBSize0, 0, guest::CallArgumentWord(0xCB39B, 0x60126, 2, 9).Of(3).Within(0.0, 1.0e4));
+GUEST_LOCATE(kPower76OpeningBSize0, 0, guest::CallArgumentWord(0xCB39B, 0x60126, 2, 9).InTheOrderTheyRun().Of(3).Within(0.0, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower76OpeningBSize1, 29, 0xEA104, 3.0f);
 // Found in the image: the word Power76Instance::Power76Instance hands DrawableDef::Reinit for template B.
-GUEST_LOCATE(kPower76OpeningBSize1, 0, guest::CallArgumentWord(0xCB39B, 0x60126, 2, 10).Of(3).Within(0.0, 1.0e4));
+GUEST_LOCATE(kPower76OpeningBSize1, 0, guest::CallArgumentWord(0xCB39B, 0x60126, 2, 10).InTheOrderTheyRun().Of(3).Within(0.0, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower76QuadSize, 29, 0xEA108, 24.0f);
 // Found in the image: the word Power76Instance::Power76Instance hands GridNode::Refresh.
 GUEST_LOCATE(kPower76QuadSize, 0, guest::CallArgumentWord(0xCB39B, 0x75087, 1, 3).Of(1).Within(0.0, 1.0e4));

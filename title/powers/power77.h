@@ -99,7 +99,7 @@ GUEST_STAND_IN_TEXTS(kPower77Names, 29, 0xE6000, 32, "p77_start_alt", "p77_start
 // Found in the image: what Power77Instance::Update hands PlayOwnerAnimationByName.
 GUEST_LOCATE(kPower77Names, 4, guest::CallArgument(0xCA8BD, 0x9B782, 1, 2).Of(1));
 // Found in the image: the start sound, the last item the instance's constructor finds (FindPackItem).
-GUEST_LOCATE(kPower77Names, 5, InInstanceConstructor(kPower77Descriptor, 3, guest::CallArgument(0, 0x53968, 1, 1).FromLast()));
+GUEST_LOCATE(kPower77Names, 5, InInstanceConstructor(kPower77Descriptor, 3, guest::CallArgument(0, 0x53968, 1, 1).InTheOrderTheyRun().FromLast()));
 GUEST_UNLOCATED_DATA(kPower77StartPosition, 29, 0xE6210, 12);
 GUEST_STAND_IN_VALUE(float, kPower77InitialSpeed, 29, 0xE6300, 8.0f);
 GUEST_STAND_IN_VALUE(float, kPower77RangeA, 29, 0xE6304, 0.0f);
