@@ -221,9 +221,10 @@ GUEST_STAND_IN_VALUE(double, kTimeConstant, 11, 0x68018, 1.0);             // K
 // scale (the 2^32 an unsigned conversion may add is added, and the range leaves it out too).
 GUEST_LOCATE(kTimeConstant, 0, guest::DoubleRead(0x13FDDE, 1).For(guest::kMultiplied).Of(1).Within(1.0e-6, 1.0e6));
 GUEST_STAND_IN_VALUE(float, kFrameTimeScale, 11, 0x68040, 1000.0f);        // S
-// Found in the image: BeginScene's first float constant, the scale of the frame time (the range
-// leaves out a zero the frequency's test may read first).
-GUEST_LOCATE(kFrameTimeScale, 0, guest::FloatRead(0x142398, 1).Within(1.0e-3, 1.0e7));
+// Found in the image: the one float constant BeginScene multiplies by on every way through it, the
+// scale of the frame's counter ticks (the scene brightness's scale and slope are multiplied only
+// while the scene's lighting flag is set).
+GUEST_LOCATE(kFrameTimeScale, 0, guest::FloatRead(0x142398, 1).For(guest::kMultiplied).OnEveryPath().OfDistinct(1).Within(1.0e-3, 1.0e7));
 GUEST_STAND_IN_VALUE(double, kSlowFrameThreshold, 11, 0x68048, 25.0);      // T
 // Found in the image: the double BeginScene compares the frame time with.
 GUEST_LOCATE(kSlowFrameThreshold, 0, guest::DoubleRead(0x142398, 1).For(guest::kCompared).Within(1.0e-6, 1.0e6));
@@ -251,9 +252,11 @@ GUEST_LOCATE(kAspectMultiplier, 0,
 inline constexpr guest::ImageConstant<float, 0x1B4A58> kPerspectiveFirst;   // P1
 inline constexpr guest::ImageConstant<float, 0x1B49C8> kPerspectiveThird;   // P3
 GUEST_STAND_IN_VALUE(float, kBrightnessMultiplier, 11, 0x68064, 0.01f);    // B1
-// Found in the image: the first float constant PresentFrame multiplies by, the brightness option's
-// scale (the limit beside it, whichever the code loads first, is compared).
-GUEST_LOCATE(kBrightnessMultiplier, 0, guest::FloatRead(0x1427C6, 1).For(guest::kMultiplied).Within(1.0e-6, 100.0));
+// Found in the image: the one float constant PresentFrame multiplies a float of a fixed address by,
+// the brightness option's scale (the ramp's input step multiplies the entry's number, its output
+// scale a result; the limit beside it, whichever the code loads first, is compared).
+GUEST_LOCATE(kBrightnessMultiplier, 0,
+             guest::FloatRead(0x1427C6, 1).For(guest::kMultiplied).By(guest::kByFixedWord).Of(1).Within(1.0e-6, 100.0));
 GUEST_STAND_IN_VALUE(float, kBrightnessLimit, 11, 0x68068, 0.5f);          // B2
 // Found in the image: the first it compares, the limit the scaled brightness is compared with.
 GUEST_LOCATE(kBrightnessLimit, 0, guest::FloatRead(0x1427C6, 1).For(guest::kCompared).Within(0.0, 10.0));
@@ -329,8 +332,12 @@ GUEST_STAND_IN_VALUE(PixelShaderDefinitions, kPixelShaderDefinitions, 11, 0x6880
 // the order of the stores: each definition once, or nothing is taken.
 GUEST_LOCATE(kPixelShaderDefinitions, 0, guest::StoredAddress(0x141D5D, 1).Of(14).Records(240));
 GUEST_STAND_IN_VALUE(float, kProjectionConstant, 11, 0x69600, 0.5f);        // k
-// Found in the image: BuildProjectionMatrix's first float constant, the scale of the display height.
-GUEST_LOCATE(kProjectionConstant, 0, guest::FloatRead(0x140D07, 1).Within(1.0e-6, 100.0));
+// Found in the image: the one float constant BuildProjectionMatrix multiplies by on every way through
+// it, the scale of the display height (the mode's scales are read on the ways of their modes, or
+// chosen between by a conditional move, and the wide mode's applies only above 640), read once or at
+// each of the two products.
+GUEST_LOCATE(kProjectionConstant, 0,
+             guest::FloatRead(0x140D07, 1).For(guest::kMultiplied).OnEveryPath().OfDistinct(1).Within(1.0e-6, 100.0));
 GUEST_STAND_IN_VALUE(float, kProjectionWide640, 11, 0x69604, 0.5625f);     // c, widescreen 640
 GUEST_STAND_IN_VALUE(float, kProjectionWide1280, 11, 0x69608, 0.5625f);    // c, widescreen 1280
 // Found in the image: the one scale BuildProjectionMatrix reads where every way to it found the mode's
@@ -485,18 +492,18 @@ GUEST_GLOBAL(uint32_t, VibrationOption, 0x1DEFD0);
 // dead zone, direction bits at half deflection, and rumble durations in seconds at 60 steps.
 // They are found in the code of UpdateControllers (0x5E193) and of ProcessPad, the call it makes
 // when PollControllers answers 0 (a pad not read still has its sticks filtered), and of the stick
-// filter, ProcessPad's one callee, which reads the scale, dead zone and gain in the order of its
-// steps: the scale multiplies the stick bytes, the dead zone is compared with their magnitude, and
-// the gain multiplies what the dead zone leaves of it.
+// filter, ProcessPad's one callee, which tells its scale, dead zone and gain by their steps: the
+// scale multiplies the stick bytes (whole numbers the code converts), the dead zone is compared with
+// their magnitude, and the gain multiplies what the dead zone leaves of it (a result).
 GUEST_STAND_IN_VALUE(float, kStickScale, 11, 0x69700, 1.0f / 128.0f);
 GUEST_LOCATE(kStickScale, 0,
-             guest::FloatRead(0x5E193, 1).For(guest::kMultiplied).ThroughCallOfWhenZero(0x142996).ThroughCall(1).Within(1.0e-6, 1.0));
+             guest::FloatRead(0x5E193, 1).For(guest::kMultiplied).By(guest::kByWholeNumber).OfDistinct(1).ThroughCallOfWhenZero(0x142996).ThroughCall(1).Within(1.0e-6, 1.0));
 GUEST_STAND_IN_VALUE(float, kStickDeadZone, 11, 0x69704, 0.25f);
 GUEST_LOCATE(kStickDeadZone, 0,
              guest::FloatRead(0x5E193, 1).For(guest::kCompared).ThroughCallOfWhenZero(0x142996).ThroughCall(1).Within(0.0, 10.0));
 GUEST_STAND_IN_VALUE(float, kStickGain, 11, 0x69708, 1.3333334f);
 GUEST_LOCATE(kStickGain, 0,
-             guest::FloatRead(0x5E193, 1).For(guest::kMultiplied).FromLast().ThroughCallOfWhenZero(0x142996).ThroughCall(1).Within(
+             guest::FloatRead(0x5E193, 1).For(guest::kMultiplied).By(guest::kByResult).Of(1).ThroughCallOfWhenZero(0x142996).ThroughCall(1).Within(
                  1.0e-3, 1.0e3));
 // The direction thresholds ProcessPad compares the left stick with, in an order of the compiler's:
 // the upper one above the idle value 0, the lower one below it.
