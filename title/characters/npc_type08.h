@@ -142,9 +142,9 @@ GUEST_STAND_IN_VALUE(float, kNpc08StaggerFractionNormal, 24, 0x4C004, 0.1f);
 GUEST_LOCATE(kNpc08StaggerFractionNormal, 0, guest::WordRead(0x138970, 1).Of(1).For(guest::kStored).Within(0.0, 1.0));
 GUEST_STAND_IN_VALUE(float, kNpc08StaggerFractionLow, 24, 0x4C008, 0.05f);
 GUEST_STAND_IN_VALUE(float, kNpc08HeavyHitFactor, 24, 0x4C00C, 0.08f);
-// Found in the image: the float NpcType08::NpcType08 scales the maximum health by, its last: the
-// cue's fade and the stagger share before it may be read through the x87 unit too.
-GUEST_LOCATE(kNpc08HeavyHitFactor, 0, guest::FloatRead(0x138970, 1).FromLast().Within(0.0, 100.0));
+// Found in the image: the one float NpcType08::NpcType08 multiplies, the maximum health's factor (the
+// cue's fade is handed to a call and the stagger share kept, both perhaps read through the x87 unit).
+GUEST_LOCATE(kNpc08HeavyHitFactor, 0, guest::FloatRead(0x138970, 1).For(guest::kMultiplied).Of(1).Within(0.0, 100.0));
 // One title value serves as the regeneration interval (seconds) and the arena damage factor.
 GUEST_STAND_IN_VALUE(float, kNpc08RegenInterval, 24, 0x4E000, 0.5f);
 GUEST_STAND_IN_VALUE(float, kNpc08RegenAboveMark, 24, 0x4E004, 2.0f);
@@ -333,10 +333,11 @@ GUEST_STAND_IN_VALUE(float, kNpc08RingWallHeight, 24, 0x54120, 120.0f);
 GUEST_STAND_IN_VALUE(float, kNpc08RingDamage, 24, 0x54124, 15.0f);
 GUEST_STAND_IN_VALUE(float, kNpc08RingHeightTolerance, 24, 0x54128, 40.0f);
 GUEST_STAND_IN_VALUE(float, kNpc08RingForwardOffset, 24, 0x5412C, 50.0f);
-// Found in the image: the first float NpcType08::EmitRingBurst multiplies by, how far ahead the ring
-// sits (the heading's cosine and sine are scaled by it; the height offset, which the code may read
-// first, is added).
-GUEST_LOCATE(kNpc08RingForwardOffset, 0, guest::FloatRead(0x137186, 1).For(guest::kMultiplied).Within(-1000.0, 1000.0));
+// Found in the image: the float NpcType08::EmitRingBurst multiplies into two products, how far ahead
+// the ring sits (the heading's cosine and sine are scaled by it; the rise is the factor of the
+// points' one height product, and the height offset, which the code may read first, is added).
+GUEST_LOCATE(kNpc08RingForwardOffset, 0,
+             guest::FloatRead(0x137186, 1).For(guest::kMultiplied).InProducts(2).OfDistinct(1).Within(-1000.0, 1000.0));
 GUEST_STAND_IN_VALUE(float, kNpc08RingHeightOffset, 24, 0x54130, 10.0f);
 GUEST_STAND_IN_VALUE(float, kNpc08RingRise, 24, 0x54134, 0.25f);
 GUEST_STAND_IN_VALUE(float, kNpc08RingRumbleA, 24, 0x54138, 0.4f);

@@ -93,14 +93,14 @@ GUEST_UNLOCATED_GLOBAL(uint8_t, SpawnerJetGrow, 24, 0x2E000, 0);
 GUEST_UNLOCATED_GLOBAL(uint8_t, SpawnerJetFade, 24, 0x2E001, 0);
 // Title constants and names of the machine (working values).
 GUEST_STAND_IN_VALUE(float, kSpawnerCountdownLength, 24, 0x2E100, 8.0f);
-// Found in the image: the first word SpawnerMachine::SpawnerMachine reads and keeps, its countdown
-// (the blend time it hands the animation player is a call's argument).
-GUEST_LOCATE(kSpawnerCountdownLength, 0, guest::WordRead(0x13A6D8, 1).Of(2).For(guest::kStored).Within(0.0, 100000.0));
+// Found in the image: the word SpawnerMachine::SpawnerMachine keeps as the machine's countdown
+// (countdownSeconds, +256; the blend time it hands the animation player is a call's argument).
+GUEST_LOCATE(kSpawnerCountdownLength, 0, guest::WordRead(0x13A6D8, 1).IntoField(256).Of(1).Within(0.0, 100000.0));
 GUEST_STAND_IN_VALUE(float, kSpawnerCountdownRate, 24, 0x2E104, 60.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerIdleSparkTime, 24, 0x2E108, 20.0f);
-// Found in the image: the second word SpawnerMachine::SpawnerMachine reads and keeps, the sparks'
-// frames per node.
-GUEST_LOCATE(kSpawnerIdleSparkTime, 0, guest::WordRead(0x13A6D8, 2).Of(2).For(guest::kStored).Within(0.0, 100000.0));
+// Found in the image: the word SpawnerMachine::SpawnerMachine keeps as the sparks' frames per node
+// (sparkSegmentFrames, +284).
+GUEST_LOCATE(kSpawnerIdleSparkTime, 0, guest::WordRead(0x13A6D8, 1).IntoField(284).Of(1).Within(0.0, 100000.0));
 GUEST_STAND_IN_VALUE(float, kSpawnerOpeningSparkTime, 24, 0x2E10C, 6.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerBlend, 24, 0x2E110, 0.3f);
 // Found in the image: the blend SpawnerMachine::SpawnerMachine hands AnimationPlayer::PushBlended.

@@ -370,9 +370,11 @@ inline constexpr uint32_t kVertexProgramInstructionBytes = 16;
 inline constexpr uint32_t kVertexProgramImagesSize = 12 * (4 + 136 * kVertexProgramInstructionBytes);
 using VertexProgramImages = std::array<uint8_t, kVertexProgramImagesSize>;
 GUEST_STAND_IN_VALUE(VertexProgramImages, kVertexProgramImages, 11, 0xF0000, VertexProgramImages{});
-// Found in the image: the ninth address CreateRenderDevice pushes, program 9's, where the block
-// begins (the loads come in the order 8, 7, 6, 0, 2, 3, 4, 5, 9, ...).
-GUEST_LOCATE(kVertexProgramImages, 0, guest::PushedAddress(0x141D5D, 9));
+// Found in the image: the program CreateRenderDevice loads as number 9 (LoadVertexProgram, whose
+// entry is not known: the one call of the title's code it hands the number 9, with the program's
+// address the one of the read-only data among its arguments), where the block begins.
+GUEST_LOCATE(kVertexProgramImages, 0,
+             guest::CallArgument(0x141D5D, guest::kAnyTitleRoutine, 1, guest::kTheDataArgument).Handed(9).Of(1));
 // A program of no instructions, loaded in place of one the block does not hold whole.
 GUEST_UNLOCATED_DATA(kEmptyVertexProgram, 11, 0xF6640, 4);
 inline constexpr int32_t kVertexProgramImageOrder[12] = {9, 2, 8, 5, 6, 4, 0, 7, 3, 10, 11, 12};
