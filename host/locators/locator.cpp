@@ -166,7 +166,7 @@ std::string LocatorText(const Locator& l, const std::function<std::string(uint32
   if (l.otherThanKnown) out += ", not the values declared at their image addresses";
   if (l.distinct) out += ", counting distinct addresses";
   if (l.inCaseOnly) out += Why(", counting only those the case for %u of its jump tables reaches before the next dispatch", l.caseOnly);
-  out += EveryUseText(l);
+  out += EveryUseText(l) + CarriedText(l);
   if (l.selector) out += SelectorText(l);
   // Facts of the way.
   if (l.factCount) {

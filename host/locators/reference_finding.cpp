@@ -239,6 +239,7 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
   auto collect = [&](const x86::KnownFlow* seeded) {
     std::vector<uint32_t> references;
     std::map<uint32_t, EveryUseDetail> everyUse;  // each float's reads followed to every use (EveryUseAsAsked)
+    std::map<uint32_t, EveryUseDetail> carried;   // and to where their results land (CarriedAsAsked)
     for (size_t i = 0; i < walk.instructions.size(); ++i) {
       const x86::Instruction& in = walk.instructions[i];
       if (seeded && (!seeded->Reached(i) || seeded->unchosen[i])) continue;
@@ -279,6 +280,7 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
       if ((l.everyUse || l.productsAsked || l.handedTo) &&
           !EveryUseAsAsked(l, RoutineCode{walk, FlowOf(r, walk), r.callee}, i, *target, everyUse))
         continue;
+      if (l.carried && !CarriedAsAsked(l, RoutineCode{walk, FlowOf(r, walk), r.callee}, *target, carried)) continue;
       if (l.among && !ValueAmong(image, l, *target)) continue;
       if (l.indexEntries && !IndexKeptBelow(walk, i, l.indexEntries)) continue;
       if (l.indexRead && !IndexIsAVariable(RoutineCode{walk, FlowOf(r, walk), r.callee}, i)) continue;
@@ -313,7 +315,7 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
   if (l.anchor) kind += " " + AnchorText(l);
   if (l.otherThanKnown) kind += " (not the values declared at their addresses)";
   if (l.distinct) kind += " at distinct addresses";
-  kind += EveryUseText(l);
+  kind += EveryUseText(l) + CarriedText(l);
   if (l.selector) kind += SelectorText(l);
   if (l.factCount) kind += WayFactsText(l);
   // A loop over the table, its first steps perhaps peeled off and read directly.
