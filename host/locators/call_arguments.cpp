@@ -559,6 +559,15 @@ Found FindRegisterArgument(const ImageLayout& image, const Locator& l, uint32_t 
   return f;
 }
 
+std::optional<size_t> NthCallToRun(const RoutineCode& c, uint32_t callee, uint32_t nth) {
+  std::vector<CallInstance> calls;
+  for (size_t i = 0; i < c.walk.instructions.size(); ++i)
+    if (c.walk.instructions[i].opcode == 0xE8 && c.walk.instructions[i].target == callee) calls.push_back({i, i, false});
+  const std::optional<size_t> k = NthToRun(c.walk, c.flow.runs, calls, nth, false);
+  if (!k) return std::nullopt;
+  return calls[*k].call;
+}
+
 std::set<uint32_t> AnchoredRuns(const x86::Walk& walk, const Locator& l, const LibraryEntries& library) {
   std::set<uint32_t> anchored;
   if (!l.anchor) return anchored;

@@ -297,6 +297,8 @@ bool X87Compare(const x86::Instruction& in) {
   }
 }
 
+}  // namespace
+
 // The floats of the image the answer of the call at code[call] is compared with, along every way on
 // from the call (each instruction once): where it lies on the x87 stack is followed through loads,
 // exchanges and register copies, up to a step that takes it; a compare gives the address its other
@@ -365,8 +367,6 @@ std::vector<std::optional<uint32_t>> AnswerComparedWith(const RoutineCode& c, si
   }
   return partners;
 }
-
-}  // namespace
 
 std::optional<uint32_t> TargetWhoseAnswerIsCompared(Reading& r, uint32_t routine, const x86::Walk& walk,
                                                     const std::vector<TitleCall>& calls,

@@ -257,6 +257,9 @@ struct Locator {
   uint32_t carriedTo = 0;                      // the callee
   uint32_t carriedFirst = 0, carriedLast = 0;  // the arguments or fields it lands in, or the record's argument
   uint32_t carriedField = 0;                   // kCarriedIntoRecord: the record's field
+  // Not 0: only the floats compared with the answer of call `answerNth` of this routine, the calls
+  // counted in the order they run (ComparedWithTheAnswerOf).
+  uint32_t answerOf = 0, answerNth = 0;
   static constexpr uint8_t kCarriedAsArgument = 1, kCarriedIntoField = 2, kCarriedIntoRecord = 3;
 
   // --- Read with a selector held at a value (WhenArgument, WhenArgumentField, WhenTheVariableIs, NotWhen).
@@ -674,6 +677,17 @@ struct Locator {
     return l;
   }
   constexpr Locator HandedAs(uint32_t callee, uint32_t argument) const { return HandedAs(callee, argument, argument); }
+
+  // Only the floats the code compares with the answer (the float a call leaves on the x87 stack) of
+  // call `nth` of `callee`, counted in the order the calls run as InTheOrderTheyRun counts them: a
+  // chance tested against the first random draw, another against the second, whatever the order of
+  // the reads (the answer followed through its moves on the x87 stack).
+  constexpr Locator ComparedWithTheAnswerOf(uint32_t callee, uint32_t nth) const {
+    Locator l = *this;
+    l.answerOf = callee;
+    l.answerNth = nth;
+    return l;
+  }
 
   // ---- Where a float's results land ----
   // Only the floats some result of which is handed, as the code leaves it, to a direct call of

@@ -222,6 +222,18 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
     return f;
   }
   std::optional<WayFactsFlow> facts;  // made when a reference is first asked of them
+  // ComparedWithTheAnswerOf: the floats the answer of that call is compared with.
+  std::set<uint32_t> comparedWithAnswer;
+  if (l.answerOf) {
+    const RoutineCode code{walk, FlowOf(r, walk), r.callee};
+    const std::optional<size_t> call = NthCallToRun(code, l.answerOf, l.answerNth);
+    if (!call) {
+      f.why = Why("routine %08X makes no call %u of %08X in the order its calls run", routine, l.answerNth, l.answerOf);
+      return f;
+    }
+    for (const std::optional<uint32_t>& p : AnswerComparedWith(code, *call))
+      if (p) comparedWithAnswer.insert(*p);
+  }
   // With a selector, the code as it runs with the selector at its value (and at the other).
   std::optional<x86::KnownFlow> known, otherKnown;
   if (l.selector) {
@@ -282,6 +294,7 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
         continue;
       if (l.carried && !CarriedAsAsked(l, RoutineCode{walk, FlowOf(r, walk), r.callee}, *target, carried)) continue;
       if (l.among && !ValueAmong(image, l, *target)) continue;
+      if (l.answerOf && !comparedWithAnswer.count(*target)) continue;
       if (l.indexEntries && !IndexKeptBelow(walk, i, l.indexEntries)) continue;
       if (l.indexRead && !IndexIsAVariable(RoutineCode{walk, FlowOf(r, walk), r.callee}, i)) continue;
       if (l.everyPath && !OnEveryPath(walk, FlowOf(r, walk).runs, i)) continue;
@@ -316,6 +329,7 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
   if (l.otherThanKnown) kind += " (not the values declared at their addresses)";
   if (l.distinct) kind += " at distinct addresses";
   kind += EveryUseText(l) + CarriedText(l);
+  if (l.answerOf) kind += Why(" (compared with the answer of call %u of %08X)", l.answerNth, l.answerOf);
   if (l.selector) kind += SelectorText(l);
   if (l.factCount) kind += WayFactsText(l);
   // A loop over the table, its first steps perhaps peeled off and read directly.

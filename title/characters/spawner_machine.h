@@ -129,9 +129,9 @@ GUEST_STAND_IN_VALUE(float, kSpawnerSparkleSpeed, 24, 0x30004, 4.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerSparkleSpread, 24, 0x30008, 10.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerRandomScale, 24, 0x3000C, 2.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerSparkTolerance, 24, 0x30010, 1.0f);
-// Found in the image: the first float SpawnerMachine::MoveSparks reads, in the first of its three
-// comparisons (x, y and z) with the tolerance, the only floats of the image its steps read.
-GUEST_LOCATE(kSpawnerSparkTolerance, 0, guest::FloatRead(kSpawnerMoveSparksAt, 1).Of(3).Within(0.0, 10000.0));
+// Found in the image: the one float SpawnerMachine::MoveSparks compares (x, y and z with the
+// tolerance), read once or at each comparison.
+GUEST_LOCATE(kSpawnerSparkTolerance, 0, guest::FloatRead(kSpawnerMoveSparksAt, 1).For(guest::kCompared).OfDistinct(1).Within(0.0, 10000.0));
 GUEST_STAND_IN_VALUE(float, kSpawnerSparkSpriteA, 24, 0x30014, 0.0f);
 // Found in the image: what SpawnerMachine::MoveSparks hands QueueSprite.
 GUEST_LOCATE(kSpawnerSparkSpriteA, 0,
@@ -145,8 +145,9 @@ GUEST_STAND_IN_VALUE(float, kSpawnerJetHeight, 24, 0x30020, 15.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerJetSpeed, 24, 0x30024, 3.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerJetSpacing, 24, 0x30028, 5.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerNozzleSpeed, 24, 0x3002C, 0.5f);
-// Found in the image: the first float SpawnerMachine::EmitNozzles reads.
-GUEST_LOCATE(kSpawnerNozzleSpeed, 0, guest::FloatRead(0x139FC9, 1).Within(0.0, 10000.0));
+// Found in the image: the one float SpawnerMachine::EmitNozzles multiplies (the nozzles' directions by
+// it; the 0.0 it hands the emissions is not).
+GUEST_LOCATE(kSpawnerNozzleSpeed, 0, guest::FloatRead(0x139FC9, 1).For(guest::kMultiplied).OfDistinct(1).Within(0.0, 10000.0));
 GUEST_STAND_IN_VALUE(float, kSpawnerLightFloor, 24, 0x30030, 8.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerLightStep, 24, 0x30034, 2.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerLightSize, 24, 0x30038, 0.0f);

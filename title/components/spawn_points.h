@@ -120,8 +120,11 @@ inline constexpr guest::ImageConstant<float, 0x1B4994> kSpawnProbeRadius;
 // The spawn clearance margin: a constant of the title's data, a stand-in until its address is
 // known.
 GUEST_STAND_IN_VALUE(float, kSpawnClearanceMargin, 14, 0xC00AC, 1.0f);
-// Found in the image: the margin the spawn point's constructor adds to the sample's size.
-GUEST_LOCATE(kSpawnClearanceMargin, 0, guest::FloatRead(0xF6D52, 3).Of(3).Within(0.0, 100.0));
+// Found in the image: the margin the spawn point's constructor adds to the sample's size, the one
+// float it adds (the ticks per second and the probe radius it multiplies are declared at their
+// addresses).
+GUEST_LOCATE(kSpawnClearanceMargin, 0,
+             guest::FloatRead(0xF6D52, 1).For(guest::kAdded).OtherThanKnown().OfDistinct(1).Within(0.0, 100.0));
 // Script scales of the interval (stand-ins: the scripts are taken to speak milliseconds).
 GUEST_STAND_IN_VALUE(float, kIntervalGetScale, 14, 0xC00B0, 1000.0f);
 // Found in the image: the scale the interval command multiplies by.

@@ -106,8 +106,9 @@ GUEST_STAND_IN_VALUE(float, kPower67TargetHeight, 29, 0xCD128, 1.0f);
 GUEST_STAND_IN_VALUE(float, kPower67TurnRate, 29, 0xCD12C, 0.3f);
 GUEST_STAND_IN_VALUE(float, kPower67QuickTurnRate, 29, 0xCD130, 0.2f);
 GUEST_STAND_IN_VALUE(float, kPower67FadeStep, 29, 0xCD134, 0.05f);
-// Found in the image: the step Power67Instance::UpdateDissolve adds to the fade.
-GUEST_LOCATE(kPower67FadeStep, 0, guest::FloatRead(kPower67UpdateDissolveAt, 1).Of(2).Within(1.0e-6, 1.0));
+// Found in the image: the step Power67Instance::UpdateDissolve adds to the fade, the one float it adds
+// (the unit it compares the fade with and the 1.0 it hands the section matrices are not added).
+GUEST_LOCATE(kPower67FadeStep, 0, guest::FloatRead(kPower67UpdateDissolveAt, 1).For(guest::kAdded).OfDistinct(1).Within(1.0e-6, 1.0));
 GUEST_STAND_IN_VALUE(float, kPower67FadeLevels, 29, 0xCD138, 127.0f);
 // The velocity the dissolve's particles leave with, a global of the title.
 GUEST_UNLOCATED_DATA(kPower67DissolveVelocity, 29, 0xCD200, 12);

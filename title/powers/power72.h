@@ -86,12 +86,15 @@ GUEST_STAND_IN_VALUE(float, kPower72ImpactForward, 29, 0xE212C, 2.0f);
 GUEST_STAND_IN_VALUE(float, kPower72ImpactUp, 29, 0xE2130, 4.0f);
 GUEST_STAND_IN_VALUE(float, kPower72ImpactSize, 29, 0xE2134, 1.5f);
 GUEST_STAND_IN_VALUE(float, kPower72SprayCountFactor, 29, 0xE2138, 4.0f);
-// Found in the image: the count factor of the hit spray, the first constant the spray multiplies by
-// (the least count the product is held to, which the code may load first, is compared).
-GUEST_LOCATE(kPower72SprayCountFactor, 0, guest::FloatRead(0xC7446, 1).For(guest::kMultiplied).Within(0.0, 1.0e4));
+// Found in the image: the count factor of the hit spray, the float it multiplies into one product (the
+// size cubed; the least count the product is held to is compared).
+GUEST_LOCATE(kPower72SprayCountFactor, 0,
+             guest::FloatRead(0xC7446, 1).For(guest::kMultiplied).InProducts(1).OfDistinct(1).Within(0.0, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower72SprayMinimum, 29, 0xE213C, 6.0f);
-// Found in the image: the least count of the hit spray, the first constant it compares.
-GUEST_LOCATE(kPower72SprayMinimum, 0, guest::FloatRead(0xC7446, 1).For(guest::kCompared).Within(0.0, 1.0e4));
+GUEST_UNREACHED(kPower72SprayMinimum, 0, "Power72Instance::Spray (000C7446)",
+                "the spray compares its least count with the count it works out and the unit ball's bound with each "
+                "random point's length, both floats of the title's data compared with results; which is which is told "
+                "only by where each compare lies, which is its compiler's");
 GUEST_STAND_IN_VALUE(float, kPower72RumbleStrength, 29, 0xE2140, 0.75f);
 GUEST_STAND_IN_VALUE(float, kPower72StreakStep, 29, 0xE2144, 0.5f);
 GUEST_STAND_IN_VALUE(float, kPower72StreakLength, 29, 0xE2148, 4.0f);

@@ -140,8 +140,10 @@ GUEST_STAND_IN_VALUE(float, kPower77StrikeSpread, 29, 0xE6358, 4096.0f);
 GUEST_STAND_IN_VALUE(float, kPower77ShoveChance, 29, 0xE635C, 0.5f);
 GUEST_STAND_IN_VALUE(float, kPower77ShoveDistance, 29, 0xE6360, 10.0f);
 GUEST_STAND_IN_VALUE(float, kPower77TrailAim, 29, 0xE6364, 2.0f);
-// Found in the image: the aim scale of the dash trail, the trail's first constant.
-GUEST_LOCATE(kPower77TrailAim, 0, guest::FloatRead(0xC9A15, 1).Within(-1.0e4, 1.0e4));
+GUEST_UNREACHED(kPower77TrailAim, 0, "Power77Instance::EmitTrail (000C9A15)",
+                "the trail scales the aim direction by its aim constant, by its drift constant and its steps by three "
+                "more, each into the three components of a vector it goes on with; where each is read is its "
+                "compiler's, and nothing its code does with this one tells it from the others");
 GUEST_STAND_IN_VALUE(float, kPower77TrailStep, 29, 0xE6368, 0.5f);
 GUEST_STAND_IN_VALUE(float, kPower77TrailLead, 29, 0xE636C, 2.0f);
 GUEST_STAND_IN_VALUE(float, kPower77TrailRise, 29, 0xE6370, 0.25f);
