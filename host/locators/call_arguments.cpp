@@ -458,6 +458,12 @@ Found FindCallArgument(const ImageView& image, const Locator& l, uint32_t routin
   for (const CallInstance& p : counted) values.push_back(TakenArgument(image, l, c, p));
   if (l.runOrder) NoteCandidates(f, values, Chosen::kByRunOrder);
   else k = TakeNth(f, l, values, Chosen::kByCodeOrder);
+  if (k && ChoosesByPlace(f)) {
+    f.why = Why("routine %08X calls %s %zu times%s%s, handing %zu distinct arguments; %s", routine, callee.c_str(),
+                counted.size(), choice.c_str(), l.anchor ? (" " + AnchorText(l)).c_str() : "", f.CandidateCount(),
+                kToldOnlyByPlace);
+    return f;
+  }
   if (!k) {
     f.why = Why("routine %08X calls %s %zu times%s%s; this locator wants call %u%s", routine, callee.c_str(),
                 counted.size(), choice.c_str(), l.anchor ? (" " + AnchorText(l)).c_str() : "", l.nth,
@@ -540,6 +546,11 @@ Found FindRegisterArgument(const ImageLayout& image, const Locator& l, uint32_t 
   }
   if (l.runOrder) NoteCandidates(f, values, Chosen::kByRunOrder);
   else k = TakeNth(f, l, values, Chosen::kByCodeOrder);
+  if (k && ChoosesByPlace(f)) {
+    f.why = Why("routine %08X calls %s %zu times, %s holding %zu distinct addresses; %s", routine, callee.c_str(),
+                calls.size(), name, f.CandidateCount(), kToldOnlyByPlace);
+    return f;
+  }
   if (!k) {
     f.why = Why("routine %08X calls %s %zu times; this locator wants call %u%s", routine, callee.c_str(), calls.size(),
                 l.nth, l.fromLast ? " from the last" : "");

@@ -32,6 +32,8 @@ std::optional<size_t> TakeNth(Found& f, const Locator& l, const std::vector<std:
   return l.fromLast ? values.size() - l.nth : l.nth - 1;
 }
 
+bool ChoosesByPlace(const Found& f) { return f.chosen == Chosen::kByCodeOrder && f.CandidateCount() > 1; }
+
 std::optional<size_t> TakeNth(Found& f, const Locator& l, const std::vector<uint32_t>& values, Chosen how) {
   return TakeNth(f, l, std::vector<std::optional<uint32_t>>(values.begin(), values.end()), how);
 }

@@ -26,4 +26,16 @@ std::optional<size_t> TakeNth(Found& f, const Locator& l, const std::vector<std:
 // The same for references that each stand for a known value.
 std::optional<size_t> TakeNth(Found& f, const Locator& l, const std::vector<uint32_t>& values, Chosen how);
 
+// Whether the choice noted in f is one by place in code order among more than one distinct
+// candidate. Such a choice is refused: a compiler orders the reads of constants, which have no effects,
+// as it likes, and lays out the blocks of a routine's branches (and the calls in them) in an order of
+// its own, so the place of a reference among its kind tells nothing of what it is. A locator tells its
+// value by its role instead (what the code does with it, the call it is handed to, the field it is
+// kept in, a neighbour left out), or counts calls in the order they run, which is the routine's own:
+// calls have effects, and no compiler reorders them.
+bool ChoosesByPlace(const Found& f);
+// How the reason for such a refusal ends.
+inline constexpr const char* kToldOnlyByPlace =
+    "which one is meant is told only by their order in the code, which a compiler chooses";
+
 }  // namespace guest::locators

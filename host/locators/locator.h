@@ -765,7 +765,8 @@ struct Locator {
   // Only the float (or double) reads whose value lies in [lo, hi] are counted, and the value found
   // lies there too: for neighbours the code takes alike whose meaning keeps them apart, such as an
   // upper threshold above the idle value and a lower one below it, however a compiler orders them.
-  // Any other kind of reference finds nothing.
+  // For a number an instruction holds, the numbers in the range (as the instruction holds them, or
+  // read as a signed word). Any other kind of reference finds nothing.
   constexpr Locator Among(double lo, double hi) const {
     Locator l = Within(lo, hi);
     l.among = true;

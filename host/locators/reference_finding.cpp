@@ -350,6 +350,11 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
     return records;
   }
   if (const std::optional<size_t> k = TakeNth(f, l, references, Chosen::kByCodeOrder)) {
+    if (ChoosesByPlace(f)) {
+      f.why = Why("routine %08X reads %zu distinct places of the image's read-only data by %s; %s", routine,
+                  f.CandidateCount(), kind.c_str(), kToldOnlyByPlace);
+      return f;
+    }
     f.address = references[*k];
     return f;
   }

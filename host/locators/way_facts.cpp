@@ -334,6 +334,10 @@ Found FindTestedWord(Reading& r, const Locator& l, uint32_t routine, const x86::
     return f;
   }
   const std::optional<size_t> k = TakeNth(f, l, words, Chosen::kByCodeOrder);
+  if (k && ChoosesByPlace(f)) {
+    f.why = Why("routine %08X holds %zu %s; %s", routine, words.size(), what.c_str(), kToldOnlyByPlace);
+    return f;
+  }
   if (!k) {
     f.why = Why("routine %08X holds %zu %s; this locator wants number %u", routine, words.size(), what.c_str(), l.nth);
     return f;
