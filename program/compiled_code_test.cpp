@@ -721,7 +721,7 @@ class CompiledLocatorsOfBuildsFindingAll : public CompiledLocators {};
 // routine too long for its room there placed apart behind a jump), and every value planted found,
 // failed safely or wrong: none is ever taken wrong; the builds whose code the locators read whole
 // give every one, the others leave no more failing safely (each printed with its locator's line)
-// than kMostFailingSafely says.
+// than kMostFailingSafely says. No value is taken by its place in code order among several.
 TEST_P(CompiledLocators, EveryLocatorFindsItsValueInTheCompiledCode) {
   const GuestBuild build = GetParam();
   const Tally t = PlaceEveryLocatorFile(build);
@@ -750,9 +750,12 @@ TEST_P(CompiledLocators, EveryLocatorFindsItsValueInTheCompiledCode) {
               "a record's place %zu); locators taking a call of their way by its place among several: %zu\n",
               disc::BuildName(build).c_str(), t.choices.size(), byHow[guest::Chosen::kByCodeOrder],
               byHow[guest::Chosen::kByRunOrder], byHow[guest::Chosen::kByRecord], t.callsByPlace);
-  for (const ChoiceSeen& c : t.choices)
+  for (const ChoiceSeen& c : t.choices) {
     std::printf("  %s %s (%s), %s: %s\n", c.name.c_str(), guest::ChosenText(c.chosen), c.taken ? "taken" : "not taken",
                 c.locator.c_str(), c.candidates.c_str());
+    EXPECT_FALSE(c.chosen == guest::Chosen::kByCodeOrder && c.taken)
+        << c.name << " takes its value by its place in code order among " << c.candidates;
+  }
 }
 
 // A routine longer than its room before the program's next bound routine (one bound inside its
