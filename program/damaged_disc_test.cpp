@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -18,6 +21,7 @@
 
 #include "host/runtime/trap.h"
 #include "host/shell/boot.h"
+#include "host/shell/disc_image_writer.h"
 #include "host/shell/log.h"
 #include "host/shell/shell.h"
 #include "host/shell/title_profile.h"
@@ -98,12 +102,15 @@ std::vector<uint8_t> NoiseBytes(size_t size) {
   _exit(0);
 }
 
-// Boots the disc with the title thread started and waits for a guest trap; the child ends with 0
-// when the log holds `line` once and the box the trap tells the player of is `box` (written with
-// the log's path where `box` holds "LOG").
+// Boots the disc (the disc folder, or what `game` makes of the written folder) with the title
+// thread started and waits for a guest trap, or a stop the player is told of as of one; the child
+// ends with 0 when the log holds `line` once and the box the player is shown is `box` (written
+// with the log's path where `box` holds "LOG").
 [[noreturn]] void BootAndExpectTrap(const std::filesystem::path& folder, const disc::SyntheticDisc& d,
-                                    const std::string& line, const std::string& box) {
+                                    const std::string& line, const std::string& box,
+                                    const std::function<std::filesystem::path()>& game = {}) {
   disc::WriteProgramFolder(d, folder);
+  const std::filesystem::path source = game ? game() : folder / "game";
   const std::string logPath = (folder / "halvern.log").string();
   log::OpenFile(logPath);
   static std::string s_line, s_box, s_logPath;
@@ -120,8 +127,8 @@ std::vector<uint8_t> NoiseBytes(size_t size) {
     _exit(0);
   });
   if (shell::Profile().startUp) shell::Profile().startUp();
-  std::optional<GameLocation> game = boot::LocateGame({folder, (folder / "game").string()});
-  if (!game || !boot::Boot(std::move(*game), {folder / "hdd", true})) {
+  std::optional<GameLocation> located = boot::LocateGame({folder, source.string()});
+  if (!located || !boot::Boot(std::move(*located), {folder / "hdd", true})) {
     std::fprintf(stderr, "no boot:\n%s", ReadLog(logPath).c_str());
     _exit(2);
   }
@@ -135,37 +142,44 @@ std::filesystem::path MadeFolder(const char* name) {
   return mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::path();
 }
 
-// Random bytes in the place of the menu movie: the front end stays dark, as the title has it,
-// and the log names the movie, its pack and what is wrong, once.
-TEST(DamagedDisc, AMenuMovieOfRandomBytesIsNamedOnce) {
-  const std::filesystem::path folder = MadeFolder("hvn-damaged-movie");
-  ASSERT_FALSE(folder.empty());
-  disc::SyntheticDisc d = disc::FrontEndDisc(disc::DiscChoiceFromEnvironment());
-  d.packs[d.names.openPack].Add(d.names.mainMenuMovie, NoiseBytes(3000));
-  EXPECT_EXIT(BootAndExpectOnce(folder, d,
-                                std::string("error: front end: the movie ") + d.names.mainMenuMovie + " of pack " +
-                                    PackAsLoaded(d.names.openPack) +
-                                    " is refused: it does not begin as an uncompressed SWF movie (\"FWS\")\n"),
-              ::testing::ExitedWithCode(0), "");
-  std::error_code ignored;
-  if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folder, ignored);
-}
-
-// The menu movie's name changed in its pack's directory: the front end stays dark, as the title
-// has it, and the log names the pack and the movie it does not hold, once.
-TEST(DamagedDisc, AMenuMovieMissingFromItsPackIsNamedOnce) {
-  const std::filesystem::path folder = MadeFolder("hvn-missing-movie");
-  ASSERT_FALSE(folder.empty());
-  disc::SyntheticDisc d = disc::FrontEndDisc(disc::DiscChoiceFromEnvironment());
-  const disc::DiscNames& n = d.names;
-  std::vector<uint8_t> movie = d.packs[n.openPack].Remove(n.mainMenuMovie);
-  ASSERT_FALSE(movie.empty());
-  d.packs[n.openPack].Add("x" + n.mainMenuMovie, std::move(movie));
-  EXPECT_EXIT(BootAndExpectOnce(folder, d,
-                                "error: front end: the pack " + n.openPack + " holds no movie " + n.mainMenuMovie + "\n"),
-              ::testing::ExitedWithCode(0), "");
-  std::error_code ignored;
-  if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folder, ignored);
+// The menu's movie damaged: random bytes in its place, or its name changed in its pack's
+// directory. The title's front end would stay dark for ever with nothing the player presses
+// reaching it; the log names the movie once and the player is told in a box which movie failed.
+TEST(DamagedDisc, AMenuWithoutItsMovieStopsWithABoxNamingTheMovie) {
+  const disc::SyntheticDisc base = disc::FrontEndDisc(disc::DiscChoiceFromEnvironment());
+  const disc::DiscNames& n = base.names;
+  const std::string damaged = "The game's files look damaged or differ from the release the program was built from: ";
+  const struct {
+    const char* what;
+    std::function<void(disc::SyntheticDisc&)> damage;
+    std::string line, box;
+  } cases[] = {
+      {"random bytes",
+       [&](disc::SyntheticDisc& d) { d.packs[n.openPack].Add(n.mainMenuMovie, NoiseBytes(3000)); },
+       "error: front end: the movie " + n.mainMenuMovie + " of pack " + PackAsLoaded(n.openPack) +
+           " is refused: it does not begin as an uncompressed SWF movie (\"FWS\")\n",
+       damaged + "the movie " + n.mainMenuMovie + " of pack " + PackAsLoaded(n.openPack) +
+           " is refused, so it has to stop; the log at LOG says where."},
+      {"renamed",
+       [&](disc::SyntheticDisc& d) {
+         std::vector<uint8_t> movie = d.packs[n.openPack].Remove(n.mainMenuMovie);
+         ASSERT_FALSE(movie.empty());
+         d.packs[n.openPack].Add("x" + n.mainMenuMovie, std::move(movie));
+       },
+       "error: front end: the pack " + n.openPack + " holds no movie " + n.mainMenuMovie + "\n",
+       damaged + "the pack " + n.openPack + " holds no movie " + n.mainMenuMovie + ", so it has to stop; the log at LOG "
+           "says where."},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const std::filesystem::path folder = MadeFolder("hvn-damaged-movie");
+    ASSERT_FALSE(folder.empty());
+    disc::SyntheticDisc d = base;
+    k.damage(d);
+    EXPECT_EXIT(BootAndExpectTrap(folder, d, k.line, k.box), ::testing::ExitedWithCode(0), "");
+    std::error_code ignored;
+    if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folder, ignored);
+  }
 }
 
 // The start-up picture cut short of its texels: the title prepares it as it is and the menu
@@ -209,6 +223,68 @@ TEST(DamagedDisc, ATrapAfterADamagedPackSaysTheFilesLookDamagedAndNamesThePack) 
               ::testing::ExitedWithCode(0), "");
   std::error_code ignored;
   if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folder, ignored);
+}
+
+// The disc folder's files written as a disc image in its place, cut short where the pack `pack`'s
+// bytes begin in it (the writer lays each file's bytes out whole); the image's path.
+std::filesystem::path CutImage(const std::filesystem::path& folder, const disc::SyntheticDisc& d,
+                               const std::string& pack) {
+  files::DiscImageWriter w;
+  const std::filesystem::path tree = folder / "game";
+  for (const auto& e : std::filesystem::recursive_directory_iterator(tree)) {
+    if (!e.is_regular_file()) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    w.AddFile(std::filesystem::relative(e.path(), tree).generic_string(),
+              std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));
+  }
+  std::vector<uint8_t> image = w.Build();
+  const std::vector<uint8_t> bytes = d.packs.at(pack).Build();
+  const auto at = std::search(image.begin(), image.end(), bytes.begin(), bytes.end());
+  if (at == image.end()) return {};
+  image.resize(size_t(at - image.begin()));
+  std::filesystem::remove_all(tree);
+  const std::filesystem::path file = folder / "game.iso";
+  std::ofstream out(file, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+  return file;
+}
+
+// The start-up font pack missing from the disc folder, or lost with the disc image cut short before
+// it: the game stops at its read-error screen, which draws its message with that pack's font and so
+// shows nothing. The log names the file and why the screen is blank,
+// and the player is told in a box what failed: the file, or the cut image the run named first.
+TEST(DamagedDisc, AReadErrorScreenWithoutItsFontStopsWithABoxNamingWhatFailed) {
+  const disc::SyntheticDisc d = disc::FrontEndDisc(disc::DiscChoiceFromEnvironment());
+  const std::string pack = d.names.fontPack;
+  const std::string damaged = "The game's files look damaged or differ from the release the program was built from: ";
+  // Which lost file the start reads first depends on where the image's layout puts the others.
+  const std::string blank = "\" from the disc; it stops at its read-error screen, which shows nothing: its font is ";
+  const std::string cutImage = damaged + "the disc image game.iso is cut short, so it has to stop; the log at LOG says "
+                               "where.";
+  const struct {
+    const char* what;
+    std::function<std::filesystem::path(const std::filesystem::path&)> game;
+    std::string line, box;
+  } cases[] = {
+      {"missing from the folder",
+       [&](const std::filesystem::path& folder) {
+         std::filesystem::remove(folder / "game" / d.PackFolder() / pack);
+         return folder / "game";
+       },
+       "error: game: the game cannot read \"" + pack + blank + "not loaded\n",
+       damaged + "the game cannot read \"" + pack + "\" from the disc, so it has to stop; the log at LOG says where."},
+      {"the image cut before it", [&](const std::filesystem::path& folder) { return CutImage(folder, d, pack); },
+       blank + "not loaded\n", cutImage},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const std::filesystem::path folder = MadeFolder("hvn-damaged-font");
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EXIT(BootAndExpectTrap(folder, d, k.line, k.box, [&] { return k.game(folder); }),
+                ::testing::ExitedWithCode(0), "");
+    std::error_code ignored;
+    if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folder, ignored);
+  }
 }
 
 }  // namespace damaged_disc_test

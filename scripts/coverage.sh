@@ -5,7 +5,14 @@
 # is written, even where tests fail (their failures are listed).
 #   scripts/coverage.sh [-jN] [ctest -R regex]
 # Writes build/coverage/report/never-run.txt (one line a routine: address or table:slot, name,
-# file:line of the binding) and build/coverage/report/summary.txt (llvm-cov's totals).
+# file:line of the binding), build/coverage/report/lines-never-run.txt (for each bound routine
+# that tests do run, the lines of its body that none runs, one line each: file:line, the
+# routine's address or table:slot, its name; then, with "-" for the binding, those of the
+# functions in the bindings' files that no binding names, the bound routines' helpers) and
+# build/coverage/report/summary.txt (llvm-cov's totals). A line counts as run as llvm-cov's
+# line view counts it, summed over every program; lines that hold no statement of their own
+# (blank, a comment, closing brackets) are left out, and a template's lines are those of all
+# its instances together.
 # A binding's routine is found by its name with its template arguments (numbers, constants of
 # the sources, addresses of declared data, functions pointed to; an argument it cannot work out,
 # such as an offsetof, matches any), and a binding that a macro of its file writes is found
@@ -73,33 +80,88 @@ print("\n".join(seen))
 EOF
 
 echo "== export"
-: >"$report/functions.tsv"
-while read -r object; do
-  # Each program's functions, with how often each ran (summed over every program that holds it).
-  llvm-cov-14 export -format=text -skip-expansions -instr-profile="$build/all.profdata" "$object" |
-    python3 -c '
-import json, sys
-data = json.load(sys.stdin)
-for d in data["data"]:
-    for f in d["functions"]:
-        print("%s\t%d\t%s" % (f["name"], f["count"], f["filenames"][0] if f["filenames"] else ""))
-' >>"$report/functions.tsv"
-done <"$report/objects.txt"
+# Each program's functions, with how often each ran (summed over every program that holds it)
+# and the first and last line of its body; and, for each source file of this tree, the lines
+# that hold code in some program and those that some test ran, as llvm-cov's line view counts
+# a line (the region entries that start on it and the region it starts in).
+python3 - "$top" "$build/all.profdata" "$report/objects.txt" "$report/functions.tsv" \
+  "$report/lines.tsv" <<'EOF'
+import json, os, re, subprocess, sys
+top, profile, objects, functions, lines = sys.argv[1:]
+code, ran = {}, {}  # source file -> its lines that hold code / that a test ran
+with open(functions, "w") as out:
+    for obj in open(objects).read().split():
+        export = subprocess.run(["llvm-cov-14", "export", "-format=text", "-skip-expansions",
+                                 "-instr-profile=" + profile, obj], capture_output=True, text=True)
+        if export.returncode != 0:
+            print("llvm-cov export failed for %s: %s" % (obj, export.stderr.strip()), file=sys.stderr)
+            continue
+        for d in json.loads(export.stdout)["data"]:
+            for f in d["functions"]:
+                # A region: first line, column, last line, column, count, file, expanded file, kind.
+                body = [r for r in f["regions"] if r[5] == 0 and r[7] == 0]
+                print("%s\t%d\t%s\t%d\t%d" % (f["name"], f["count"],
+                                              f["filenames"][0] if f["filenames"] else "",
+                                              min((r[0] for r in body), default=0),
+                                              max((r[2] for r in body), default=0)), file=out)
+            for entry in d["files"]:
+                path = os.path.realpath(entry["filename"])
+                if not path.startswith(top + os.sep) or "/googletest/" in path:
+                    continue
+                has, hit = code.setdefault(path, set()), ran.setdefault(path, set())
+                # A segment: line, column, count, has a count, starts a region, is a gap.
+                segments = entry["segments"]
+                wrapped, i = None, 0
+                while i < len(segments):
+                    line = segments[i][0]
+                    starts = []
+                    while i < len(segments) and segments[i][0] == line:
+                        starts.append(segments[i])
+                        i += 1
+                    entries = [s for s in starts if s[3] and s[4] and not s[5]]
+                    skipped = not starts[0][3] and starts[0][4]
+                    if not skipped and (entries or (wrapped and wrapped[3])):
+                        has.add(line)
+                        if max([s[2] for s in entries] + [wrapped[2] if wrapped else 0]) > 0:
+                            hit.add(line)
+                    # The lines up to the next segment lie in the region this line's last one opens.
+                    wrapped = starts[-1]
+                    upto = segments[i][0] if i < len(segments) else line + 1
+                    if wrapped[3]:
+                        has.update(range(line + 1, upto))
+                        if wrapped[2] > 0:
+                            hit.update(range(line + 1, upto))
+# The lines of code no test ran, leaving out those that hold no statement of their own (blank,
+# a comment, closing brackets).
+with open(lines, "w") as out:
+    for path in sorted(code):
+        unrun = code[path] - ran[path]
+        if not unrun:
+            continue
+        text = open(path, encoding="utf-8", errors="replace").read().split("\n")
+        keep = [n for n in sorted(unrun) if n <= len(text) and
+                not re.fullmatch(r"[\s});\]]*(//.*)?", text[n - 1])]
+        if keep:
+            print("%s\t%s" % (path, ",".join(map(str, keep))), file=out)
+EOF
 llvm-cov-14 report -instr-profile="$build/all.profdata" $(sed -n '1p' "$report/objects.txt") \
   $(sed -n '2,$s/^/-object=/p' "$report/objects.txt") -ignore-filename-regex='(googletest|/usr/)' \
   2>/dev/null | tail -n 3 >"$report/summary.txt"
 
 echo "== never run"
-python3 - "$top" "$report/functions.tsv" >"$report/never-run.txt" 2>"$report/unmatched.txt" <<'EOF'
+python3 - "$top" "$report/functions.tsv" "$report/lines.tsv" "$report/lines-never-run.txt" \
+  >"$report/never-run.txt" 2>"$report/unmatched.txt" <<'EOF'
 import os, re, subprocess, sys
-top, table = sys.argv[1], sys.argv[2]
+top, table, line_table, lines_out = sys.argv[1:]
 
 # Every function's demangled name, where it is defined and whether any test ran it.
-mangled = {}
+mangled, spans = {}, {}
 for line in open(table):
-    name, count, path = line.rstrip("\n").split("\t")
+    name, count, path, first, last = line.rstrip("\n").split("\t")
     key = (name, os.path.realpath(path) if path else "")
     mangled[key] = max(mangled.get(key, 0), int(count))
+    if int(first):
+        spans.setdefault(key, set()).add((int(first), int(last)))
 # File-local functions carry their file's name in front: "file.cpp:_ZL3Foov".
 def symbol(name):
     head, _, tail = name.rpartition(":")
@@ -168,9 +230,16 @@ def qualified(d):
 
 
 ran = {}  # (qualified name without parameters, file) -> ran
+spanned = {}  # the same -> the lines its bodies span (those of every instance and overload)
 for (name, path), count in mangled.items():
     k = (qualified(demangled.get(name, name)), path)
     ran[k] = ran.get(k, False) or count > 0
+    for first, last in spans.get((name, path), ()):
+        spanned.setdefault(k, set()).update(range(first, last + 1))
+unrun = {}  # source file -> its lines of code no test ran
+for line in open(line_table):
+    path, numbers = line.rstrip("\n").split("\t")
+    unrun[path] = {int(n) for n in numbers.split(",")}
 
 by_name = {}
 for (q, path), r in ran.items():
@@ -377,7 +446,8 @@ def bindings_in(text):
             yield args[0], args[1], m.start()
 
 
-rows, unmatched = [], []
+rows, unmatched, unrun_rows, listed = [], [], [], set()
+bound, binding_files = set(), set()
 for root in ("title", "host", "program"):
     for folder, _, files in os.walk(os.path.join(top, root)):
         for f in sorted(files):
@@ -418,10 +488,38 @@ for root in ("title", "host", "program"):
                       [c for c in cands if os.path.dirname(c[1]) == os.path.dirname(real)] or cands
                 if not any(c[2] for c in own):
                     rows.append("%s\t%s\t%s:%d" % (where, fn, rel, line))
+                    continue
+                bound.update((q, path) for q, path, _ in own)
+                binding_files.add(real)
+                # A routine that ran: the lines of its body that none did, once for a body that
+                # several bindings name.
+                for q, path, _ in own:
+                    for n in sorted(spanned.get((q, path), set()) & unrun.get(path, set())):
+                        if (path, n) not in listed:
+                            listed.add((path, n))
+                            unrun_rows.append("%s:%d\t%s\t%s" % (os.path.relpath(path, top), n, where, fn))
+# The functions of those files that no binding names (helpers of the bound routines): the
+# lines none ran, with "-" for the binding.
+for (q, path), numbers in sorted(spanned.items()):
+    if path in binding_files and (q, path) not in bound:
+        for n in sorted(numbers & unrun.get(path, set())):
+            if (path, n) not in listed:
+                listed.add((path, n))
+                unrun_rows.append("%s:%d\t-\t%s" % (os.path.relpath(path, top), n, q))
 print("\n".join(rows))
+def place(row):
+    where = row.split("\t")[0]
+    return (where.rsplit(":", 1)[0], int(where.rsplit(":", 1)[1]))
+with open(lines_out, "w") as out:
+    out.write("".join(r + "\n" for r in sorted(unrun_rows, key=place)))
 print("\n".join(unmatched), file=sys.stderr)
 EOF
 echo "$(grep -c . "$report/never-run.txt") bound routines no test runs: $report/never-run.txt"
+lines_of() { awk -F'\t' "$1" "$report/lines-never-run.txt" | grep -c .; }
+echo "$(lines_of '$2 != "-"') lines of $(awk -F'\t' '$2 != "-" {print $2 "\t" $3}' \
+  "$report/lines-never-run.txt" | sort -u | grep -c .) bound routines that tests run, and $(lines_of '$2 == "-"')\
+ lines of $(awk -F'\t' '$2 == "-" {print $1 "\t" $3}' "$report/lines-never-run.txt" | sed 's/:[0-9]*\t/\t/' |
+  sort -u | grep -c .) functions of their files that no binding names, no test runs: $report/lines-never-run.txt"
 echo "$(grep -c . "$report/unmatched.txt") bindings whose routine the coverage data does not name: $report/unmatched.txt"
 cat "$report/summary.txt"
 exit 0

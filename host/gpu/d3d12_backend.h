@@ -24,6 +24,11 @@ struct D3D12Options {
   // Replaces the generated vertex (true) or pixel (false) text of every draw; for checks
   // on compilers that take only simple shaders. Empty: the generators' texts.
   std::function<std::string(bool vertex, const struct DrawShaderArgs& args)> shader_texts;
+  // Checks once at start whether the device samples a texture bound through a descriptor table,
+  // as every textured draw and the present do; one that cannot is named in the log instead of
+  // "device ready", and the player is told through tell_player.
+  bool check_sampling = false;
+  std::function<void(const std::string& text)> tell_player;
   // Given the window's image of every present as it goes to the swap chain (read back just
   // before the present, with the frame fitted and Dear ImGui's frame drawn); for checks of
   // what the window shows. Empty: nothing is read back.

@@ -130,6 +130,39 @@ constexpr char kNoDescriptorTables[] =
     "Mesa 23.2 on. scripts/setup.sh fetches one and ctest runs the Windows tests on it "
     "(cmake/wine-test.sh); HVN_TEXTURE_DRAWS_OPTIONAL=1 lets a device without it pass unchecked";
 
+// The program's device checks at start whether it samples a texture bound through a descriptor
+// table: the check agrees with a textured draw on this device, and a device that cannot is named
+// once, never "device ready", with the player told. Without the check the start says nothing of it.
+TEST_F(D3D12BackendTest, TheStartsSamplingCheckAgreesWithATexturedDraw) {
+  const bool samples = SamplesThroughDescriptorTables();
+  const auto count = [this](size_t from, const std::string& text) {
+    const std::vector<std::string> lines = LogLines();
+    size_t n = 0;
+    for (size_t k = from; k < lines.size(); ++k) n += lines[k].find(text) != std::string::npos;
+    return n;
+  };
+  for (const bool check : {true, false}) {
+    SCOPED_TRACE(check);
+    std::vector<std::string> told;
+    D3D12Options options;
+    options.check_sampling = check;
+    options.tell_player = [&told](const std::string& text) { told.push_back(text); };
+    const size_t from = LogLines().size();
+    D3D12Backend b(options);
+    ASSERT_TRUE(b.Init(64, 32));
+    const bool blind = check && !samples;
+    EXPECT_EQ(count(from, "d3d12: device ready (64x32"), blind ? 0u : 1u);
+    EXPECT_EQ(count(from, "error: d3d12: this device cannot sample a texture bound through a descriptor table, so "
+                          "every textured draw comes out black: "),
+              blind ? 1u : 0u);
+    EXPECT_EQ(count(from, "d3d12: device started without textures (64x32"), blind ? 1u : 0u);
+    ASSERT_EQ(told.size(), blind ? 1u : 0u);
+    if (blind) {
+      EXPECT_EQ(told[0].rfind("The graphics device cannot draw the game's textures", 0), 0u) << told[0];
+    }
+  }
+}
+
 TEST_F(D3D12BackendTest, ClearsATargetAndReadsItBack) {
   D3D12Backend b({});
   ASSERT_TRUE(b.Init(64, 32));

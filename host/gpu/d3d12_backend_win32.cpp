@@ -91,6 +91,34 @@ const char kBlitHlsl[] =
     "    return float4(r, g, b, 1);\n"
     "}\n";
 
+// The start's check of the device: the present's vertex step, and a pixel step that only samples
+// the image (through the present's root signature, whose table holds it).
+const char kSamplingCheckHlsl[] =
+    "Texture2D<float4> src : register(t0);\n"
+    "SamplerState smp : register(s0);\n"
+    "struct V { float4 pos : SV_Position; float2 uv : TEXCOORD0; };\n"
+    "V vs_main(uint id : SV_VertexID) {\n"
+    "    V o;\n"
+    "    o.uv = float2((id << 1) & 2, id & 2);\n"
+    "    o.pos = float4(o.uv * float2(2, -2) + float2(-1, 1), 0, 1);\n"
+    "    return o;\n"
+    "}\n"
+    "float4 ps_main(V i) : SV_Target { return src.Sample(smp, i.uv); }\n";
+
+// What the player can do about a device that binds no descriptor tables.
+const char kNoDescriptorTablesUnderWine[] =
+    "under Wine, Direct3D 12 needs a Vulkan driver with descriptor indexing (VK_EXT_descriptor_indexing), which "
+    "this one lacks (Mesa's software driver lavapipe has it from Mesa 23.2 on); scripts/run.sh chooses such a driver, "
+    "or VK_ICD_FILENAMES names one";
+const char kNoDescriptorTables[] =
+    "a graphics driver whose Direct3D 12 binds descriptor tables is needed; updating the graphics driver may help";
+
+// Whether the program runs under Wine, which announces itself through an export of its ntdll.
+bool UnderWine() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 using D3DCompileFn = HRESULT(WINAPI*)(LPCVOID, SIZE_T, LPCSTR, const D3D_SHADER_MACRO*, ID3DInclude*,
                                       LPCSTR, LPCSTR, UINT, UINT, ID3DBlob**, ID3DBlob**);
 using CompilerNameFn = const char*(WINAPI*)();
@@ -418,7 +446,13 @@ struct D3D12Backend::Impl {
   }
 
   bool CreateRootSignatures();
+  // A pipeline of the present's root signature over one colour target, of the vertex and pixel
+  // steps `text` names vs_main and ps_main.
+  bool CreateBlitPipeline(const char* text, Com<ID3D12PipelineState>& out);
   bool CreateBlit();
+  // Whether a texture bound through a descriptor table is sampled as it is (below); false also when
+  // the check itself cannot be made.
+  bool SamplesThroughDescriptorTables();
   Target* TargetFor(const ResourceHeader& h);
   Texture* TextureFor(const TextureDesc& desc, std::span<const uint32_t> palette);
   // A colour image's read-back: CopyForRead records the copy of a resource in the copy-source
@@ -484,9 +518,9 @@ bool D3D12Backend::Impl::CreateRootSignatures() {
                                                        IID_PPV_ARGS(blit_root.Put())));
 }
 
-bool D3D12Backend::Impl::CreateBlit() {
-  auto vs = CompileShaderCached(kBlitHlsl, "vs_main", "vs_5_0");
-  auto ps = CompileShaderCached(kBlitHlsl, "ps_main", "ps_5_0");
+bool D3D12Backend::Impl::CreateBlitPipeline(const char* text, Com<ID3D12PipelineState>& out) {
+  auto vs = CompileShaderCached(text, "vs_main", "vs_5_0");
+  auto ps = CompileShaderCached(text, "ps_main", "ps_5_0");
   if (vs->empty() || ps->empty()) return false;
   D3D12_GRAPHICS_PIPELINE_STATE_DESC d{};
   d.pRootSignature = blit_root.get();
@@ -501,7 +535,11 @@ bool D3D12Backend::Impl::CreateBlit() {
   d.NumRenderTargets = 1;
   d.RTVFormats[0] = kColorFormat;
   d.SampleDesc.Count = 1;
-  if (FAILED(device->CreateGraphicsPipelineState(&d, IID_PPV_ARGS(blit_pso.Put())))) return false;
+  return SUCCEEDED(device->CreateGraphicsPipelineState(&d, IID_PPV_ARGS(out.Put())));
+}
+
+bool D3D12Backend::Impl::CreateBlit() {
+  if (!CreateBlitPipeline(kBlitHlsl, blit_pso)) return false;
   // The gamma table: 256 x 1 texels of the red, green and blue ramps.
   D3D12_HEAP_PROPERTIES heap = HeapProps(D3D12_HEAP_TYPE_DEFAULT);
   D3D12_RESOURCE_DESC r{};
@@ -516,6 +554,74 @@ bool D3D12Backend::Impl::CreateBlit() {
   for (int i = 0; i < 256; ++i) gamma_ramp[i] = gamma_ramp[256 + i] = gamma_ramp[512 + i] = uint8_t(i);
   gamma_dirty = true;
   return true;
+}
+
+bool D3D12Backend::Impl::SamplesThroughDescriptorTables() {
+  // Four colours, one of each channel's own value, drawn over a target of the texture's size: each
+  // pixel's centre samples its own texel's centre, so every pixel reads back as its texel.
+  constexpr uint32_t kSide = 2;
+  constexpr uint32_t kTexels[kSide * kSide] = {0xFF2040C0, 0xFFC02040, 0xFF40C020, 0xFF806010};
+  Com<ID3D12PipelineState> pso;
+  if (!CreateBlitPipeline(kSamplingCheckHlsl, pso)) return false;
+  // The texture, the target and the two views, all of the check's own.
+  D3D12_HEAP_PROPERTIES heap = HeapProps(D3D12_HEAP_TYPE_DEFAULT);
+  D3D12_RESOURCE_DESC r{};
+  r.Dimension = D3D12_RESOURCE_DIMENSION_TEXTURE2D;
+  r.Width = kSide, r.Height = kSide, r.DepthOrArraySize = 1, r.MipLevels = 1;
+  r.Format = kColorFormat;
+  r.SampleDesc.Count = 1;
+  Com<ID3D12Resource> texture, target;
+  if (FAILED(device->CreateCommittedResource(&heap, D3D12_HEAP_FLAG_NONE, &r, D3D12_RESOURCE_STATE_COPY_DEST, nullptr,
+                                             IID_PPV_ARGS(texture.Put()))))
+    return false;
+  r.Flags = D3D12_RESOURCE_FLAG_ALLOW_RENDER_TARGET;
+  const D3D12_CLEAR_VALUE clear{kColorFormat, {0, 0, 0, 0}};
+  if (FAILED(device->CreateCommittedResource(&heap, D3D12_HEAP_FLAG_NONE, &r, D3D12_RESOURCE_STATE_RENDER_TARGET,
+                                             &clear, IID_PPV_ARGS(target.Put()))))
+    return false;
+  Com<ID3D12DescriptorHeap> views, targets;
+  D3D12_DESCRIPTOR_HEAP_DESC hd{D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV, 1, D3D12_DESCRIPTOR_HEAP_FLAG_NONE, 0};
+  if (FAILED(device->CreateDescriptorHeap(&hd, IID_PPV_ARGS(views.Put())))) return false;
+  hd.Type = D3D12_DESCRIPTOR_HEAP_TYPE_RTV;
+  if (FAILED(device->CreateDescriptorHeap(&hd, IID_PPV_ARGS(targets.Put())))) return false;
+  const D3D12_CPU_DESCRIPTOR_HANDLE view = views->GetCPUDescriptorHandleForHeapStart();
+  const D3D12_CPU_DESCRIPTOR_HANDLE rtv = targets->GetCPUDescriptorHandleForHeapStart();
+  device->CreateShaderResourceView(texture.get(), nullptr, view);
+  device->CreateRenderTargetView(target.get(), nullptr, rtv);
+
+  Open();
+  uint64_t offset = 0;
+  uint8_t* p = Upload(256 * kSide, 512, &offset);
+  if (!p) return false;
+  for (uint32_t y = 0; y < kSide; ++y) std::memcpy(p + 256 * y, &kTexels[kSide * y], 4 * kSide);
+  D3D12_TEXTURE_COPY_LOCATION src{}, dst{};
+  src.pResource = upload.get();
+  src.Type = D3D12_TEXTURE_COPY_TYPE_PLACED_FOOTPRINT;
+  src.PlacedFootprint = {offset, {kColorFormat, kSide, kSide, 1, 256}};
+  dst.pResource = texture.get();
+  dst.Type = D3D12_TEXTURE_COPY_TYPE_SUBRESOURCE_INDEX;
+  list->CopyTextureRegion(&dst, 0, 0, 0, &src, nullptr);
+  Barrier(texture.get(), D3D12_RESOURCE_STATE_COPY_DEST, D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE);
+  // The table as the present binds it: the image, then the null texture where the gamma table goes.
+  const D3D12_CPU_DESCRIPTOR_HANDLE table[2] = {view, StaticSrv(0)};
+  const D3D12_GPU_DESCRIPTOR_HANDLE bound = GpuSrvs(table, 2);
+  list->OMSetRenderTargets(1, &rtv, FALSE, nullptr);
+  const D3D12_VIEWPORT vp{0, 0, float(kSide), float(kSide), 0, 1};
+  const D3D12_RECT sc{0, 0, LONG(kSide), LONG(kSide)};
+  list->RSSetViewports(1, &vp);
+  list->RSSetScissorRects(1, &sc);
+  list->SetGraphicsRootSignature(blit_root.get());
+  list->SetPipelineState(pso.get());
+  list->SetGraphicsRootDescriptorTable(0, bound);
+  list->IASetPrimitiveTopology(D3D_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+  list->DrawInstanced(3, 1, 0, 0);
+  Barrier(target.get(), D3D12_RESOURCE_STATE_RENDER_TARGET, D3D12_RESOURCE_STATE_COPY_SOURCE);
+  PendingRead read;
+  const bool copied = CopyForRead(target.get(), kSide, kSide, read);
+  SubmitAndWait();
+  ReadBackImage image;
+  if (!copied || !FinishRead(read, image) || image.pixels.size() != kSide * kSide) return false;
+  return std::equal(image.pixels.begin(), image.pixels.end(), kTexels);
 }
 
 Target* D3D12Backend::Impl::TargetFor(const ResourceHeader& h) {
@@ -1260,6 +1366,20 @@ bool D3D12Backend::Init(uint32_t width, uint32_t height) {
     }
   }
   m.ok = true;
+  // Every textured draw and the present sample through descriptor tables: a device that cannot
+  // would show a black frame for ever, so the start says so, once, and tells the player.
+  if (m.options.check_sampling && !m.SamplesThroughDescriptorTables()) {
+    const bool wine = UnderWine();
+    log::Print(log::kError, "d3d12: this device cannot sample a texture bound through a descriptor table, so every "
+               "textured draw comes out black: %s", wine ? kNoDescriptorTablesUnderWine : kNoDescriptorTables);
+    log::Print(log::kInfo, "d3d12: device started without textures (%ux%u at %d%%%s)", width, height,
+               int(m.Scale() * 100), m.tearing ? ", tearing allowed" : "");
+    if (m.options.tell_player)
+      m.options.tell_player(std::string("The graphics device cannot draw the game's textures, so the game would show "
+                                        "nothing but black: ") + (wine ? kNoDescriptorTablesUnderWine : kNoDescriptorTables) +
+                            ".");
+    return true;
+  }
   log::Print(log::kInfo, "d3d12: device ready (%ux%u at %d%%%s)", width, height, int(m.Scale() * 100),
              m.tearing ? ", tearing allowed" : "");
   return true;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <string>
 
 #include "host/gpu/backend.h"
 #include "host/gpu/pacing.h"
@@ -58,6 +59,8 @@ struct HostServices {
   // elsewhere.
   std::function<std::unique_ptr<gpu::Backend>()> make_backend;
   void* window = nullptr;  // HWND of the main window
+  // Tells the player of a fault they can mend (a message box); empty: the log alone says it.
+  std::function<void(const std::string& text)> tell_player;
   std::function<int()> render_percent;
   std::function<void(gpu::Context&)> overlay;  // the ImGui frame
   // Guest memory for resources and headers (empty: the kernel's contiguous memory for

@@ -8,6 +8,8 @@ std::unique_ptr<gpu::Backend> MakeDefaultBackend(const HostServices& services) {
   options.window = services.window;
   options.render_percent = services.render_percent;
   options.overlay = services.overlay;
+  options.check_sampling = true;  // the device the program draws on, checked once
+  options.tell_player = services.tell_player;
   return std::make_unique<gpu::D3D12Backend>(std::move(options));
 }
 

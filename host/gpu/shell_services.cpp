@@ -1,9 +1,14 @@
 // The shell's side of the graphics layer's host services: the player's settings, the
 // splash, the handover between instances and the main window.
 
+#include <string>
+
 #include "host/gpu/d3d8.h"
 #include "host/shell/settings.h"
 #include "host/shell/shell.h"
+#ifdef _WIN32
+#include "host/shell/app_win32.h"
+#endif
 
 namespace gpu {
 void RenderImGuiOverlay(Context& context);
@@ -33,6 +38,7 @@ HostServices ShellServices() {
   s.window = shell::MainWindow();
 #ifdef _WIN32
   s.overlay = gpu::RenderImGuiOverlay;
+  s.tell_player = [](const std::string& text) { shell::ShowMessage(text, true); };
 #endif
   return s;
 }

@@ -35,6 +35,11 @@ TEST_F(ShellServicesTest, TheDeviceReadsThePlayersSettingsWhenNoServicesWereSet)
   EXPECT_FALSE(s.vsync);
   EXPECT_EQ(Services().render_percent(), 150);
   EXPECT_EQ(Services().window, nullptr);  // no main window in a test
+#ifdef _WIN32
+  EXPECT_TRUE(Services().tell_player) << "the shell's message box";
+#else
+  EXPECT_FALSE(Services().tell_player);
+#endif
   std::lock_guard lock(shell::UiMutex());
   settings::Get() = UserSettings{};
 }

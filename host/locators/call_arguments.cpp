@@ -3,6 +3,7 @@
 #include <Zydis/Mnemonic.h>
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 #include "host/locators/code_paths.h"
@@ -347,12 +348,17 @@ Found FindCallArgument(const ImageView& image, const Locator& l, uint32_t routin
   };
   const std::string callee = l.calleeSlot ? SlotCalleeText(l.calleeSlot - 1) : CalleeText(l.callee);
   const std::vector<uint32_t>& runs = c.flow.runs;
+  // The jumps to each run's start, by the run.
+  std::map<uint32_t, std::vector<size_t>> jumpsTo;
+  for (size_t j = 0; j < code.size(); ++j)
+    if (code[j].flow == x86::Flow::kJump)
+      if (const std::optional<size_t> to = IndexAt(code, code[j].target); to && c.flow.runStart[runs[*to]] == *to)
+        jumpsTo[runs[*to]].push_back(j);
   // Each call of the callee, once for each path that reaches it with arguments of its own.
   std::vector<CallInstance> instances;
   for (size_t i = 0; i < code.size(); ++i) {
     if (!isCallOf(code[i], l.callee)) continue;
-    size_t start = i;
-    while (start > 0 && runs[start - 1] == runs[i]) --start;
+    const size_t start = c.flow.runStart[runs[i]];
     std::vector<CallInstance> paths;
     const x86::Instruction* before = start > 0 ? &code[start - 1] : nullptr;
     if (!before || (before->flow != x86::Flow::kJump && before->flow != x86::Flow::kReturn &&
@@ -362,15 +368,16 @@ Found FindCallArgument(const ImageView& image, const Locator& l, uint32_t routin
     // Runs that end in a jump to this run's start. One that made calls of the callee before it
     // leaves (a branch whose own steps come first) is a path like any other: what it carries
     // to the shared call is what it wrote since its last call.
-    for (size_t j = 0; j < code.size(); ++j)
-      if (code[j].flow == x86::Flow::kJump && code[j].target == code[start].address && runs[j] != runs[i])
-        paths.push_back({i, j, true});
+    if (auto jumps = jumpsTo.find(runs[i]); jumps != jumpsTo.end())
+      for (size_t j : jumps->second)
+        if (runs[j] != runs[i]) paths.push_back({i, j, true});
     std::sort(paths.begin(), paths.end(),
               [](const CallInstance& a, const CallInstance& b) { return a.predecessor < b.predecessor; });
     for (CallInstance& p : paths) p.split = true;
     bool differ = false;
     std::vector<x86::Machine> along;
-    for (const CallInstance& p : paths) along.push_back(ArgumentsAlong(c, p));
+    if (paths.size() > 1)
+      for (const CallInstance& p : paths) along.push_back(ArgumentsAlong(c, p));
     for (size_t k = 0; k < along.size() && !differ; ++k)
       for (size_t m = k + 1; m < along.size() && !differ; ++m) differ = OwnArguments(c, i, along[k], along[m]);
     if (differ)
@@ -408,9 +415,10 @@ Found FindCallArgument(const ImageView& image, const Locator& l, uint32_t routin
     if (!p.split || (!p.jumped && p.predecessor == 0)) return false;
     return anchored.count(runs[p.jumped ? p.predecessor : p.predecessor - 1]) > 0;
   };
+  std::optional<WayOrder> ownOrder;
+  const WayOrder* order = l.everyPath ? &OrderOf(c, ownOrder) : nullptr;
   for (const CallInstance& p : instances)
-    if ((!l.anchor || beside(p) == l.withAnchor) && (!l.everyPath || OnEveryPath(c.walk, runs, p.call)))
-      counted.push_back(p);
+    if ((!l.anchor || beside(p) == l.withAnchor) && (!order || order->OnEveryPath(p.call))) counted.push_back(p);
   // Facts of the way: the calls every way to which found them, or the entry of a lookup table that the
   // word's value selects.
   if (l.factCount) {
@@ -418,7 +426,8 @@ Found FindCallArgument(const ImageView& image, const Locator& l, uint32_t routin
       f.why = Why("the locator asks more than %d facts of the way", kMaxWayFacts);
       return f;
     }
-    const WayFactsFlow facts(image, c);
+    std::optional<WayFactsFlow> ownFacts;
+    const WayFactsFlow& facts = FactsOf(image, c, ownFacts);
     std::vector<CallInstance> holding;
     for (const CallInstance& p : counted) {
       // One way of several into a shared call: what that way found.

@@ -24,13 +24,14 @@ std::vector<TitleCall> TitleCallsAt(Reading& r, uint32_t routine, const x86::Wal
     return inCode(a) && a - code < limits.span && !(a != code && limits.otherRoutineAt(a));
   };
   std::vector<TitleCall> calls;
+  const LibraryEntries& outside = r.OutsideTheTitle(walk);
   for (size_t i = 0; i < walk.instructions.size(); ++i) {
     const x86::Instruction& in = walk.instructions[i];
     const bool call = in.opcode == 0xE8;
     // A conditional jump out of the routine is a tail call taken on one path.
     const bool tail = (in.opcode == 0xE9 || in.opcode == 0xEB || in.flow == x86::Flow::kConditional) &&
                       inCode(in.target) && !inRoutine(in.target);
-    if ((call || tail) && !r.library.count(in.target)) calls.push_back({in.target, i});
+    if ((call || tail) && !outside.count(in.target)) calls.push_back({in.target, i});
   }
   return calls;
 }
@@ -39,31 +40,31 @@ std::vector<TitleCall> TitleCallsAt(Reading& r, uint32_t routine, const x86::Wal
 std::optional<uint32_t> CallOnEveryPathOf(Reading& r, uint32_t routine, const x86::Walk& walk,
                                           const std::vector<TitleCall>& calls, const CallStep& c, std::string* why) {
   const std::vector<uint32_t>& runs = FlowOf(r, walk).runs;
+  const WayOrder& order = OrderOf(r, walk);
   std::vector<TitleCall> every;
   for (const TitleCall& t : calls)
-    if (OnEveryPath(walk, runs, t.at)) every.push_back(t);
+    if (order.OnEveryPath(t.at)) every.push_back(t);
   // Before each call, the others every way to it passes (those of its own run that precede it too).
   auto before = [&](const TitleCall& a, const TitleCall& b) {
-    return runs[a.at] == runs[b.at] ? a.at < b.at : !ReachedGoingRound(walk, runs, runs[a.at], b.at);
+    return runs[a.at] == runs[b.at] ? a.at < b.at : order.EveryWayPasses(runs[a.at], b.at);
   };
-  std::vector<std::pair<size_t, TitleCall>> ordered;
-  for (const TitleCall& t : every) {
-    size_t preceding = 0;
-    for (const TitleCall& o : every) preceding += &o != &t && before(o, t);
-    ordered.push_back({preceding, t});
-  }
-  std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (size_t k = 0; k < ordered.size(); ++k)
-    if (ordered[k].first != k) {
-      *why = Why("the %zu calls every way through routine %08X makes run in no one order", ordered.size(), routine);
+  // Put in the order of their runs' places among the runs every way passes (a run every way to
+  // another passes comes first), they run in one order when each runs before the next and not
+  // after it: running before is transitive, so each then runs before every later one too.
+  std::sort(every.begin(), every.end(), [&](const TitleCall& a, const TitleCall& b) {
+    return std::pair(order.Place(runs[a.at]), a.at) < std::pair(order.Place(runs[b.at]), b.at);
+  });
+  for (size_t k = 0; k + 1 < every.size(); ++k)
+    if (!before(every[k], every[k + 1]) || before(every[k + 1], every[k])) {
+      *why = Why("the %zu calls every way through routine %08X makes run in no one order", every.size(), routine);
       return std::nullopt;
     }
-  if ((c.total && ordered.size() != c.total) || c.nth == 0 || c.nth > ordered.size()) {
+  if ((c.total && every.size() != c.total) || c.nth == 0 || c.nth > every.size()) {
     *why = Why("every way through routine %08X makes %zu calls of the title's routines; this locator follows call %u%s",
-               routine, ordered.size(), c.nth, c.total ? Why(" of %u", c.total).c_str() : "");
+               routine, every.size(), c.nth, c.total ? Why(" of %u", c.total).c_str() : "");
     return std::nullopt;
   }
-  return ordered[c.nth - 1].second.target;
+  return every[c.nth - 1].target;
 }
 
 namespace {
@@ -226,13 +227,14 @@ namespace {
 // as the machine along its paths has them at the call: the words written since the call before, as
 // many as a bound callee takes. Calls whose arguments cannot be followed are left out.
 std::vector<std::vector<x86::Word>> ArgumentsOfEachCall(Reading& r, const x86::Walk& walk) {
-  const x86::RoutineFlow& flow = FlowOf(r, walk);
+  const RoutineCode c = CodeOf(r, walk);
+  const x86::RoutineFlow& flow = c.flow;
   std::vector<std::vector<x86::Word>> out;
   for (size_t i = 0; i < walk.instructions.size(); ++i) {
     if (walk.instructions[i].flow != x86::Flow::kCall) continue;
     const x86::Machine m = flow.Before(walk, i, r.callee);
     if (!m.followed) continue;
-    out.push_back(ArgumentWords(RoutineCode{walk, flow, r.callee}, m, i));
+    out.push_back(ArgumentWords(c, m, i));
   }
   return out;
 }

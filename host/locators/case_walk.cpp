@@ -87,10 +87,15 @@ std::optional<uint32_t> CaseTarget(Reading& r, const x86::Walk& walk, uint32_t j
   // number, up to the step that sets it otherwise; through a copy from another register, and through
   // a widening of its low byte (a switch on a byte, whose adjustment wraps within the byte). A compare
   // of it with a number on the way (the switch's bound) leaves out an index above that number.
+  // An index loaded from a table of bytes (movzx index, byte [bytes + register]: a switch whose values
+  // select their cases through a byte each) is that table's byte for the switch's value in the
+  // register, and the steps after the load adjust the byte.
   int64_t index = value;
   uint8_t reg = table->index;
   bool byte = false;
   std::optional<uint32_t> bound;
+  std::optional<uint32_t> bytes;
+  int64_t afterBytes = 0;
   std::optional<size_t> k = i;
   for (int steps = 0; steps < 12 && (k = before(*k)); ++steps) {
     const x86::Instruction& in = code[*k];
@@ -101,6 +106,17 @@ std::optional<uint32_t> CaseTarget(Reading& r, const x86::Walk& walk, uint32_t j
       bound = to->bits == 8 ? by->immediate & 0xFF : by->immediate;
     if (!in.Writes(reg)) continue;
     if (!to || to->kind != x86::Operand::Kind::kGeneral || to->reg != reg) break;
+    const x86::Operand* m = in.Memory();
+    const uint8_t code = m ? x86::ByteTableRegister(*m, in.displacementSize) : x86::kNoRegister;
+    if (!bytes && in.mnemonic == ZYDIS_MNEMONIC_MOVZX && code != x86::kNoRegister) {
+      bytes = uint32_t(m->displacement);
+      afterBytes = index - int64_t(value);
+      index = value;
+      reg = code;
+      byte = false;  // a widening met so far was of the byte read, not of the value
+      bound.reset();  // a bound met so far was the byte's, not the value's
+      continue;
+    }
     if ((in.mnemonic == ZYDIS_MNEMONIC_ADD || in.mnemonic == ZYDIS_MNEMONIC_SUB) && by &&
         by->kind == x86::Operand::Kind::kImmediate) {
       index += in.mnemonic == ZYDIS_MNEMONIC_ADD ? int64_t(int32_t(by->immediate)) : -int64_t(int32_t(by->immediate));
@@ -130,6 +146,16 @@ std::optional<uint32_t> CaseTarget(Reading& r, const x86::Walk& walk, uint32_t j
   if (bound && index > int64_t(*bound)) {
     *why = Why("the jump table at %08X holds no case of the routine for %u", uint32_t(table->displacement), value);
     return std::nullopt;
+  }
+  if (bytes) {
+    uint8_t selected = 0;
+    const uint32_t at = *bytes + uint32_t(index);
+    if (index < 0 || index >= int64_t(x86::kMaxCases) || !InReadOnlyData(r.image, at) || !r.image.read(&selected, at, 1)) {
+      *why = Why("the byte table at %08X the jump at %08X selects its case by holds no byte for %u", *bytes, jumpAddress,
+                 value);
+      return std::nullopt;
+    }
+    index = int64_t(selected) + afterBytes;
   }
   uint32_t target = 0;
   const uint32_t entry = uint32_t(table->displacement) + uint32_t(index) * 4;

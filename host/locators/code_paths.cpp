@@ -1,6 +1,8 @@
 #include "host/locators/code_paths.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 namespace guest::locators {
 
@@ -26,35 +28,108 @@ std::vector<std::optional<size_t>> WaysOn(const x86::Walk& walk, size_t i) {
   return next;
 }
 
-bool ReachedGoingRound(const x86::Walk& walk, const std::vector<uint32_t>& runs, uint32_t avoided,
-                       std::optional<size_t> to) {
+WayOrder::WayOrder(const x86::Walk& walk, const std::vector<uint32_t>& runs) : runs_(runs) {
   const std::vector<x86::Instruction>& code = walk.instructions;
-  if (code.empty() || runs[0] == avoided) return false;
-  std::vector<bool> seen(code.size(), false);
-  std::vector<size_t> pending{0};
-  seen[0] = true;
-  while (!pending.empty()) {
-    const size_t i = pending.back();
-    pending.pop_back();
-    if (to && i == *to) return true;
-    const std::vector<std::optional<size_t>> next = WaysOn(walk, i);
-    if (next.empty() && !to) return true;
-    for (const std::optional<size_t>& n : next) {
-      if (!n) {
-        if (!to) return true;
+  if (code.empty()) return;
+  const size_t runCount = size_t(runs.back()) + 1;
+  end_ = runCount;
+  const size_t nodes = runCount + 1;
+  // The ways on from each run's last instruction, by node.
+  std::vector<std::vector<size_t>> next(nodes), before(nodes);
+  for (size_t i = 0; i < code.size(); ++i) {
+    if (i + 1 < code.size() && runs[i + 1] == runs[i]) continue;
+    const std::vector<std::optional<size_t>> ways = WaysOn(walk, i);
+    std::vector<size_t>& to = next[runs[i]];
+    if (ways.empty()) to.push_back(end_);
+    for (const std::optional<size_t>& w : ways) to.push_back(w ? size_t(runs[*w]) : end_);
+    std::sort(to.begin(), to.end());
+    to.erase(std::unique(to.begin(), to.end()), to.end());
+  }
+  for (size_t n = 0; n < nodes; ++n)
+    for (size_t s : next[n]) before[s].push_back(n);
+  // The nodes in reverse postorder from the entry's run.
+  const size_t entry = runs[0];
+  std::vector<size_t> order, place(nodes, SIZE_MAX);
+  {
+    std::vector<bool> seen(nodes, false);
+    std::vector<std::pair<size_t, size_t>> stack{{entry, 0}};
+    seen[entry] = true;
+    while (!stack.empty()) {
+      auto& [n, k] = stack.back();
+      if (k < next[n].size()) {
+        const size_t s = next[n][k++];
+        if (!seen[s]) {
+          seen[s] = true;
+          stack.push_back({s, 0});
+        }
         continue;
       }
-      if (runs[*n] == avoided || seen[*n]) continue;
-      seen[*n] = true;
-      pending.push_back(*n);
+      order.push_back(n);
+      stack.pop_back();
+    }
+    std::reverse(order.begin(), order.end());
+    for (size_t k = 0; k < order.size(); ++k) place[order[k]] = k;
+  }
+  // Each reached node's immediate dominator, by rounds over the reverse postorder until none changes.
+  std::vector<size_t> dominator(nodes, SIZE_MAX);
+  dominator[entry] = entry;
+  auto meet = [&](size_t a, size_t b) {
+    while (a != b) {
+      while (place[a] > place[b]) a = dominator[a];
+      while (place[b] > place[a]) b = dominator[b];
+    }
+    return a;
+  };
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (size_t k = 1; k < order.size(); ++k) {
+      const size_t n = order[k];
+      size_t d = SIZE_MAX;
+      for (size_t p : before[n])
+        if (dominator[p] != SIZE_MAX) d = d == SIZE_MAX ? p : meet(p, d);
+      if (d != dominator[n]) {
+        dominator[n] = d;
+        changed = true;
+      }
     }
   }
-  return false;
+  // A walk of the dominators' tree: a node passes through another's when its place lies within the
+  // other's.
+  std::vector<std::vector<size_t>> children(nodes);
+  for (size_t n : order)
+    if (n != entry) children[dominator[n]].push_back(n);
+  reached_.assign(nodes, false);
+  first_.assign(nodes, 0);
+  last_.assign(nodes, 0);
+  size_t clock = 0;
+  std::vector<std::pair<size_t, size_t>> stack{{entry, 0}};
+  first_[entry] = clock++;
+  reached_[entry] = true;
+  while (!stack.empty()) {
+    auto& [n, k] = stack.back();
+    if (k < children[n].size()) {
+      const size_t c = children[n][k++];
+      first_[c] = clock++;
+      reached_[c] = true;
+      stack.push_back({c, 0});
+      continue;
+    }
+    last_[n] = clock++;
+    stack.pop_back();
+  }
 }
 
-bool OnEveryPath(const x86::Walk& walk, const std::vector<uint32_t>& runs, size_t at) {
-  return !ReachedGoingRound(walk, runs, runs[at], std::nullopt);
+bool WayOrder::Passes(size_t through, size_t to) const {
+  if (reached_.empty() || !reached_[to]) return true;  // no way reaches it
+  if (!reached_[through]) return false;
+  return first_[through] <= first_[to] && last_[to] <= last_[through];
 }
+
+bool WayOrder::EveryWayPasses(uint32_t run, size_t to) const { return Passes(run, runs_[to]); }
+
+bool WayOrder::OnEveryPath(size_t at) const { return Passes(runs_[at], end_); }
+
+size_t WayOrder::Place(uint32_t run) const { return run < reached_.size() && reached_[run] ? first_[run] : SIZE_MAX; }
 
 std::vector<bool> ReachedFrom(const x86::Walk& walk, size_t from) {
   std::vector<bool> reached(walk.instructions.size(), false);

@@ -19,15 +19,34 @@ std::optional<size_t> IndexAt(const std::vector<x86::Instruction>& code, uint32_
 // after a return, a stop or an indirect jump through no table the walk read.
 std::vector<std::optional<size_t>> WaysOn(const x86::Walk& walk, size_t i);
 
-// Whether control can go from the routine's entry to code[to] without passing the straight run
-// `avoided` (an instruction of it, or an end when `to` is none: a return or a way out of the walk).
-bool ReachedGoingRound(const x86::Walk& walk, const std::vector<uint32_t>& runs, uint32_t avoided,
-                       std::optional<size_t> to);
+// Which straight runs of a walk's code (x86::StraightRuns) every way from the entry to a point
+// passes, found once for the walk: each run's closest such run before it (its immediate dominator),
+// the ends of the walk (a return, a jump out of it, a way the walk cannot follow) taken as one end
+// beyond them. A jump table's cases are ways like a branch's. A point no way reaches is passed by
+// every way there is to it: none.
+class WayOrder {
+ public:
+  WayOrder(const x86::Walk& walk, const std::vector<uint32_t>& runs);
 
-// Whether every way through the walk's code, from its entry to each of its ends (a return, a jump
-// out of it, a way the walk cannot follow), passes the straight run of code[at]: no end is reached
-// from the entry going round it. A jump table's cases are ways like a branch's.
-bool OnEveryPath(const x86::Walk& walk, const std::vector<uint32_t>& runs, size_t at);
+  // Whether every way from the entry to code[to] passes the run `run`: control cannot go from the
+  // entry to code[to] without passing it (an instruction of it; code[to]'s own run always).
+  bool EveryWayPasses(uint32_t run, size_t to) const;
+  // Whether every way through the walk's code, from its entry to each of its ends, passes the run
+  // of code[at]: no end is reached from the entry going round it.
+  bool OnEveryPath(size_t at) const;
+  // A run's place in an order of the runs in which a run that every way to another passes comes
+  // before it (runs no way reaches last).
+  size_t Place(uint32_t run) const;
+
+ private:
+  // Whether every way from the entry to node `to` (a run, or the end) passes node `through`.
+  bool Passes(size_t through, size_t to) const;
+
+  std::vector<uint32_t> runs_;
+  size_t end_ = 0;                 // the node of the walk's ends, after the runs'
+  std::vector<size_t> first_, last_;  // each node's place in a walk of the dominators' tree (reached ones)
+  std::vector<bool> reached_;
+};
 
 // The instructions of a walk that control can reach from code[from] by one step or more (itself
 // again only through a loop): falling through, by a branch or jump, or to a jump table's cases.

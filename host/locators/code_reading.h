@@ -4,10 +4,17 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
+#include <tuple>
+#include <vector>
 
+#include "host/locators/code_paths.h"
 #include "host/locators/image_view.h"
+#include "host/locators/known_flow.h"
 #include "host/locators/locator.h"
 #include "host/locators/reference_readers.h"
 #include "host/locators/register_flow.h"
@@ -16,17 +23,26 @@ namespace guest::locators {
 
 using WalkCache = std::map<uint32_t, x86::Walk>;
 
+class WayFactsFlow;
+
 // What the locators read with: the image, the walks made so far and the machine along their
 // paths (several values are often read by one routine), the libraries' entries and the bound
 // routines' contracts.
 struct Reading {
-  explicit Reading(const ImageView& view) : image(view), library(image.library), contracts(image.contracts) {
+  explicit Reading(const ImageView& view)
+      : image(view), library(image.library), contracts(image.contracts), outsideTheTitle(image.library) {
     // A call of a bound routine that removes its own arguments takes as many as it removes; one of
-    // another bound routine leaves them to its caller.
+    // another bound routine leaves them to its caller; one of the compiler's helpers does what the
+    // helper does.
     callee = [this](const x86::Instruction& call) -> x86::Callee {
       if (call.flow != x86::Flow::kCall || call.opcode != 0xE8) return {};
       auto it = contracts.find(call.target);
-      if (it == contracts.end()) return RemovesItsArguments(call.target);
+      if (it == contracts.end()) {
+        const Helper h = HelperAt(call.target);
+        if (h == Helper::kCookieCheck) return {true, 0, 0, true, false};
+        if (h == Helper::kStackProbe) return {true, 0, 0, false, true};
+        return RemovesItsArguments(call.target);
+      }
       if (!it->second.calleePops) return {true, 0, 0};
       return {true, it->second.stackBytes, it->second.stackBytes / 4};
     };
@@ -41,8 +57,15 @@ struct Reading {
   // 0 for one the code holds as an immediate.
   std::map<uint32_t, uint32_t> foundAt;
   const Contracts& contracts;
-  // The machine along the paths of each walk read, by the walk.
+  // What is found once for each walk read and shared by every locator and query that reads it, by
+  // the walk: the machine along its paths, which runs every way passes, where its x87 registers'
+  // floats came from, and the facts its ways find.
   std::map<const x86::Walk*, x86::RoutineFlow> flows;
+  std::map<const x86::Walk*, WayOrder> orders;
+  std::map<const x86::Walk*, std::vector<X87Registers>> origins;
+  std::map<const x86::Walk*, std::shared_ptr<const WayFactsFlow>> facts;
+  // The words each walk read computes with a selector held at a value, by the walk and the seed.
+  std::map<std::tuple<const x86::Walk*, std::map<int32_t, uint8_t>, std::map<uint32_t, uint8_t>>, x86::KnownFlow> known;
   x86::CalleeOf callee;
   // Whether a routine whose entry is a jump is read where the jump goes (EntryJumpsFollowed), and
   // whether a locator's way met such an entry; the walks made while they are followed.
@@ -55,27 +78,78 @@ struct Reading {
   x86::Callee RemovesItsArguments(uint32_t target) {
     if (target < image.codeBegin || target >= image.codeEnd) return {};
     auto known = removing.find(target);
-    if (known != removing.end()) return known->second;
-    x86::Callee c;
-    removing[target] = c;  // a routine that calls itself reads as not known on the way
-    const x86::Walk walk = x86::WalkRoutine(x86::RoutineCode(target, LocatorWalkLimits(image)), LocatorWalkLimits(image));
-    std::optional<uint32_t> pops;
-    bool alike = walk.complete;
-    for (const x86::Instruction& in : walk.instructions) {
-      if (in.flow != x86::Flow::kReturn) continue;
-      const uint32_t n = in.opcode == 0xC2 ? in.immediate & 0xFFFF : 0;
-      alike = alike && (!pops || *pops == n);
-      pops = n;
+    if (known == removing.end()) {
+      const x86::Walk walk =
+          x86::WalkRoutine(x86::RoutineCode(target, LocatorWalkLimits(image)), LocatorWalkLimits(image));
+      std::optional<uint32_t> pops;
+      bool alike = walk.complete;
+      for (const x86::Instruction& in : walk.instructions) {
+        if (in.flow != x86::Flow::kReturn) continue;
+        const uint32_t n = in.opcode == 0xC2 ? in.immediate & 0xFFFF : 0;
+        alike = alike && (!pops || *pops == n);
+        pops = n;
+      }
+      x86::Callee c;
+      if (alike && pops && *pops > 0 && *pops % 4 == 0) c = {true, *pops, *pops / 4};
+      known = removing.emplace(target, Removing{c, walk.instructions.size()}).first;
     }
-    if (alike && pops && *pops > 0 && *pops % 4 == 0) c = {true, *pops, *pops / 4};
-    return removing[target] = c;
+    Searched(kCalleeRead, target, known->second.instructions);
+    return known->second.callee;
   }
-  std::map<uint32_t, x86::Callee> removing;
+  struct Removing {
+    x86::Callee callee;
+    size_t instructions = 0;  // of the routine's walk
+  };
+  std::map<uint32_t, Removing> removing;
   // -- end of a routine that removes its own arguments --
+
+  // -- The compiler's helpers: told by their own short bodies, whose entries no disc gives --
+  // A stack cookie's check compares ecx with a word of the image's writable data (the cookie) and
+  // returns, writing nothing (a routine that answers the compare is none); the stack probe lowers
+  // the stack pointer by the number in eax (it reads eax before it writes it, and sets esp from
+  // another register than the frame's). Each is a few instructions and calls nothing. A call of
+  // either is no call of the title's routines.
+  enum class Helper : uint8_t { kNone, kCookieCheck, kStackProbe };
+  Helper HelperAt(uint32_t target);
+  std::map<uint32_t, Helper> helpers;
+  // The entries whose calls a count of the title's calls leaves out: the libraries' known entries
+  // and the compiler's helpers among the walk's callees (and those of the walks read before it).
+  const LibraryEntries& OutsideTheTitle(const x86::Walk& walk);
+  LibraryEntries outsideTheTitle;
+  // -- end of the compiler's helpers --
+
+  // -- The work of one locator's search, bounded as a whole --
+  // The instructions of the routines its search reads (each walk once, whether read before for
+  // another locator or not), and of those whose code it reads for what their calls remove. Past
+  // the bound the search stops (SearchTooLong): a routine calling thousands of long ones (code no
+  // compiler writes, or a damaged image) costs the start no more than this. Today's disc's largest
+  // search is given where the bound is chosen (docs/PERFORMANCE.md).
+  static constexpr size_t kMostInstructionsSearched = 400000;
+  enum SearchedRead : uint8_t { kRoutineRead, kFollowedRoutineRead, kCalleeRead };
+  size_t searched = 0;
+  std::set<std::pair<SearchedRead, uint32_t>> searchedReads;
+  void Searched(SearchedRead read, uint32_t routine, size_t instructions);
+  void NewSearch() {
+    searched = 0;
+    searchedReads.clear();
+  }
 };
+
+// What stops a locator's search that read more than Reading::kMostInstructionsSearched instructions.
+struct SearchTooLong {};
 
 // The machine along the paths of a walk read.
 const x86::RoutineFlow& FlowOf(Reading& r, const x86::Walk& walk);
+// Which runs every way through a walk read passes.
+const WayOrder& OrderOf(Reading& r, const x86::Walk& walk);
+// Where the x87 registers' floats came from before each instruction of a walk read (OriginsBefore).
+const std::vector<X87Registers>& OriginsOf(Reading& r, const x86::Walk& walk);
+// What a walk read computes with the words of `seed` known (x86::FollowKnown).
+const x86::KnownFlow& KnownOf(Reading& r, const x86::Walk& walk, const x86::Seed& seed);
+// A walk read as the locators read it, with what is kept of it.
+RoutineCode CodeOf(Reading& r, const x86::Walk& walk);
+// Which runs every way through a routine's code passes: kept by its reading, or else found into `own`.
+const WayOrder& OrderOf(const RoutineCode& c, std::optional<WayOrder>& own);
 
 // Where the code of the routine at an entry lies: the entry, or, while entry jumps are followed, where
 // the jump at the entry goes (a routine placed apart); it notes that a locator's way met such a jump.

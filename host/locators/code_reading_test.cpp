@@ -5,7 +5,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "host/locators/code_reading.h"
 #include "host/locators/locator_testing.h"
 #include "host/runtime/contracts.h"
 
@@ -48,6 +52,24 @@ GUEST_STAND_IN_VALUE(float, kRlAcrossBoundRemover, kBlock, 0x20C0, 0.5f);
 GUEST_LOCATE(kRlAcrossBoundRemover, 0, guest::FloatRead(kAcrossBoundRemover, 1).For(guest::kCompared).Of(1));
 GUEST_STAND_IN_VALUE(float, kRlAcrossBoundLeaver, kBlock, 0x20C4, 0.5f);
 GUEST_LOCATE(kRlAcrossBoundLeaver, 0, guest::FloatRead(kAcrossBoundLeaver, 1).For(guest::kCompared).Of(1));
+
+// A routine whose last float lies past the span a walk reads: its path there is cut, and the locator
+// of that float fails with the reason rather than taking an earlier one as the last.
+constexpr uint32_t kLong = kCode + 0x21000, kLongFloats = kReadOnly + 0x8200;
+GUEST_STAND_IN_VALUE(float, kRlLongLast, kBlock, 0x20D0, 0.5f);
+GUEST_LOCATE(kRlLongLast, 0, guest::FloatRead(kLong, 1).FromLast());
+
+// A routine that hands a text to the first of its calls into long routines: each call goes into a
+// chain of kChainSteps one-byte steps ending in a return, at an entry of its own, so that the
+// routine's search reads, besides the routine, each callee's code from its entry to the chain's
+// return (for what the call removes). One routine's search reads exactly the bound's count of
+// instructions, the other's one more.
+constexpr uint32_t kChain = kCode + 0x34000, kAtTheBound = kCode + 0x36000, kPastTheBound = kCode + 0x36400;
+constexpr uint32_t kChainSteps = 8000, kChainCalls = 51;
+constexpr uint32_t kBoundText = kReadOnly + 0x9400;
+GUEST_STAND_IN_TEXTS(kRlSearchBound, kBlock, 0xE200, 16, "atbound", "pastbound");
+GUEST_LOCATE(kRlSearchBound, 0, guest::PushedAddress(kAtTheBound, 1).Of(1));
+GUEST_LOCATE(kRlSearchBound, 1, guest::PushedAddress(kPastTheBound, 1).Of(1));
 
 class CodeReadingTest : public locator_testing::LocatorTest {
  protected:
@@ -122,6 +144,58 @@ TEST_F(CodeReadingTest, AFloatSavedAcrossACallIsFollowedWhereTheCalleesReturnsRe
   EXPECT_EQ(Source(guest::AddressOf(kRlAcrossBoundRemover)), ElementSource::kLocated);
   EXPECT_EQ(kRlAcrossBoundLeaver(), -7.5f);
   EXPECT_EQ(Source(guest::AddressOf(kRlAcrossBoundLeaver)), ElementSource::kLocated);
+}
+
+TEST_F(CodeReadingTest, ARoutineRunningPastTheSpanTheWalkReadsFailsWithItsReason) {
+  // +0 fld [first]; +6 jmp +0xFFF0; +FFF0 fld [second]; +FFF6 ten nops; +10000 fld [last]; faddp; ret
+  Asm head(kLong);
+  head.Raw({0xD9, 0x05}).Word(kLongFloats).Jump(kLong + 0xFFF0);
+  Plant(head);
+  Asm tail(kLong + 0xFFF0);
+  tail.Raw({0xD9, 0x05}).Word(kLongFloats + 4).Raw({0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90});
+  tail.Raw({0xD9, 0x05}).Word(kLongFloats + 8).Raw({0xDE, 0xC1, 0xC3});
+  Plant(tail);
+  ASSERT_EQ(tail.Here(), kLong + 0x10009);
+  for (uint32_t k = 0; k < 3; ++k) PlantU32(kLongFloats + 4 * k, 0x40100000u + 0x1000u * k);  // 2.25, 2.28, 2.31
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(kRlLongLast(), 0.5f);
+  EXPECT_EQ(Source(guest::AddressOf(kRlLongLast)), ElementSource::kStandIn);
+  EXPECT_THAT(NoteOf("kRlLongLast"), HasSubstr("routine 06021000 runs past the 65536 bytes the walk reads (on at "
+                                               "06031000), so what it does there is not known"));
+}
+
+// A locator's search is bounded as a whole, not only each walk: the instructions of the routines it
+// reads and of those whose code it reads for what their calls remove, each once. At the bound it
+// finds its value; one instruction past it, it finds nothing and says why.
+TEST_F(CodeReadingTest, ALocatorsSearchReadsAtMostTheBoundsInstructions) {
+  std::vector<uint8_t> chain(kChainSteps, 0x90);  // nop ...
+  chain.push_back(0xC3);                          // ret
+  PlantBytes(kChain, chain);
+  // The routine: push text; call entry 0; add esp, 4; call entries 1 to 50; ret: 54 instructions.
+  // The chain from the step at `offset` on: kChainSteps - offset steps and the return.
+  auto steps = [](uint32_t offset) { return kChainSteps + 1 - offset; };
+  const size_t most = guest::locators::Reading::kMostInstructionsSearched;
+  size_t read = 3 + kChainCalls;
+  for (uint32_t k = 0; k + 1 < kChainCalls; ++k) read += steps(k);
+  ASSERT_LT(read, most);
+  ASSERT_LE(most - read, kChainSteps + 1 - kChainCalls);
+  const uint32_t lastAtTheBound = kChainSteps + 1 - uint32_t(most - read);
+  for (const auto& [at, last] : {std::pair{kAtTheBound, lastAtTheBound}, {kPastTheBound, lastAtTheBound - 1}}) {
+    Asm a(at);
+    a.Push(kBoundText).Call(kChain).Raw({0x83, 0xC4, 0x04});
+    for (uint32_t k = 1; k + 1 < kChainCalls; ++k) a.Call(kChain + k);
+    a.Call(kChain + last).Raw({0xC3});
+    Plant(a);
+  }
+  PlantString(kBoundText, "boundtext");
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(Text(kRlSearchBound), "boundtext");
+  EXPECT_EQ(Source(kRlSearchBound), ElementSource::kLocated);
+  EXPECT_EQ(Text(kRlSearchBound + 16), "pastbound");
+  EXPECT_EQ(Source(kRlSearchBound + 16), ElementSource::kStandIn);
+  EXPECT_THAT(NoteOf("kRlSearchBound[1]"),
+              HasSubstr("the search for its pushed address walked more than " + std::to_string(most) +
+                        " instructions of the title's code"));
 }
 
 }  // namespace code_reading_test

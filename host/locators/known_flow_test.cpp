@@ -262,4 +262,76 @@ TEST_F(KnownFlowTest, TheVariablesARoutineTestsAreTheOnesItComparesOrTestsAfterR
   EXPECT_EQ(tested[1].bytes, 4u);
 }
 
+// A pop takes the word the code pushed (four bytes, not the byte above it too): the last pushed
+// first, then the one before it, even with the word above them (the return address) unknown.
+TEST_F(KnownFlowTest, APopTakesTheWordLastPushed) {
+  const Walk& walk = Walked(Code({
+      Op({0x68}, {kSide0}),  // +0  push side0
+      Op({0x68}, {kSide1}),  // +5  push side1
+      Op({0x59}),            // +A  pop ecx
+      Op({0x5A}),            // +B  pop edx
+      Op({0xC3}),            // +C  ret
+  }));
+  const x86::KnownFlow f = x86::FollowKnown(walk, Seed{}, nullptr);
+  ASSERT_TRUE(f.settled);
+  EXPECT_EQ(f.RegisterBefore(At(0xB), x86::kEcx), kSide1);
+  EXPECT_EQ(f.RegisterBefore(At(0xC), x86::kEdx), kSide0);
+  EXPECT_EQ(f.before[At(0xC)]->esp, 0);
+}
+
+// A logical step clears the carry and the overflow whatever its result: after a test or an or of
+// words the evaluation does not know, jb and jo are never taken and jae and jno always are, so the
+// code on their other way is not reached.
+TEST_F(KnownFlowTest, ALogicalStepClearsTheCarryAndTheOverflowWhateverItsResult) {
+  const std::vector<std::pair<std::string, std::vector<uint8_t>>> cases = {
+      {"test, jb", Code({Op({0x85, 0xC9}), Op({0x72, 0x07})})},        // test ecx, ecx; jb +7
+      {"or, jo", Code({Op({0x0B, 0x15}, {kVariable}), Op({0x70, 0x07})})},  // or edx, [variable]; jo +7
+      {"and, jae", Code({Op({0x21, 0xD1}), Op({0x73, 0x02}), Op({0xEB, 0x07})})},  // and ecx, edx; jae +2; jmp +7
+      {"xor, jno", Code({Op({0x31, 0xD1}), Op({0x71, 0x02}), Op({0xEB, 0x07})})},  // xor ecx, edx; jno +2; jmp +7
+  };
+  for (const auto& [name, test] : cases) {
+    SCOPED_TRACE(name);
+    // The test, then the way the flags decide: fld side0; ret; and the other way: fld side1; ret.
+    const Walk& walk = Walked(Code({test, Op({0xD9, 0x05}, {kSide0}), Op({0xC3}), Op({0xD9, 0x05}, {kSide1}), Op({0xC3})}));
+    const x86::KnownFlow f = x86::FollowKnown(walk, Seed{}, nullptr);
+    ASSERT_TRUE(f.settled);
+    EXPECT_THAT(LoadsReached(f), ::testing::ElementsAre(kSide0));
+  }
+}
+
+// An evaluation whose paths keep changing what they hold past its budget is given up: a loop that
+// moves a chain of a hundred known words one place a round and changes the last, so that each round
+// loses one more, runs out of its budget, and nothing in the routine counts as reached.
+TEST_F(KnownFlowTest, AnEvaluationThatDoesNotSettleWithinItsBudgetReachesNothing) {
+  constexpr uint32_t kWords = 100;
+  std::vector<uint8_t> code = Op({0xB9}, {7});  // mov ecx, 7
+  const size_t loop = code.size();
+  for (uint32_t k = 0; k < kWords; ++k) {
+    const std::vector<uint8_t> read = Op({0xA1}, {kVariable + 4 * (k + 1)}), write = Op({0xA3}, {kVariable + 4 * k});
+    code.insert(code.end(), read.begin(), read.end());    // mov eax, [word k + 1]
+    code.insert(code.end(), write.begin(), write.end());  // mov [word k], eax
+  }
+  const std::vector<uint8_t> step = Op({0xFF, 0x05}, {kVariable + 4 * kWords});  // inc dword [word 100]
+  code.insert(code.end(), step.begin(), step.end());
+  code.push_back(0x49);  // dec ecx
+  const int32_t back = int32_t(loop) - int32_t(code.size() + 6);
+  const std::vector<uint8_t> jump = Op({0x0F, 0x85}, {uint32_t(back)});  // jnz loop
+  code.insert(code.end(), jump.begin(), jump.end());
+  const std::vector<uint8_t> tail = Op({0xD9, 0x05}, {kSide0});  // fld dword [side0]
+  code.insert(code.end(), tail.begin(), tail.end());
+  code.push_back(0xC3);
+  const Walk& walk = Walked(code);
+  // The words all hold one number: a round changes only the last, and the loss moves down the chain
+  // one word a round.
+  Seed seed;
+  for (uint32_t k = 0; k <= kWords; ++k) seed.InMemory(kVariable + 4 * k, 0x5A3, 4);
+  const x86::KnownFlow f = x86::FollowKnown(walk, seed, nullptr);
+  EXPECT_FALSE(f.settled);
+  for (size_t i = 0; i < walk.instructions.size(); ++i) EXPECT_FALSE(f.Reached(i)) << i;
+  // With none of the words known there is nothing to lose, and the loop settles at once.
+  const x86::KnownFlow unknown = x86::FollowKnown(walk, Seed{}, nullptr);
+  EXPECT_TRUE(unknown.settled);
+  EXPECT_TRUE(unknown.Reached(walk.instructions.size() - 1));
+}
+
 }  // namespace known_flow_test

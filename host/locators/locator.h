@@ -110,7 +110,7 @@ std::string PartnerText(uint8_t partners);
 // a known entry of the C runtime or the platform libraries (a routine bound in title/libs, or
 // one of the host's layers of those libraries) is not counted, nor any call through a register
 // or memory; a jump to another routine (a tail call, or a conditional jump to one) counts as its call.
-inline constexpr int kMaxCallSteps = 4;
+inline constexpr int kMaxCallSteps = 5;
 // A step may instead pick its call by what a compiler cannot move: the one target among the
 // routine's calls that itself calls a given routine exactly so many times (each routine a
 // dispatcher chooses between compares its own number of names), or the first call on the path

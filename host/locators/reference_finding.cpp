@@ -192,7 +192,7 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
     return g;
   };
   if (l.kind == Reference::kCallArgument && (l.argument == kEcxArgument || l.argument == kEdxArgument))
-    return read(FindRegisterArgument(image, l, routine, RoutineCode{walk, FlowOf(r, walk), r.callee}, r.library));
+    return read(FindRegisterArgument(image, l, routine, CodeOf(r, walk), r.OutsideTheTitle(walk)));
   // -- A jump table's case (InCase), and a call's argument told from a neighbour's (OtherThan) --
   std::optional<std::vector<bool>> caseRegion;
   if (l.inCaseOnly && !(caseRegion = CaseRegion(r, walk, l.caseOnly, &f.why))) return f;
@@ -204,14 +204,14 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
   // -- end of InCase and OtherThan --
   if (l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord ||
       l.kind == Reference::kCallArgumentNumber)
-    return read(FindCallArgument(image, l, routine, RoutineCode{walk, FlowOf(r, walk), r.callee}, r.library, scope));
+    return read(FindCallArgument(image, l, routine, CodeOf(r, walk), r.OutsideTheTitle(walk), scope));
   if (l.kind == Reference::kComparedNumber || l.kind == Reference::kStoredNumber || l.kind == Reference::kDividedNumber)
     return read(FindNumber(r, l, routine, walk));
   if (l.kind == Reference::kTestedField) return read(FindTestedField(l, routine, walk));
   if (l.kind == Reference::kTestedWord) return read(FindTestedWord(r, l, routine, walk));
   std::optional<uint32_t> neighbour, secondNeighbour;
   if (!NeighbourOf(r, l, &neighbour, &f.why) || !NeighbourAt(r, l.otherThanToo, &secondNeighbour, &f.why)) return f;
-  const std::set<uint32_t> anchored = AnchoredRuns(walk, l, r.library);
+  const std::set<uint32_t> anchored = AnchoredRuns(walk, l, r.OutsideTheTitle(walk));
   const std::vector<uint32_t> runs = l.anchor ? StraightRuns(walk) : std::vector<uint32_t>();
   // An address stored into the stack's words that a call then takes as its argument is pushed
   // there, not stored: a compiler that reserves its calls' argument words stores what another pushes.
@@ -221,11 +221,10 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
     f.why = Why("the locator asks more than %d facts of the way", kMaxWayFacts);
     return f;
   }
-  std::optional<WayFactsFlow> facts;  // made when a reference is first asked of them
   // ComparedWithTheAnswerOf: the floats the answer of that call is compared with.
   std::set<uint32_t> comparedWithAnswer;
   if (l.answerOf) {
-    const RoutineCode code{walk, FlowOf(r, walk), r.callee};
+    const RoutineCode code = CodeOf(r, walk);
     const std::optional<size_t> call = NthCallToRun(code, l.answerOf, l.answerNth);
     if (!call) {
       f.why = Why("routine %08X makes no call %u of %08X in the order its calls run", routine, l.answerNth, l.answerOf);
@@ -235,13 +234,13 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
       if (p) comparedWithAnswer.insert(*p);
   }
   // With a selector, the code as it runs with the selector at its value (and at the other).
-  std::optional<x86::KnownFlow> known, otherKnown;
+  const x86::KnownFlow *known = nullptr, *otherKnown = nullptr;
   if (l.selector) {
     for (const auto& [value, into] : {std::pair{l.selectorValue, &known}, {l.otherValue, &otherKnown}}) {
       if (into == &otherKnown && !l.notWhen) continue;
       const std::optional<x86::Seed> seed = SelectorSeed(r, l, routine, walk, value, &f.why);
       if (!seed) return f;
-      *into = x86::FollowKnown(walk, *seed, r.callee);
+      *into = &KnownOf(r, walk, *seed);
       if (!(*into)->settled) {
         f.why = Why("the code of routine %08X, its selector at %u, does not settle", routine, value);
         return f;
@@ -260,14 +259,14 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
         if (const std::optional<uint32_t> stored = ReferenceOf(in, Reference::kStoredAddress))
           target = l.kind == Reference::kPushedAddress ? stored : std::nullopt;
         else if (l.kind == Reference::kPushedAddress && !target)
-          target = HeldNumber(*flow, RoutineCode{walk, *flow, r.callee}, i);
+          target = HeldNumber(*flow, CodeOf(r, walk), i);
       } else if (flow && l.kind == Reference::kStoredAddress && !target && in.mnemonic == ZYDIS_MNEMONIC_MOV &&
                  in.Shown(0) && in.Shown(0)->IsMemory()) {
         // An address stored through a register that holds it, as a compiler stores one it moved there.
-        target = HeldNumber(*flow, RoutineCode{walk, *flow, r.callee}, i);
+        target = HeldNumber(*flow, CodeOf(r, walk), i);
       }
       std::optional<UseDetail> use;
-      auto useAt = [&](size_t k) { return FollowUse(RoutineCode{walk, FlowOf(r, walk), r.callee}, k); };
+      auto useAt = [&](size_t k) { return FollowUse(CodeOf(r, walk), k); };
       // A compiler copies a float word through the x87 unit: a load of it that the code stores as it
       // is, into a record or a variable or onto the stack as a call's argument, is a read of the word.
       if (!target && l.kind == Reference::kWordRead && in.opcode == 0xD9 && in.Reg() == 0 && in.HasAbsoluteOperand()) {
@@ -290,26 +289,23 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
       if (l.uses && !l.everyUse && !((made | (l.uses & kOred ? OredIntoAWord(walk.instructions, i) : 0)) & l.uses)) continue;
       if (use && !TakenAsAsked(l, *use, r.image.knownDataStart)) continue;
       if ((l.everyUse || l.productsAsked || l.handedTo) &&
-          !EveryUseAsAsked(l, RoutineCode{walk, FlowOf(r, walk), r.callee}, i, *target, everyUse))
+          !EveryUseAsAsked(l, CodeOf(r, walk), i, *target, everyUse))
         continue;
-      if (l.carried && !CarriedAsAsked(l, RoutineCode{walk, FlowOf(r, walk), r.callee}, *target, carried)) continue;
+      if (l.carried && !CarriedAsAsked(l, CodeOf(r, walk), *target, carried)) continue;
       if (l.among && !ValueAmong(image, l, *target)) continue;
       if (l.answerOf && !comparedWithAnswer.count(*target)) continue;
       if (l.indexEntries && !IndexKeptBelow(walk, i, l.indexEntries)) continue;
-      if (l.indexRead && !IndexIsAVariable(RoutineCode{walk, FlowOf(r, walk), r.callee}, i)) continue;
-      if (l.everyPath && !OnEveryPath(walk, FlowOf(r, walk).runs, i)) continue;
-      if (l.factCount) {
-        if (!facts) facts.emplace(image, RoutineCode{walk, FlowOf(r, walk), r.callee});
-        if (!WayHoldsFacts(*facts, l, i)) continue;
-      }
+      if (l.indexRead && !IndexIsAVariable(CodeOf(r, walk), i)) continue;
+      if (l.everyPath && !OrderOf(r, walk).OnEveryPath(i)) continue;
+      if (l.factCount && !WayHoldsFacts(FactsOf(r, walk), l, i)) continue;
       if (l.distinct && std::find(references.begin(), references.end(), *target) != references.end()) continue;
       references.push_back(*target);
     }
     return references;
   };
-  std::vector<uint32_t> references = collect(known ? &*known : nullptr);
+  std::vector<uint32_t> references = collect(known);
   if (otherKnown) {
-    const std::vector<uint32_t> others = collect(&*otherKnown);
+    const std::vector<uint32_t> others = collect(otherKnown);
     std::erase_if(references, [&](uint32_t a) { return std::find(others.begin(), others.end(), a) != others.end(); });
   }
   // A compiler that copies a block into two branches reads one word in each: reads of one address
@@ -379,6 +375,22 @@ Found FindReference(Reading& r, const Locator& l) {
   return followed;
 }
 
+// A search bounded as a whole: past the bound, the locator finds nothing and says so.
+Found FindBounded(Reading& r, const Locator& l) {
+  r.NewSearch();
+  try {
+    return FindReference(r, l);
+  } catch (const SearchTooLong&) {
+    r.followEntryJumps = false;
+    Found f;
+    f.reached = l.routine;
+    f.why = Why("the search for its %s walked more than %zu instructions of the title's code (the routines it read "
+                "and those their calls go to)",
+                ReferenceName(l.kind), Reading::kMostInstructionsSearched);
+    return f;
+  }
+}
+
 }  // namespace
 
 }  // namespace locators
@@ -386,7 +398,7 @@ Found FindReference(Reading& r, const Locator& l) {
 LocatorReading::LocatorReading(const ImageView& image) : reading_(std::make_unique<locators::Reading>(image)) {}
 LocatorReading::~LocatorReading() = default;
 
-Found LocatorReading::Find(const Locator& l) { return locators::FindReference(*reading_, l); }
+Found LocatorReading::Find(const Locator& l) { return locators::FindBounded(*reading_, l); }
 
 void LocatorReading::FoundAt(uint32_t storage, uint32_t address) { reading_->foundAt[storage] = address; }
 

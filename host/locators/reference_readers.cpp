@@ -164,12 +164,21 @@ void StepX87(X87Registers& x, const x86::Instruction& in, const StackRegister& l
 }
 
 X87Registers OriginsBefore(const RoutineCode& c, size_t i) {
+  if (c.reading) return OriginsOf(*c.reading, c.walk)[i];
+  return OriginsAlong(c)[i];
+}
+
+std::vector<X87Registers> OriginsAlong(const RoutineCode& c) {
   const std::vector<x86::Instruction>& code = c.walk.instructions;
-  size_t start = i;
-  while (start > 0 && start - 1 < c.flow.runs.size() && c.flow.runs[start - 1] == c.flow.runs[i]) --start;
+  std::vector<X87Registers> out(code.size());
   X87Registers x;
-  x86::Machine machine = c.flow.Before(c.walk, start, c.callee);  // entry-relative, or not followed
-  for (size_t k = start; k < i; ++k) {
+  x86::Machine machine;
+  for (size_t k = 0; k < code.size(); ++k) {
+    if (k == 0 || c.flow.runs[k] != c.flow.runs[k - 1]) {
+      x = X87Registers{};
+      machine = c.flow.Before(c.walk, k, c.callee);  // entry-relative, or not followed
+    }
+    out[k] = x;
     const x86::Instruction& in = code[k];
     if (in.flow == x86::Flow::kCall) x = X87Registers{};
     else if (in.x87) {
@@ -178,7 +187,7 @@ X87Registers OriginsBefore(const RoutineCode& c, size_t i) {
     }
     machine.Step(code, k, c.callee);
   }
-  return x;
+  return out;
 }
 
 uint8_t TurnedUse(uint8_t use, bool turned) {

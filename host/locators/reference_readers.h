@@ -26,12 +26,16 @@ uint8_t StepUse(const x86::Instruction& in);
 // again), as opposed to a record's or a variable's word.
 bool OntoTheStack(const x86::Operand& m, const x86::Machine& at);
 
+struct Reading;
+
 // A routine's code as the locators read it: its walk, the machine along its paths, and what
-// its calls' callees do with the stack.
+// its calls' callees do with the stack; and the reading of the image it belongs to, which keeps
+// what is found once for a walk (code_reading.h), or none.
 struct RoutineCode {
   const x86::Walk& walk;
   const x86::RoutineFlow& flow;
   const x86::CalleeOf& callee;
+  Reading* reading = nullptr;
 };
 
 // Where what an x87 register holds came from, for the partner of a step that takes the value.
@@ -87,6 +91,8 @@ void StepX87(X87Registers& x, const x86::Instruction& in, const StackRegister& l
 // Where the x87 registers came from before code[i]: the steps of its straight run before it (a
 // call empties the stack).
 X87Registers OriginsBefore(const RoutineCode& c, size_t i);
+// The same before each instruction of the walk, in one pass over each run.
+std::vector<X87Registers> OriginsAlong(const RoutineCode& c);
 
 // A use with the value turned round: adding it subtracts, and the other way round.
 uint8_t TurnedUse(uint8_t use, bool turned);

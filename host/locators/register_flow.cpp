@@ -62,7 +62,9 @@ void Machine::Drop(int32_t at, uint32_t bytes) {
   for (auto it = stack.lower_bound(at - 3); it != stack.end() && it->first < at + int32_t(bytes);) it = stack.erase(it);
 }
 
-void Machine::DropFrom(int32_t at) { stack.erase(stack.lower_bound(at - 3), stack.end()); }
+void Machine::DropReachable(int32_t at) {
+  for (auto it = stack.lower_bound(at - 3); it != stack.end();) it = it->second.keptFloat ? std::next(it) : stack.erase(it);
+}
 
 Word Machine::Source(const Operand& o) const {
   switch (o.kind) {
@@ -84,6 +86,19 @@ Word Machine::Source(const Operand& o) const {
 }
 
 void Machine::AfterCall(const Callee& callee) {
+  if (callee.changesNothing) return;
+  if (callee.lowersTheStackByEax) {
+    // The probe: the stack pointer lowered by eax's number, the words above it as they were.
+    const std::optional<uint32_t> size = registers[kEax].value;
+    for (int r : {kEax, kEcx, kEdx}) registers[r] = Word{};
+    if (followed && size && *size % 4 == 0 && *size < 0x10000000) {
+      esp -= int32_t(*size);
+    } else {
+      followed = false;
+      stack.clear();
+    }
+    return;
+  }
   // A callee the program does not know is taken to leave its arguments to its caller: where it
   // removes them itself, the stack pointer here lies below the machine's own by as many bytes,
   // which a path that meets one without that call shows (Meet).
@@ -93,7 +108,7 @@ void Machine::AfterCall(const Callee& callee) {
   for (int r : {kEax, kEcx, kEdx}) registers[r] = Word{};
   for (auto& r : st) r.reset();
   for (auto& [at, word] : stack) word.sinceCall = false;
-  if (addressTaken) DropFrom(*addressTaken);
+  if (addressTaken) DropReachable(*addressTaken);
   if (followed && pops) {
     esp += int32_t(pops);
     stack.erase(stack.begin(), stack.lower_bound(esp));
@@ -147,8 +162,12 @@ void Machine::StepX87(const Instruction& in) {
         st[a->reg] = st[0];
       } else if (m) {
         const std::optional<int32_t> at = StackSlot(*m);
-        if (at && m->bits == 32) Put(*at, Word{std::nullopt, st[0], std::nullopt}, in.address);
-        else if (at) Drop(*at, m->bits / 8);
+        if (at && m->bits == 32) {
+          Put(*at, Word{std::nullopt, st[0], std::nullopt}, in.address);
+          stack[*at].keptFloat = st[0].has_value();
+        } else if (at) {
+          Drop(*at, m->bits / 8);
+        }
       }
       if (in.mnemonic == ZYDIS_MNEMONIC_FSTP) pop();
       return;
@@ -266,7 +285,7 @@ void Machine::Step(const Instruction& in, const Callee& callee) {
     } else if ((o.base == kEsp && followed) || (o.base == kEbp && frame)) {
       stack.clear();  // a stack word the code indexes: any of them
     } else if (addressTaken) {
-      DropFrom(*addressTaken);  // through a pointer, which may be one to the stack
+      DropReachable(*addressTaken);  // through a pointer, which may be one to the stack
     }
   }
   for (int r = 0; r < 8; ++r)
@@ -318,6 +337,7 @@ Machine Machine::Meet(const Machine& a, const Machine& b) {
       StackWord w;
       if (x.word == y->second.word) w.word = x.word;
       w.sinceCall = x.sinceCall && y->second.sinceCall;
+      w.keptFloat = x.keptFloat && y->second.keptFloat && w.word == x.word;
       w.writers = Union(x.writers, y->second.writers);
       m.stack.emplace(at, std::move(w));
     }
@@ -346,8 +366,10 @@ Machine RoutineFlow::Before(const Walk& walk, size_t i, const CalleeOf& callee) 
   Machine unknown;
   unknown.followed = false;
   if (!settled || i >= runs.size() || !entry[runs[i]]) return unknown;
-  Machine m = *entry[runs[i]];
-  for (size_t k = runStart[runs[i]]; k < i; ++k) m.Step(walk.instructions, k, callee);
+  const uint32_t r = runs[i];
+  const size_t into = (i - runStart[r]) / kKeptEvery;
+  Machine m = into ? kept[keptFrom[r] + into - 1] : *entry[r];
+  for (size_t k = runStart[r] + into * kKeptEvery; k < i; ++k) m.Step(walk.instructions, k, callee);
   return m;
 }
 
@@ -419,11 +441,14 @@ RoutineFlow FollowRoutine(const Walk& walk, const CalleeOf& callee) {
       }
     }
   }
-  // The stores each call takes as its arguments.
+  // The machines kept along each run, and the stores each call takes as its arguments.
+  f.keptFrom.assign(runCount, 0);
   for (uint32_t r = 0; r < runCount; ++r) {
+    f.keptFrom[r] = f.kept.size();
     if (!f.entry[r]) continue;
     Machine m = *f.entry[r];
     for (size_t i = f.runStart[r]; i < runEnd(r); ++i) {
+      if (i > f.runStart[r] && (i - f.runStart[r]) % RoutineFlow::kKeptEvery == 0) f.kept.push_back(m);
       if (code[i].flow == Flow::kCall)
         for (const StackWord* w : m.Arguments(true, callee ? callee(code[i]).arguments : 0))
           for (uint32_t writer : w->writers)

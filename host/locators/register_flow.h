@@ -35,6 +35,10 @@ struct StackWord {
   Word word;
   bool sinceCall = true;  // written since the last call on every path: an argument of the next
   std::vector<uint32_t> writers;  // the instructions' addresses, in order
+  // A float of the image the code stored from the x87 stack as it loaded it, on every path: a
+  // compiler's own copy of a constant it keeps in its frame (into a record it writes a constant as
+  // the immediate it is), which no callee reaches through the address of a record of the frame.
+  bool keptFloat = false;
   bool operator==(const StackWord&) const = default;
 };
 
@@ -44,6 +48,12 @@ struct Callee {
   bool known = false;
   uint32_t pops = 0;
   uint32_t arguments = 0;
+  // A helper of the compiler's that changes nothing the machine follows (a stack cookie's check,
+  // which compares ecx with the cookie and returns): the call is no call of the title's.
+  bool changesNothing = false;
+  // The compiler's stack probe: it returns with the stack pointer lowered by the number in eax (the
+  // frame it touched page by page), keeping what the stack and the x87 registers hold.
+  bool lowersTheStackByEax = false;
 };
 using CalleeOf = std::function<Callee(const Instruction& call)>;
 
@@ -79,7 +89,9 @@ struct Machine {
  private:
   void Put(int32_t at, const Word& w, uint32_t writer);
   void Drop(int32_t at, uint32_t bytes);
-  void DropFrom(int32_t at);
+  // What a write through the address of the stack word at `at` may reach: it and the words above it,
+  // but for the compiler's copies of the image's floats.
+  void DropReachable(int32_t at);
   Word Source(const Operand& o) const;
   void AfterCall(const Callee& callee);
   void StepX87(const Instruction& in);
@@ -90,18 +102,26 @@ struct Machine {
 // to or one that does not follow the last in address order.
 std::vector<uint32_t> StraightRuns(const Walk& walk);
 
-// The machine along a routine's paths: before each straight run, met over every path into it.
+// The machine along a routine's paths: before each straight run, met over every path into it, and
+// within a run at every kKeptEvery-th instruction, so that the machine at any point is a few steps
+// from one kept: a query costs no more in a long run than in a short one.
 struct RoutineFlow {
+  static constexpr size_t kKeptEvery = 16;
   std::vector<uint32_t> runs;                 // each instruction's run
   std::vector<size_t> runStart;               // each run's first instruction
   std::vector<std::optional<Machine>> entry;  // each run's machine at its start (none: unreached)
+  // The machines before instructions runStart[r] + kKeptEvery * k (k from 1) of each reached run
+  // r, from kept[keptFrom[r]] on.
+  std::vector<Machine> kept;
+  std::vector<size_t> keptFrom;
   // The instructions whose store is an argument of a call the code makes after it.
   std::vector<bool> argumentStore;
   // Whether the flow reached its end (a routine whose paths keep changing what they hold is
   // given up: nothing in it is known).
   bool settled = true;
 
-  // The machine before instruction i, and after it.
+  // The machine before instruction i, and after it, as the walk and the callees the flow was
+  // followed with give them.
   Machine Before(const Walk& walk, size_t i, const CalleeOf& callee) const;
   Machine After(const Walk& walk, size_t i, const CalleeOf& callee) const;
 };

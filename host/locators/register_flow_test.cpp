@@ -143,6 +143,46 @@ TEST(RegisterFlow, StackWordsWhoseAddressTheCodeTakesAreForgottenByACall) {
   EXPECT_EQ(m.stack.at(-12).word, Value(4));
 }
 
+// A frame pointer's frame: a float of the image the code keeps in a word of its frame (stored from the
+// x87 stack as it loaded it) above a record whose address it hands to a call stays known across the
+// call, through ebp as through esp, and is loaded back as that float; a word it wrote there otherwise
+// (a number, a float it worked out) does not.
+TEST(RegisterFlow, AFloatOfTheImageKeptInTheFrameOutlivesACallHandedARecordBelowIt) {
+  const Machine m = Stepped({
+      0x55,                                      // push ebp
+      0x89, 0xE5,                                // mov ebp, esp
+      0x83, 0xEC, 0x20,                          // sub esp, 0x20
+      0xD9, 0x05, 0x40, 0x12, 0x10, 0x04,        // fld dword [0x04101240]
+      0xD9, 0x5D, 0xE4,                          // fstp dword [ebp - 0x1C]
+      0xD9, 0x05, 0x44, 0x12, 0x10, 0x04,        // fld dword [0x04101244]
+      0xD8, 0xC0,                                // fadd st(0), st(0)
+      0xD9, 0x5D, 0xE8,                          // fstp dword [ebp - 0x18]
+      0xC7, 0x45, 0xEC, 0x77, 0x00, 0x00, 0x00,  // mov dword [ebp - 0x14], 0x77
+      0x8D, 0x45, 0xDC,                          // lea eax, [ebp - 0x24]
+      0x50,                                      // push eax
+      0xE8, 0x00, 0x00, 0x00, 0x00,              // call
+      0xD9, 0x45, 0xE4,                          // fld dword [ebp - 0x1C]
+  });
+  EXPECT_EQ(m.frame, -4);
+  EXPECT_EQ(m.addressTaken, -0x28);
+  ASSERT_TRUE(m.stack.count(-0x20));
+  EXPECT_EQ(m.stack.at(-0x20).word, From(0x04101240));
+  EXPECT_TRUE(m.stack.at(-0x20).keptFloat);
+  EXPECT_FALSE(m.stack.count(-0x1C)) << "a float worked out";
+  EXPECT_FALSE(m.stack.count(-0x18)) << "a number";
+  EXPECT_EQ(m.st[0], 0x04101240u);
+  // The same word written through a pointer after it is gone like any other.
+  const Machine stored = Stepped({
+      0x55, 0x89, 0xE5, 0x83, 0xEC, 0x20,        // push ebp; mov ebp, esp; sub esp, 0x20
+      0xD9, 0x05, 0x40, 0x12, 0x10, 0x04,        // fld dword [0x04101240]
+      0xD9, 0x5D, 0xE4,                          // fstp dword [ebp - 0x1C]
+      0x8D, 0x45, 0xDC,                          // lea eax, [ebp - 0x24]
+      0xC7, 0x45, 0xE4, 0x33, 0x00, 0x00, 0x00,  // mov dword [ebp - 0x1C], 0x33
+      0x50, 0xE8, 0x00, 0x00, 0x00, 0x00,        // push eax; call
+  });
+  EXPECT_FALSE(stored.stack.count(-0x20));
+}
+
 // Where paths meet, what they agree on stays; a stack pointer lower on one path (a callee there
 // removed arguments the machine left) is the other's, with the arguments each wrote since its
 // last call.

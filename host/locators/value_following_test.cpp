@@ -162,6 +162,15 @@ GUEST_LOCATE(kGdDiscardingFactor, 0,
 GUEST_STAND_IN_VALUE(float, kGdFactorAnyWay, kBlock, 0x93B4, 1.0f);
 GUEST_LOCATE(kGdFactorAnyWay, 0, guest::FloatRead(kFactorJoined, 1).For(guest::kMultiplied).Of(1));
 
+// Floats a routine takes into a step of another kind (a square root, a rounding, a sine) and then
+// squares the step's result: the float itself is taken by that step, not multiplied; a float the
+// same routine squares as it is, read after them, is.
+constexpr uint32_t kTakenOtherwise = kCode + 0xF800;
+constexpr uint32_t kRooted = kReadOnly + 0xF800, kRounded = kReadOnly + 0xF804, kSined = kReadOnly + 0xF808,
+                   kMultipliedAsItIs = kReadOnly + 0xF80C;
+GUEST_STAND_IN_VALUE(float, kGdTakenOtherwise, kBlock, 0x9600, 1.0f);
+GUEST_LOCATE(kGdTakenOtherwise, 0, guest::FloatRead(kTakenOtherwise, 1).For(guest::kMultiplied).Of(1));
+
 class ValueFollowingTest : public locator_testing::LocatorTest {
 };
 
@@ -435,6 +444,24 @@ TEST_F(ValueFollowingTest, AReadOnEveryWayIsToldFromTheReadsOfEachSideOfATest) {
   EXPECT_EQ(guest::LocatorText(guest::FloatRead(kFactorJoined, 1).For(guest::kMultiplied).OnEveryPath().Of(1)),
             "x87 float read 1 of routine 0400F180 (of 1), counting only the reads every way through the routine "
             "makes, counting only the values multiplied");
+}
+
+// A float taken into a square root, a rounding or a sine is taken there: the steps after it take
+// the result, so the product of the root is no use of the float.
+TEST_F(ValueFollowingTest, AFloatTakenIntoARootARoundingOrASineIsNotFollowedPastIt) {
+  Code code;
+  for (const auto& [value, step] : {std::pair{kRooted, uint8_t(0xFA)}, {kRounded, uint8_t(0xFC)}, {kSined, uint8_t(0xFE)}})
+    code.LoadFloat(value).Raw({0xD9, step, 0xD8, 0xC8, 0xDD, 0xD8});  // fld; fsqrt/frndint/fsin; fmul st0, st0; fstp st0
+  code.LoadFloat(kMultipliedAsItIs).Raw({0xD8, 0xC8, 0xDD, 0xD8}).Ret();
+  PlantBytes(kTakenOtherwise, code.bytes);
+  PlantF32(kRooted, 2.5f);
+  PlantF32(kRounded, 3.5f);
+  PlantF32(kSined, 4.5f);
+  PlantF32(kMultipliedAsItIs, 6.25f);
+  guest::ResolveGameData(Image(), {});
+  // Of the four reads only the last float is multiplied (by itself) as it is.
+  EXPECT_EQ(kGdTakenOtherwise(), 6.25f);
+  EXPECT_EQ(Source(guest::AddressOf(kGdTakenOtherwise)), ElementSource::kLocated);
 }
 
 }  // namespace value_following_test

@@ -3,6 +3,7 @@
 #include <Zydis/Mnemonic.h>
 
 #include <iterator>
+#include <memory>
 
 #include "host/locators/case_walk.h"
 #include "host/locators/code_paths.h"
@@ -100,32 +101,46 @@ WayFactsFlow::WayFactsFlow(const ImageView& image, const RoutineCode& c)
   // Ways that still changed what they found when the rounds ran out: nothing is known of any.
   if (!pending.empty())
     for (std::optional<WayFacts>& in : entry_) in.reset();
+  // The states kept along each run a way reaches.
+  keptFrom_.assign(entry_.size(), 0);
+  for (uint32_t run = 0; run < entry_.size(); ++run) {
+    keptFrom_[run] = kept_.size();
+    if (!entry_[run]) continue;
+    State s{*entry_[run], MachineAt(run), Pending{}};
+    const size_t start = c.flow.runStart[run];
+    for (size_t i = start; i < code.size() && c.flow.runs[i] == run; ++i) {
+      if (i > start && (i - start) % kKeptEvery == 0) kept_.push_back(s);
+      Step(s.facts, s.m, s.tested, i);
+    }
+  }
+}
+
+WayFactsFlow::State WayFactsFlow::StateBefore(size_t i) const {
+  const uint32_t run = c_.flow.runs[i];
+  const size_t start = c_.flow.runStart[run];
+  const size_t into = (i - start) / kKeptEvery;
+  State s = into ? kept_[keptFrom_[run] + into - 1] : State{*entry_[run], MachineAt(run), Pending{}};
+  for (size_t k = start + into * kKeptEvery; k < i; ++k) Step(s.facts, s.m, s.tested, k);
+  return s;
 }
 
 std::optional<WayFacts> WayFactsFlow::Before(size_t i) const {
-  const uint32_t run = c_.flow.runs[i];
-  if (!entry_[run]) return std::nullopt;
-  WayFacts facts = *entry_[run];
-  x86::Machine m = MachineAt(run);
-  Pending tested;
-  for (size_t k = c_.flow.runStart[run]; k < i; ++k) Step(facts, m, tested, k);
-  return facts;
+  if (!entry_[c_.flow.runs[i]]) return std::nullopt;
+  return StateBefore(i).facts;
 }
 
 std::optional<WayFacts> WayFactsFlow::Along(size_t from, bool taken, size_t to) const {
-  const uint32_t run = c_.flow.runs[from];
-  if (!entry_[run]) return std::nullopt;
-  WayFacts facts = *entry_[run];
-  x86::Machine m = MachineAt(run);
-  Pending tested;
-  for (size_t k = c_.flow.runStart[run]; k <= from; ++k) Step(facts, m, tested, k);
+  if (!entry_[c_.flow.runs[from]]) return std::nullopt;
+  State s = StateBefore(from);
+  WayFacts& facts = s.facts;
+  Step(facts, s.m, s.tested, from);
   const x86::Instruction& leaving = c_.walk.instructions[from];
-  if (leaving.flow == x86::Flow::kConditional && tested.relation)
-    if (const std::optional<Relation> r = BranchRelation(leaving.mnemonic, taken, tested.againstZero))
-      facts.Found(tested.keys, *r, tested.number);
+  if (leaving.flow == x86::Flow::kConditional && s.tested.relation)
+    if (const std::optional<Relation> r = BranchRelation(leaving.mnemonic, taken, s.tested.againstZero))
+      facts.Found(s.tested.keys, *r, s.tested.number);
   const uint32_t into = c_.flow.runs[to];
-  m = MachineAt(into);
-  tested = Pending{};
+  x86::Machine m = MachineAt(into);
+  Pending tested;
   for (size_t k = c_.flow.runStart[into]; k < to; ++k) Step(facts, m, tested, k);
   return facts;
 }
@@ -134,10 +149,9 @@ std::vector<uint32_t> WayFactsFlow::WordsTestedAgainst(size_t i, uint32_t number
   std::vector<uint32_t> out;
   const uint32_t run = c_.flow.runs[i];
   if (!entry_[run]) return out;
-  WayFacts facts = *entry_[run];
-  x86::Machine m = MachineAt(run);
-  Pending tested;
-  for (size_t k = c_.flow.runStart[run]; k <= i; ++k) Step(facts, m, tested, k);
+  State s = StateBefore(i);
+  Pending& tested = s.tested;
+  Step(s.facts, s.m, tested, i);
   const std::vector<x86::Instruction>& code = c_.walk.instructions;
   if (code[i].mnemonic != ZYDIS_MNEMONIC_CMP || !tested.relation || tested.number != number) return out;
   // The branch that reads it: the next instruction that touches the flags.
@@ -281,6 +295,17 @@ void WayFactsFlow::Case(WayFacts& facts, size_t jump, uint32_t target) const {
   facts.Found(word, kEqual, value);
 }
 
+const WayFactsFlow& FactsOf(Reading& r, const x86::Walk& walk) {
+  std::shared_ptr<const WayFactsFlow>& facts = r.facts[&walk];
+  if (!facts) facts = std::make_shared<const WayFactsFlow>(r.image, CodeOf(r, walk));
+  return *facts;
+}
+
+const WayFactsFlow& FactsOf(const ImageView& image, const RoutineCode& c, std::optional<WayFactsFlow>& own) {
+  if (c.reading) return FactsOf(*c.reading, c.walk);
+  return own.emplace(image, c);
+}
+
 bool HoldsFacts(const std::optional<WayFacts>& facts, const Locator& l) {
   if (!facts) return false;
   for (uint8_t k = 0; k < l.factCount && k < kMaxWayFacts; ++k)
@@ -323,7 +348,7 @@ std::optional<uint32_t> EntryTheWordSelects(const ImageView& image, const WayFac
 
 Found FindTestedWord(Reading& r, const Locator& l, uint32_t routine, const x86::Walk& walk) {
   Found f;
-  const WayFactsFlow facts(r.image, RoutineCode{walk, FlowOf(r, walk), r.callee});
+  const WayFactsFlow& facts = FactsOf(r, walk);
   std::vector<uint32_t> words;
   for (size_t i = 0; i < walk.instructions.size(); ++i)
     for (uint32_t at : facts.WordsTestedAgainst(i, l.field))

@@ -129,7 +129,9 @@ struct WayFacts {
   }
 };
 
-// The facts along a routine's paths: before each straight run, what every way into it has found.
+// The facts along a routine's paths: before each straight run, what every way into it has found,
+// and within a run what the way has found at every kKeptEvery-th instruction, so that the facts at
+// any point are a few steps from ones kept.
 class WayFactsFlow {
  public:
   WayFactsFlow(const ImageView& image, const RoutineCode& c);
@@ -154,7 +156,17 @@ class WayFactsFlow {
     bool againstZero = false;
   };
 
+  // What a way has found at a point, with the machine there and the compare a branch may read next.
+  struct State {
+    WayFacts facts;
+    x86::Machine m;
+    Pending tested;
+  };
+  static constexpr size_t kKeptEvery = 16;
+
   x86::Machine MachineAt(uint32_t run) const;
+  // The state before code[i], whose run a way reaches.
+  State StateBefore(size_t i) const;
 
   // The words a test of an operand tests: the operand's, and the word a register was moved from.
   std::vector<FactKey> Tested(const WayFacts& facts, const x86::Operand* o, const x86::Machine& m) const;
@@ -168,7 +180,16 @@ class WayFactsFlow {
   const ImageView& image_;
   RoutineCode c_;
   std::vector<std::optional<WayFacts>> entry_;
+  // The states before instructions runStart[r] + kKeptEvery * k (k from 1) of each run r a way
+  // reaches, from kept_[keptFrom_[r]] on.
+  std::vector<State> kept_;
+  std::vector<size_t> keptFrom_;
 };
+
+// The facts along the paths of a walk read, found once for the reading; for a routine's code read
+// apart from one, found into `own`.
+const WayFactsFlow& FactsOf(Reading& r, const x86::Walk& walk);
+const WayFactsFlow& FactsOf(const ImageView& image, const RoutineCode& c, std::optional<WayFactsFlow>& own);
 
 // Whether what the ways into a point have found holds the locator's facts of the way (each found, or
 // with UnlessAWordIs not found).

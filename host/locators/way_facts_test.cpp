@@ -97,6 +97,18 @@ GUEST_LOCATE(kRfFlags, 0, guest::TestedWord(kPointed, 0, 1).Of(1));
 GUEST_STAND_IN_VALUE(Table, kRfMovedOver, kBlock, 0x31A0, (Table{9, 9, 9, 9}));
 GUEST_LOCATE(kRfMovedOver, 0, guest::TestedWord(kMovedOver, 1280, 1));
 
+// A word tested as a signed number from 0 up (jl past the read when below 0, jg when above 9, as a
+// compiler checks an index before a table) lies in the same unsigned range: the read is where
+// every way found it below 10, not where every way found it below 9.
+constexpr uint32_t kSignedIndex = kCode + 0x37000;
+constexpr uint32_t kSignedIndexFloat = kReadOnly + 0x9500;
+GUEST_STAND_IN_VALUE(float, kRfUnsignedBelow10, kBlock, 0xE240, 0.25f);
+GUEST_LOCATE(kRfUnsignedBelow10, 0, guest::FloatRead(kSignedIndex, 1).WhereAWordIs(guest::kBelow, 10).Of(1));
+GUEST_STAND_IN_VALUE(float, kRfUnsignedBelow9, kBlock, 0xE244, 0.25f);
+GUEST_LOCATE(kRfUnsignedBelow9, 0, guest::FloatRead(kSignedIndex, 1).WhereAWordIs(guest::kBelow, 9));
+GUEST_STAND_IN_VALUE(float, kRfUnsignedAtMost9, kBlock, 0xE248, 0.25f);
+GUEST_LOCATE(kRfUnsignedAtMost9, 0, guest::FloatRead(kSignedIndex, 1).WhereAWordIs(guest::kBelowOrEqual, 9).Of(1));
+
 class WayFactsTest : public locator_testing::LocatorTest {
  protected:
   static Asm& Fld(Asm& a, uint32_t at) { return a.Raw({0xD9, 0x05}).Word(at); }  // fld dword [at]
@@ -405,6 +417,28 @@ TEST_F(WayFactsTest, ALookupTableReadByTheWordGivesTheEntryItsValueSelects) {
   EXPECT_EQ(Text(kRfLookedUp + 16), "entry16");
   EXPECT_EQ(Source(kRfLookedUp + 32), ElementSource::kStandIn);
   EXPECT_EQ(Text(kRfLookedUp + 32), "looked5");
+}
+
+// A signed range from 0 up is an unsigned one: the compares jl and jg bound the word both ways.
+TEST_F(WayFactsTest, ASignedRangeFromZeroIsTheUnsignedOne) {
+  Asm a(kSignedIndex);
+  a.LoadState().Raw({0x83, 0xF8, 0x00});  // mov eax, [esp + 4]; cmp eax, 0
+  const size_t below = a.Branch(0x7C);    // jl out
+  a.Raw({0x83, 0xF8, 0x09});              // cmp eax, 9
+  const size_t above = a.Branch(0x7F);    // jg out
+  a.Raw({0xD9, 0x05}).Word(kSignedIndexFloat).Raw({0xDD, 0xD8});  // fld dword [float]; fstp st0
+  a.Bind(below);
+  a.Bind(above);
+  a.Raw({0xC3});
+  Plant(a);
+  PlantFloat(kSignedIndexFloat, 8.75f);
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(kRfUnsignedBelow10(), 8.75f);
+  EXPECT_EQ(Source(guest::AddressOf(kRfUnsignedBelow10)), ElementSource::kLocated);
+  EXPECT_EQ(kRfUnsignedAtMost9(), 8.75f);
+  EXPECT_EQ(Source(guest::AddressOf(kRfUnsignedAtMost9)), ElementSource::kLocated);
+  EXPECT_EQ(kRfUnsignedBelow9(), 0.25f);
+  EXPECT_EQ(Source(guest::AddressOf(kRfUnsignedBelow9)), ElementSource::kStandIn);
 }
 
 }  // namespace way_facts_test

@@ -141,7 +141,9 @@ struct Instruction {
 bool Decode(const uint8_t* bytes, size_t available, uint32_t address, Instruction* out);
 
 // A walk over a routine's code: from its entry, following jumps and conditional jumps inside
-// the routine and the instruction after each call, up to each return, indirect jump or stop.
+// the routine and the instruction after each call, up to each return, indirect jump or stop. A
+// path that runs on past the span the walk reads (or past the end of the title's code) is cut
+// there: what the routine does further on is not known, so the walk is incomplete.
 // An indirect jump through a table of the image's constants ([table + index * 4], or a
 // register loaded from one) whose entries lie inside the routine (a switch's cases) goes on at
 // each of them: as many as the bounds check before the jump admits (cmp index, n, then a jump
@@ -171,12 +173,18 @@ struct Walk {
   bool complete = false;                  // every path ended in a return, jump out or stop
   bool tooLong = false;                   // it stopped at maxInstructions
   bool zeroFilled = false;                // a path met kZeroRun zero bytes (at failedAt)
+  bool cut = false;                       // a path ran on past the span (to failedAt)
   uint32_t failedAt = 0;                  // where a path met bytes that are no instruction
   // The cases of each indirect jump that went through a jump table, by the jump's address: the
   // table's entries in its order, each once.
   std::map<uint32_t, std::vector<uint32_t>> cases;
 };
 Walk WalkRoutine(uint32_t entry, const WalkLimits& limits);
+
+// The register a read of a byte of a table at a fixed address goes through ([table + r], written with
+// r as its base or as its index unscaled, and a 32-bit displacement), or kNoRegister: a switch whose
+// values select their cases through a byte each reads its byte table so.
+uint8_t ByteTableRegister(const Operand& memory, uint8_t displacementSize);
 
 // Where the code of the routine at `entry` lies: the entry itself, or, when the instruction there is
 // a plain jump (jmp rel8 or rel32) to the title's code outside the routine's span that is no other

@@ -258,6 +258,39 @@ TEST_F(X86WalkTest, BytesThatAreNoInstructionOnAPathLeaveTheWalkIncomplete) {
 }
 
 
+// A path that runs on past the span the walk reads is cut there, and the walk is incomplete (the
+// routine goes on where the walk does not look), as is one that runs off the end of the title's
+// code; a path that returns at the span's last byte is whole.
+TEST_F(X86WalkTest, APathRunningPastTheSpanIsCutAndTheWalkIncomplete) {
+  constexpr uint32_t kSpan = 0x40;
+  x86::WalkLimits limits = Limits();
+  limits.span = kSpan;
+  // +0 fld [a]; +6 jmp +0x38; +38 fld [b]; +3E nop; +3F nop; +40 fld [c]; +46 ret
+  const uint32_t entry = kCode + 0x800;
+  PlantBytes(entry, {0xD9, 0x05, 0x10, 0x00, 0x10, 0x04, 0xEB, 0x30});
+  PlantBytes(entry + 0x38, {0xD9, 0x05, 0x14, 0x00, 0x10, 0x04, 0x90, 0x90, 0xD9, 0x05, 0x18, 0x00, 0x10, 0x04, 0xC3});
+  x86::Walk w = x86::WalkRoutine(entry, limits);
+  EXPECT_FALSE(w.complete);
+  EXPECT_TRUE(w.cut);
+  EXPECT_FALSE(w.zeroFilled);
+  EXPECT_FALSE(w.tooLong);
+  EXPECT_EQ(w.failedAt, entry + kSpan);
+  EXPECT_THAT(Addresses(w), ::testing::ElementsAre(0x800u, 0x806u, 0x838u, 0x83Eu, 0x83Fu));
+  // Its return at the span's last byte: whole.
+  PlantBytes(entry + 0x3F, {0xC3});
+  w = x86::WalkRoutine(entry, limits);
+  EXPECT_TRUE(w.complete);
+  EXPECT_FALSE(w.cut);
+  EXPECT_THAT(Addresses(w), ::testing::ElementsAre(0x800u, 0x806u, 0x838u, 0x83Eu, 0x83Fu));
+  // A path off the end of the title's code: incomplete where the code ends, not cut.
+  const uint32_t last = kCode + 0x10000 - 4;
+  PlantBytes(last, {0x90, 0x90, 0x90, 0x90});
+  w = x86::WalkRoutine(last, Limits());
+  EXPECT_FALSE(w.complete);
+  EXPECT_FALSE(w.cut);
+  EXPECT_EQ(w.failedAt, kCode + 0x10000);
+}
+
 // A run of zero bytes where a path goes on is no code: a routine the image does not hold fails at its
 // entry, and one whose path runs into such a run fails there, at once and not at maxInstructions.
 // Fewer zero bytes than the run are read as the instructions they are.

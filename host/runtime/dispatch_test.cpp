@@ -291,8 +291,25 @@ TEST_F(DispatchTest, ATrapCarriesTheFirstDamagedFilesNoted) {
   const runtime::TrapInfo missing = trapOf([&] { runtime::Trap(&c, runtime::TrapCause::kMissingData, 0x10, "a store"); });
   EXPECT_EQ(missing.cause, runtime::TrapCause::kMissingData);
   EXPECT_EQ(missing.damaged, "the pack fnt_main is damaged");
+  // A stop that would show nothing reaches the same handler with its own cause and the player's
+  // words, and writes none of a trap's lines.
+  const size_t lines = LogLines().size();
+  const runtime::TrapInfo unseen = trapOf([] { runtime::StopUnseen(0x1FC62, "the game cannot read \"fnt_b\""); });
+  EXPECT_EQ(unseen.cause, runtime::TrapCause::kUnseenStop);
+  EXPECT_EQ(unseen.address, 0x1FC62u);
+  EXPECT_EQ(unseen.message, "the game cannot read \"fnt_b\"");
+  EXPECT_EQ(unseen.damaged, "the pack fnt_main is damaged");
+  EXPECT_EQ(LogLines().size(), lines);
+  // The damaged items are known by their addresses, each exactly, until forgotten.
+  runtime::NoteDamagedItemAt(0x5F3C0);
+  runtime::NoteDamagedItemAt(0x61A80);
+  EXPECT_TRUE(runtime::DamagedItemAt(0x5F3C0));
+  EXPECT_TRUE(runtime::DamagedItemAt(0x61A80));
+  EXPECT_FALSE(runtime::DamagedItemAt(0x5F3C4));
   runtime::ForgetDamagedFiles();
+  EXPECT_FALSE(runtime::DamagedItemAt(0x5F3C0));
   EXPECT_EQ(trapOf([&] { runtime::Trap(&c, 0xABE, "forgotten"); }).damaged, "");
+  EXPECT_EQ(trapOf([] { runtime::StopUnseen(0xAC0, "nothing to show"); }).damaged, "");
 }
 
 }  // namespace

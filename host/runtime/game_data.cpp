@@ -1063,6 +1063,53 @@ void NameStandInsOnTheWay() {
   log::Flush();
 }
 
+namespace {
+// The last names the game built from texts that stood in, for a stop on one of them.
+struct BuiltName {
+  std::string name, built, parts;
+};
+struct BuiltNames {
+  std::mutex mutex;
+  uint32_t start = 0xFFFFFFFF;
+  std::vector<BuiltName> notes;  // oldest first
+};
+BuiltNames& TheBuiltNames() {
+  static auto* b = new BuiltNames;  // never destroyed: a guest thread may note one during exit
+  return *b;
+}
+constexpr size_t kBuiltNamesKept = 16;
+}  // namespace
+
+void NoteNameBuilt(const std::string& name, const std::string& built, std::initializer_list<uint32_t> parts) {
+  std::string words;
+  for (const uint32_t part : parts) {
+    ElementAt at;
+    if (!FindElement(part, &at) || at.source != ElementSource::kStandIn) continue;
+    words += (words.empty() ? "" : " and ") + ElementName(*at.declaration, at.element) + " " +
+             Quoted(memory::ReadGuestCString(part, kLongestText + 1));
+  }
+  if (words.empty()) return;
+  BuiltNames& b = TheBuiltNames();
+  std::lock_guard lock(b.mutex);
+  if (b.start != GameDataStart()) b.notes.clear(), b.start = GameDataStart();
+  if (b.notes.size() == kBuiltNamesKept) b.notes.erase(b.notes.begin());
+  b.notes.push_back({name, built, words});
+}
+
+std::string StandInsBehindName(const std::string& name) {
+  BuiltNames& b = TheBuiltNames();
+  std::lock_guard lock(b.mutex);
+  if (b.start != GameDataStart()) return "";
+  std::vector<std::string> said;
+  for (const BuiltName& n : b.notes) {
+    const std::string words = Quoted(n.built) + " from " + n.parts;
+    if (n.name == name && std::find(said.begin(), said.end(), words) == said.end()) said.push_back(words);
+  }
+  std::string out;
+  for (const std::string& words : said) out += (out.empty() ? "" : "; ") + words;
+  return out.empty() ? out : "a name it built from the program's stand-ins, not from the game's own texts: " + out;
+}
+
 bool FindElement(uint32_t address, ElementAt* out) {
   if (!IsUnlocatedData(address)) return false;
   State& s = TheState();
@@ -1113,6 +1160,11 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
   // The entries taken, by element: where each stands and the value it gave.
   std::map<std::pair<ValueSlot*, uint32_t>, std::pair<std::string, std::string>> taken;
   size_t refused = 0;
+  // Each refused entry is named, up to a bound: a table of many that this program does not know (a
+  // list written for another release) ends in one line that counts the rest.
+  const auto refuse = [&refused](const std::string& line) {
+    if (refused++ < kTableRefusalsNamed) log::Print(log::kError, "game data: %s", line.c_str());
+  };
   for (const GameDataEntry& e : table) {
     const std::string where = TableKey(e);
     std::string name = e.key;
@@ -1121,8 +1173,7 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
     if (const size_t open = name.find('['); open != std::string::npos && name.back() == ']') {
       const std::string index = name.substr(open + 1, name.size() - open - 2);
       if (index.empty() || index.size() > 4 || index.find_first_not_of("0123456789") != std::string::npos) {
-        log::Print(log::kError, "game data: %s: the index is not a number; ignored", where.c_str());
-        ++refused;
+        refuse(where + ": the index is not a number; ignored");
         continue;
       }
       element = uint32_t(std::stoul(index));
@@ -1131,22 +1182,19 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
     }
     auto it = byName.find(name);
     if (it == byName.end()) {
-      log::Print(log::kError, "game data: %s: no value of the game's data has that name; ignored", where.c_str());
-      ++refused;
+      refuse(where + ": no value of the game's data has that name; ignored");
       continue;
     }
     ValueSlot& slot = *it->second;
     const DataDeclaration& d = *slot.d;
     const uint32_t count = ElementCount(d);
     if (element >= count || (!indexed && count > 1)) {
-      log::Print(log::kError, "game data: %s: %s holds %u texts; name one as %s[0] to %s[%u]; ignored", where.c_str(),
-                 d.name, count, d.name, d.name, count - 1);
-      ++refused;
+      refuse(Why("%s: %s holds %u texts; name one as %s[0] to %s[%u]; ignored", where.c_str(), d.name, count, d.name,
+                 d.name, count - 1));
       continue;
     }
     if (d.origin == ValueOrigin::kFixed) {
-      log::Print(log::kError, "game data: %s: this program fixes this value; ignored", where.c_str());
-      ++refused;
+      refuse(where + ": this program fixes this value; ignored");
       continue;
     }
     const Locator* locator = LocatorFor(d, element);
@@ -1164,12 +1212,9 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
                                      : NumberValue(d, locator, e);
     if (!c.why.empty()) {
       // The table's writer needs to see this one, as any fault of a file of theirs.
-      if (slot.sources[element] == ElementSource::kTable)
-        log::Print(log::kError, "game data: %s: %s; the value of an earlier entry stays", where.c_str(), c.why.c_str());
-      else
-        log::Print(log::kError, "game data: %s: %s; the stand-in %s stays", where.c_str(), c.why.c_str(),
-                   StandInText(d, element).c_str());
-      ++refused;
+      refuse(where + ": " + c.why +
+             (slot.sources[element] == ElementSource::kTable ? "; the value of an earlier entry stays"
+                                                             : "; the stand-in " + StandInText(d, element) + " stays"));
       fromTable.insert({&slot, element});  // a bad entry still keeps its locator from guessing
       continue;
     }
@@ -1181,6 +1226,9 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
     sourceOf[{&slot, element}] = "from the table (" + where + ")";
     NoteGameData("%s from the table (%s): %s", ElementName(d, element).c_str(), where.c_str(), c.shown.c_str());
   }
+  if (refused > kTableRefusalsNamed)
+    log::Print(log::kError, "game data: %zu more entries of the game-data table are refused (%zu in all); the first %zu "
+               "are named", refused - kTableRefusalsNamed, refused, kTableRefusalsNamed);
 
   size_t failed = 0;
   std::vector<Unfound> unfound;

@@ -40,6 +40,7 @@
 // values the run has read that stand in because their locators found nothing.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -236,10 +237,14 @@ struct GameDataCount {
   size_t rulesBroken = 0;       // values taken that break a rule of the title's code
 };
 
+// The refused entries of the table that the log names one by one; one line counts the rest.
+inline constexpr size_t kTableRefusalsNamed = 20;
+
 // Gives the stand-ins the image's values (table entries first, then locators), notes each
 // value's outcome and logs one line per kind of outcome with its count, and one for each value
-// that stands in where the game's is needed or only the table gives it. Runs once the image is
-// mapped and the unlocated data written; WriteUnlocatedData puts every stand-in back.
+// that stands in where the game's is needed or only the table gives it, and for each table entry
+// it refuses (up to kTableRefusalsNamed). Runs once the image is mapped and the unlocated data
+// written; WriteUnlocatedData puts every stand-in back.
 GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDataEntry>& table);
 
 // What the last step of each locator that the last ResolveGameData read chose among (the
@@ -286,6 +291,16 @@ std::string GameDataNotesPath();
 // page was: a neighbour's read names it too. One line for each, with the routine its locator
 // read and why it found nothing, once per start; nothing when the run has read none.
 void NameStandInsOnTheWay();
+
+// For a name the game builds from texts of its data and goes on to read (a pack's path from the
+// path's format): when any of the texts at `parts` (elements of unlocated values) still stands in,
+// a stop on `name`, the name the game then names the file by, can say what it was built from.
+// `built` is what the game built. The last few such names of a start are kept.
+void NoteNameBuilt(const std::string& name, const std::string& built, std::initializer_list<uint32_t> parts);
+// For a stop on `name` (the read-error screen's line): "a name it built from the program's
+// stand-ins, not from the game's own texts: "d:\x" from kPathFormatDisc "d:\%s"", each built name
+// of the notes for it once, or "" when no note of this start names it.
+std::string StandInsBehindName(const std::string& name);
 
 // For a lookup's failure path: when name lies in a text that still stands in, logs once (per
 // text) that it was not found, with `what` saying where it was looked for (in the log, as it

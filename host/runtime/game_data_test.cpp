@@ -746,6 +746,70 @@ TEST_F(GameDataTest, AValueTheStartCannotDoWithoutIsNamedAtStartWithWhatGoesWith
 // A value the title finds in the player's files is checked as a text of the image and held to its
 // rules, which refuse it here; one the table gives keeps the table's. What is taken counts as read
 // from the disc.
+// A table's refused entries are each named up to the bound, in the table's order; past it one
+// line counts the rest, and the entries after them are still taken.
+TEST_F(GameDataTest, ATablesRefusedEntriesAreNamedUpToABoundAndTheRestCounted) {
+  for (const size_t bad : {guest::kTableRefusalsNamed, guest::kTableRefusalsNamed + 3}) {
+    SCOPED_TRACE(bad);
+    const size_t before = LogLines().size();
+    std::vector<GameDataEntry> table;
+    for (size_t k = 0; k < bad; ++k) table.push_back(WithText("kGdNoSuch" + std::to_string(k), "x"));
+    table.push_back(WithText("kGdWithoutLocator", "unmark3"));
+    const guest::GameDataCount n = guest::ResolveGameData(Image(), table);
+    EXPECT_EQ(n.tableRefused, bad);
+    EXPECT_EQ(Text(kGdWithoutLocator), "unmark3");
+    const std::vector<std::string> lines = LogLines();
+    std::vector<std::string> named, counts;
+    for (size_t k = before; k < lines.size(); ++k) {
+      const std::string line = lines[k].substr(lines[k].find("] ") + 2);  // without its time
+      if (line.find(": no value of the game's data has that name; ignored") != std::string::npos) named.push_back(line);
+      if (line.find("more entries of the game-data table are refused") != std::string::npos) counts.push_back(line);
+    }
+    ASSERT_EQ(named.size(), guest::kTableRefusalsNamed);
+    for (size_t k = 0; k < named.size(); ++k)
+      EXPECT_EQ(named[k], "error: game data: config/test.toml [game_data] kGdNoSuch" + std::to_string(k) +
+                              ": no value of the game's data has that name; ignored\n");
+    if (bad > guest::kTableRefusalsNamed)
+      EXPECT_EQ(counts, std::vector<std::string>{"error: game data: 3 more entries of the game-data table are refused "
+                                                 "(23 in all); the first 20 are named\n"});
+    else
+      EXPECT_TRUE(counts.empty()) << counts[0];
+    guest::ForgetResolvedGameData();
+    guest::WriteUnlocatedData();
+  }
+}
+
+// A name built from texts of the game's data is named with those of them that stand in, each
+// built name once, and a name built only from found or table texts says nothing; the last sixteen
+// notes of a start are kept, and a new start has none.
+TEST_F(GameDataTest, ANameBuiltFromStandInsIsNamedWithThem) {
+  PlantReferringRoutine();
+  guest::ResolveGameData(Image(), {WithText("kGdWithoutLocator", "unmark4")});
+  ASSERT_EQ(Source(kGdPack), ElementSource::kLocated);
+  ASSERT_EQ(Source(kGdItems), ElementSource::kLocated);
+  ASSERT_EQ(Source(kGdItems + 16), ElementSource::kStandIn);
+  const std::string built = "a name it built from the program's stand-ins, not from the game's own texts: ";
+  guest::NoteNameBuilt("lvl_a", "d:\\lvl_a", {kGdPack, kGdWithoutLocator});
+  EXPECT_EQ(guest::StandInsBehindName("lvl_a"), "");
+  guest::NoteNameBuilt("lvl_b", "lvl_b", {kGdItems + 16});
+  guest::NoteNameBuilt("lvl_b", "d:\\lvl_b", {kGdPack, kGdMissing, kGdItems, kGdItems + 16});
+  // Texts are quoted as the game data's lines quote them, a backslash written as its code.
+  const std::string both = built + "\"lvl_b\" from kGdItems[1] \"item1\"; \"d:\\x5Clvl_b\" from kGdMissing \"missing\" "
+                           "and kGdItems[1] \"item1\"";
+  EXPECT_EQ(guest::StandInsBehindName("lvl_b"), both);
+  EXPECT_EQ(guest::StandInsBehindName("lvl_c"), "");
+  // Sixteen notes in all: both of lvl_b's kept; one more drops the older.
+  for (int k = 0; k < 14; ++k) guest::NoteNameBuilt("lvl_b", "d:\\lvl_b", {kGdMissing, kGdItems + 16});
+  EXPECT_EQ(guest::StandInsBehindName("lvl_b"), both) << "the same name built alike is said once";
+  guest::NoteNameBuilt("lvl_c", "lvl_c", {kGdMissing});
+  EXPECT_EQ(guest::StandInsBehindName("lvl_b"),
+            built + "\"d:\\x5Clvl_b\" from kGdMissing \"missing\" and kGdItems[1] \"item1\"");
+  EXPECT_EQ(guest::StandInsBehindName("lvl_c"), built + "\"lvl_c\" from kGdMissing \"missing\"");
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(guest::StandInsBehindName("lvl_c"), "");
+  guest::ForgetResolvedGameData();
+}
+
 TEST_F(GameDataTest, AValueFoundInThePlayersFilesIsCheckedAndTheTableStillWins) {
   const struct {
     std::string text;

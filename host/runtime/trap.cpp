@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <set>
 
 #include "host/runtime/game_data.h"
 #include "host/runtime/memory.h"
@@ -62,7 +63,33 @@ std::string DamagedFiles() {
   return note != nullptr ? *note : std::string();
 }
 
-void ForgetDamagedFiles() { delete g_damagedFiles.exchange(nullptr); }
+struct DamagedItems {
+  std::mutex mutex;
+  std::set<uint32_t> addresses;
+};
+DamagedItems& TheDamagedItems() {
+  static auto* items = new DamagedItems;  // never destroyed: a guest thread may note one during exit
+  return *items;
+}
+
+void ForgetDamagedFiles() {
+  delete g_damagedFiles.exchange(nullptr);
+  DamagedItems& items = TheDamagedItems();
+  std::lock_guard lock(items.mutex);
+  items.addresses.clear();
+}
+
+void NoteDamagedItemAt(uint32_t address) {
+  DamagedItems& items = TheDamagedItems();
+  std::lock_guard lock(items.mutex);
+  items.addresses.insert(address);
+}
+
+bool DamagedItemAt(uint32_t address) {
+  DamagedItems& items = TheDamagedItems();
+  std::lock_guard lock(items.mutex);
+  return items.addresses.count(address) != 0;
+}
 
 X86Context* CurrentContext() { return t_context; }
 void SetCurrentContext(X86Context* context) { t_context = context; }
@@ -73,6 +100,17 @@ void SetTrapHandler(TrapHandler handler) {
 }
 
 namespace {
+
+[[noreturn]] void HandOver(const TrapInfo& info) {
+  TrapHandler handler;
+  {
+    std::lock_guard lock(g_handlerMutex);
+    handler = Handler();
+  }
+  if (handler) handler(info);
+  std::fflush(nullptr);
+  std::_Exit(kTrapExitCode);
+}
 
 [[noreturn]] void TrapV(X86Context* context, TrapCause cause, uint32_t address, const char* format, va_list args) {
   char text[1024];
@@ -87,17 +125,15 @@ namespace {
   log::Flush();
   BreakIfDebugged();
 
-  TrapHandler handler;
-  {
-    std::lock_guard lock(g_handlerMutex);
-    handler = Handler();
-  }
-  if (handler) handler(info);
-  std::fflush(nullptr);
-  std::_Exit(kTrapExitCode);
+  HandOver(info);
 }
 
 }  // namespace
+
+void StopUnseen(uint32_t address, const std::string& what) {
+  log::Flush();
+  HandOver(TrapInfo{address, what, TrapCause::kUnseenStop, DamagedFiles()});
+}
 
 void Trap(X86Context* context, uint32_t address, const char* format, ...) {
   va_list args;

@@ -25,6 +25,9 @@ enum class TrapCause : uint8_t {
   kMissingData,
   // The title stopped itself: its one-byte zero store to address 0, its fatal-error marker.
   kTitleStopped,
+  // Nothing trapped, but the game would wait for ever on a screen that shows nothing (its
+  // read-error screen without its font or its text, a menu without its movie): StopUnseen.
+  kUnseenStop,
 };
 
 struct TrapInfo {
@@ -42,8 +45,19 @@ struct TrapInfo {
 void NoteDamagedFiles(const std::string& what);
 // The first note, or empty.
 std::string DamagedFiles();
-// Forgets the note (tests that check it start from none).
+// Forgets the note, and the items noted below (tests that check them start from none).
 void ForgetDamagedFiles();
+// An item of a pack the run named damaged (a font, a picture, a sample), by the guest address of
+// its data: a screen that draws with it can tell it would show nothing.
+void NoteDamagedItemAt(uint32_t address);
+bool DamagedItemAt(uint32_t address);
+
+// A stop of the game that the player would not see: the title would go on waiting on a screen
+// that shows nothing. The caller has said in the log what failed; `what` says it in the player's
+// words ("the game cannot read "x" from the disc"). Hands the trap handler a TrapInfo of cause
+// kUnseenStop (with the damaged files noted) without the trap's own lines: no "guest trap" line
+// and no register dump. Without a handler the process ends with kTrapExitCode.
+[[noreturn]] void StopUnseen(uint32_t address, const std::string& what);
 
 // Thrown by the test trap handler.
 struct GuestTrapped : std::runtime_error {

@@ -84,6 +84,13 @@ std::atomic<DWORD> g_trapReporter{0};
     // Another thread reports its trap and ends the process; this one waits for that.
     for (;;) Sleep(INFINITE);
   }
+  // A stop on the game's damaged files that would show nothing is no fault of the program's: the
+  // player hears what failed, and no dump is written.
+  if (trap.cause == runtime::TrapCause::kUnseenStop) {
+    RestoreDisplayMode();
+    ShowMessage(TrapMessage(trap, log::FilePath(), ""), true);
+    ExitNow(runtime::kTrapExitCode);
+  }
   char why[64];
   std::snprintf(why, sizeof why, "guest trap at %08X", trap.address);
   // Where the system's dump writer takes seconds over a program this size (Wine's reads the

@@ -66,6 +66,10 @@ std::string TrapMessage(const runtime::TrapInfo& trap, const std::string& logPat
     case runtime::TrapCause::kOther:
       what = "The game ran into an error it cannot get past, so it has to stop";
       break;
+    case runtime::TrapCause::kUnseenStop:
+      what = "The game's files look damaged or differ from the release the program was built from: " + trap.message +
+             ", so it has to stop";
+      break;
   }
   // Files the run named damaged come first: whatever stopped the game then most likely came from
   // them, and the player's remedy is the same.

@@ -78,8 +78,9 @@ void CompleteHandover();
 
 // What the player is told when the game stops on a guest trap: what happened, in words that
 // send them the right way (a part of the program missing, the game's data not where the
-// program expected it, the game stopping itself on its damaged files; after the run named a
-// file of the game damaged, that its files look damaged, naming that file), where the log is
+// program expected it, the game stopping itself on its damaged files, a stop on a screen that
+// would show nothing with what failed; after the run named a file of the game damaged, that its
+// files look damaged, naming that file), where the log is
 // (when there is one: logPath empty leaves it out) and, when dumpFolder is not empty, that a
 // crash dump is being written there while the message is shown.
 std::string TrapMessage(const runtime::TrapInfo& trap, const std::string& logPath, const std::string& dumpFolder);

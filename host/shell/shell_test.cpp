@@ -152,7 +152,8 @@ TEST_F(ShellTest, ProgramFolderAndInstanceOfThisTestProgram) {
 
 // The box after a guest trap sends the player the way its cause points: a part of the program
 // missing, the game's data not where the program expected it, the game stopping itself on files
-// that look damaged; then where the log is and that the dump is still being written.
+// that look damaged, a stop that would show nothing with what failed; then where the log is and
+// that the dump is still being written.
 TEST_F(ShellTest, TheTrapMessageFollowsItsCause) {
   using runtime::TrapCause;
   const std::string log = "C:\\Games\\Halvern\\logs\\halvern.log", dumps = "C:\\Games\\Halvern\\CrashDumps";
@@ -166,6 +167,9 @@ TEST_F(ShellTest, TheTrapMessageFollowsItsCause) {
       {TrapCause::kTitleStopped, "The game stopped itself: its files look damaged or differ from the release the "
                                  "program was built from; "},
       {TrapCause::kOther, "The game ran into an error it cannot get past, so it has to stop; "},
+      // A stop that would show nothing names what failed, in the words it is handed.
+      {TrapCause::kUnseenStop, "The game's files look damaged or differ from the release the program was built "
+                               "from: what, so it has to stop; "},
   };
   for (const auto& k : cases) {
     const std::string text = shell::TrapMessage({0x1C0001, "what", k.cause, ""}, log, dumps);
@@ -184,7 +188,8 @@ TEST_F(ShellTest, TheTrapMessageFollowsItsCause) {
 TEST_F(ShellTest, ATrapAfterDamagedFilesSaysTheFilesLookDamagedAndNamesThem) {
   using runtime::TrapCause;
   const std::string log = "C:\\Games\\Halvern\\logs\\halvern.log", dumps = "C:\\Games\\Halvern\\CrashDumps";
-  for (TrapCause cause : {TrapCause::kMissingRoutine, TrapCause::kMissingData, TrapCause::kTitleStopped, TrapCause::kOther}) {
+  for (TrapCause cause : {TrapCause::kMissingRoutine, TrapCause::kMissingData, TrapCause::kTitleStopped, TrapCause::kOther,
+                          TrapCause::kUnseenStop}) {
     const runtime::TrapInfo trap{0x5C83C, "a store to 00000000", cause, "the pack fnt_main is damaged"};
     EXPECT_EQ(shell::TrapMessage(trap, log, dumps),
               "The game's files look damaged or differ from the release the program was built from: the pack fnt_main "

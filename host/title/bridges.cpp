@@ -7,7 +7,9 @@
 
 #include "host/gpu/backend.h"
 #include "host/runtime/bind.h"
+#include "host/runtime/dispatch.h"
 #include "host/runtime/game_data.h"
+#include "host/runtime/trap.h"
 #include "host/shell/log.h"
 #include "host/title/wrap.h"
 
@@ -118,21 +120,43 @@ void TraceMusicEnqueue(X86Context& c) {
 }
 GUEST_OVERRIDE(0x6cce4, TraceMusicEnqueue, guest::Raw);
 
+// Why the read-error screen would show nothing, or "" when it shows its message: it draws the
+// message with the caption font, which a stop on the font pack itself leaves unloaded, and which
+// a damaged font pack leaves damaged.
+std::string WhyTheReadErrorScreenIsBlank(X86Context& c) {
+  const uint32_t font = memory::Load32(kReadErrorFont);
+  if (font == 0) return "its font is not loaded";
+  if (runtime::DamagedItemAt(font)) return "its font is damaged";
+  const uint32_t text = dispatch::CallGuest(c, kLookupOrDefault, {kReadErrorTextKey});
+  if (text == 0 || memory::Load16(text) == 0) return "its message is empty";
+  return "";
+}
+
 // The read-error screen shows one fixed message and never comes back; the log names the file
-// the title could not read, so that a player with a damaged or incomplete disc learns which.
-// That line is the stop's last: the stand-ins the run read on its way come before it.
+// the title could not read, so that a player with a damaged or incomplete disc learns which (and,
+// for a name the game built from the program's stand-ins, which they were). That line is the
+// stop's last: the stand-ins the run read on its way come before it. A screen that would show
+// nothing ends in a message box that names what failed instead.
 void ReportReadFailureToLog(X86Context& c) {
   const bool force = uint8_t(Arg(c, 4)) != 0;
   const uint32_t name = Arg(c, 8);
   if (force || int8_t(memory::Load8(kReadFailureCount)) >= 10) {
     if (!g_readFailureSaid.exchange(true)) {
       guest::NameStandInsOnTheWay();
-      if (name == 0)
-        log::Print(log::kError, "game: the game cannot read a file it streams from the disc; it stops at its read-error screen");
-      else
-        log::Print(log::kError, "game: the game cannot read \"%s\" from the disc; it stops at its read-error screen",
-                   memory::ReadGuestCString(name, kMusicNameLimit).c_str());
+      const std::string blank = WhyTheReadErrorScreenIsBlank(c);
+      const std::string shows = blank.empty() ? "" : ", which shows nothing: " + blank;
+      std::string what = "the game cannot read a file it streams from the disc";
+      if (name == 0) {
+        log::Print(log::kError, "game: %s; it stops at its read-error screen%s", what.c_str(), shows.c_str());
+      } else {
+        const std::string file = memory::ReadGuestCString(name, kMusicNameLimit);
+        const std::string built = guest::StandInsBehindName(file);
+        what = "the game cannot read \"" + file + "\" from the disc";
+        log::Print(log::kError, "game: %s%s; it stops at its read-error screen%s", what.c_str(),
+                   built.empty() ? "" : (" (" + built + ")").c_str(), shows.c_str());
+      }
       log::Flush();
+      if (!blank.empty()) runtime::StopUnseen(kReportReadFailure, what);
     }
   }
   RunTranslated(c, kReportReadFailure);

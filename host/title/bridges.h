@@ -37,6 +37,11 @@ inline constexpr uint32_t kHeroCount = 15;
 // it shows the read-error screen and never comes back.
 inline constexpr uint32_t kReportReadFailure = 0x1fc62;  // cdecl (force byte, file name or 0)
 inline constexpr uint32_t kReadFailureCount = 0x2ae2c1;  // signed byte
+// What the read-error screen draws: its message, the text LookupOrDefault gives for a key of the
+// image, with the caption font of the start-up font pack.
+inline constexpr uint32_t kReadErrorFont = 0x2c3004;     // the font word, 0 until the font is loaded
+inline constexpr uint32_t kReadErrorTextKey = 0x1b4e8c;  // the message's key
+inline constexpr uint32_t kLookupOrDefault = 0x72d08;    // cdecl (key): the UTF-16 text, or the default
 inline constexpr uint32_t kMusicChannels = 0x42af00;  // 3 records of 840 bytes
 inline constexpr uint32_t kMusicChannelSize = 840;
 inline constexpr uint32_t kMusicQueuedOffset = 836;

@@ -1,11 +1,15 @@
 #include "host/title/bridges.h"
 
 #include <atomic>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "host/gpu/backend.h"
 #include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
+#include "host/runtime/trap.h"
 #include "host/title/adaptation_test.h"
 
 namespace title {
@@ -44,6 +48,21 @@ class BridgesTest : public title_test::AdaptationTest {
     EXPECT_EQ(c.ecx, 0x4444u);
   }
   void SetHeroLevel(uint32_t hero, uint8_t level) { PlantU8(kHeroTable + kHeroRecordSize * hero + 3, level); }
+  // What the read-error screen would draw: the caption font's word and the message the text
+  // lookup gives for the screen's key (none: a null answer). Each lookup's key is kept.
+  void ReadErrorScreenDraws(uint32_t font, const std::optional<std::u16string>& message) {
+    PlantU32(kReadErrorFont, font);
+    uint32_t text = 0;
+    if (message) {
+      text = Alloc(uint32_t(2 * message->size() + 2));
+      for (size_t i = 0; i < message->size(); ++i) memory::Store16(text + 2 * uint32_t(i), uint16_t((*message)[i]));
+    }
+    Fake<guest::Cdecl, uint32_t(uint32_t)>(kLookupOrDefault, [this, text](uint32_t key) {
+      lookedUp.push_back(key);
+      return text;
+    });
+  }
+  std::vector<uint32_t> lookedUp;
   int Lines(const std::string& text) {
     int n = 0;
     for (const std::string& l : LogLines()) n += l.find(text) != std::string::npos;
@@ -140,6 +159,9 @@ TEST_F(BridgesTest, TracesOffForwardOnly) {
 // The read-error screen names the file once in the log; the unforced failures the title
 // shrugs off (the first ten) say nothing.
 TEST_F(BridgesTest, ReadFailureNamesTheFileOnceWhenTheErrorScreenComes) {
+  ReadErrorScreenDraws(0x5F3C0, u"Disc error");
+  runtime::ForgetDamagedFiles();
+  runtime::NoteDamagedItemAt(0x5F3C4);  // an item other than its font
   std::vector<std::pair<uint32_t, uint32_t>> calls;
   Body(kReportReadFailure, [&](X86Context& c) {
     calls.emplace_back(memory::Load32(c.esp + 4), memory::Load32(c.esp + 8));
@@ -152,18 +174,21 @@ TEST_F(BridgesTest, ReadFailureNamesTheFileOnceWhenTheErrorScreenComes) {
   PlantU8(kReadFailureCount, 10);
   Call<guest::Cdecl, void(uint32_t, uint32_t)>(kReportReadFailure, 0, name);
   Call<guest::Cdecl, void(uint32_t, uint32_t)>(kReportReadFailure, 1, name);
-  EXPECT_EQ(Lines("error: game: the game cannot read \"levels.pak\" from the disc; it stops at its read-error screen"), 1);
+  EXPECT_EQ(Lines("error: game: the game cannot read \"levels.pak\" from the disc; it stops at its read-error screen\n"), 1);
   ASSERT_EQ(calls.size(), 3u);
   EXPECT_EQ(calls[2], std::make_pair(1u, name));
+  EXPECT_EQ(lookedUp, std::vector<uint32_t>{kReadErrorTextKey}) << "the screen's message, looked for once";
 
   ResetBridgesForTests();
   Call<guest::Cdecl, void(uint32_t, uint32_t)>(kReportReadFailure, 1, 0);
   EXPECT_EQ(Lines("the game cannot read a file it streams from the disc"), 1);
+  runtime::ForgetDamagedFiles();
 }
 
 // The line naming the file the game cannot read is the stop's last: the stand-ins the run read
 // on its way are named before it.
 TEST_F(BridgesTest, TheReadErrorScreensLineComesAfterTheStandInsTheRunRead) {
+  ReadErrorScreenDraws(0x5F3C0, u"Disc error");
   int screens = 0;
   Body(kReportReadFailure, [&](X86Context& c) {
     ++screens;
@@ -188,6 +213,75 @@ TEST_F(BridgesTest, TheReadErrorScreensLineComesAfterTheStandInsTheRunRead) {
   EXPECT_THAT(lines[2], testing::HasSubstr("error: game: the game cannot read \"levels.pak\" from the disc; it stops "
                                            "at its read-error screen"));
   EXPECT_EQ(screens, 1);
+}
+
+// A read-error screen that would show nothing (its font not loaded, its message empty or none)
+// ends in a stop the player is told of, naming the file: the line says why the screen is blank,
+// and the screen itself never runs.
+TEST_F(BridgesTest, AReadErrorScreenThatWouldShowNothingEndsInAStopNamingTheFile) {
+  const struct {
+    uint32_t font;
+    bool fontDamaged;
+    std::optional<std::u16string> message;
+    uint8_t force, count;
+    bool named;  // the file's name is handed over
+    const char* why;
+    size_t lookups;
+  } cases[] = {
+      {0, false, u"Disc error", 1, 0, true, "its font is not loaded", 0},
+      {0x5F3C0, true, u"Disc error", 1, 0, true, "its font is damaged", 0},
+      {0x5F3C0, false, u"", 1, 0, true, "its message is empty", 1},
+      {0x5F3C0, false, std::nullopt, 1, 0, true, "its message is empty", 1},
+      {0, false, u"Disc error", 0, 10, false, "its font is not loaded", 0},  // the eleventh failure, of a streamed file
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.why);
+    ResetBridgesForTests();
+    runtime::ForgetDamagedFiles();
+    runtime::NoteDamagedItemAt(0x61A80);  // another item
+    if (k.fontDamaged) runtime::NoteDamagedItemAt(k.font);
+    lookedUp.clear();
+    ReadErrorScreenDraws(k.font, k.message);
+    int screens = 0;
+    Body(kReportReadFailure, [&](X86Context& c) {
+      ++screens;
+      c.esp += 4;
+    });
+    PlantU8(kReadFailureCount, k.count);
+    const std::string item = "fnt_" + std::to_string(&k - cases);  // a name of the case's own
+    const uint32_t name = k.named ? AllocString(item) : 0;
+    const std::string file = k.named ? "the game cannot read \"" + item + "\" from the disc"
+                                     : "the game cannot read a file it streams from the disc";
+    try {
+      Call<guest::Cdecl, void(uint32_t, uint32_t)>(kReportReadFailure, k.force, name);
+      ADD_FAILURE() << "no stop";
+    } catch (const runtime::GuestTrapped& stop) {
+      EXPECT_EQ(stop.info.cause, runtime::TrapCause::kUnseenStop);
+      EXPECT_EQ(stop.info.address, kReportReadFailure);
+      EXPECT_EQ(stop.info.message, file);
+    }
+    EXPECT_EQ(screens, 0);
+    EXPECT_EQ(lookedUp.size(), k.lookups);
+    EXPECT_EQ(Lines("error: game: " + file + "; it stops at its read-error screen, which shows nothing: " + k.why +
+                    "\n"),
+              1);
+  }
+  runtime::ForgetDamagedFiles();
+}
+
+// A name the game built from the program's stand-ins (a pack's path from its format's) is named
+// with them in the read-error screen's line; another name is not.
+TEST_F(BridgesTest, TheReadErrorScreensLineNamesTheStandInsItsNameWasBuiltFrom) {
+  ReadErrorScreenDraws(0x5F3C0, u"Disc error");
+  Body(kReportReadFailure, [](X86Context& c) { c.esp += 4; });
+  guest::NoteNameBuilt("fnt_main", "d:\\fnt_main", {kBridgeReadOnTheWay});
+  guest::NoteNameBuilt("other", "d:\\other", {kBridgeReadOnTheWay});
+  Call<guest::Cdecl, void(uint32_t, uint32_t)>(kReportReadFailure, 1, AllocString("fnt_main"));
+  EXPECT_EQ(Lines("error: game: the game cannot read \"fnt_main\" from the disc (a name it built from the program's "
+                  "stand-ins, not from the game's own texts: \"d:\\x5Cfnt_main\" from kBridgeReadOnTheWay "
+                  "\"readbeforethestop\"); it stops at its read-error screen\n"),
+            1);
+  EXPECT_EQ(Lines("other"), 0);
 }
 
 TEST_F(BridgesTest, CaptureTimerSchedule) {

@@ -1,3 +1,4 @@
+#include <array>
 #include <string>
 #include <vector>
 
@@ -314,11 +315,61 @@ TEST_F(AnimationUpdateTest, RootTranslationMovesTheAccumulatorNotTheBone) {
   EXPECT_EQ(P(p).flagSummary, kTrackRootTranslation | kTrackPersistent);
 }
 
-TEST_F(AnimationUpdateTest, NormalSpeedIsAStepOfOne) {
+// The root's rotation at the track's time, base + delta x (time - t1), gives the heading; the
+// accumulator gets its change since the last extraction, unweighted. A loop first extracts at
+// the clip's end, then again at the wrapped time.
+TEST_F(AnimationUpdateTest, RootYawAddsTheHeadingsChangeToTheAccumulator) {
+  std::vector<std::array<float, 4>> asked;
+  const std::vector<int16_t> headings = {77, 1000, 2500, -3000, 400};  // the first for the sampler's own decode
+  size_t given = 0;
+  Fake<guest::Regs<guest::Reg::Eax>, uint32_t(uint32_t)>(0x141AF, [&](uint32_t q) {
+    asked.push_back({memory::LoadF32(q), memory::LoadF32(q + 4), memory::LoadF32(q + 8), memory::LoadF32(q + 12)});
+    return uint32_t(uint16_t(headings.at(given++)));
+  });
   const uint32_t p = Player(1);
+  Push(p, Clip(3), kTrackRootYaw | kTrackLoop | kTrackPersistent, 0.25f, 0.0f);
+  Call<Cdecl, void(uint32_t)>(0x149A5, AnimationPlayer::Track(p, 0));
+  ClipSampler& sampler = memory::Ref<ClipSampler>(Track(p, 0).sampler);
+  sampler.rootHeading = 100;
+  asked.clear();
+  BoneChannel& root = sampler.bones[0];
+  root.t1 = 1;
+  const float base[4] = {0.5f, -0.25f, 0.125f, 2.0f}, delta[4] = {0.25f, 0.5f, -1.0f, 0.0625f};
+  for (int i = 0; i < 4; ++i) root.rotation[i] = base[i], root.rotationDelta[i] = delta[i];
+  auto at = [&](float t) {
+    std::array<float, 4> q;
+    for (int i = 0; i < 4; ++i) q[i] = base[i] + delta[i] * (t - 1);
+    return q;
+  };
+  const uint32_t yaw = Alloc(4);
+  memory::Store16(yaw, 0x1234);
+  Update(p, 1.0f, 0, 0, yaw);  // time 1
+  EXPECT_EQ(int16_t(memory::Load16(yaw)), 1000 - 100);
+  Update(p, 1.0f, 0, 0, yaw);  // time 2
+  EXPECT_EQ(int16_t(memory::Load16(yaw)), 2500 - 1000);
+  Update(p, 1.0f, 0, 0, yaw);  // time 3: at the end (-3000), then wrapped to 0 (400)
+  EXPECT_EQ(int16_t(memory::Load16(yaw)), -3000 - 2500 + 400 + 3000);
+  EXPECT_EQ(sampler.rootHeading, 400);
+  EXPECT_EQ(asked, (std::vector<std::array<float, 4>>{at(1), at(2), at(3), at(0)}));
+}
+
+TEST_F(AnimationUpdateTest, NormalSpeedIsAStepOfOne) {
+  const uint32_t p = Player(2);
   Push(p, Clip(30), kTrackPersistent, 1.0f, 0.0f, 3.0f);
+  // The update first breaks the pose link and detaches the sampler of a record not in use.
+  const uint32_t entry = Alloc(0x620), stale = Alloc(sizeof(ClipSampler));
+  memory::Store32(entry + 0x610, p);
+  P(p).pose = entry;
+  Track(p, 1).sampler = stale;
+  Track(p, 1).flags = kTrackLoop;
+  memory::Ref<ClipSampler>(stale).owner = AnimationPlayer::Track(p, 1);
   Call<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t)>(kNormalSpeedAt, p, 0u, 0u, 0u);
   EXPECT_FLOAT_EQ(Track(p, 0).time, 4.0f);
+  EXPECT_EQ(P(p).pose, 0u);
+  EXPECT_EQ(memory::Load32(entry + 0x610), 0u);
+  EXPECT_EQ(Track(p, 1).sampler, 0u);
+  EXPECT_EQ(Track(p, 1).flags, 0);
+  EXPECT_EQ(memory::Ref<ClipSampler>(stale).owner, 0u);
 }
 
 TEST_F(AnimationUpdateTest, FixupAndBindPrepareTheClipsPointersSoundsAndIds) {
@@ -348,7 +399,11 @@ TEST_F(AnimationUpdateTest, FixupAndBindPrepareTheClipsPointersSoundsAndIds) {
     names.push_back(memory::ReadGuestCString(name, 1000));
     return names.size() == 1 ? 0x7000u : 0u;
   });
-  Fake<Cdecl, double(uint32_t)>(kClipSoundEndTimeAt, [](uint32_t) { return 1.5; });
+  std::vector<uint32_t> timed;
+  Fake<Cdecl, double(uint32_t)>(kClipSoundEndTimeAt, [&](uint32_t asked) {
+    timed.push_back(asked);
+    return 1.5;
+  });
 
   EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t)>(kFixupAt, clip)), clip);
   EXPECT_EQ(k.stream, clip + 100);
@@ -367,14 +422,20 @@ TEST_F(AnimationUpdateTest, FixupAndBindPrepareTheClipsPointersSoundsAndIds) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(memory::Ref<AnimationEvent>(clip + 600 + 28 * uint32_t(i)).id, ids[i]) << i;
   EXPECT_EQ(memory::Ref<AnimationEvent>(clip + 600).pitch, 5);  // kept from version 1 on
   EXPECT_EQ(k.soundEndFrame, 45);
+  EXPECT_EQ(timed, std::vector<uint32_t>{clip});
 }
 
 TEST_F(AnimationUpdateTest, VersionZeroClipLosesItsVariationAndAnEmptyTableMakesIdsNothing) {
   const uint32_t clip = Clip(30, {{0, 0, 0}, {1, -5, 0}});
   memory::Ref<AnimationEvent>(memory::Ref<AnimationClip>(clip).events).volumeSpread = 7;
   Fake<Cdecl, uint32_t(uint32_t)>(kFindSoundSampleAt, [](uint32_t) { return 0u; });
-  Fake<Cdecl, double(uint32_t)>(kClipSoundEndTimeAt, [](uint32_t) { return 0.0; });
+  std::vector<uint32_t> timed;
+  Fake<Cdecl, double(uint32_t)>(kClipSoundEndTimeAt, [&](uint32_t asked) {
+    timed.push_back(asked);
+    return 0.0;
+  });
   Call<Cdecl, void(uint32_t)>(kBindAt, clip);
+  EXPECT_EQ(timed, std::vector<uint32_t>{clip});
   const uint32_t events = memory::Ref<AnimationClip>(clip).events;
   EXPECT_EQ(memory::Ref<AnimationEvent>(events).volumeSpread, 0);
   EXPECT_EQ(memory::Ref<AnimationEvent>(events).id, -1);

@@ -82,15 +82,20 @@ class PoseTest : public testing_guest::GuestTest {
 };
 
 TEST_F(PoseTest, TracksAboveTheBaseBlendByTheirWeight) {
+  // A rotation of the opposite sign (the same turn) is negated before it blends: the shorter way.
   struct Case {
     float w;
     uint16_t flags;
     float x;
-  } cases[] = {{0.5f, 0, 3.0f}, {0.5f, kTrackEased, 3.0f}, {0.25f, kTrackEased, 2.3125f}, {0.0f, 0, 2.0f}};
+    float topRotationW = 1.0f;
+  } cases[] = {{0.5f, 0, 3.0f}, {0.5f, kTrackEased, 3.0f}, {0.25f, kTrackEased, 2.3125f}, {0.0f, 0, 2.0f},
+               {0.5f, 0, 3.0f, -1.0f}};
   for (const Case& k : cases) {
     const uint32_t p = Player();
     AddTrack(p, Clip(2), 2.0f, 1.0f);
-    AddTrack(p, Clip(2), 4.0f, k.w, k.flags);
+    const uint32_t top = AddTrack(p, Clip(2), 4.0f, k.w, k.flags);
+    for (BoneChannel& ch : memory::Ref<ClipSampler>(memory::Ref<AnimationTrack>(top).sampler).bones)
+      ch.rotation[3] = k.topRotationW;
     Call<Cdecl, void(uint32_t, uint32_t)>(kComputePoseAt, p, 1u);
     const uint32_t entry = memory::Ref<AnimationPlayer>(p).pose;
     ASSERT_NE(entry, 0u);

@@ -52,7 +52,10 @@ class MusicEngineTest : public testing_guest::GuestTest {
       memory::Store32(b, fileSize);
       return 1u;
     });
-    Fake<Cdecl, void(uint32_t, uint32_t)>(0x1FC62, [this](uint32_t, uint32_t) { log.push_back("loading"); });
+    // Its name is not read; a force of 1 would never return.
+    Fake<Cdecl, void(uint32_t, uint32_t)>(0x1FC62, [this](uint32_t force, uint32_t) {
+      log.push_back("loading " + std::to_string(force));
+    });
     Fake<Cdecl, uint32_t()>(0x52CA3, [this]() { return packReadActive; });
     Fake<Cdecl, uint32_t()>(platform::kReturnsOneAt, []() { return 1u; });
     Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
@@ -126,7 +129,7 @@ TEST_F(MusicEngineTest, EnqueueingFillsTheQueueOfEight) {
   // A file that cannot be opened draws a loading frame and queues nothing.
   Enqueue(0, "missing", 0, 0, 144);
   EXPECT_EQ(MusicChannel(0).queued, 0u);
-  EXPECT_EQ(log, std::vector<std::string>{"loading"});
+  EXPECT_EQ(log, std::vector<std::string>{"loading 0"});
   // A name longer than the field is cut to 19 characters.
   Enqueue(0, "a-very-long-music-file-name.xmu", 0, 0, 144);
   EXPECT_STREQ(MusicChannel(0).queue[0].name, "a-very-long-music-f");
@@ -233,8 +236,15 @@ TEST_F(MusicEngineTest, CompletedPacketsFreeTheirSlotsAndTheStatusFollowsThem) {
   EXPECT_EQ(ch.slots[0].state, 0u);
   EXPECT_EQ(ch.slots[1].state, 1u);
   EXPECT_EQ(ch.lastCompletedEnd, 0x9000u);
+  // A flush marks the taken slots flushed, which the update frees once the stream reports them
+  // complete, as it does submitted ones.
+  Command(kMusicFlush, 0);
+  EXPECT_EQ(log, std::vector<std::string>{"flush 0"});
+  EXPECT_EQ(ch.slots[0].state, 0u);
+  EXPECT_EQ(ch.slots[1].state, 2u);
   CompleteAll(0);
   EXPECT_EQ(Status(0), 0u);
+  EXPECT_EQ(ch.slots[1].state, 0u);
   EXPECT_EQ(ch.lastCompletedEnd, 0xA000u);
   // Bytes still to read keep it playing; queued entries report their flags.
   ch.bytesLeft = 72;

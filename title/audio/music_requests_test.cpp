@@ -154,6 +154,8 @@ TEST_F(MusicRequestsTest, TheMusicListTakesTheFirstEntryOfAName) {
   using Sig = void(uint32_t, uint32_t, uint32_t);
   Call<Cdecl, Sig>(0x6D6EE, 1u, AllocString("theme"), 36u);
   EXPECT_TRUE(queued.empty());
+  Call<Cdecl, Sig>(0x6D6EE, 1u, AllocString("calm"), 36u);  // not in the list
+  EXPECT_TRUE(queued.empty());
   Call<Cdecl, Sig>(0x6D6EE, 1u, AllocString("menu"), 36u);
   ASSERT_EQ(queued.size(), 1u);
   EXPECT_EQ(queued[0].file, "music.xmu");
@@ -266,7 +268,7 @@ class AmbientMusicTest : public MusicRequestsTest {
 TEST_F(AmbientMusicTest, SetsAreParsedWithTheirWaitsValuesAndNames) {
   memory::Store32(0x2AFA28, 77);
   state = 77;
-  Parse("; ambient music\r\n\r\n5\r\nname=wind\r\n[10-20]\r\n3\r\nName=Forest\r\nname=cave\r\n7\r\n;skip\r\n"
+  Parse("; ambient music\r\n\r\n[soon-late]\r\n5\r\nname=wind\r\n[10-20]\r\n3\r\nName=Forest\r\nname=cave\r\n7\r\n;skip\r\n"
         "bad line\nname=orphan\n");
   ASSERT_EQ(AmbientMusicSetCount.Get(), 2u);
   const AmbientMusicSet& a = memory::Ref<AmbientMusicSet>(kAmbientMusicSets);

@@ -44,8 +44,9 @@ class SamplePlayTest : public testing_guest::GuestTest {
       Log(b, "pitch " + std::to_string(p));
       return 0u;
     });
-    Fake<Stdcall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x191962, [this](uint32_t b, uint32_t, uint32_t, uint32_t f) {
-      Log(b, "play " + std::to_string(f));
+    Fake<Stdcall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x191962, [this](uint32_t b, uint32_t r1,
+                                                                                   uint32_t r2, uint32_t f) {
+      Log(b, "play " + std::to_string(r1) + " " + std::to_string(r2) + " " + std::to_string(f));
       return 0u;
     });
     Fake<Stdcall, uint32_t(uint32_t, uint32_t)>(0x19199E, [this](uint32_t b, uint32_t mode) {
@@ -100,9 +101,13 @@ TEST_F(SamplePlayTest, AStartTakesTheFirstIdleSlot) {
   EXPECT_EQ(Slot(1)->flags, kSlotPlaying);
   EXPECT_EQ(Slot(1)->ownerVoice, -1);
   EXPECT_EQ(log, (std::vector<std::string>{"1 bins 0 0", "1 data " + std::to_string(h + 48) + " 720",
-                                           "1 pitch -4096", "1 play 2"}));
+                                           "1 pitch -4096", "1 play 0 0 2"}));
   for (uint32_t s = 0; s < kSoundBufferSlotCount; ++s) busy[0xB000 + s] = 1;
   EXPECT_EQ(Play(h, 0), -1);
+  // A slot without a buffer counts as free.
+  memory::Store32(kSoundBuffers + 4 * 5, 0);
+  EXPECT_EQ(Play(h, 0), 5);
+  EXPECT_EQ(Slot(5)->flags, kSlotPlaying);
 }
 
 TEST_F(SamplePlayTest, BeyondTheFarDistanceAOneShotIsRefusedALoopStartsSilent) {
@@ -114,7 +119,7 @@ TEST_F(SamplePlayTest, BeyondTheFarDistanceAOneShotIsRefusedALoopStartsSilent) {
   EXPECT_EQ(Play(loop, far), 0);
   EXPECT_EQ(Slot(0)->flags, kSlotPlaying | kSlotLooping);
   EXPECT_EQ(log.front(), "0 bins -4900 -4900");
-  EXPECT_EQ(log.back(), "0 play 3");
+  EXPECT_EQ(log.back(), "0 play 0 0 3");
 }
 
 TEST_F(SamplePlayTest, PanningFollowsTheListenersXAxis) {
@@ -162,8 +167,13 @@ TEST_F(SamplePlayTest, ADelayedStartWaitsForItsFrame) {
   Call<Cdecl, void()>(kStartDelayedAt);
   EXPECT_EQ(r->dueFrame, 0u);
   EXPECT_EQ(Slot(0)->ownerVoice, 4);
-  EXPECT_EQ(log.back(), "0 play 2");
+  EXPECT_EQ(log.back(), "0 play 0 0 2");
   EXPECT_EQ(CurrentSoundVoice.Get(), -1);
+  // With every record waiting, a further delayed start is dropped.
+  auto record = [](uint32_t i) { return Ptr<DelayedSample>(kDelayedSamples + i * sizeof(DelayedSample)); };
+  for (uint32_t i = 0; i < kDelayedSampleCount; ++i) record(i)->dueFrame = 100 + i;
+  EXPECT_EQ(Play(h, 0, 1.0f, 1.0f, 0.5f), -1);
+  for (uint32_t i = 0; i < kDelayedSampleCount; ++i) EXPECT_EQ(record(i)->dueFrame, 100 + i) << i;
 }
 
 TEST_F(SamplePlayTest, AnOverlayPausesAllButUnpausableSlots) {

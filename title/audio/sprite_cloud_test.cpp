@@ -1,5 +1,6 @@
 #include "title/audio/sprite_cloud.h"
 
+#include <algorithm>
 #include <deque>
 #include <vector>
 
@@ -31,29 +32,49 @@ class SpriteCloudTest : public testing_guest::GuestTest {
           constructed = true;
           return self;
         });
-    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t) {
+    // The object's generator: each draw records the object it was asked of.
+    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t self) {
+      drawers.push_back(self);
       if (randoms.empty()) return defaultRandom;
       int32_t r = randoms.front();
       randoms.pop_front();
       return r;
     });
-    Fake<Thiscall, double(uint32_t)>(0x5A07F, [this](uint32_t) { return fraction; });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5A119, [this](uint32_t, uint32_t out) {
+    Fake<Thiscall, double(uint32_t)>(0x5A07F, [this](uint32_t self) {
+      drawers.push_back(self);
+      if (fractions.empty()) return fraction;
+      const double f = fractions.front();
+      fractions.pop_front();
+      return f;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5A119, [this](uint32_t self, uint32_t out) {
+      drawers.push_back(self);
       ++points;
       memory::StoreF32(out, 0.5f);
       memory::StoreF32(out + 4, -0.25f);
       memory::StoreF32(out + 8, 0.0f);
       return out;
     });
-    Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [](uint32_t) { return uint64_t(0x22) << 32 | 0x11; });
-    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x5D91F, [this](uint32_t, uint32_t low, uint32_t high) {
+    Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [this](uint32_t self) {
+      maskRead = self;
+      return uint64_t(0x22) << 32 | 0x11;
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x5D91F, [this](uint32_t self, uint32_t low, uint32_t high) {
+      maskWritten = self;
       mask = {low, high};
     });
-    Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t) { listed = true; });
-    Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
-    Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.5; });
-    Fake<Cdecl, uint32_t(uint32_t, float)>(0x45EFD, [this](uint32_t, float radius) {
+    Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t object) { listed = object; });
+    Fake<Cdecl, double(int32_t)>(0x3748B, [this](int32_t a) {
+      angles.push_back(a);
+      return 1.0;
+    });
+    Fake<Cdecl, double(int32_t)>(0x37520, [this](int32_t a) {
+      angles.push_back(a);
+      return 0.5;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, float)>(0x45EFD, [this](uint32_t position, float radius) {
       EXPECT_EQ(radius, kCloudRadius());
+      nearQueries.push_back(position);
       return near;
     });
     using QueueSig = void(float, float, float, float, float, int32_t, int32_t, int32_t, int32_t, uint32_t, int32_t,
@@ -80,11 +101,15 @@ class SpriteCloudTest : public testing_guest::GuestTest {
     int32_t angle;
   };
   std::deque<int32_t> randoms;
+  std::deque<double> fractions;
   int32_t defaultRandom = 1;  // 1 mod 12: no birth
   double fraction = 0.5;
   uint32_t near = 1;
   int points = 0;
-  bool constructed = false, listed = false;
+  bool constructed = false;
+  uint32_t listed = 0, maskRead = 0, maskWritten = 0;
+  std::vector<uint32_t> drawers, nearQueries;
+  std::vector<int32_t> angles;
   std::pair<uint32_t, uint32_t> mask;
   std::vector<Drawn> drawn;
 };
@@ -119,7 +144,12 @@ TEST_F(SpriteCloudTest, ConstructionSetsTheDefaultsPreWarmsAndListsTheObject) {
   EXPECT_EQ(k.tickCounter, int32_t(kCloudLifetime() * kAudioFrameRate()));
   EXPECT_EQ(Live(self), 0u);
   EXPECT_EQ(mask, (std::pair<uint32_t, uint32_t>{0x11 | 0x04040200, 0x22}));
-  EXPECT_TRUE(listed);
+  EXPECT_EQ(maskRead, self);
+  EXPECT_EQ(maskWritten, self);
+  EXPECT_EQ(listed, self);
+  // Every pre-warm tick (and nudge) drew from the object's own generator.
+  EXPECT_GE(drawers.size(), size_t(k.tickCounter));
+  EXPECT_EQ(size_t(std::count(drawers.begin(), drawers.end(), self)), drawers.size());
 }
 
 TEST_F(SpriteCloudTest, APreWarmedCloudIsFullAndAFullRingTakesNoBirth) {
@@ -145,18 +175,24 @@ TEST_F(SpriteCloudTest, ABirthPlacesTheSpriteOnTheDiscWithARandomDrift) {
   k.head = k.tail = 7;
   k.nextNudge = 1 << 30;
   randoms = {24};  // 24 mod 12 = 0
-  fraction = 0.0;
+  fractions = {0.0, 1.0};  // the x drift's draw, then the y drift's
+  drawers.clear();
+  nearQueries.clear();
   SpriteCloud::Update(c, self);
+  EXPECT_EQ(nearQueries, std::vector<uint32_t>{self + 56});
+  EXPECT_EQ(drawers, std::vector<uint32_t>(4, self));  // birth's draw, the point, two drifts
   ASSERT_EQ(Live(self), 1u);
   const CloudSprite& s = k.sprites[7];
-  int16_t drift = int16_t(fpu::Truncate((0.0 - double(kCloudRandomCentre())) * 2.0));
+  int16_t driftX = int16_t(fpu::Truncate((0.0 - double(kCloudRandomCentre())) * 2.0));
+  int16_t driftY = int16_t(fpu::Truncate((1.0 - double(kCloudRandomCentre())) * 2.0));
+  ASSERT_NE(driftX, driftY);
   int16_t x = int16_t(fpu::Truncate(0.5 * double(kCloudSpread()) * double(kCloudOffsetScale())));
   int16_t y = int16_t(fpu::Truncate(-0.25 * double(kCloudSpread()) * double(kCloudOffsetScale())));
-  EXPECT_EQ(s.driftX, drift);
-  EXPECT_EQ(s.driftY, drift);
+  EXPECT_EQ(s.driftX, driftX);
+  EXPECT_EQ(s.driftY, driftY);
   // The tick that bore it moved and aged it once.
-  EXPECT_EQ(s.x, x + drift);
-  EXPECT_EQ(s.y, y + drift);
+  EXPECT_EQ(s.x, x + driftX);
+  EXPECT_EQ(s.y, y + driftY);
   EXPECT_EQ(s.age, 10);
   EXPECT_EQ(k.tickCounter, ticks + 1);
 }
@@ -170,8 +206,10 @@ TEST_F(SpriteCloudTest, ANudgePushesOneGroupOfSprites) {
   k.sprites[2] = {0, 0, 0, 1, 1};
   k.nextNudge = k.tickCounter;
   int32_t tick = k.tickCounter;
-  randoms = {1, 0, 5};  // no birth, angle 0, group 5 & 3 = 1
+  randoms = {1, 0x1234, 5};  // no birth, the angle, group 5 & 3 = 1
+  angles.clear();
   SpriteCloud::Update(c, self);
+  EXPECT_EQ(angles, (std::vector<int32_t>{0x1234, 0x1234}));
   // cos 1.0 and sin 0.5 times the strength 2.
   EXPECT_EQ(k.sprites[1].driftX, 3);
   EXPECT_EQ(k.sprites[1].driftY, 2);

@@ -99,7 +99,11 @@ TEST_F(VoicesTest, APositionOrAnEmitterPlacesTheVoice) {
     links = {a, b, v};
     return 0u;
   });
-  Fake<Cdecl, uint32_t(uint32_t)>(0x528A8, [](uint32_t) { return 0u; });
+  std::vector<uint32_t> released;
+  Fake<Cdecl, uint32_t(uint32_t)>(0x528A8, [&](uint32_t head) {
+    released.push_back(head);
+    return 0u;
+  });
   int32_t h = Call<Cdecl, int32_t(uint32_t, float, float, float, float)>(kPlaySoundAtAt, Sound(0), 1.0f, 2.0f, 3.0f, 1.0f);
   EXPECT_EQ(h & 0xFF, 31);
   EXPECT_EQ(Voice(31)->position[2], 3.0f);
@@ -109,12 +113,17 @@ TEST_F(VoicesTest, APositionOrAnEmitterPlacesTheVoice) {
   memory::Store32(emitter, table);
   memory::Store32(table + 4, kPositionAt);
   memory::StoreF32(where + 4, 7.0f);
-  Fake<Thiscall, uint32_t(uint32_t)>(kPositionAt, [where](uint32_t) { return where; });
+  Fake<Thiscall, uint32_t(uint32_t)>(kPositionAt, [where, emitter](uint32_t self) {
+    EXPECT_EQ(self, emitter);
+    return where;
+  });
   overlay = 1;
   Call<Cdecl, int32_t(uint32_t, uint32_t, float)>(kPlaySoundAt, Sound(0), emitter, 1.0f);
   EXPECT_EQ(Voice(30)->position[1], 7.0f);
   EXPECT_EQ(Voice(30)->unpausable, 1u);
   EXPECT_EQ(links, (std::vector<uint32_t>{uint32_t(kSoundVoices + 30 * 80 + 40), emitter + 32, emitter}));
+  // Each start first released the voice's old emitter link.
+  EXPECT_EQ(released, (std::vector<uint32_t>{uint32_t(kSoundVoices + 31 * 80 + 40), uint32_t(kSoundVoices + 30 * 80 + 40)}));
 }
 
 TEST_F(VoicesTest, StoppingFreesAMatchingVoiceAndStopsItsSlots) {
@@ -287,7 +296,10 @@ TEST_F(VoiceUpdateTest, VoicesFollowTheirEmitterOrTheListenerAndLevelTheirSlots)
   memory::Store32(emitter, table);
   memory::Store32(table + 4, kEmitterPositionAt);
   for (uint32_t k = 0; k < 3; ++k) memory::StoreF32(where + 4 * k, 5.0f + float(k));
-  Fake<Thiscall, uint32_t(uint32_t)>(kEmitterPositionAt, [where](uint32_t) { return where; });
+  Fake<Thiscall, uint32_t(uint32_t)>(kEmitterPositionAt, [where, emitter](uint32_t self) {
+    EXPECT_EQ(self, emitter);
+    return where;
+  });
   memory::Store32(node + 12, emitter);
   Voice(30)->emitterLinks = node;
   for (uint32_t k = 0; k < 3; ++k) memory::StoreF32(0x44668C + 4 * k, 1.0f + float(k));

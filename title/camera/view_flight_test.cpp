@@ -34,8 +34,15 @@ class ViewFlightTest : public testing_guest::GuestTest {
     V().mode = 1;
     saves = CountCalls(0x179D8);
     restores = CountCalls(0x19D65);
-    Fake<Thiscall, void(uint32_t, float, float, float, uint32_t)>(0x17C2E, [this](uint32_t, float, float, float, uint32_t) {
+    // The camera is placed at the eye the step has just written.
+    Fake<Thiscall, void(uint32_t, float, float, float, uint32_t)>(0x17C2E, [this](uint32_t self, float x, float y,
+                                                                                  float z, uint32_t direction) {
       ++placed;
+      EXPECT_EQ(self, view);
+      EXPECT_EQ(direction, 0u);
+      EXPECT_EQ(x, Eye().x);
+      EXPECT_EQ(y, Eye().y);
+      EXPECT_EQ(z, Eye().z);
     });
     Fake<Thiscall, void(uint32_t, int32_t, uint32_t)>(0x17A3D, [this](uint32_t, int32_t mode, uint32_t name) {
       V().mode = mode;
@@ -53,9 +60,19 @@ class ViewFlightTest : public testing_guest::GuestTest {
                                          testing_core::TestRoutine(7)}));
     position = Alloc(12);
     memory::Ref<Vec3f>(position) = {10.0f, 20.0f, 30.0f};
-    Fake<Thiscall, uint32_t(uint32_t)>(testing_core::TestRoutine(1), [this](uint32_t) { return position; });
-    Fake<Thiscall, uint16_t(uint32_t)>(testing_core::TestRoutine(3), [](uint32_t) { return uint16_t(0x6000); });
-    Fake<Thiscall, double(uint32_t)>(testing_core::TestRoutine(7), [](uint32_t) { return 4.0; });
+    // The followed object's position, heading and height, each asked of that object.
+    Fake<Thiscall, uint32_t(uint32_t)>(testing_core::TestRoutine(1), [this](uint32_t self) {
+      EXPECT_EQ(self, object);
+      return position;
+    });
+    Fake<Thiscall, uint16_t(uint32_t)>(testing_core::TestRoutine(3), [this](uint32_t self) {
+      EXPECT_EQ(self, object);
+      return uint16_t(0x6000);
+    });
+    Fake<Thiscall, double(uint32_t)>(testing_core::TestRoutine(7), [this](uint32_t self) {
+      EXPECT_EQ(self, object);
+      return 4.0;
+    });
     Fake<Cdecl, void(int32_t, uint32_t)>(0x1FC2D, [this](int32_t count, uint32_t overlay) {
       countdowns.push_back(count);
       EXPECT_EQ(overlay, 0u);

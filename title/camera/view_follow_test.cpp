@@ -42,7 +42,11 @@ class ViewFollowTest : public testing_guest::GuestTest {
     V().preset = 1;
     V().port = 1;
     pad = Alloc(56);
-    Fake<Cdecl, uint32_t(int32_t)>(0x5DE0B, [this](int32_t) { return pad; });
+    // The controlling port's pad.
+    Fake<Cdecl, uint32_t(int32_t)>(0x5DE0B, [this](int32_t port) {
+      EXPECT_EQ(port, V().port);
+      return pad;
+    });
     Fake<Cdecl, uint32_t(int32_t, int32_t)>(0x4AA7C, [](int32_t port, int32_t) { return uint32_t(0x7700 + port); });
     SessionPlayerCount = 1;
   }
@@ -174,18 +178,67 @@ TEST_F(ViewFollowTest, TheRightStickTurnsTheCamera) {
 }
 
 TEST_F(ViewFollowTest, ARefusedTurnShowsTheHintAndABlendFreezesTheYaw) {
-  SessionPlayerCount = 3;
-  V().yawSpeed = 40;
-  memory::StoreF32(pad + 32, 0.8f);
-  UpdateYaw();
-  EXPECT_EQ(V().yawSpeed, 40);
-  EXPECT_EQ(memory::Load32(0x2C4480 + 32), 120u);
-  EXPECT_EQ(memory::Load32(0x2C4440 + 32), 0x7701u);
+  // Three players: no turn at all; two spread wider than the limit: the speed shrinks by the
+  // turn exponent.
+  PlantF32(kFollowTurnExponent.kAddress, 0.5f);
+  struct Case {
+    int32_t players;
+    float spread;
+    int32_t speed;
+  };
+  for (const Case& k : {Case{3, 0.0f, 40}, Case{2, 0.75f, 20}}) {
+    SCOPED_TRACE(k.players);
+    SessionPlayerCount = k.players;
+    V().spread[2] = k.spread;
+    V().yawSpeed = 40;
+    V().yaw = 100;
+    memory::Store32(0x2C4480 + 32, 0);
+    memory::Store32(0x2C4440 + 32, 0);
+    memory::StoreF32(pad + 32, 0.8f);
+    UpdateYaw();
+    EXPECT_EQ(V().yawSpeed, k.speed);
+    EXPECT_EQ(V().yaw, 100 + k.speed);
+    EXPECT_EQ(memory::Load32(0x2C4480 + 32), 120u);
+    EXPECT_EQ(memory::Load32(0x2C4440 + 32), 0x7701u);
+  }
 
   V().blendRate = 0.25f;
   V().yaw = 7;
   UpdateYaw();
   EXPECT_EQ(V().yaw, 7);
+}
+
+// With the stick still, a single player's camera at preset 0 turns towards the back of the
+// first player in play's hero: k = min(diff / 16384, 1), m = 400 x direction x k^2, scaled by
+// the left stick's length and eased in by half.
+TEST_F(ViewFollowTest, TheAutomaticTurnFollowsTheHerosBackByTheLeftStick) {
+  PlantF32(kFollowAutoTurnScale.kAddress, 1.0f / 16384);
+  PlantF32(kFollowAutoTurnSpeed.kAddress, 400.0f);
+  PlantF32(kFollowAutoTurnEase.kAddress, 0.5f);
+  memory::Store32(0x2C2EF0, 1);
+  memory::Store32(0x2C2F74, 2);
+  const uint32_t hero = Alloc(16);
+  memory::Store32(state::kPlayerSlots + 184 * 2 + 0x6C, hero);
+  struct Case {
+    uint16_t facing, yaw;
+    int32_t speed;
+  };
+  // Target 0x3FFF - facing, a quarter turn away either way.
+  for (const Case& k : {Case{0x1000, 0x0FFF, 30}, Case{0x3000, 0x2FFF, -20}}) {
+    SCOPED_TRACE(k.facing);
+    memory::Store16(hero + 4, k.facing);
+    V().preset = 0;
+    V().blend = 1.0f;
+    V().yaw = int16_t(k.yaw);
+    V().yawSpeed = 10;
+    memory::StoreF32(pad + 24, 0.0f);
+    memory::StoreF32(pad + 28, 0.5f);
+    UpdateYaw();
+    EXPECT_EQ(V().yawSpeed, k.speed);
+    EXPECT_EQ(uint16_t(V().yaw), uint16_t(k.yaw + k.speed));
+  }
+  memory::Store32(0x2C2EF0, 0);
+  memory::Store32(0x2C2F74, 0);
 }
 
 TEST_F(ViewFollowTest, RecentringSpeedsUpUntilCloseThenEases) {

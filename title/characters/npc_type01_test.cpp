@@ -54,21 +54,7 @@ class NpcType01Test : public CharacterRigTest {
   }
   // Started scripts log "script <entry name address>"; the hold request before each is dropped.
   void FakeScripts() {
-    const uint32_t binding = MakeObject({{1, Returns(0)}});
-    SetSlot(npc, 39, Returns(binding));
-    const uint32_t emptyTable = Alloc(32);
-    memory::Store32(emptyTable + 20, Returns(AllocString("none")));
-    memory::Store32(0x1DF280, emptyTable);
-    Fake<Cdecl, uint32_t()>(0x698E2, [] { return 0u; });
-    const uint32_t slotObject = MakeObject({{0, Stub<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(
-                                                    [](uint32_t, uint32_t r, uint32_t name) {
-                                                      memory::Store32(r + 8, name);
-                                                      return r;
-                                                    })}});
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x69860, [slotObject](uint32_t, uint32_t) { return slotObject; });
-    SetSlot(behaviour, 4, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t ref) {
-      Log("script " + Hex(memory::Load32(ref + 8)));
-    }));
+    LogStartedScripts(npc);
     SetSlot(behaviour, 6, Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>([](uint32_t, uint32_t, uint32_t) {}));
   }
   void FakeCountLinks() {

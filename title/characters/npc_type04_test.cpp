@@ -350,26 +350,22 @@ class NpcType04StateTest : public NpcType04Test {
       return r;
     });
     // Started scripts log "script <entry name address>".
-    const uint32_t binding = MakeObject({{1, Returns(0)}});
-    SetSlot(npc, 39, Returns(binding));
-    const uint32_t emptyTable = Alloc(32);
-    memory::Store32(emptyTable + 20, Returns(AllocString("none")));
-    memory::Store32(0x1DF280, emptyTable);
-    Fake<Cdecl, uint32_t()>(0x698E2, [] { return 0u; });
-    const uint32_t slotObject = MakeObject({{0, Stub<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(
-                                                    [](uint32_t, uint32_t r, uint32_t name) {
-                                                      memory::Store32(r + 8, name);
-                                                      return r;
-                                                    })}});
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x69860, [slotObject](uint32_t, uint32_t) { return slotObject; });
-    SetSlot(behaviour, 4, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t ref) {
-      Log("script " + Hex(memory::Load32(ref + 8)));
-    }));
+    LogStartedScripts(npc);
     N().loopSound = -1;
     PlantF32(0x1B4A04, 0.25f);
     Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [](int32_t) { return 0u; });
+    PlantF32(0x1B4A24, 1.25f);
+    PlantF32(0x1BD178, 2.75f);
+    PlantF32(0x1B58D0, 0.375f);
     Fake<Cdecl, bool(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t, uint32_t, uint32_t, uint32_t, float, float)>(
-        0x33914, [this](uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t, uint32_t, uint32_t, uint32_t, float, float) {
+        0x33914, [this](uint32_t owner, uint32_t x1, uint32_t x2, uint32_t x3, uint32_t length, float width, uint32_t red,
+                        uint32_t green, uint32_t blue, uint32_t alpha, float value, float pointWidth) {
+          EXPECT_EQ(owner, npc);
+          EXPECT_EQ((std::vector<uint32_t>{x1, x2, x3, length, red, green, blue, alpha}),
+                    (std::vector<uint32_t>{50, 1, 18, 1000, 50, 0, 101, 50}));
+          EXPECT_EQ(width, memory::LoadF32(0x1B4A24));
+          EXPECT_EQ(value, memory::LoadF32(0x1BD178));
+          EXPECT_EQ(pointWidth, memory::LoadF32(0x1B58D0));
           Log("trail");
           return true;
         });
@@ -602,6 +598,40 @@ TEST_F(NpcType04StateTest, TheCloseAttackDrawsItsChanceBeforeReadingTheHealth) {
   EXPECT_TRUE(calls.empty());
 }
 
+TEST_F(NpcType04StateTest, TheCloseAttackSeizesAHoveringHeroAndOtherwiseComboAttacks) {
+  SetTarget(heroes[0]);
+  struct Case {
+    uint32_t high;
+    uint8_t hover;
+    bool seize;
+    int32_t index;
+  } cases[] = {{0x8, 1, true, 1}, {0x8, 0, false, 0}, {0x4, 1, false, 2}};
+  std::vector<int32_t> draws = {7, 10};  // an odd draw, then an even one
+  Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [&](uint32_t o) {
+    EXPECT_EQ(o, npc);
+    if (draws.empty()) return ADD_FAILURE() << "an extra draw", 0;
+    const int32_t r = draws.front();
+    draws.erase(draws.begin());
+    return r;
+  });
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.high << " " << int(k.hover));
+    Game(heroes[0]).stateMaskHigh = k.high;
+    memory::Store8(heroes[0] + 978, k.hover);
+    N().state = 5;
+    N().playerScriptIndex = 1;
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(0x118E06, npc);
+    EXPECT_EQ(N().state, 4);
+    EXPECT_EQ(N().previousState, 5);
+    EXPECT_EQ(Called("script 1C8964"), k.seize);
+    EXPECT_EQ(Called("trail"), !k.seize);
+    EXPECT_TRUE(Called("target 7 " + Hex(0x101 | 0x10)));  // the AI flag 0x10 either way
+    // The combo's index moves on by two after an odd draw, by one after an even one, modulo 3.
+    EXPECT_EQ(N().playerScriptIndex, k.index);
+  }
+}
+
 TEST_F(NpcType04StateTest, AStalledWalkEndsInTheShockRingOnItsSeventhUpdate) {
   PlantF32(0x1E6754, 5.0f);
   N().approachPoint = {500.0f, 500.0f, 0.0f};
@@ -713,6 +743,139 @@ TEST_F(NpcType04StateTest, Update121OfTheThrowIsOrdinaryAnd122EndsIt) {
 // The shock ring (growing by 10 to 30, centred 5 ahead and 2 up): 66 particles on its circle
 // in every update it grows, each hero hurt once when it is within the radius and at most 3
 // above the ring, and a new attack once the ring is full and the AI is idle.
+TEST_F(NpcType04StateTest, TheEndOfAThrowChoosesByTheTargetTheCountAndTheDistance) {
+  PlantF32(0x1E6744, 100.0f);
+  PlantF32(0x1E6748, 200.0f);
+  PlantF32(0x1E674C, 300.0f);
+  SetTarget(heroes[0]);
+  Fake<Cdecl, void(uint32_t, int32_t, uint32_t, uint32_t)>(0xCFC81, [](uint32_t, int32_t, uint32_t p, uint32_t a) {
+    memory::Ref<math::Vec3f>(p) = {1.0f, 2.0f, 3.0f};
+    memory::Ref<math::Vec3f>(a) = {0.0f, 0.0f, 1.0f};
+  });
+  struct Case {
+    uint32_t targetLow;
+    int32_t countBefore;
+    float y;  // the target point; the character stands at y = 20
+    int32_t state, count, frames;
+    uint8_t glow;
+    bool again;
+  } cases[] = {
+      {0x10 | 0x800000, 1, 320.0f, 11, 0, 120, 0, false},  // the target is out: a choice (far: engage)
+      {0x10, 3, 320.0f, 11, 0, 120, 0, false},             // the fourth throw is done
+      {0x10, 2, 120.0f, 4, 0, 0, 0, false},                // within the close range (100)
+      {0x10, 2, 121.0f, 9, 3, 0, 1, true},                 // beyond it: the throw starts again
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.countBefore << " " << k.y);
+    Game(heroes[0]).stateMaskLow = k.targetLow;
+    memory::Ref<math::Vec3f>(recordPoint) = {10.0f, k.y, 30.0f};
+    N().state = 9;
+    N().throwFrames = 119;
+    N().throwCount = k.countBefore;
+    N().glowOn = 1;
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(0x11A9EA, npc);
+    EXPECT_EQ(N().state, k.state);
+    EXPECT_EQ(N().throwCount, k.count);
+    EXPECT_EQ(N().throwFrames, k.frames);
+    EXPECT_EQ(N().glowOn, k.glow);
+    EXPECT_EQ(Called("script 1C89D0"), k.again);
+  }
+}
+
+TEST_F(NpcType04StateTest, AThrowBurstsAt35PicksUpAt37CarriesAndReleasesAt77) {
+  PlantF32(0x1B49F4, 5.0f);   // the reach from the hand
+  PlantF32(0x1B4944, 0.75f);  // the burst's size and the seized target's scale
+  PlantF32(0x1B4990, 0.5f);
+  PlantF32(0x1B8498, 4.0f);   // the throw's speed
+  PlantF32(0x1B4A24, 0.5f);   // and its lift
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t out) {
+    math::Vec3f& d = memory::Ref<math::Vec3f>(v);
+    const double l = std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
+    d = {float(d.x / l), float(d.y / l), float(d.z / l)};
+    memory::Ref<math::Vec3f>(out) = d;
+    return out;
+  });
+  Fake<Cdecl, void(uint32_t, int32_t, uint32_t, uint32_t)>(0xCFC81, [this](uint32_t o, int32_t node, uint32_t p, uint32_t a) {
+    EXPECT_EQ(o, npc);
+    EXPECT_EQ(node, 0);
+    memory::Ref<math::Vec3f>(p) = {1.0f, 2.0f, 3.0f};
+    memory::Ref<math::Vec3f>(a) = {0.0f, 0.0f, 2.0f};  // normalised to (0, 0, 1)
+  });
+  Fake<Cdecl, void(float, float, float, float, uint32_t, uint32_t, uint32_t, float)>(
+      0x40A70, [this](float x, float y, float z, float size, uint32_t a, uint32_t b, uint32_t cc, float v) {
+        Log("burst " + N4Text(x) + " " + N4Text(y) + " " + N4Text(z) + " " + N4Text(size) + " " + Hex(a) + " " + Hex(b) +
+            " " + Hex(cc) + " " + N4Text(v));
+      });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t pack, uint32_t item, uint32_t load) {
+    EXPECT_EQ(pack, 0x1C891Cu);
+    EXPECT_EQ(item, 0x1C8B60u);
+    EXPECT_EQ(load, 1u);
+    return 0x7788u;
+  });
+  Fake<Cdecl, int32_t(uint32_t, float, float, float, float)>(0x6C759, [this](uint32_t item, float x, float y, float z, float v) {
+    Log("sound " + Hex(item) + " " + N4Text(x) + " " + N4Text(y) + " " + N4Text(z) + " " + N4Text(v));
+    return 5;
+  });
+  const uint32_t motion = MakeObject({});
+  SetSlot(motion, 4, Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>([this, motion](uint32_t m, uint32_t o, uint32_t v) {
+    EXPECT_EQ(m, motion);
+    const math::Vec3f w = memory::Ref<math::Vec3f>(v);
+    Log("velocity " + Hex(o) + " " + N4Text(w.x) + " " + N4Text(w.y) + " " + N4Text(w.z));
+  }));
+  const uint32_t rock = MakeObject({{34, Returns(motion)}}, 300);
+  SetSlot(rock, 0, Stub<Thiscall, void(uint32_t, uint32_t)>([this, rock](uint32_t o, uint32_t p) {
+    EXPECT_EQ(o, rock);
+    const math::Vec3f v = memory::Ref<math::Vec3f>(p);
+    Log("place " + N4Text(v.x) + " " + N4Text(v.y) + " " + N4Text(v.z));
+  }));
+  SetSlot(rock, 2, Stub<Thiscall, void(uint32_t, int32_t)>([this, rock](uint32_t o, int32_t h) {
+    EXPECT_EQ(o, rock);
+    Log("heading " + Hex(uint32_t(h)));
+  }));
+  Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t, uint32_t)>(
+      0x59653, [this, rock](uint32_t name, float x, float y, float z, int32_t h, uint32_t last) {
+        Log("hook " + Hex(name) + " " + N4Text(x) + " " + N4Text(y) + " " + N4Text(z) + " " + Hex(uint32_t(h)) + " " +
+            std::to_string(last));
+        return rock;
+      });
+  heading = 0x4000;  // facing +y, where the target point lies
+  memory::Ref<math::Vec3f>(recordPoint) = {10.0f, 70.0f, 30.0f};
+  SetTarget(heroes[0]);
+  Game(heroes[0]).position = {1.0f, 12.0f, 8.0f};  // straight along +y from the carried point (1, 2, 8)
+  N().state = 9;
+  N().throwFrames = 34;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x11A9EA, npc);
+  EXPECT_EQ(calls, (std::vector<std::string>{"burst 1.000000 2.000000 3.000000 0.750000 0 4544F8 454550 0.000000",
+                                             "sound 7788 1.000000 2.000000 3.000000 1.000000"}));
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x11A9EA, npc);  // 36: nothing
+  EXPECT_TRUE(calls.empty());
+  Call<Thiscall, void(uint32_t)>(0x11A9EA, npc);  // 37: the pick-up at the hand plus 5 along (0, 0, 1)
+  EXPECT_EQ(calls, (std::vector<std::string>{"hook 1C4844 1.000000 2.000000 8.000000 1 0",
+                                             "mask " + Hex(rock) + " 0 810"}));
+  EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t)>(0xCE880, npc + uint32_t(offsetof(NpcType04, carried)))), rock);
+  EXPECT_NE(N().carriedLinks, 0u);
+  for (int32_t n = 38; n <= 76; ++n) {
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(0x11A9EA, npc);
+    EXPECT_EQ(calls, (std::vector<std::string>{"place 1.000000 2.000000 8.000000", "heading 1"})) << n;
+  }
+  // 77: the last carry step, then the throw towards the target faced: (0, 1, 0 + 0.5) x 4.
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x11A9EA, npc);
+  EXPECT_EQ(calls, (std::vector<std::string>{"place 1.000000 2.000000 8.000000", "heading 1",
+                                             "velocity " + Hex(rock) + " 0.000000 4.000000 2.000000"}));
+  EXPECT_EQ(memory::Load8(rock + 248), 1);
+  // Facing away (90 degrees), the throw follows the hand's direction instead.
+  N().throwFrames = 76;
+  heading = 0;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x11A9EA, npc);
+  EXPECT_EQ(calls.back(), "velocity " + Hex(rock) + " 0.000000 0.000000 6.000000");
+}
+
 TEST_F(NpcType04StateTest, TheShockRingHurtsEachHeroOnceInsideItsRadiusAndHeight) {
   PlantF32(0x1C581C, 55.0f);
   PlantF32(0x1B4FE8, 0.75f);
@@ -1003,17 +1166,19 @@ TEST_F(NpcType04StateTest, TheMinionCallRaisesEightyBarrierParticlesEveryUpdateA
   }
   PlantF32(0x1B4948, 30.0f);  // steps per unit of the clock
   Fake<Cdecl, void(int32_t)>(0x6C560, [this](int32_t h) { Log("stop " + std::to_string(h)); });
+  calls.clear();
   Call<Thiscall, void(uint32_t)>(0x119199, npc);
   EXPECT_EQ(N().state, 3);
   EXPECT_EQ(N().previousState, 10);
   EXPECT_EQ(N().holdInPlace, 0);
   EXPECT_EQ(N().minionLinks, 0u);
   EXPECT_EQ(N().loopSound, -1);
-  EXPECT_TRUE(Called("stop 3"));
-  EXPECT_TRUE(Called("play 1C8A0C"));
-  EXPECT_TRUE(Called("slot 4 2.500000"));
-  EXPECT_TRUE(Called("slot 6 3.500000"));
-  EXPECT_TRUE(Called("script 1C8944"));
+  // The end in its order: the held sound stopped, the end sound, state 3's script (with its hold),
+  // then the saved values back through slots 4 and 6.
+  const std::vector<std::string> end = {"stop 3", "play 1C8A0C", "behaviour 6 " + Hex(npc) + " 400000", "script 1C8944",
+                                        "slot 4 2.500000", "slot 6 3.500000"};
+  EXPECT_NE(std::search(calls.begin(), calls.end(), end.begin(), end.end()), calls.end());
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "stop 3"), 1);
   EXPECT_EQ(emits[0x4544A0], 80);
 }
 

@@ -10,6 +10,7 @@ namespace characters {
 namespace {
 
 using characters_testing::CharacterRigTest;
+using characters_testing::Hex;
 using guest::Cdecl;
 using guest::Thiscall;
 
@@ -26,8 +27,14 @@ class NpcType05DamageTest : public CharacterRigTest {
     memory::Ref<core::GameObject>(npc).position = {100.0f, 200.0f, 10.0f};
     memory::Ref<core::GameObject>(npc).name = AllocString("Hydra");
     const uint32_t vitals = MakeObject({});
-    SetSlot(vitals, 9, Stub<Thiscall, float(uint32_t)>([this](uint32_t) { return health; }));
-    SetSlot(vitals, 7, Stub<Thiscall, float(uint32_t)>([](uint32_t) { return 1000.0f; }));
+    SetSlot(vitals, 9, Stub<Thiscall, float(uint32_t)>([this, vitals](uint32_t v) {
+      EXPECT_EQ(v, vitals);
+      return health;
+    }));
+    SetSlot(vitals, 7, Stub<Thiscall, float(uint32_t)>([vitals](uint32_t v) {
+      EXPECT_EQ(v, vitals);
+      return 1000.0f;
+    }));
     SetSlot(npc, 40, Returns(vitals));
     PlantF32(0x1B5918, 0.5f);
     PlantF32(0x1B49C0, 0.25f);
@@ -35,10 +42,15 @@ class NpcType05DamageTest : public CharacterRigTest {
     PlantF32(0x1B4990, 2.0f);
     PlantF32(0x1B58D8, 4.0f);
     memory::Ref<math::Vec3f>(0x2AFA3C) = {0.0f, 0.0f, 0.0f};
+    // The chances answer `chances` in turn, then no.
     Fake<Cdecl, uint32_t(int32_t)>(0x131CB8, [this](int32_t n) {
       Log("chance " + std::to_string(n));
-      return 0u;
+      if (chances.empty()) return 0u;
+      const uint32_t r = chances.front();
+      chances.erase(chances.begin());
+      return r;
     });
+    LogStartedScripts(npc);
     Fake<Thiscall, void(uint32_t, uint32_t)>(0x108A5F, [this](uint32_t o, uint32_t r) {
       EXPECT_EQ(o, npc);
       Log("base " + std::to_string(memory::LoadF32(r + 8)) + " " + H(memory::Load32(r + 16)));
@@ -56,8 +68,9 @@ class NpcType05DamageTest : public CharacterRigTest {
                           return hasReward ? 0x101u : 0x100u;
                         }));
     Fake<Cdecl, uint32_t()>(0x1C90F, [this] { return db; });
-    Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t)>(0x45381, [](uint32_t a, uint32_t, uint32_t k) {
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t)>(0x45381, [this](uint32_t a, uint32_t name, uint32_t k) {
       EXPECT_EQ(a, 0x1B4CC8u);
+      EXPECT_EQ(name, memory::Ref<core::GameObject>(npc).name);
       EXPECT_EQ(k, 0x1B8DF8u);
       return 77;
     });
@@ -86,6 +99,7 @@ class NpcType05DamageTest : public CharacterRigTest {
   }
 
   uint32_t npc = 0, db = 0;
+  std::vector<uint32_t> chances;
   float health = 1000.0f;
   bool hasReward = true;
 };
@@ -129,17 +143,46 @@ TEST_F(NpcType05DamageTest, SecondPhaseTakesOnlyFinishingHitsAndPaysTheReward) {
   health = 400.0f;
   Hit(299.0f);
   EXPECT_TRUE(calls.empty());
+  chances = {1, 1};
   Hit(300.0f);
   EXPECT_EQ(N().state, 11);
-  EXPECT_TRUE(Called("reward 100 200 10 77"));
-  EXPECT_TRUE(Called("base 300.000000 0x1"));  // the base still applies the whole hit
-  EXPECT_LT(std::find(calls.begin(), calls.end(), "reward 100 200 10 77") - calls.begin(),
-            std::find(calls.begin(), calls.end(), "base 300.000000 0x1") - calls.begin());
+  // No hit reaction on a finishing hit; the reward comes before the base applies the whole hit.
+  // (The defeat's CharacterSetAIFlag400000: behaviour slots 5 and 7 and the flag 0x10 cleared.)
+  const std::string n = Hex(npc);
+  EXPECT_EQ(calls, (std::vector<std::string>{"chance 50", "behaviour 5 " + n + " 1", "behaviour 7 " + n + " 400000",
+                                             "target 7 101", "reward 100 200 10 77", "base 300.000000 0x1"}));
   // A second phase with phase 2 ignores every hit.
   calls.clear();
   N().phase = 2;
   Hit(5000.0f);
   EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(NpcType05DamageTest, AnOrdinaryHitReactsByTwoChancesWhileTheAIModeIsBelow7) {
+  health = 900.0f;
+  struct Case {
+    std::vector<uint32_t> chances;
+    uint8_t mode;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {{1, 1}, 6, {"chance 50", "chance 50", "hold", "script 1C7D94", "base 100.000000 0x1"}},
+      {{1, 0}, 3, {"chance 50", "chance 50", "hold", "script 1C7D7C", "base 100.000000 0x1"}},
+      {{1, 1}, 7, {"chance 50", "base 100.000000 0x1"}},
+      {{0, 1}, 3, {"chance 50", "base 100.000000 0x1"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(int(k.mode));
+    std::vector<std::string> expected = k.expected;
+    for (std::string& line : expected) {
+      if (line == "hold") line = "behaviour 6 " + Hex(npc) + " 400000";  // a started script's hold
+    }
+    chances = k.chances;
+    memory::Store8(current + 16, k.mode);
+    calls.clear();
+    Hit(100.0f);
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(N().state, 0);
+  }
 }
 
 TEST_F(NpcType05DamageTest, NoDatabaseEntryMeansNoReward) {

@@ -78,23 +78,7 @@ class NpcType05RangedTest : public CharacterRigTest {
       return 0u;
     });
     // Scripts log their entry address.
-    const uint32_t binding = MakeObject({{1, Returns(0)}});
-    SetSlot(npc, 39, Returns(binding));
-    const uint32_t emptyTable = Alloc(32);
-    memory::Store32(emptyTable + 20, Returns(AllocString("none")));
-    memory::Store32(0x1DF280, emptyTable);
-    Fake<Cdecl, uint32_t()>(0x698E2, [] { return 0u; });
-    const uint32_t slotObject = MakeObject({{0, Stub<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(
-                                                    [](uint32_t, uint32_t r, uint32_t name) {
-                                                      memory::Store32(r + 8, name);
-                                                      return r;
-                                                    })}});
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x69860, [slotObject](uint32_t, uint32_t) { return slotObject; });
-    SetSlot(behaviour, 4, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t ref) {
-      char b[32];
-      std::snprintf(b, sizeof b, "script 0x%x", memory::Load32(ref + 8));
-      Log(b);
-    }));
+    LogStartedScripts(npc, characters_testing::LowerHexScriptLine);
   }
   NpcType05& N() { return memory::Ref<NpcType05>(npc); }
   bool Called(const std::string& s) const { return std::find(calls.begin(), calls.end(), s) != calls.end(); }

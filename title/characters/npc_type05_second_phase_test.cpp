@@ -61,23 +61,7 @@ class NpcType05SecondPhaseTest : public CharacterRigTest {
       return 0u;
     });
     // Scripts log their entry address.
-    const uint32_t binding = MakeObject({{1, Returns(0)}});
-    SetSlot(npc, 39, Returns(binding));
-    const uint32_t emptyTable = Alloc(32);
-    memory::Store32(emptyTable + 20, Returns(AllocString("none")));
-    memory::Store32(0x1DF280, emptyTable);
-    Fake<Cdecl, uint32_t()>(0x698E2, [] { return 0u; });
-    const uint32_t slotObject = MakeObject({{0, Stub<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(
-                                                    [](uint32_t, uint32_t r, uint32_t name) {
-                                                      memory::Store32(r + 8, name);
-                                                      return r;
-                                                    })}});
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x69860, [slotObject](uint32_t, uint32_t) { return slotObject; });
-    SetSlot(behaviour, 4, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t ref) {
-      char b[32];
-      std::snprintf(b, sizeof b, "script 0x%x", memory::Load32(ref + 8));
-      Log(b);
-    }));
+    LogStartedScripts(npc, characters_testing::LowerHexScriptLine);
   }
   NpcType05& N() { return memory::Ref<NpcType05>(npc); }
   bool Called(const std::string& s) const { return std::find(calls.begin(), calls.end(), s) != calls.end(); }
@@ -130,11 +114,19 @@ TEST_F(NpcType05SecondPhaseTest, BeamWindsUpAfterFrameSeventySixAndLastsAtMostOn
   EXPECT_EQ(lastBeam - firstBeam + 1, 145);
   // The pause of 67 frames counts down to -1, then a new wind-up of 36 frames.
   EXPECT_EQ(secondBeam, lastBeam + 68 + 36);
-  EXPECT_TRUE(Called("script 0x1c8ec0"));
-  EXPECT_TRUE(Called("script 0x1c8d40"));
-  EXPECT_TRUE(Called("hold 44"));
-  EXPECT_TRUE(Called("stop 44"));
-  EXPECT_TRUE(Called("sound 0x101c9204"));
+  std::vector<std::string> cycle;
+  for (const std::string& line : calls) {
+    if (line.rfind("script", 0) == 0 || line.rfind("hold", 0) == 0 || line.rfind("stop", 0) == 0 ||
+        line.rfind("sound", 0) == 0)
+      cycle.push_back(line);
+  }
+  // The script of frame 2, the wind-up, the sound of frame 90, the drain with its held sound, the
+  // end with the stop and the closing sound; the second drain keeps the stopped handle, so no
+  // second held sound starts.
+  EXPECT_EQ(cycle, (std::vector<std::string>{"script 0x1c8ed8", "script 0x1c8ec0", "sound 0x101c9208", "script 0x1c8d40",
+                                             "sound 0x101c9200", "hold 44", "script 0x1c7e50", "stop 44",
+                                             "sound 0x101c9204", "script 0x1c8ec0", "script 0x1c8d40", "script 0x1c7e50",
+                                             "stop 44", "sound 0x101c9204", "script 0x1c8ec0"}));
 }
 
 TEST_F(NpcType05SecondPhaseTest, PauseCountsOnlyWhileTheHeroIsNear) {

@@ -55,28 +55,7 @@ class NpcType05Test : public CharacterRigTest {
     Fake<Cdecl, void(int32_t)>(0x6C560, [this](int32_t h) { Log("stop " + std::to_string(h)); });
     // Started scripts log "script <name>" for player scripts and "script <entry address>" else.
     PlantString(0x1C83AC, "combo_attack_");
-    const uint32_t binding = MakeObject({{1, Returns(0)}});
-    SetSlot(npc, 39, Returns(binding));
-    const uint32_t emptyTable = Alloc(32);
-    memory::Store32(emptyTable + 20, Returns(AllocString("none")));
-    memory::Store32(0x1DF280, emptyTable);
-    Fake<Cdecl, uint32_t()>(0x698E2, [] { return 0u; });
-    const uint32_t slotObject = MakeObject({{0, Stub<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(
-                                                    [](uint32_t, uint32_t r, uint32_t name) {
-                                                      memory::Store32(r + 8, name);
-                                                      return r;
-                                                    })}});
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x69860, [slotObject](uint32_t, uint32_t) { return slotObject; });
-    SetSlot(behaviour, 4, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t ref) {
-      const uint32_t name = memory::Load32(ref + 8);
-      if (name >= 0x1C0000 && name < 0x1D0000) {
-        Log("script " + Hex(name));
-      } else {
-        std::string s;
-        for (uint32_t i = 0; memory::Load8(name + i) != 0 && i < 32; ++i) s += char(memory::Load8(name + i));
-        Log("script " + s);
-      }
-    }));
+    LogStartedScripts(npc);
   }
   NpcType05& N() { return memory::Ref<NpcType05>(npc); }
   void Mode(uint8_t m) { memory::Store8(current + 16, m); }

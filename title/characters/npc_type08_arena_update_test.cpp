@@ -265,6 +265,16 @@ TEST_F(NpcType08ArenaUpdateTest, TheBeamsStrikeFromTheEightNodesAndOrdinaryObjec
   EXPECT_EQ(sweeps[0][4], -510.0f);
   EXPECT_EQ(Npc08WallRadius.Get(), 600);
   EXPECT_TRUE(damage.empty());
+  // A hero is struck again outside its states 3 to 5, on both of its sweeps of each update.
+  const std::pair<int32_t, bool> heroStates[] = {{2, true}, {3, false}, {5, false}, {6, true}};
+  for (const auto& [heroState, again] : heroStates) {
+    memory::Store32(hero + kHeroStateOffset, uint32_t(heroState));
+    sweeps.clear();
+    damage.clear();
+    Update();
+    EXPECT_EQ(damage, again ? std::vector<std::string>(2, Hex(hero) + " 40 40 12000000") : std::vector<std::string>{})
+        << heroState;
+  }
   // Once the machine has closed: the wall comes down and the arena returns to its plain mode.
   memory::Store8(machine + kNpc08MachineCycleOpen, 0);
   memory::Store8(machine + kNpc08MachineCounting, 1);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,6 +24,13 @@ inline constexpr uint32_t CharactersTestEntry(uint32_t k) { return dispatch::Tit
 inline std::string Hex(uint32_t v) {
   char b[16];
   std::snprintf(b, sizeof b, "%X", v);
+  return b;
+}
+
+// "script 0x<name's address>", the wording some tests keep for a started script.
+inline std::string LowerHexScriptLine(uint32_t name) {
+  char b[32];
+  std::snprintf(b, sizeof b, "script 0x%x", name);
   return b;
 }
 
@@ -97,24 +105,33 @@ class CharacterRigTest : public CharactersTest {
     record = Channel("record", {4, 12, 14, 16}, {{5, handle}});
     SetSlot(record, 7, Returns(recordPoint = Alloc(12)));
     target = Channel("target", {3, 7}, {{5, record}});
-    SetSlot(target, 6, Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t) { return flags; }));
-    SetSlot(target, 7, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t v) {
+    SetSlot(target, 6, Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t t) {
+      EXPECT_EQ(t, target);
+      return flags;
+    }));
+    SetSlot(target, 7, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t t, uint32_t v) {
+      EXPECT_EQ(t, target);
       Log("target 7 " + Hex(v));
       flags = v;
     }));
-    SetSlot(target, 8, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t) { return status; }));
+    SetSlot(target, 8, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t t) {
+      EXPECT_EQ(t, target);
+      return status;
+    }));
     facingRecord = Channel("facing", {}, {{7, facingPoint = Alloc(12)}});
     facing = Channel("facingChannel", {}, {{5, facingRecord}});
     behaviour = Channel("behaviour", {4}, {});
     for (uint32_t s : {5u, 6u, 7u}) {
-      SetSlot(behaviour, s, Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>([this, s](uint32_t, uint32_t o, uint32_t v) {
+      SetSlot(behaviour, s, Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>([this, s](uint32_t b, uint32_t o, uint32_t v) {
+        EXPECT_EQ(b, behaviour);
         Log("behaviour " + std::to_string(s) + " " + Hex(o) + " " + Hex(v));
       }));
     }
     SetSlot(behaviour, 9, Returns(current = Alloc(20)));
     goal = Channel("goal", {10}, {});
     for (uint32_t s : {8u, 12u}) {
-      SetSlot(goal, s, Stub<Thiscall, void(uint32_t, float)>([this, s](uint32_t, float v) {
+      SetSlot(goal, s, Stub<Thiscall, void(uint32_t, float)>([this, s](uint32_t g, float v) {
+        EXPECT_EQ(g, goal);
         Log("goal " + std::to_string(s) + " " + std::to_string(v));
       }));
     }
@@ -135,12 +152,47 @@ class CharacterRigTest : public CharactersTest {
                    const std::map<uint32_t, uint32_t>& values) {
     const uint32_t o = MakeObject({});
     for (uint32_t s : logged) {
-      SetSlot(o, s, Stub<Thiscall, void(uint32_t, uint32_t)>([this, name, s](uint32_t, uint32_t v) {
+      SetSlot(o, s, Stub<Thiscall, void(uint32_t, uint32_t)>([this, name, s, o](uint32_t self, uint32_t v) {
+        EXPECT_EQ(self, o) << name;
         Log(name + " " + std::to_string(s) + " " + Hex(v));
       }));
     }
-    for (const auto& v : values) SetSlot(o, v.first, Returns(v.second));
+    for (const auto& v : values) {
+      SetSlot(o, v.first, Stub<Thiscall, uint32_t(uint32_t)>([name, o, value = v.second](uint32_t self) {
+        EXPECT_EQ(self, o) << name;
+        return value;
+      }));
+    }
     return o;
+  }
+  // Scripts that `character` starts log "script <name>": the name's address for a name of the
+  // image, its text for one built on the stack (the player scripts); `line` words it otherwise.
+  void LogStartedScripts(uint32_t character, std::function<std::string(uint32_t name)> line = {}) {
+    const uint32_t binding = MakeObject({{1, Returns(0)}});
+    SetSlot(character, 39, Returns(binding));
+    const uint32_t emptyTable = Alloc(32);
+    memory::Store32(emptyTable + 20, Returns(AllocString("none")));
+    memory::Store32(0x1DF280, emptyTable);
+    Fake<Cdecl, uint32_t()>(0x698E2, [] { return 0u; });
+    const uint32_t slotObject = MakeObject({{0, Stub<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(
+                                                    [](uint32_t, uint32_t r, uint32_t name) {
+                                                      memory::Store32(r + 8, name);
+                                                      return r;
+                                                    })}});
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x69860, [slotObject](uint32_t, uint32_t) { return slotObject; });
+    SetSlot(behaviour, 4, Stub<Thiscall, void(uint32_t, uint32_t)>([this, line](uint32_t b, uint32_t ref) {
+      EXPECT_EQ(b, behaviour);
+      const uint32_t name = memory::Load32(ref + 8);
+      if (line) {
+        Log(line(name));
+      } else if (name >= 0x1B0000 && name < 0x1F0000) {
+        Log("script " + Hex(name));
+      } else {
+        std::string s;
+        for (uint32_t i = 0; memory::Load8(name + i) != 0 && i < 32; ++i) s += char(memory::Load8(name + i));
+        Log("script " + s);
+      }
+    }));
   }
   void PlaceHero(uint32_t i, float x, float y) { Game(heroes[i]).position = {x, y, 9.0f}; }
   void RemoveHero(uint32_t i) { memory::Store32(0x44A88C + 184 * i, 0); }

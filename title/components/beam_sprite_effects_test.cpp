@@ -91,9 +91,9 @@ TEST_F(BeamSpriteEffectsTest, AHelixBeamDrawsALineOfPulsingSpritesFromTheStartTo
     float end;
     std::vector<float> at;
   };
-  // Steps of 0.25 while below 0.9 (three sprites), or the first one only when the end lies
-  // below the first step.
-  for (const Case& k : {Case{0.9f, {0.25f, 0.5f, 0.75f}}, Case{0.1f, {0.25f}}}) {
+  // Steps of 0.25 while below 0.9 (three sprites), none at an end the steps reach exactly, or
+  // the first one only when the end lies below the first step.
+  for (const Case& k : {Case{0.9f, {0.25f, 0.5f, 0.75f}}, Case{0.75f, {0.25f, 0.5f}}, Case{0.1f, {0.25f}}}) {
     sprites.clear();
     PlantF32(0x1B49D0, k.end);
     PlantU32(kBeamFxTestTick, 7);

@@ -37,12 +37,25 @@ class HeroStateComponentsTest : public OwnerListTest {
   bool Attach(uint32_t at, uint32_t o) { return Call<Cdecl, bool(uint32_t)>(at, o); }
 };
 
+// A sets the low four bits to 0001, B only the active bit; each of its own class.
 TEST_F(HeroStateComponentsTest, FlagAAttachesEveryTimeInStateFifteenOnly) {
-  const uint32_t h = Hero(2, 15, -1);
-  EXPECT_TRUE(Attach(kAttachHeroStateFlagComponentAAt, h));
-  EXPECT_TRUE(Attach(kAttachHeroStateFlagComponentAAt, h));
-  EXPECT_EQ(Attached(h).size(), 2u);
-  EXPECT_EQ(memory::Ref<HeroStateFlagComponent>(Attached(h).front()).flags & 0xF, 1);
+  struct Case {
+    uint32_t attach, table;
+    uint8_t mask;
+  };
+  for (const Case& k : {Case{kAttachHeroStateFlagComponentAAt, kHeroStateFlagAVtable, 0xF},
+                        Case{kAttachHeroStateFlagComponentBAt, kHeroStateFlagBVtable, 0x1}}) {
+    SCOPED_TRACE(k.table);
+    const uint32_t h = Hero(2, 15, -1);
+    EXPECT_TRUE(Attach(k.attach, h));
+    EXPECT_TRUE(Attach(k.attach, h));
+    ASSERT_EQ(Attached(h).size(), 2u);
+    for (const uint32_t flag : Attached(h)) {
+      EXPECT_EQ(memory::Ref<HeroStateFlagComponent>(flag).flags & k.mask, 1);
+      EXPECT_EQ(memory::Load32(flag), k.table);
+      EXPECT_EQ(TypeOf(flag), ImageClassType(k.table));
+    }
+  }
   const uint32_t other = Hero(2, 14, 15);
   EXPECT_FALSE(Attach(kAttachHeroStateFlagComponentAAt, other));
   EXPECT_FALSE(Attach(kAttachHeroStateFlagComponentBAt, other));

@@ -1,6 +1,7 @@
 #include "title/components/trail_components.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -63,13 +64,27 @@ class TrailComponentTest : public ComponentFixture {
           EXPECT_EQ(scale, 1.0f);
           memory::Ref<Vec3f>(out) = {x + float(node), y, z};
         });
-    Fake<Cdecl, uint32_t()>(0xE7AED, []() { return 0xFFFFu; });
-    Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
-    Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
-    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t, uint32_t p, uint32_t, float) {
+    // Random words whose low halves are 0x1234, 0xFFFE, 0xFFFF and 0x7FFD, in turn.
+    Fake<Cdecl, uint32_t()>(0xE7AED, [this]() { return kDraws[drawn++ % 4]; });
+    // A cosine and a sine that tell the angles they were given apart.
+    Fake<Cdecl, double(int32_t)>(0x3748B, [this](int32_t a) {
+      cosines.push_back(a);
+      return 1.0 + a / 65536.0;
+    });
+    Fake<Cdecl, double(int32_t)>(0x37520, [this](int32_t a) {
+      sines.push_back(a);
+      return a / 65536.0 - 2.0;
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t def, uint32_t p, uint32_t v,
+                                                                           float last) {
       emitted.push_back(memory::Ref<Vec3f>(p));
+      emitDefs.push_back(def);
+      const Vec3f& d = memory::Ref<Vec3f>(v);
+      directions.push_back({d.x, d.y, d.z});
+      emitLasts.push_back(last);
     });
   }
+  static constexpr uint32_t kDraws[4] = {0xABCD1234u, 0x0001FFFEu, 0xFFFFFFFFu, 0x00007FFDu};
   void DeleteAll() {
     for (uint32_t comp : Attached(owner)) DeleteComponent(c, comp);
   }
@@ -77,8 +92,12 @@ class TrailComponentTest : public ComponentFixture {
   bool hasRoom = true;
   std::vector<std::vector<uint32_t>> created;
   std::vector<uint32_t> pointTrails, released;
-  std::vector<float> points;
+  std::vector<float> points, emitLasts;
   std::vector<Vec3f> emitted;
+  std::vector<std::array<float, 3>> directions;
+  std::vector<int32_t> cosines, sines;
+  std::vector<uint32_t> emitDefs;
+  size_t drawn = 0;
 };
 
 // The mode-3 forwarder rotates its first three words and fixes the kind.
@@ -142,10 +161,28 @@ TEST_F(TrailComponentTest, RingTrailEndsByMode) {
     EXPECT_EQ(r.point.z, k.mode == 2 ? 5.0f - kRingTrailLowering() : 5.0f);
     EXPECT_EQ(r.count, 24);
     EXPECT_FALSE((Call<Cdecl, bool(uint32_t, int32_t)>(kAttachRingTrailComponentAt, owner, k.mode)));
+    drawn = 0;
+    cosines.clear(), sines.clear(), directions.clear(), emitDefs.clear(), emitLasts.clear();
     DeleteAll();
     EXPECT_EQ(emitted.size(), k.emits) << k.mode;
     EXPECT_EQ(released.size(), k.releases) << k.mode;
-    for (const Vec3f& p : emitted) EXPECT_EQ(p.x, 1.0f);
+    for (const Vec3f& p : emitted) EXPECT_EQ((std::array<float, 3>{p.x, p.y, p.z}), (std::array<float, 3>{1, 2, 3}));
+    // Each emission's angle is a draw's low half, 0xFFFE and above taken down by 0xFFFE; its
+    // direction (cos, sin, 0) of the angle times the ring's speed.
+    std::vector<int32_t> angles;
+    std::vector<std::array<float, 3>> expected;
+    for (size_t i = 0; i < k.emits; ++i) {
+      const int32_t a = std::array<int32_t, 4>{0x1234, 0, 1, 0x7FFD}[i % 4];
+      angles.push_back(a);
+      expected.push_back({float((1.0 + a / 65536.0) * kRingTrailSpeed()),
+                          float((a / 65536.0 - 2.0) * kRingTrailSpeed()), 0.0f});
+    }
+    EXPECT_EQ(drawn, k.emits);
+    EXPECT_EQ(cosines, angles);
+    EXPECT_EQ(sines, angles);
+    EXPECT_EQ(directions, expected);
+    EXPECT_EQ(emitDefs, std::vector<uint32_t>(k.emits, kRingTrailTemplate));
+    EXPECT_EQ(emitLasts, std::vector<float>(k.emits, 0.0f));
   }
 }
 

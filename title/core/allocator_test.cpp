@@ -210,16 +210,18 @@ TEST_F(AllocatorTest, HooksTakeOverAllocReallocAndFree) {
     return 0x5000000u;
   });
   Fake<guest::Cdecl, uint32_t(uint32_t, uint32_t)>(testing_core::TestRoutine(2), [&](uint32_t a, uint32_t n) {
-    calls.push_back("realloc " + std::to_string(n));
+    calls.push_back("realloc " + std::to_string(a) + " " + std::to_string(n));
     return a;
   });
-  Fake<guest::Cdecl, void(uint32_t)>(testing_core::TestRoutine(3), [&](uint32_t) { calls.push_back("free"); });
+  Fake<guest::Cdecl, void(uint32_t)>(testing_core::TestRoutine(3), [&](uint32_t block) {
+    calls.push_back("free " + std::to_string(block));
+  });
   Call<guest::Cdecl, void(uint32_t)>(kSetHooksAt, hooks);
   EXPECT_EQ(MemAlloc(16, 99, 1), 0x5000000u);
   EXPECT_EQ(Realloc(0x5000000, 64), 0x5000000u);
   MemFree(0x5000000);
   EXPECT_EQ(Realloc(0, 64), 0u);
-  EXPECT_EQ(calls, (std::vector<std::string>{"alloc 16 99", "realloc 64", "free"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"alloc 16 99", "realloc 83886080 64", "free 83886080"}));
   EXPECT_EQ(TablePool(1).inUse, 0);
   Call<guest::Cdecl, void(uint32_t)>(kSetHooksAt, 0u);
   EXPECT_NE(MemAlloc(16), 0x5000000u);

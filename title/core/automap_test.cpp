@@ -178,7 +178,8 @@ TEST_F(AutomapTest, RevealWholeMapAndTheRevealedFlag) {
   });
   Fake<guest::Cdecl, void()>(0x13F159, [&]() { calls.push_back("indices"); });
   Fake<guest::Cdecl, void()>(0x13F240, [&]() { calls.push_back("fill"); });
-  Fake<guest::Stdcall, uint32_t(uint32_t)>(0x156579, [&](uint32_t) {
+  Fake<guest::Stdcall, uint32_t(uint32_t)>(0x156579, [&](uint32_t h) {
+    EXPECT_EQ(h, 0x77u);
     calls.push_back("release");
     return 1u;
   });
@@ -291,7 +292,11 @@ TEST_F(AutomapTest, MarkerConditionsAskTheScriptVariablesAndTheSharedScript) {
   AddMarker(3, 4, "chest", 0, nullptr, nullptr, variable, 0);
   AddMarker(3, 4, "chest", 0, nullptr, nullptr, 0, 0x44);
   int8_t variableValue = 0;
-  Fake<guest::Cdecl, int8_t(uint32_t)>(0x69069, [&](uint32_t) { return variableValue; });
+  std::vector<uint32_t> asked;
+  Fake<guest::Cdecl, int8_t(uint32_t)>(0x69069, [&](uint32_t name) {
+    asked.push_back(name);
+    return variableValue;
+  });
   uint32_t slotWord = Alloc(4);
   Fake<guest::Cdecl, uint32_t()>(0x50AAD, [&]() { return slotWord; });
   // No shared script: the empty script object answers.
@@ -308,6 +313,7 @@ TEST_F(AutomapTest, MarkerConditionsAskTheScriptVariablesAndTheSharedScript) {
   answer = 1;
   DrawMarkers();
   EXPECT_EQ(quads.size(), 2u);
+  EXPECT_EQ(asked, (std::vector<uint32_t>{variable, variable}));  // the marker's variable name, each drawing
 }
 
 TEST_F(AutomapTest, MapToScreenTurnsAroundTheCentre) {

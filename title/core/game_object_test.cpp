@@ -36,14 +36,16 @@ class GameObjectTest : public testing_guest::GuestTest {
   // slot 10 the pose 0x777, slot 1 the model 0x999), o's scale, heading and position.
   void FakeNodeSources(uint32_t o, double scale, uint16_t heading) {
     const uint32_t member = Object("member");
-    Fake<Thiscall, uint32_t(uint32_t)>(FakeSlot(35), [this, member](uint32_t) { events.push_back("35"); return member; });
-    Fake<Thiscall, uint32_t(uint32_t)>(FakeSlot(38), [this, member](uint32_t) { events.push_back("38"); return member; });
-    Fake<Thiscall, double(uint32_t)>(FakeSlot(15), [this, scale](uint32_t) { events.push_back("15"); return scale; });
-    Fake<Thiscall, uint16_t(uint32_t)>(FakeSlot(3), [this, heading](uint32_t) { events.push_back("3"); return heading; });
+    // Each logs its slot, marked when it is asked of another object than the one it belongs to.
+    auto slot = [this](const char* n, bool own) { events.push_back(own ? n : std::string(n) + " of another"); };
+    Fake<Thiscall, uint32_t(uint32_t)>(FakeSlot(35), [=](uint32_t self) { slot("35", self == o); return member; });
+    Fake<Thiscall, uint32_t(uint32_t)>(FakeSlot(38), [=](uint32_t self) { slot("38", self == o); return member; });
+    Fake<Thiscall, double(uint32_t)>(FakeSlot(15), [=](uint32_t self) { slot("15", self == o); return scale; });
+    Fake<Thiscall, uint16_t(uint32_t)>(FakeSlot(3), [=](uint32_t self) { slot("3", self == o); return heading; });
     memory::Store32(vtable + 4 * 7, FakeSlot(7));
     memory::Store32(vtable + 4 * 10, FakeSlot(10));
-    Fake<Thiscall, uint32_t(uint32_t)>(FakeSlot(7), [this, member](uint32_t) { events.push_back("7"); return member; });
-    Fake<Thiscall, uint32_t(uint32_t)>(FakeSlot(10), [this](uint32_t) { events.push_back("10"); return 0x777u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(FakeSlot(7), [=](uint32_t self) { slot("7", self == member); return member; });
+    Fake<Thiscall, uint32_t(uint32_t)>(FakeSlot(10), [=](uint32_t self) { slot("10", self == member); return 0x777u; });
     Fake<Thiscall, uint32_t(uint32_t)>(FakeSlot(1), [this, o](uint32_t self) {
       events.push_back("1");
       return self == o ? o + 56 : 0x999u;
@@ -467,7 +469,11 @@ TEST_F(GameObjectTest, StepSweepsOneFarDisposableObjectPerCellThenUpdatesTheList
   Fake<Cdecl, int32_t()>(0x55075, [] { return 299; });
   Fake<Cdecl, int32_t()>(0x4617F, [] { return 0; });
   Fake<Cdecl, void()>(0x64896, [this] { events.push_back("fade"); });
-  Fake<Cdecl, double(uint32_t, uint32_t)>(0x1139B, [](uint32_t, uint32_t) { return 1e6; });
+  std::vector<std::pair<uint32_t, uint32_t>> measured;
+  Fake<Cdecl, double(uint32_t, uint32_t)>(0x1139B, [&](uint32_t a, uint32_t b) {
+    measured.push_back({a, b});
+    return 1e6;
+  });
   PlantF32(kFarObjectDistanceSquared.kAddress, 1000.0f);
   state::GameTick = 64;  // s = 1024: column 64, row 8; the first cell visited is column 65
   const uint32_t cell = kSecondPositionGrid + 4 * (8 * 120 + 65);
@@ -484,13 +490,28 @@ TEST_F(GameObjectTest, StepSweepsOneFarDisposableObjectPerCellThenUpdatesTheList
   EXPECT_EQ(FreeAllocationCount, 299);
   EXPECT_EQ(events, (std::vector<std::string>{"delete far1", "update every", "update fifteenth", "update sixtieth",
                                               "fade"}));
+  // Only the first far object of the cell was measured, from its position to the view point.
+  EXPECT_EQ(measured, (std::vector<std::pair<uint32_t, uint32_t>>{{far1 + 56, kViewPoint}}));
+  // A sweep that passes column 119 goes on at column 0 of the next row: step 7 starts at column
+  // 112 of row 0 and visits columns 113 to 119 of row 0, then 0 to 8 of row 1.
+  const uint32_t wrapped = Object("wrapped", 0x1010000), unvisited = Object("unvisited", 0x1010000);
+  Call<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x528C4, kSecondPositionGrid + 4 * (1 * 120 + 3), wrapped + 40,
+                                                      wrapped);
+  Call<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x528C4, kSecondPositionGrid + 4 * (0 * 120 + 3),
+                                                      unvisited + 40, unvisited);
+  events.clear();
+  state::GameTick = 7;
+  Call<Cdecl, void()>(kStepAt);
+  EXPECT_EQ(events, (std::vector<std::string>{"delete wrapped", "update every", "fade"}));
 }
 
 TEST_F(GameObjectTest, SetUpRegistersTheStepAndTheDrawing) {
   std::vector<std::pair<uint32_t, int32_t>> registered;
+  std::vector<uint32_t> names;
   Fake<Cdecl, void(uint32_t, int32_t, uint32_t, uint32_t)>(
-      0x3A8CE, [&](uint32_t handler, int32_t order, uint32_t, uint32_t mask) {
+      0x3A8CE, [&](uint32_t handler, int32_t order, uint32_t name, uint32_t mask) {
         registered.push_back({handler, order * 10 + int32_t(mask)});
+        names.push_back(name);
       });
   Fake<Cdecl, void()>(0x5913D, [this] { events.push_back("grids"); });
   Fake<Cdecl, void()>(0x5935E, [this] { events.push_back("names"); });
@@ -500,6 +521,7 @@ TEST_F(GameObjectTest, SetUpRegistersTheStepAndTheDrawing) {
   EXPECT_EQ(memory::LoadF32(kLevelParameters + 28), -1.0f);
   EXPECT_EQ(memory::LoadF32(kLevelParameters + 32), 1.0f);
   EXPECT_EQ(registered, (std::vector<std::pair<uint32_t, int32_t>>{{0x5B72C, 100}, {0x5B1BD, 211}}));
+  EXPECT_EQ(names, (std::vector<uint32_t>{0x1BA3EC, 0x1BA3E0}));
   EXPECT_EQ(events, (std::vector<std::string>{"grids", "names"}));
 }
 

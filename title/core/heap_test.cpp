@@ -133,15 +133,25 @@ TEST_F(HeapTest, FreeingRelinksAndCoalescesOnlyAtTheNextFree) {
 }
 
 TEST_F(HeapTest, CoalescingSortsTheFreeListByAddress) {
-  InitHeap(kRegion, 0x20000);
-  std::vector<uint32_t> blocks;
-  for (int i = 0; i < 6; ++i) blocks.push_back(Alloc(1024));
-  // Free every other block, in a scrambled order, so that no two merge.
-  for (int i : {4, 0, 2}) Free(blocks[i]);
-  c.ecx = kGeneralHeap;
-  Call<guest::Thiscall, void(uint32_t)>(kCoalesceAt, kGeneralHeap);
-  EXPECT_EQ(FreeDatas(), (std::vector<uint32_t>{blocks[0], blocks[2], blocks[4], blocks[5] + 1056}));
-  EXPECT_EQ(memory::Ref<HeapBlockHeader>(H().freeList).prev, 0u);
+  // Free every other block, in a scrambled order, so that no two merge. A freed block goes to
+  // the list's front, after a sort when two blocks are free already: freeing 0, 2 and 4 leaves
+  // 4, 0, 2 for the last sort, which moves 0 to the head and then 2 behind it.
+  for (const std::vector<int>& order : {std::vector<int>{4, 0, 2}, std::vector<int>{0, 2, 4}}) {
+    SCOPED_TRACE(testing::Message() << order[0] << order[1] << order[2]);
+    InitHeap(kRegion, 0x20000);
+    std::vector<uint32_t> blocks;
+    for (int i = 0; i < 6; ++i) blocks.push_back(Alloc(1024));
+    for (int i : order) Free(blocks[size_t(i)]);
+    c.ecx = kGeneralHeap;
+    Call<guest::Thiscall, void(uint32_t)>(kCoalesceAt, kGeneralHeap);
+    EXPECT_EQ(FreeDatas(), (std::vector<uint32_t>{blocks[0], blocks[2], blocks[4], blocks[5] + 1056}));
+    // Each block's back link names the block before it.
+    uint32_t before = 0;
+    for (uint32_t h = H().freeList; h; h = memory::Ref<HeapBlockHeader>(h).next) {
+      EXPECT_EQ(memory::Ref<HeapBlockHeader>(h).prev, before);
+      before = h;
+    }
+  }
 }
 
 TEST_F(HeapTest, ShrinkingInPlaceCutsOnlyWhenTheDropReachesMinimumPlusHeader) {

@@ -174,9 +174,14 @@ TEST_F(HeroCopyTest, ACloneFollowsTheCopyRulesFieldByField) {
 
 TEST_F(HeroCopyTest, AFailedAllocationGivesNoClone) {
   sourceBase = Alloc(kHeroCharacterSize);
-  Fake<Cdecl, uint32_t(uint32_t)>(kHeroCopyOperatorNewAt, [](uint32_t) { return 0u; });
+  std::vector<uint32_t> sizes;
+  Fake<Cdecl, uint32_t(uint32_t)>(kHeroCopyOperatorNewAt, [&](uint32_t size) {
+    sizes.push_back(size);
+    return 0u;
+  });
   c.ecx = sourceBase;
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kCloneAt, sourceBase)), 0u);
+  EXPECT_EQ(sizes, std::vector<uint32_t>{kHeroCharacterSize});
   EXPECT_TRUE(lights.empty());
 }
 
@@ -227,8 +232,8 @@ TEST_F(HeroCopyTest, StateDestructorsReleaseTheirLinks) {
     released.push_back(list - 0x6000);
     return 0u;
   });
-  int frees = 0;
-  Fake<Cdecl, void(uint32_t)>(0x558B5, [&](uint32_t) { ++frees; });
+  std::vector<uint32_t> freed;
+  Fake<Cdecl, void(uint32_t)>(0x558B5, [&](uint32_t block) { freed.push_back(block); });
   c.ecx = 0x6000;
   Call<Thiscall, void(uint32_t)>(0x57FB5, 0x6000u);
   EXPECT_EQ(released, (std::vector<uint32_t>{28, 24, 20}));
@@ -240,7 +245,8 @@ TEST_F(HeroCopyTest, StateDestructorsReleaseTheirLinks) {
   }
   c.ecx = 0x6000;
   Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0x57FDE, 0x6000u, 0u);
-  EXPECT_EQ(frees, 3);
+  // The three deleting destructors given 1 freed the state itself; the one given 0 did not.
+  EXPECT_EQ(freed, (std::vector<uint32_t>{0x6000, 0x6000, 0x6000}));
 }
 
 TEST_F(HeroCopyTest, Accessors) {
@@ -316,7 +322,10 @@ TEST_F(HeroCopyTest, Accessors) {
   for (int i = 0; i < 39; ++i) memory::Store32(vt + 4 * i, slots[i]);
   memory::Store32(h, vt);
   memory::Store32(part, MakeVtable({0, testing_core::TestRoutine(1)}));
-  Fake<Thiscall, uint32_t(uint32_t)>(testing_core::TestRoutine(0), [&](uint32_t) { return part; });
+  Fake<Thiscall, uint32_t(uint32_t)>(testing_core::TestRoutine(0), [&](uint32_t self) {
+    EXPECT_EQ(self, h);
+    return part;
+  });
   Fake<Thiscall, uint32_t(uint32_t)>(testing_core::TestRoutine(1), [&](uint32_t self) { return self + 100; });
   EXPECT_EQ(call(0x59045), part + 100);
 }

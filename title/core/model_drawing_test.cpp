@@ -1,8 +1,10 @@
 #include "title/core/model_drawing.h"
 
 #include <algorithm>
+#include <array>
 
 #include "host/testing/guest_test.h"
+#include "title/core/automap.h"
 #include "title/core/models.h"
 #include "title/core/test_models.h"
 
@@ -353,17 +355,18 @@ TEST_F(ModelDrawingTest, BuffersAreMadeFromTheRecordWithRetries) {
   });
   Fake<Cdecl, void()>(0x735F0, [&]() { ++evictions; });
   std::vector<std::string> mutex;
-  Fake<Stdcall, uint32_t(uint32_t, uint32_t)>(0x1566AF, [&](uint32_t, uint32_t) {
-    mutex.push_back("wait");
+  DrawMutexHandle = 0x4D;
+  Fake<Stdcall, uint32_t(uint32_t, uint32_t)>(0x1566AF, [&](uint32_t handle, uint32_t ms) {
+    mutex.push_back(Str("wait", {handle, ms}));
     return 0u;
   });
-  Fake<Stdcall, uint32_t(uint32_t)>(0x156579, [&](uint32_t) {
-    mutex.push_back("release");
+  Fake<Stdcall, uint32_t(uint32_t)>(0x156579, [&](uint32_t handle) {
+    mutex.push_back(Str("release", {handle}));
     return 1u;
   });
   EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t, uint32_t)>(kCreateBuffersAt, 0u, m)), 2560u);
   EXPECT_EQ(evictions, 2);
-  EXPECT_EQ(mutex, (std::vector<std::string>{"wait", "release"}));
+  EXPECT_EQ(mutex, (std::vector<std::string>{Str("wait", {0x4D, 0xFFFFFFFF}), Str("release", {0x4D})}));
   EXPECT_EQ(Model(m).buffersMade, 1);
   EXPECT_EQ(Model(m).vertexBlock, vb);
   EXPECT_EQ(Model(m).indexBlock, ib);
@@ -418,14 +421,20 @@ TEST_F(ModelDrawingTest, TheShadowPassDrawsQueuedSectionRunsPerLightEntry) {
   Fake<guest::Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0x52D38, [](uint32_t self, uint32_t, uint32_t) { return self; });
   Fake<guest::Thiscall, uint32_t(uint32_t)>(0x539FA, [&](uint32_t) { return item; });
   // Entries 1 and 3 have strength; the flag asks for the strongest only.
-  Fake<Cdecl, uint32_t(float, float, float, uint32_t)>(0x51A0F, [](float, float, float, uint32_t e) {
+  std::vector<std::array<float, 3>> lit;
+  Fake<Cdecl, uint32_t(float, float, float, uint32_t)>(0x51A0F, [&](float x, float y, float z, uint32_t e) {
+    lit.push_back({x, y, z});
     const uint8_t bytes[12] = {0, 0, 0, 5, 6, 2, 0, 0, 0, 7, 8, 24};
     memory::CopyToGuest(e, bytes, 12);
     return 3u;
   });
   Fake<Cdecl, uint32_t(uint32_t, float)>(0x36F2B, [](uint32_t m44, float) { return m44; });
   Fake<Cdecl, uint32_t(uint32_t, float, float, float)>(0x36FB2, [](uint32_t m44, float, float, float) { return m44; });
-  Fake<Cdecl, float(uint32_t, uint32_t)>(0x11343, [](uint32_t, uint32_t) { return 10.0f; });
+  std::vector<std::pair<uint32_t, uint32_t>> measured;
+  Fake<Cdecl, float(uint32_t, uint32_t)>(0x11343, [&](uint32_t a, uint32_t b) {
+    measured.push_back({a, b});
+    return 10.0f;
+  });
   int quads = 0;
   Fake<Stdcall, void(uint32_t)>(0x17D170, [&](uint32_t p) {
     EXPECT_EQ(p, 8u);
@@ -435,9 +444,12 @@ TEST_F(ModelDrawingTest, TheShadowPassDrawsQueuedSectionRunsPerLightEntry) {
   Fake<Stdcall, void(uint32_t, float, float)>(0x17D0D0, [](uint32_t, float, float) {});
   Fake<Stdcall, void(uint32_t, float, float, float, float)>(0x17D110, [](uint32_t, float, float, float, float) {});
   uint32_t lightObject = Alloc(64);
+  memory::Ref<math::Vec3f>(lightObject + 36) = {31.0f, -42.0f, 53.0f};
   for (uint32_t flag : {0u, 1u}) {
     log.clear();
     released.clear();
+    lit.clear();
+    measured.clear();
     quads = 0;
     Call<Cdecl, void(float, float, uint32_t, uint32_t)>(kShadowPassAt, 0.5f, 0.0f, lightObject, flag);
     EXPECT_EQ(log.front(), Str("target", {0x3300, 0}));
@@ -452,6 +464,10 @@ TEST_F(ModelDrawingTest, TheShadowPassDrawsQueuedSectionRunsPerLightEntry) {
     EXPECT_TRUE(Has(Str("target", {0x1111, 0x2222})));
     EXPECT_EQ(released, (std::vector<uint32_t>{0x1111, 0x2222}));
     EXPECT_EQ(quads, flag ? 1 : 2);
+    // The lights are asked at the light-query object's position, and the composite measures from
+    // there to the camera.
+    EXPECT_EQ(lit, (std::vector<std::array<float, 3>>{{31.0f, -42.0f, 53.0f}}));
+    EXPECT_EQ(measured, (std::vector<std::pair<uint32_t, uint32_t>>{{lightObject + 36, kCameraPosition}}));
     EXPECT_TRUE(Has("rs 74 32779"));
     EXPECT_EQ(log.back(), "rs 74 32774");
     // Address u and v of stage 0 (stage states 0 and 1): clamped for the quads, wrapped after.

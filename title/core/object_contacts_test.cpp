@@ -101,13 +101,21 @@ class ObjectContactsTest : public testing_guest::GuestTest {
 TEST_F(ObjectContactsTest, VerticalPreTestIsStrict) {
   Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, uint32_t, uint32_t)>(
       0x2BE1A, [](uint32_t rect, uint32_t, float, uint32_t, uint32_t) { return rect; });
-  Fake<Cdecl, bool(uint32_t, uint32_t, uint32_t)>(0x391A7, [](uint32_t, uint32_t, uint32_t) { return true; });
+  std::vector<uint32_t> outs;
+  Fake<Cdecl, bool(uint32_t, uint32_t, uint32_t)>(0x391A7, [&](uint32_t, uint32_t, uint32_t out) {
+    outs.push_back(out);
+    return true;
+  });
   struct Case { float az; uint8_t overlap; };
   // b spans 0..50; M = 4; a is 50 high.
   for (const Case& k : {Case{54, 1}, Case{54.5f, 0}, Case{-54, 1}, Case{-54.5f, 0}}) {
+    outs.clear();
     const uint32_t a = Object("a", {0, 0, k.az}), b = Object("b", {0, 0, 0});
-    const uint8_t r = Call<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t)>(kShapesAt, a, b, 0u);
+    const uint32_t out = Alloc(8);
+    const uint8_t r = Call<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t)>(kShapesAt, a, b, out);
     EXPECT_EQ(r, k.overlap) << k.az;
+    // Only a pair the vertical test passes reaches the shapes' test, with the caller's output.
+    EXPECT_EQ(outs, k.overlap ? std::vector<uint32_t>{out} : std::vector<uint32_t>{}) << k.az;
   }
 }
 

@@ -1,3 +1,4 @@
+#include <array>
 #include <string>
 #include <vector>
 
@@ -160,27 +161,67 @@ TEST_F(ObjectGridTest, FreeSpotNeedsLowGroundUnlessAnyHeightAndNoObjectAtTheSpot
   PlantF32(math::kTwo.kAddress, 2.0f);
   PlantF32(kOverlapMargin.kAddress, 20.0f);
   PlantF32(kSpotBoxHalfHeight.kAddress, 100.0f);
-  Fake<guest::Conv<guest::kResultXmm0>, float()>(0x590D6, [] { return 0.5f; });  // every draw maps to 0: the spot is the centre
+  constexpr uint32_t kLevel = 0x3A1C40;
+  memory::Store32(kCurrentLevel, kLevel);
+  // Each attempt draws (0.5, 0.875, 0.5), outside the unit sphere, then (0.25, -0.5, 0.75) inside
+  // it: the spot lies at the centre + 64 x (0.25, -0.5).
+  const std::vector<float> draws = {0.75f, 0.9375f, 0.75f, 0.625f, 0.25f, 0.875f};
+  size_t drawn = 0;
+  Fake<guest::Conv<guest::kResultXmm0>, float()>(0x590D6, [&] { return draws[drawn++ % draws.size()]; });
+  std::vector<std::array<float, 6>> patchQueries, heightQueries;
+  bool patchAtTheFloor = false;  // the second query's answer, at the floor's height with mode 8
   Fake<Cdecl, double(uint32_t, float, float, float, float, uint32_t)>(
-      0x75C61, [](uint32_t, float, float, float, float, uint32_t) { return 0.0; });
+      0x75C61, [&](uint32_t level, float x, float y, float z, float r, uint32_t mode) {
+        patchQueries.push_back({float(level - kLevel), x, y, z, r, float(mode)});
+        return mode == 8 && patchAtTheFloor ? 1.0 : 0.0;
+      });
+  LevelSpotLift = 30.0f;  // above the margin: only the flag the special cases set lets the spot pass
   float ground = 1000;
   Fake<Cdecl, double(uint32_t, float, float, float, float)>(
-      0x759E4, [&](uint32_t, float, float, float, float) { return double(ground); });
+      0x759E4, [&](uint32_t level, float x, float y, float z, float r) {
+        heightQueries.push_back({float(level - kLevel), x, y, z, r, 0});
+        return double(ground);
+      });
   using SpotSig = uint32_t(uint32_t, float, float, float, int32_t, int32_t, uint32_t, uint32_t);
   const uint32_t result = Alloc(12), ok = Alloc(4);
+  // The level's spot flag 4, or an outdoor level whose floor has a patch there, put the spot at
+  // the centre's height plus the lift, at any height from then on.
   struct Case {
     float ground;
     uint32_t anyHeight;
+    uint8_t spotFlags, outdoor;
     bool blocker;
     uint8_t ok;
+    size_t attempts;
+    float z;
   };
-  for (const Case& k : {Case{1000, 0, false, 0}, Case{1000, 1, false, 1}, Case{5, 0, false, 1}, Case{5, 0, true, 0}}) {
+  for (const Case& k : {Case{1000, 0, 0, 0, false, 0, 50, 1000}, Case{1000, 1, 0, 0, false, 1, 1, 1000},
+                        Case{5, 0, 0, 0, false, 1, 1, 5}, Case{1000, 0, 4, 0, false, 1, 1, 33},
+                        Case{1000, 0, 0, 1, false, 1, 1, 33}, Case{5, 0, 0, 0, true, 0, 50, 5}}) {
+    SCOPED_TRACE(testing::Message() << k.ground << " " << k.anyHeight << " " << int(k.spotFlags) << " "
+                                    << int(k.outdoor) << " " << k.blocker);
     ground = k.ground;
-    if (k.blocker) Call<Cdecl, void(uint32_t)>(kLinkAt, Object({10, 20, 0}, 0x10000, "blocker", 1));
-    Call<Cdecl, SpotSig>(0x5AE4B, result, 10.0f, 20.0f, 0.0f, 64, 8, ok, k.anyHeight);
-    EXPECT_EQ(memory::Load8(ok), k.ok) << k.ground << " " << k.anyHeight << " " << k.blocker;
-    EXPECT_EQ(memory::Ref<Vec3f>(result).x, 10.0f);
-    EXPECT_EQ(memory::Ref<Vec3f>(result).z, k.ground);
+    LevelSpotFlags = k.spotFlags;
+    LevelOutdoorFlag = k.outdoor;
+    patchAtTheFloor = k.outdoor != 0;
+    drawn = 0;
+    patchQueries.clear();
+    heightQueries.clear();
+    if (k.blocker) Call<Cdecl, void(uint32_t)>(kLinkAt, Object({26, -12, 3}, 0x10000, "blocker", 1));
+    EXPECT_EQ((Call<Cdecl, SpotSig>(0x5AE4B, result, 10.0f, 20.0f, 3.0f, 64, 8, ok, k.anyHeight)), result);
+    EXPECT_EQ(memory::Load8(ok), k.ok);
+    EXPECT_EQ(drawn, 6 * k.attempts);
+    const std::array<float, 6> patch = {0, 26, -12, 3, 8, 1}, height = {0, 26, -12, 3, 8, 0};
+    std::vector<std::array<float, 6>> patches;
+    for (size_t i = 0; i < k.attempts; ++i) {
+      patches.push_back(patch);
+      if (k.outdoor) patches.push_back({0, 26, -12, k.ground, 8, 8});  // at the floor, mode 8
+    }
+    EXPECT_EQ(patchQueries, patches);
+    EXPECT_EQ(heightQueries, (std::vector<std::array<float, 6>>(k.attempts, height)));
+    EXPECT_EQ(memory::Ref<Vec3f>(result).x, 26.0f);
+    EXPECT_EQ(memory::Ref<Vec3f>(result).y, -12.0f);
+    EXPECT_EQ(memory::Ref<Vec3f>(result).z, k.z);
   }
 }
 

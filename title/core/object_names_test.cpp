@@ -242,9 +242,9 @@ TEST_F(ObjectNamesTest, ARecordHoldsNamePositionPropertiesAndTheObjectsOwnData) 
   uint32_t vt = Alloc(4 * 28);
   for (int i = 0; i < 28; ++i) memory::Store32(vt + 4 * i, slots[i]);
   o.vtable = vt;
-  int positionCalls = 0;
-  Fake<guest::Thiscall, uint32_t(uint32_t)>(testing_core::TestRoutine(0x10), [&](uint32_t) {
-    ++positionCalls;
+  std::vector<uint32_t> positionAsked;
+  Fake<guest::Thiscall, uint32_t(uint32_t)>(testing_core::TestRoutine(0x10), [&](uint32_t self) {
+    positionAsked.push_back(self);
     return position;
   });
   uint32_t ownAt = 0;
@@ -262,7 +262,7 @@ TEST_F(ObjectNamesTest, ARecordHoldsNamePositionPropertiesAndTheObjectsOwnData) 
   EXPECT_EQ(memory::Load16(record + 6), 0x4321);
   EXPECT_EQ(memory::LoadF32(record + 8), 1.5f);
   EXPECT_EQ(memory::LoadF32(record + 16), 8.0f);
-  EXPECT_EQ(positionCalls, 3);
+  EXPECT_EQ(positionAsked, (std::vector<uint32_t>{object, object, object}));
   EXPECT_EQ(memory::Load32(record + 20), memory::Load32(record + 28));  // hp=3 twice, one handle
   EXPECT_EQ(memory::ReadGuestCString(pool + memory::Load32(record + 24), 16), "kind=box");
   EXPECT_EQ(memory::Load32(record + 32), 0u);
@@ -274,7 +274,10 @@ TEST_F(ObjectNamesTest, ARecordHoldsNamePositionPropertiesAndTheObjectsOwnData) 
   // Without a name the run-time class name is recorded, its leading digits skipped.
   o.name = 0;
   o.properties = 0;
-  Fake<guest::Cdecl, uint32_t(uint32_t)>(kTypeIdOfObjectAt, [](uint32_t) { return 0x5550u; });
+  Fake<guest::Cdecl, uint32_t(uint32_t)>(kTypeIdOfObjectAt, [object](uint32_t o) {
+    EXPECT_EQ(o, object);
+    return 0x5550u;
+  });
   uint32_t typeName = AllocString("12Barrel");
   Fake<guest::Thiscall, uint32_t(uint32_t)>(kTypeInfoNameAt, [&](uint32_t type) {
     EXPECT_EQ(type, 0x5550u);

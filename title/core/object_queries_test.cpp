@@ -224,9 +224,17 @@ TEST_F(ObjectQueriesTest, DistancesAlongAndAcrossTheHeading) {
 // The products are stored as floats and summed on the x87 stack: the sum keeps 53 bits
 // unless the thread asks for 24.
 TEST_F(ObjectQueriesTest, DistancesAreSummedAtTheThreadsPrecision) {
-  Fake<guest::Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
-  Fake<guest::Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0x1p-24; });
+  std::vector<int32_t> cosines, sines;
+  Fake<guest::Cdecl, double(int32_t)>(0x3748B, [&](int32_t angle) {
+    cosines.push_back(angle);
+    return 1.0;
+  });
+  Fake<guest::Cdecl, double(int32_t)>(0x37520, [&](int32_t angle) {
+    sines.push_back(angle);
+    return 0x1p-24;
+  });
   const uint32_t a = Object({0, 0, 0}), b = Object({1, 1, 0}), d = Object({1, -1, 0});
+  memory::Ref<GameObject>(a).rectAngle = 0x1234;  // a's heading: the angle of both
   const struct {
     uint16_t word;
     double sum;  // 1 + 2^-24: a tie at 24 bits that goes to the even 1.0
@@ -236,6 +244,8 @@ TEST_F(ObjectQueriesTest, DistancesAreSummedAtTheThreadsPrecision) {
     EXPECT_EQ((Call<guest::Cdecl, double(uint32_t, uint32_t)>(kForwardAt, a, b)), k.sum) << k.word;
     EXPECT_EQ((Call<guest::Cdecl, double(uint32_t, uint32_t)>(kSideAt, a, d)), k.sum) << k.word;
   }
+  EXPECT_EQ(cosines, std::vector<int32_t>(4, 0x1234));
+  EXPECT_EQ(sines, std::vector<int32_t>(4, 0x1234));
 }
 
 TEST_F(ObjectQueriesTest, SweepingSlidesAlongWhatItHits) {

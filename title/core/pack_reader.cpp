@@ -1,6 +1,10 @@
 #include "title/core/pack_reader.h"
 
+#include <string>
+
 #include "host/runtime/bind.h"
+#include "host/runtime/game_data.h"
+#include "host/runtime/memory.h"
 #include "host/shell/log.h"
 #include "title/core/guest_text.h"
 #include "title/core/packs.h"
@@ -59,6 +63,10 @@ uint32_t OpenPackPath(X86Context& c, uint32_t name) {
   const uint32_t handle = xapi::kCreateFileRoutine(c, buffer, kGenericRead, plain ? 3 : 0, 0, kOpenExisting,
                                       plain ? kPackOpenSharedFlags : kPackOpenUnbufferedFlags, 0);
   if (handle != kInvalidHandle) LastFileSize = xapi::kGetFileSizeRoutine(c, handle, 0);
+  // A path the program's stand-in for its format made may name no file of the disc: a stop on the
+  // name says so.
+  if (handle == kInvalidHandle)
+    guest::NoteNameBuilt(memory::ReadGuestCString(name, kPathBufferSize), path, {plain ? kPathFormatPlain : kPathFormatDisc});
   PackFileHandle = handle;
   return handle;
 }

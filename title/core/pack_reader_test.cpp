@@ -1,5 +1,6 @@
 #include "title/core/pack_reader.h"
 
+#include "host/runtime/game_data.h"
 #include "host/testing/guest_test.h"
 #include "title/core/packs.h"
 #include "title/core/test_disc.h"
@@ -161,6 +162,37 @@ TEST_F(PackReaderTest, ReadFailuresEndOnTheReadErrorScreen) {
       EXPECT_EQ(PackReadState.Get(), kReadInFlight);
     }
   }
+}
+
+// A path that names no file, made by the program's stand-in for its format, is noted for the
+// stop on the pack's name: the path and the stand-in it came from. A path opened, or one the
+// table's format made, says nothing.
+TEST_F(PackReaderTest, AFailedPathOfAStandInFormatIsNotedForTheStopOnItsName) {
+  disc.files["d:\\a.pak"] = Bytes(10);
+  const uint32_t found = AllocString("a.pak"), missing = AllocString("b.pak"), plain = AllocString("./c.pak");
+  for (const uint32_t name : {found, missing, plain}) {
+    c.ecx = name;
+    Call<guest::Regs<guest::Reg::Ecx>, uint32_t(uint32_t)>(kOpenPathAt, name);
+  }
+  const std::string built = "a name it built from the program's stand-ins, not from the game's own texts: ";
+  EXPECT_EQ(guest::StandInsBehindName("a.pak"), "");
+  // Quoted as the game data's lines quote texts, a backslash written as its code.
+  EXPECT_EQ(guest::StandInsBehindName("b.pak"), built + "\"d:\\x5Cb.pak\" from kPathFormatDisc \"d:\\x5C%s\"");
+  EXPECT_EQ(guest::StandInsBehindName("./c.pak"), built + "\"d:\\x5C./c.pak\" from kPathFormatPlain \"d:\\x5C%s\"");
+
+  guest::GameDataEntry format;
+  format.key = "kPathFormatDisc";
+  format.form = guest::GameDataEntry::Form::kText;
+  format.text = "d:\\skaf\\%s";
+  format.file = "config/test.toml";
+  guest::ResolveGameData(guest::ImageLayout{}, {format});
+  const uint32_t other = AllocString("e.pak");
+  c.ecx = other;
+  EXPECT_EQ((Call<guest::Regs<guest::Reg::Ecx>, uint32_t(uint32_t)>(kOpenPathAt, other)), kInvalidHandle);
+  EXPECT_EQ(disc.creates.back().path, "d:\\skaf\\e.pak");
+  EXPECT_EQ(guest::StandInsBehindName("e.pak"), "");
+  EXPECT_EQ(guest::StandInsBehindName("b.pak"), "") << "a new start forgets the notes";
+  guest::ForgetResolvedGameData();
 }
 
 TEST_F(PackReaderTest, OpeningAPackSuspendsTheStreamWhichReopensOnItsNextRead) {

@@ -154,6 +154,7 @@ std::optional<HeldPackItem> PackItemHolding(uint32_t address) {
 
 void NameDamagedItem(const char* family, const char* kind, uint32_t address, const char* verdict,
                      const std::string& what, const std::string& fallbackName) {
+  runtime::NoteDamagedItemAt(address);
   const std::optional<HeldPackItem> held = PackItemHolding(address);
   const std::string item = held ? held->item : fallbackName.empty() ? "(without a name)" : fallbackName;
   const std::string pack = held ? held->pack : std::string();

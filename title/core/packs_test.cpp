@@ -440,14 +440,60 @@ TEST_F(PacksTest, AStandInNameThatIsNotFoundIsReportedOnce) {
 
 TEST_F(PacksTest, SingleItemEntriesAreSkippedByPackLookups) {
   uint32_t data = Alloc(512);
-  PlantString(data, "solo.k8");
+  PlantString(data, "solo.nam");
   PackEntry& e = PackTableEntry(0);
   memory::WriteGuestCString(kPackTable, "one", 16);
   e.data = data;
   e.flags = 1;
   PackCount = 1;
   EXPECT_EQ((Call<guest::Cdecl, uint32_t(uint32_t)>(kFindPackAt, AllocString("one"))), 0u);
-  EXPECT_EQ(FindItem("one", "solo.k8"), data + 256);
+  EXPECT_EQ(FindItem("one", "solo.nam"), data + 256);
+  // Unloading releases its one item, named by the text at the start of its data.
+  Call<guest::Cdecl, void(uint32_t)>(kUnloadPackAt, data);
+  EXPECT_EQ(log, (std::vector<std::string>{"release-names " + std::to_string(data + 256)}));
+}
+
+// Each kind's preparation and release are its own routines, both handed the item's data.
+TEST_F(PacksTest, EachKindIsPreparedAndReleasedByItsOwnRoutines) {
+  auto logged = [this](const char* what) {
+    return [this, what](uint32_t data) {
+      log.push_back(std::string(what) + " " + std::to_string(data));
+      return 0u;
+    };
+  };
+  Fake<guest::Cdecl, uint32_t(uint32_t)>(0x3D44A, logged("font"));
+  Fake<guest::Cdecl, uint32_t(uint32_t)>(0x3D461, logged("release-font"));
+  Fake<guest::Cdecl, uint32_t(uint32_t)>(0x752B2, logged("release-world"));
+  Fake<guest::Cdecl, uint32_t(uint32_t)>(0x565FA, logged("release-model"));
+  Fake<guest::Cdecl, uint32_t(uint32_t, uint32_t)>(0x78DE1, [this](uint32_t data, uint32_t size) {
+    log.push_back("world " + std::to_string(data) + " " + std::to_string(size));
+    return 0u;
+  });
+  struct Case {
+    const char* name;
+    const char* prepare;  // with the data (and, for a world, its size)
+    const char* release;
+  } cases[] = {{"f.trc", "font", "release-font"},
+               {"n.nam", "names", "release-names"},
+               {"w.wld", "world", "release-world"},
+               {"m.mdl", "model", "release-model"},
+               {"x.k11", nullptr, nullptr}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    PackCount = 0;
+    log.clear();
+    disc.files.clear();
+    std::vector<uint32_t> off;
+    AddFile("p.pak", BuildPack({{k.name, 200}, {"z.k8", 16}}, &off));
+    const uint32_t dir = Load("p.pak");
+    const std::string data = std::to_string(Dir(dir, 0).data);
+    Call<guest::Cdecl, void(uint32_t)>(kUnloadPackAt, dir);
+    std::vector<std::string> expected;
+    if (k.prepare)
+      expected = {std::string(k.prepare) + " " + data + (std::string(k.prepare) == "world" ? " 200" : ""),
+                  std::string(k.release) + " " + data};
+    EXPECT_EQ(log, expected);
+  }
 }
 
 TEST_F(PacksTest, UnloadingBelowALevelKeepsRaisedPacksAndBumpsTheGeneration) {

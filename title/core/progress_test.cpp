@@ -1,6 +1,7 @@
 #include "title/core/progress.h"
 
 #include "host/testing/guest_test.h"
+#include "title/core/model_drawing.h"
 #include "title/core/packs.h"
 #include "title/core/test_missing_items.h"
 #include "title/core/test_routines.h"
@@ -32,7 +33,10 @@ class ProgressTest : public testing_guest::GuestTest {
         0x3A8CE, [this](uint32_t h, uint32_t order, uint32_t name, uint32_t mask) {
           callbacks.push_back({h, order, name, mask});
         });
-    Fake<guest::Thiscall, bool(uint32_t)>(0x17665, [this](uint32_t) { return viewBusy; });
+    Fake<guest::Thiscall, bool(uint32_t)>(0x17665, [this](uint32_t object) {
+      viewsAsked.push_back(object);
+      return viewBusy;
+    });
     Fake<guest::Thiscall, uint64_t(uint32_t)>(0x5A26A, [](uint32_t o) { return memory::Load64(o + 80); });
     Fake<guest::Cdecl, uint32_t()>(0x140460, []() { return 1u; });
     Fake<guest::Cdecl, void(int32_t, uint32_t, uint32_t)>(0x4B15C, [this](int32_t v, uint32_t a, uint32_t b) {
@@ -61,6 +65,7 @@ class ProgressTest : public testing_guest::GuestTest {
   std::vector<std::string> calls;
   std::vector<std::array<uint32_t, 4>> callbacks;
   bool viewBusy = false;
+  std::vector<uint32_t> viewsAsked;
   uint32_t heroObject = 0;
 };
 
@@ -129,6 +134,18 @@ TEST_F(ProgressTest, NewValuesNotifyOnlyWhenAskedAndUnblocked) {
 }
 
 TEST_F(ProgressTest, TheValueListAndItsNamesHaveBounds) {
+  // Names are at most 127 characters: a name of 127 is stored, read and notified; a longer one
+  // is neither stored nor read.
+  for (const auto& [length, stored] : std::vector<std::pair<size_t, bool>>{{127, true}, {128, false}, {200, false}}) {
+    SCOPED_TRACE(length);
+    memory::Store8(kProgressValues, 0);
+    ProgressState = -1;
+    SetValue(std::string(length, 'Q'), 3, 1);
+    EXPECT_EQ(ProgressState.Get(), stored ? 5 : -1);
+    EXPECT_EQ(GetValue(std::string(length, 'q')), stored ? 3 : 0);
+    EXPECT_EQ(memory::ReadGuestCString(kProgressValues, 256), stored ? std::string(length, 'q') : "");
+  }
+  memory::Store8(kProgressValues, 0);
   std::string name(20, 'x');
   int added = 0;
   for (int i = 0; i < 40; ++i) {
@@ -175,9 +192,11 @@ TEST_F(ProgressTest, ThePlayClockTicksEvery61CountedSteps) {
 }
 
 TEST_F(ProgressTest, TheCountdownRunsOnlyUnderItsConditions) {
+  CurrentViewObject = 0x3C5A10;
   ProgressCountdown = 3;
   Step(2);
   EXPECT_EQ(ProgressCountdown.Get(), 1);
+  EXPECT_EQ(viewsAsked, (std::vector<uint32_t>{0x3C5A10, 0x3C5A10}));  // the view object's state is asked
   viewBusy = true;  // the view object's state blocks it
   Step();
   EXPECT_EQ(ProgressCountdown.Get(), 1);

@@ -99,20 +99,43 @@ TEST_F(WorldIndexTest, BlockingTests) {
 }
 
 TEST_F(WorldIndexTest, RectangleWithMaskFourShrinksOnlyAlongItsLongSide) {
-  // 72 units along x, 71 along y: heading 0 makes axis A (0, 1) and axis B (1, 0).
-  const uint32_t rect = Alloc(sizeof(math::OrientedRect));
-  memory::Ref<math::OrientedRect>(rect) = {0, 0, 35.5f, 36, 0, 1, 1, 0, 50};
-  using StampSig = void(uint32_t, uint32_t, uint8_t);
-  Call<Cdecl, StampSig>(kStampRectAt, rect, 5u, uint8_t(1));
-  const std::set<int32_t> full = Stamped();
-  EXPECT_TRUE(full.count(At(7, 6)) && full.count(At(7, 4)));  // x = 36 lies in column 7
-  Call<Cdecl, StampSig>(kStampRectAt, rect, 5u, uint8_t(0));
-  EXPECT_TRUE(Stamped().empty());
-  Call<Cdecl, StampSig>(kStampRectAt, rect, 4u, uint8_t(1));
-  const std::set<int32_t> shrunk = Stamped();
-  for (int32_t row = 0; row < 11; ++row) EXPECT_FALSE(shrunk.count(At(7, row))) << row;  // x now reaches 24
-  EXPECT_TRUE(shrunk.count(At(6, 6)));  // y still reaches 35.5: row 6
-  EXPECT_TRUE(shrunk.count(At(5, 5)));  // the centre
+  // Heading 0 makes axis A (0, 1) and axis B (1, 0). 72 units along x and 71 along y shrink
+  // along x (the second pair of corners); 72 along y and 71 along x, along y (the first pair).
+  for (const bool alongY : {false, true}) {
+    SCOPED_TRACE(alongY);
+    auto cell = [alongY](int32_t column, int32_t row) { return alongY ? At(row, column) : At(column, row); };
+    const uint32_t rect = Alloc(sizeof(math::OrientedRect));
+    memory::Ref<math::OrientedRect>(rect) = {0, 0, alongY ? 36.0f : 35.5f, alongY ? 35.5f : 36.0f, 0, 1, 1, 0, 50};
+    using StampSig = void(uint32_t, uint32_t, uint8_t);
+    Call<Cdecl, StampSig>(kStampRectAt, rect, 5u, uint8_t(1));
+    const std::set<int32_t> full = Stamped();
+    EXPECT_TRUE(full.count(cell(7, 6)) && full.count(cell(7, 4)));  // 36 lies in column (row) 7
+    Call<Cdecl, StampSig>(kStampRectAt, rect, 5u, uint8_t(0));
+    EXPECT_TRUE(Stamped().empty());
+    Call<Cdecl, StampSig>(kStampRectAt, rect, 4u, uint8_t(1));
+    const std::set<int32_t> shrunk = Stamped();
+    for (int32_t i = 0; i < 11; ++i) EXPECT_FALSE(shrunk.count(cell(7, i))) << i;  // now reaches 24
+    EXPECT_TRUE(shrunk.count(cell(6, 6)));  // the other side still reaches 35.5: 6
+    EXPECT_TRUE(shrunk.count(At(5, 5)));  // the centre
+    Call<Cdecl, StampSig>(kStampRectAt, rect, 4u, uint8_t(0));
+  }
+  // 84 units along an axis: both ends move in by the step, the far side's to -30 as the near
+  // side's to 30.
+  for (const bool alongY : {false, true}) {
+    SCOPED_TRACE(alongY);
+    int32_t outer = 0, inner = 0;
+    alongY ? Cell(0, -42, nullptr, &outer) : Cell(-42, 0, &outer);
+    alongY ? Cell(0, -30, nullptr, &inner) : Cell(-30, 0, &inner);
+    ASSERT_NE(outer, inner);
+    auto cell = [alongY](int32_t along, int32_t across) { return alongY ? At(across, along) : At(along, across); };
+    const uint32_t wide = Alloc(sizeof(math::OrientedRect));
+    memory::Ref<math::OrientedRect>(wide) = {0, 0, alongY ? 42.0f : 35.5f, alongY ? 35.5f : 42.0f, 0, 1, 1, 0, 60};
+    Call<Cdecl, void(uint32_t, uint32_t, uint8_t)>(kStampRectAt, wide, 4u, uint8_t(1));
+    const std::set<int32_t> shrunk = Stamped();
+    EXPECT_TRUE(shrunk.count(cell(inner, 5)));
+    for (int32_t i = 0; i < 11; ++i) EXPECT_FALSE(shrunk.count(cell(outer, i))) << i;
+    Call<Cdecl, void(uint32_t, uint32_t, uint8_t)>(kStampRectAt, wide, 4u, uint8_t(0));
+  }
 }
 
 TEST_F(WorldIndexTest, FootprintsStampTheAnchorAndCircularNeighbours) {

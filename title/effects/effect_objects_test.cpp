@@ -98,16 +98,19 @@ class EffectObjectTest : public EffectObjectFakes {
     renderTable = MakeVtable({0, RenderEntry(1), RenderEntry(2), RenderEntry(3), RenderEntry(4), RenderEntry(5)});
     ownedTable = MakeVtable({0, 0, 0, 0, 0, 0, OwnedEntry(6), OwnedEntry(7), 0, 0, OwnedEntry(10)});
     Fake<Thiscall, uint32_t(uint32_t)>(0x105890, [this](uint32_t m) {
+      motionAt = m;
       memory::Store32(m, motionTable);
       log.push_back("motion");
       return m;
     });
     Fake<Thiscall, uint32_t(uint32_t)>(0x1084DF, [this](uint32_t m) {
+      renderAt = m;
       memory::Store32(m, renderTable);
       log.push_back("render");
       return m;
     });
     Fake<Thiscall, uint32_t(uint32_t)>(0x108702, [this](uint32_t m) {
+      ownedAt = m;
       memory::Store32(m, ownedTable);
       log.push_back("owned");
       return m;
@@ -130,17 +133,35 @@ class EffectObjectTest : public EffectObjectFakes {
     Fake<Thiscall, void(uint32_t, float)>(MotionEntry(8), [this](uint32_t, float limit) {
       log.push_back("limit " + std::to_string(limit));
     });
-    Fake<Thiscall, uint32_t(uint32_t)>(RenderEntry(1), [this](uint32_t) { return model; });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(RenderEntry(2), [this](uint32_t, uint32_t a) {
+    // The members' slots, each asked of its own member.
+    Fake<Thiscall, uint32_t(uint32_t)>(RenderEntry(1), [this](uint32_t m) {
+      EXPECT_EQ(m, renderAt);
+      return model;
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(RenderEntry(2), [this](uint32_t m, uint32_t a) {
+      EXPECT_EQ(m, renderAt);
       log.push_back("render A " + std::to_string(a));
     });
-    Fake<Thiscall, uint32_t(uint32_t)>(RenderEntry(3), [this](uint32_t) { return renderWord; });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(RenderEntry(4), [this](uint32_t, uint32_t b) {
+    Fake<Thiscall, uint32_t(uint32_t)>(RenderEntry(3), [this](uint32_t m) {
+      EXPECT_EQ(m, renderAt);
+      return renderWord;
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(RenderEntry(4), [this](uint32_t m, uint32_t b) {
+      EXPECT_EQ(m, renderAt);
       log.push_back("render B " + std::to_string(b));
     });
-    Fake<Thiscall, uint64_t(uint32_t)>(RenderEntry(5), [](uint32_t) { return 0x0000000C00000003ull; });
-    Fake<Thiscall, void(uint32_t)>(OwnedEntry(6), [this](uint32_t) { log.push_back("owned draw"); });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(OwnedEntry(7), [this](uint32_t, uint32_t) { log.push_back("owned step"); });
+    Fake<Thiscall, uint64_t(uint32_t)>(RenderEntry(5), [this](uint32_t m) {
+      EXPECT_EQ(m, renderAt);
+      return 0x0000000C00000003ull;
+    });
+    Fake<Thiscall, void(uint32_t)>(OwnedEntry(6), [this](uint32_t m) {
+      EXPECT_EQ(m, ownedAt);
+      log.push_back("owned draw");
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(OwnedEntry(7), [this](uint32_t m, uint32_t) {
+      EXPECT_EQ(m, ownedAt);
+      log.push_back("owned step");
+    });
     Fake<Thiscall, void(uint32_t, uint32_t)>(OwnedEntry(10), [this](uint32_t, uint32_t r) {
       EXPECT_EQ(memory::Load32(r), self);
       contacts.push_back({memory::Load32(r + 4), HandleTarget(r + 8)});
@@ -207,6 +228,7 @@ class EffectObjectTest : public EffectObjectFakes {
 
   uint32_t kind = 0, record = 0, self = 0, madePosition = 0;
   uint32_t motionTable = 0, renderTable = 0, ownedTable = 0;
+  uint32_t motionAt = 0, renderAt = 0, ownedAt = 0;  // where the members were constructed
   uint32_t model = kModelItem, renderWord = 0x77;
   std::pair<uint32_t, uint32_t> createdFor;
   std::vector<double> jitter = {0.0, 0.0};

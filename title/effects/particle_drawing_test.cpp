@@ -187,6 +187,15 @@ class ParticleDrawingTest : public testing_guest::GuestTest {
     bin.readIndex = 0;
   }
   int16_t Record(uint32_t index, int word) { return int16_t(memory::Load16(data + 16 * index + 2 * uint32_t(word))); }
+  // The quads' first call of a frame: the corner offsets from the view's two columns, then the
+  // states, the screen copy's and the held picture's stages, program 9 and shading 7.
+  static std::vector<std::string> QuadFrameSetUp() {
+    return {"normalize", "normalize", "index 2 1", "index 3 1", "index 4 1", "index 5 1", "index 6 1", "index 7 1",
+            "rs 118 0", "rs 119 0", "rs 64 0", "rs 59 1", "rs 60 0", "rs 62 770", "rs 63 771", "rs 74 32774",
+            "rs 161 1", "stage 0 0 1", "stage 0 1 1", Line("texture", {0, 0xE1, 0xE2}), "stage 2 0 3", "stage 2 1 3",
+            "stage 2 4 2", "stage 2 3 2", "stage 2 5 0", Line("texture", {2, kScreenCopy, 0}), "program 9",
+            "shader 7"};
+  }
 
   CallLog log;
   std::map<int32_t, Floats> constants, indexed;
@@ -352,11 +361,9 @@ TEST_F(ParticleDrawingTest, QuadRunsDrawFourVerticesPerEightRecords) {
   EXPECT_EQ(indexed[7][0], 0.5f);  // 1280 / 640 = 2, / 2, * 640 / 1280
   EXPECT_EQ(indexed[7][1], 0.25f);  // 480 / 960 * (960 / 480 = 2) / 4
   EXPECT_EQ(indexed[7][3], 1.0f);
-  EXPECT_TRUE(log.Index(Line("texture", {0, 0xE1, 0xE2})) < log.lines.size());
-  EXPECT_TRUE(log.Index(Line("texture", {2, kScreenCopy, 0})) < log.lines.size());
-  EXPECT_TRUE(log.Index("rs 161 1") < log.lines.size());
-  EXPECT_EQ(log.Matching("program"), (std::vector<std::string>{"program 9"}));
-  EXPECT_EQ(log.Matching("shader"), (std::vector<std::string>{"shader 7"}));
+  std::vector<std::string> expected = QuadFrameSetUp();
+  expected.insert(expected.end(), {"overlay", Line("stream", {0, kBuffer, 32}), "draw 8 20 8"});
+  EXPECT_EQ(log.lines, expected);
 
   // A later call of the same frame draws with what the first one set.
   log.lines.clear();
@@ -401,16 +408,39 @@ TEST_F(ParticleDrawingTest, AFrameDrawsItsListsInOrder) {
   ParticleClock = 8;
   state::FrameCounter = 11;
   Call<Cdecl, void(uint32_t)>(kListsAt, viewMatrix);
-  std::vector<std::string> order;
-  for (const std::string& s : log.lines)
-    if (s == "trails" || s == "sprites" || s == "lines" || s.rfind("draw", 0) == 0 || s.rfind("vconst", 0) == 0 ||
-        s.rfind("lazy", 0) == 0 || s.rfind("projection", 0) == 0)
-      order.push_back(s);
-  EXPECT_EQ(order, (std::vector<std::string>{"trails", "sprites", Line("lazy", {0x3F9054, 0x1B47DC, 0x1BA434}),
-                                             "projection 320 320 11 12 13 14", "vconst 1 4", "vconst 5 1",
-                                             "vconst 10 64", "draw 1 0 3", "vconst 1 4", "draw 1 4 2", "sprites",
-                                             "lines", "projection 320 320 11 12 13 14", "draw 8 3 4", "vconst 1 4",
-                                             "draw 8 7 4"}));
+  // A bin table's runs: for each texture its stage, and for each of kinds 0 to 2 its states,
+  // then the copies and the draw of the runs that hold records.
+  const auto runs = [](std::map<std::pair<int, int>, std::vector<std::string>> filled) {
+    std::vector<std::string> v;
+    for (int t = 0; t < 10; ++t) {
+      v.push_back(Line("texture", {3, 0x100 + t, 0x200 + t}));
+      for (int k = 0; k < 3; ++k) {
+        v.insert(v.end(), {Line("rs", {118, k < 2}), Line("shader", {k < 2 ? 2 : 5}), "rs 62 770",
+                           Line("rs", {63, k == 0 ? 771 : 1}), "rs 74 32774"});
+        v.insert(v.end(), filled[{t, k}].begin(), filled[{t, k}].end());
+      }
+    }
+    return v;
+  };
+  std::vector<std::string> expected = {"trails", "overlay", "sprites", Line("lazy", {0x3F9054, 0x1B47DC, 0x1BA434}),
+                                       "rs 118 1", "rs 119 1", "rs 64 0", "rs 59 1", "projection 320 320 11 12 13 14",
+                                       "vconst 1 4", "vconst 5 1", "vconst 10 64", "program 6", "shader 2",
+                                       "v2 3 200 0", "v4 2 0 0 1 1"};
+  const auto append = [&expected](const std::vector<std::string>& more) {
+    expected.insert(expected.end(), more.begin(), more.end());
+  };
+  append(runs({{{0, 1}, {"overlay", "stream 0 201326608 16", "draw 1 0 3"}}}));
+  append({"vconst 1 4"});
+  append(runs({{{1, 1}, {"overlay", "stream 0 201326608 16", "draw 1 4 2"}}}));
+  append({"rs 118 0", "rs 59 0", "rs 64 1", "texture 3 0 0", "rs 59 0", "shader 1", "sprites", "lines"});
+  // The quads: the frame's corner offsets and states once, then the global bins and the group's.
+  append({"projection 320 320 11 12 13 14"});
+  append(QuadFrameSetUp());
+  append({"overlay", "stream 0 201326608 32", "draw 8 3 4", "vconst 1 4", "overlay", "stream 0 201326608 32",
+          "draw 8 7 4"});
+  append({"rs 118 0", "rs 119 0", "rs 64 1", "rs 59 0", "rs 161 0", "stage 0 0 1", "stage 0 1 1", "stage 2 0 1",
+          "stage 2 1 1", "texture 0 0 0", "texture 2 0 0", "shader 1"});
+  EXPECT_EQ(log.lines, expected);
   // view . P: the view maps (x, y, z) to (y + 1, z + 2, x + 3); P to (2a, 3b, 4c + 5, c).
   ASSERT_EQ(transforms.size(), 3u);
   EXPECT_EQ(transforms[0], (Floats{0, 0, 4, 1, 2, 0, 0, 0, 0, 3, 0, 0, 2, 6, 17, 3}));
@@ -422,24 +452,6 @@ TEST_F(ParticleDrawingTest, AFrameDrawsItsListsInOrder) {
   EXPECT_EQ(constants[5][1], 6.0f);
   EXPECT_EQ(constants[5][2], 5.0f);
   EXPECT_EQ(constants[5][3], 0.0f);
-  EXPECT_TRUE(log.Index("v2 3 200 0") < log.lines.size());
-  EXPECT_TRUE(log.Index("v4 2 0 0 1 1") < log.lines.size());
-  EXPECT_TRUE(log.Index("program 6") < log.Index("draw 1 0 3"));
-  EXPECT_TRUE(log.Index("shader 2") < log.Index("draw 1 0 3"));
-  const std::vector<std::string> opening(log.lines.begin() + long(log.Index("rs 118 1")),
-                                         log.lines.begin() + long(log.Index("rs 118 1")) + 4);
-  EXPECT_EQ(opening, (std::vector<std::string>{"rs 118 1", "rs 119 1", "rs 64 0", "rs 59 1"}));
-  size_t second = 0;
-  for (size_t i = 0; i < log.lines.size(); ++i)
-    if (log.lines[i] == "sprites") second = i;
-  ASSERT_GE(second, 6u);
-  const std::vector<std::string> closing(log.lines.begin() + long(second) - 6, log.lines.begin() + long(second));
-  EXPECT_EQ(closing,
-            (std::vector<std::string>{"rs 118 0", "rs 59 0", "rs 64 1", "texture 3 0 0", "rs 59 0", "shader 1"}));
-  const std::vector<std::string> end(log.lines.end() - 12, log.lines.end());
-  EXPECT_EQ(end, (std::vector<std::string>{"rs 118 0", "rs 119 0", "rs 64 1", "rs 59 0", "rs 161 0", "stage 0 0 1",
-                                           "stage 0 1 1", "stage 2 0 1", "stage 2 1 1", "texture 0 0 0",
-                                           "texture 2 0 0", "shader 1"}));
 
   // The lazy resource is built on the first drawing only.
   log.lines.clear();

@@ -289,24 +289,30 @@ class KindFxTest : public testing_guest::GuestTest {
     memory::Store32(motion, motionTable);
     render = Alloc(32);
     memory::Store32(render, renderTable);
+    // Each owner slot logs its number; each is asked of the owner.
     Fake<Thiscall, uint32_t(uint32_t)>(FxEntry(kFxOwnerSlots + 1), [this](uint32_t o) {
+      EXPECT_EQ(o, owner) << "owner slot 1";
       calls.push_back("owner.1");
       memory::Ref<Vec3f>(o + 200) = ownerPosition;
       return o + 200;
     });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(FxEntry(kFxOwnerSlots + 2), [this](uint32_t, uint32_t h) {
+    Fake<Thiscall, void(uint32_t, uint32_t)>(FxEntry(kFxOwnerSlots + 2), [this](uint32_t o, uint32_t h) {
+      EXPECT_EQ(o, owner) << "owner slot 2";
       calls.push_back("owner.2");
       headingsSet.push_back(h);
     });
-    Fake<Thiscall, uint16_t(uint32_t)>(FxEntry(kFxOwnerSlots + 3), [this](uint32_t) {
+    Fake<Thiscall, uint16_t(uint32_t)>(FxEntry(kFxOwnerSlots + 3), [this](uint32_t o) {
+      EXPECT_EQ(o, owner) << "owner slot 3";
       calls.push_back("owner.3");
       return ownerHeading;
     });
-    Fake<Thiscall, uint32_t(uint32_t)>(FxEntry(kFxOwnerSlots + 34), [this](uint32_t) {
+    Fake<Thiscall, uint32_t(uint32_t)>(FxEntry(kFxOwnerSlots + 34), [this](uint32_t o) {
+      EXPECT_EQ(o, owner) << "owner slot 34";
       calls.push_back("owner.34");
       return motion;
     });
-    Fake<Thiscall, uint32_t(uint32_t)>(FxEntry(kFxOwnerSlots + 38), [this](uint32_t) {
+    Fake<Thiscall, uint32_t(uint32_t)>(FxEntry(kFxOwnerSlots + 38), [this](uint32_t o) {
+      EXPECT_EQ(o, owner) << "owner slot 38";
       calls.push_back("owner.38");
       return render;
     });

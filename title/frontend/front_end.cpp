@@ -4,6 +4,8 @@
 #include <string>
 
 #include "host/runtime/memory.h"
+#include "host/runtime/trap.h"
+#include "host/shell/log.h"
 #include "title/core/model_drawing.h"
 #include "title/core/missing_items.h"
 #include "title/frontend/entries.h"
@@ -69,6 +71,19 @@ void EntryFindItems(X86Context& c, uint32_t names, uint32_t* first) {
 
 uint32_t EntryAlignUp4(uint32_t at) { return (at + 3) & ~3u; }
 
+// A menu whose list holds no movie shows nothing, and nothing the player presses reaches it: the
+// game would wait there for ever. The player is told what failed instead: the first movie of the
+// pair of pack and item names the menu looked for (`found`: whether its pack held it).
+void EntryStopWithoutMovies(uint32_t names, bool found) {
+  const std::string pack = memory::ReadGuestCString(names, kFrontEndPackNameSize);
+  const std::string movie = memory::ReadGuestCString(names + kFrontEndPackNameSize, kFrontEndPackNameSize);
+  const std::string what = found ? "the movie " + movie + " of pack " + pack + " does not open"
+                                 : "the pack " + pack + " holds no movie " + movie;
+  log::Print(log::kError, "front end: the menu has no movie to show (%s), and nothing the player presses reaches it: "
+             "the game cannot go on", what.c_str());
+  runtime::StopUnseen(kFrontEndOpenAt, what);
+}
+
 // The loaded game record: its first byte, then the text entries, the view state, the player
 // ports and the hero records, each section starting on a word.
 void EntryRestoreLoadedGame(X86Context& c) {
@@ -115,19 +130,20 @@ void FrontEndOpen(X86Context& c, uint8_t kind) {
   EntrySetWideScale(c, 1);
   EntryPlaySoundNamed(c, kFrontEndOpenSoundName);
   FrontEndLevelList = 0;
+  const uint32_t names = kFrontEndOpenItems + (kind == 0 ? 0 : 4 * kFrontEndPackNameSize);
+  uint32_t item = 1;  // a list made before had its movie
   if (FrontEndOpenLevels == 0) {
     core::kSetPackFlag(c);
     FrontEndOpenLevels = EntryNewLevelList(c);
     if (kind == 0) {
       FrontEndIdleFlag = 0;
       FrontEndLoadingDisplay = 0;
-      uint32_t item = 0;
-      EntryFindItems(c, kFrontEndOpenItems, &item);
+      EntryFindItems(c, names, &item);
       FrontEndOpenItem = item;
       mainloop::kScrollTextPanelBuild(c, kFrontEndLoadingDisplay, wasBusy);
       if (wasBusy != 0) mainloop::kGameResetSaveMarker(c);
     } else {
-      EntryFindItems(c, kFrontEndOpenItems + 4 * kFrontEndPackNameSize, nullptr);
+      EntryFindItems(c, names, &item);
     }
     core::kClearPackFlag(c);
   }
@@ -144,6 +160,7 @@ void FrontEndOpen(X86Context& c, uint8_t kind) {
   GameMenuResetWord = 0;
   GameTextIndexDisabled = 0;
   NoteMenuShown();  // the menu's movies are read: whether any gave the command prefix
+  if (FrontEndLevelList != 0 && memory::Load32(FrontEndLevelList) == 0) EntryStopWithoutMovies(names, item != 0);
 }
 GUEST_ROUTINE(kFrontEndOpenAt, FrontEndOpen, guest::Cdecl);
 

@@ -9,6 +9,7 @@
 #include "host/runtime/dispatch.h"
 #include "host/runtime/game_data.h"
 #include "host/runtime/memory.h"
+#include "host/runtime/trap.h"
 #include "title/core/model_drawing.h"
 #include "title/core/packs.h"
 #include "title/frontend/entries.h"
@@ -39,7 +40,13 @@ class FrontEndEntryTest : public swf_testing::SwfTest {
     Fake<Cdecl, void(uint8_t)>(script::kSetScreenScaleModeAt, [this](uint8_t m) { L("scale " + N(m)); });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t pack, uint32_t item, uint32_t w) {
       L("item " + Text(pack) + " " + Text(item) + " " + N(w));
-      return Text(item) == missingItem ? 0u : 0x7100u + uint32_t(log.size());
+      const bool held = Text(item) != missingItem;
+      // The open menu's movie, which its pack holds, opens into the list being made as the pack's
+      // items are prepared (unless the test has it refused); the hero's goes to another list.
+      if (held && !refuseMovies && Text(item).rfind("menu_open", 0) == 0 && FrontEndOpenLevels != 0 &&
+          memory::Load32(FrontEndOpenLevels) == 0)
+        memory::Store32(FrontEndOpenLevels, Alloc(sizeof(SwfLevel)));
+      return held ? 0x7100u + uint32_t(log.size()) : 0u;
     });
     Fake<Cdecl, void()>(0x52D28, [this] { L("pack flag"); });
     Fake<Cdecl, void()>(0x52D30, [this] { L("clear pack flag"); });
@@ -123,6 +130,7 @@ class FrontEndEntryTest : public swf_testing::SwfTest {
   int32_t width = 640;
   uint8_t preset = 0;
   std::string missingItem;  // the item the packs do not hold
+  bool refuseMovies = false;  // the movies the packs hold do not open
   bool openSoundMissing = false;
   std::vector<std::string> log;
 };
@@ -281,6 +289,53 @@ TEST_F(FrontEndEntryTest, AMovieOrSoundThePacksDoNotHoldIsNamedOnce) {
     if (line.find(" holds no ") != std::string::npos) named.push_back(line.substr(line.find("error: ")));
   EXPECT_EQ(named, (std::vector<std::string>{"error: front end: the pack fe_sounds holds no sample menu_open\n",
                                              "error: front end: the pack frontend_open holds no movie menu_hero.swf\n"}));
+}
+
+// A menu that opens with no movie in its list shows nothing and nothing the player presses reaches
+// it: the game stops there, telling the player which movie failed, its pack's or its own fault,
+// after the menu's own steps.
+TEST_F(FrontEndEntryTest, AMenuWithoutAMovieToShowStopsNamingItsMovie) {
+  const struct {
+    uint8_t kind;
+    const char* missing;
+    bool refused;
+    const char* what;
+  } cases[] = {
+      {0, "menu_open_a.swf", false, "the pack frontend_open holds no movie menu_open_a.swf"},
+      {0, "", true, "the movie menu_open_a.swf of pack frontend_open does not open"},
+      {1, "menu_open_b.swf", false, "the pack frontend_open holds no movie menu_open_b.swf"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    FrontEndOpenLevels = 0;
+    missingItem = k.missing;
+    refuseMovies = k.refused;
+    log.clear();
+    const size_t before = LogLines().size();
+    try {
+      Call<Cdecl, void(uint8_t)>(kFrontEndOpenAt, k.kind);
+      ADD_FAILURE() << "no stop";
+    } catch (const runtime::GuestTrapped& stop) {
+      EXPECT_EQ(stop.info.cause, runtime::TrapCause::kUnseenStop);
+      EXPECT_EQ(stop.info.address, kFrontEndOpenAt);
+      EXPECT_EQ(stop.info.message, k.what);
+    }
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "start open 0 0");
+    EXPECT_EQ(FrontEndMode, k.kind);
+    size_t said = 0;
+    const std::vector<std::string> lines = LogLines();
+    for (size_t i = before; i < lines.size(); ++i)
+      said += lines[i].find("error: front end: the menu has no movie to show (" + std::string(k.what) +
+                            "), and nothing the player presses reaches it: the game cannot go on\n") != std::string::npos;
+    EXPECT_EQ(said, 1u) << ::testing::PrintToString(lines);
+  }
+  // Opened again with a movie in its list, it goes on.
+  missingItem.clear();
+  refuseMovies = false;
+  memory::Store32(FrontEndOpenLevels, Alloc(sizeof(SwfLevel)));
+  Call<Cdecl, void(uint8_t)>(kFrontEndOpenAt, uint8_t(1));
+  EXPECT_EQ(FrontEndLevelList, FrontEndOpenLevels.Get());
 }
 
 TEST_F(FrontEndEntryTest, OpenKindOneTakesTheOtherItemsAndASecondOpenReusesTheList) {

@@ -62,6 +62,14 @@ TEST_F(SwfCharactersTest, AMoveTakesWhatItLacksFromTheEntryAtItsDepth) {
   Place(0, 7, 0x190, 0);
   EXPECT_EQ(Entries().size(), 1u);
   EXPECT_EQ(poolFreed.size(), 2u);
+  // A new character without a matrix takes the matrix and the clip depth of the entry it replaces.
+  const uint32_t b = Character(2);
+  Place(b, 4, 0, 0x250);
+  const SwfDisplayEntry& f = memory::Ref<SwfDisplayEntry>(memory::Ref<SwfDisplayList>(list).head);
+  EXPECT_EQ(Entries(), (std::vector<std::pair<int, uint32_t>>{{4, b}}));
+  EXPECT_EQ(f.matrix, 0x180u);
+  EXPECT_EQ(f.colorTransform, 0x250u);
+  EXPECT_EQ(f.clipDepth, 9);
 }
 
 TEST_F(SwfCharactersTest, ColorTransformClampsEveryChannel) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "host/runtime/game_data.h"
 #include "host/runtime/memory.h"
@@ -39,6 +40,8 @@ struct PrefixFinder {
   std::set<std::string> texts;        // those of the movies read
   std::string offered;                // the prefix last offered (taken, or kept out by the table)
   std::string taken;                  // the prefix offered that the movies' texts gave
+  bool byCommands = false;            // commands the dispatcher answers gave it: it stays
+  std::set<std::string> discarded;    // later commands under another prefix, named once
   bool disagreementSaid = false, noneSaid = false;
 };
 PrefixFinder& ThePrefixFinder() {
@@ -54,6 +57,8 @@ void PrefixFinderForThisStart(PrefixFinder& f) {
   f.texts.clear();
   f.offered.clear();
   f.taken.clear();
+  f.byCommands = false;
+  f.discarded.clear();
   f.disagreementSaid = f.noneSaid = false;
 }
 
@@ -136,13 +141,15 @@ void DecideThePrefix(PrefixFinder& f, const std::string& movie) {
     const std::string refused = guest::TakeFoundText(kSwfCommandPrefix, vote.prefix, how);
     const std::string replaced = refused.empty() ? f.taken : std::string();
     f.offered = vote.prefix;
-    if (refused.empty()) f.taken = vote.prefix;
+    if (refused.empty()) f.taken = vote.prefix, f.byCommands = vote.byCommands;
     if (refused.empty())
-      log::Print(log::kInfo, "front end: the command prefix \"%s\" is taken from the texts the movies push for their "
-                 "Trace actions: %zu of %s begin with it and a separator%s", vote.prefix.c_str(), vote.agreeing,
-                 DecidingTexts(vote).c_str(),
+      log::Print(log::kInfo, "front end: the command prefix \"%s\" is taken %sfrom the texts the movies push for their "
+                 "Trace actions: %zu of %s begin with it and a separator%s%s", vote.prefix.c_str(),
+                 vote.byCommands ? "" : "provisionally ", vote.agreeing, DecidingTexts(vote).c_str(),
                  replaced.empty() ? "" : ("; it replaces " + QuotedTracedText(replaced) + ", which the texts read "
-                                          "before gave").c_str());
+                                          "before gave").c_str(),
+                 vote.byCommands ? "" : "; none of them is a command the dispatcher answers, and commands read later "
+                                        "decide");
     else if (now.source != guest::ElementSource::kTable)
       log::Print(log::kError, "front end: the command prefix \"%s\" of the texts the movies trace is refused: %s; the "
                  "command prefix stays %s%s", vote.prefix.c_str(), refused.c_str(), now.shown.c_str(),
@@ -172,6 +179,28 @@ void DecideThePrefix(PrefixFinder& f, const std::string& movie) {
   log::Print(log::kError, "front end: the texts the movies read so far (the last %s) push for their Trace actions do "
              "not agree on a command prefix: %s; the command prefix stays %s%s", movie.c_str(),
              WhyNoPrefix(vote).c_str(), now.shown.c_str(), WithoutThePrefix(now).c_str());
+}
+
+// Once commands the dispatcher answers have given the prefix, a later movie's commands under
+// another prefix change nothing: they are named in one line and dropped, as the Trace action drops
+// them. Caller holds the mutex.
+void DiscardOtherPrefixes(PrefixFinder& f, const std::set<std::string>& texts, const std::string& movie) {
+  constexpr size_t kTextsShown = 3;
+  std::vector<std::string> dropped;
+  for (const std::string& text : texts) {
+    const std::optional<std::string> vote = TracedTextVote(text);
+    if (vote && *vote != f.taken && TextIsCommand(text.substr(4)) && f.discarded.insert(text).second)
+      dropped.push_back(text);
+  }
+  if (dropped.empty()) return;
+  std::string shown;
+  for (size_t i = 0; i < dropped.size() && i < kTextsShown; ++i)
+    shown += (i == 0 ? "" : ", ") + QuotedTracedText(dropped[i]);
+  if (dropped.size() > kTextsShown) shown += ", ...";
+  log::Print(log::kError, "front end: the movie %s traces %zu command%s the dispatcher answers under another prefix "
+             "than \"%s\", which the commands read before gave (%s): %s discarded, and the command prefix stays \"%s\"",
+             movie.c_str(), dropped.size(), dropped.size() == 1 ? "" : "s", f.taken.c_str(), shown.c_str(),
+             dropped.size() == 1 ? "it is" : "they are", f.taken.c_str());
 }
 
 }  // namespace
@@ -235,11 +264,18 @@ void TakeMovieTraces(uint32_t name, bool opened) {
   std::lock_guard lock(f.mutex);
   PrefixFinderForThisStart(f);
   f.pushed.reset();
+  std::set<std::string> pending;
+  pending.swap(f.pending);
+  if (!opened) return;
+  const std::string movie = name != 0 ? memory::ReadGuestCString(name, 64) : std::string("(without a name)");
+  if (f.byCommands) {
+    DiscardOtherPrefixes(f, pending, movie);
+    return;
+  }
   const size_t before = f.texts.size();
-  if (opened) f.texts.insert(f.pending.begin(), f.pending.end());
-  f.pending.clear();
+  f.texts.insert(pending.begin(), pending.end());
   if (f.texts.size() == before) return;
-  DecideThePrefix(f, name != 0 ? memory::ReadGuestCString(name, 64) : std::string("(without a name)"));
+  DecideThePrefix(f, movie);
 }
 
 void NoteTraceWithoutPrefix(uint32_t text) {

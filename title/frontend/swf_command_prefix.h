@@ -4,8 +4,11 @@
 // separator. As each movie is read, the texts its actions push for a Trace are gathered; once the
 // texts of the movies read so far agree clearly on a prefix, it is taken over the stand-in (an
 // entry of the game-data table still wins), and the log says what was taken, or that the texts do
-// not agree and the stand-in stays. The choice is made again after each movie: a later majority
-// for another prefix takes its place, and texts that no longer agree give the stand-in back.
+// not agree and the stand-in stays. A prefix that texts which are not commands gave is
+// provisional, and the choice is made again after each movie: a later majority for another prefix
+// takes its place, and texts that no longer agree give the stand-in back. Once commands the
+// dispatcher answers have given the prefix it stays: a later movie's commands under another prefix
+// are named in one line and dropped, as the Trace action drops every text without the prefix.
 //
 // The rule: the texts are counted once each (a command a menu sends from several buttons is one
 // text). A text could be a command when it holds three printable characters, a separator (a
@@ -48,6 +51,7 @@ TracedPrefix PrefixOfTracedTexts(const std::set<std::string>& texts,
 void NoteDecodedAction(uint32_t action);
 // From the movie's parse, once it is done: the texts gathered since the last movie count when the
 // movie opened (`opened`), and not when it was refused. `name` is the movie's item name (or 0).
+// Once commands have given the prefix, the movie's commands under another prefix are named once.
 void TakeMovieTraces(uint32_t name, bool opened);
 // From the Trace action, for a text that does not begin with the prefix: while the prefix still
 // stands in and no movie read has pushed a text for a Trace, one line says so, once per start.

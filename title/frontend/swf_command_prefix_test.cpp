@@ -175,11 +175,18 @@ class SwfCommandPrefixTest : public swf_testing::SwfTest {
   void ExpectOneLine(const std::string& text) const {
     EXPECT_EQ(LinesWith(text), 1u) << text << "\n" << ::testing::PrintToString(LogLines());
   }
-  // The line of a prefix taken, up to what it counts.
+  // The line of a prefix taken, up to what it counts: by commands, or provisionally by texts none of
+  // which is one.
   static std::string Taken(const std::string& prefix, const std::string& counted) {
     return "front end: the command prefix \"" + prefix + "\" is taken from the texts the movies push for their Trace "
            "actions: " + counted;
   }
+  static std::string Provisional(const std::string& prefix, const std::string& counted) {
+    return "front end: the command prefix \"" + prefix + "\" is taken provisionally from the texts the movies push for "
+           "their Trace actions: " + counted;
+  }
+  static constexpr const char* kUntilCommands =
+      "; none of them is a command the dispatcher answers, and commands read later decide\n";
   static constexpr const char* kTaken = "front end: the command prefix \"";
   static constexpr const char* kDisagree = "do not agree on a command prefix";
   static constexpr const char* kWithout = "; without it, the menus' commands are dropped: a menu's entries start nothing";
@@ -200,7 +207,7 @@ TEST_F(SwfCommandPrefixTest, TheMoviesTracedTextsGiveThePrefixOnce) {
   EXPECT_EQ(Prefix(), "QRS");
   EXPECT_EQ(memory::Load8(kSwfCommandPrefix + 3), 0);
   EXPECT_EQ(Source(), guest::ElementSource::kLocated);
-  ExpectOneLine(Taken("QRS", "3 of the 3 that could be commands begin with it and a separator"));
+  ExpectOneLine(Provisional("QRS", "3 of the 3 that could be commands begin with it and a separator") + kUntilCommands);
   ASSERT_EQ(OpenMovie("menu_a.swf", records.bytes()), 1);
   EXPECT_EQ(LinesWith(kTaken), 1u);
   EXPECT_EQ(LinesWith(kDisagree), 0u);
@@ -223,20 +230,21 @@ TEST_F(SwfCommandPrefixTest, TextsThatDoNotAgreeLeaveTheStandInWithOneLine) {
   EXPECT_EQ(Prefix(), "FEC");
   ASSERT_EQ(OpenTracing("menu_d.swf", {"WXY:f", "WXY:g", "WXY:h", "WXY:i", "WXY:j"}), 1);
   EXPECT_EQ(Prefix(), "WXY");
-  ExpectOneLine(Taken("WXY", "8 of the 11 that could be commands begin with it and a separator"));
+  ExpectOneLine(Provisional("WXY", "8 of the 11 that could be commands begin with it and a separator") + kUntilCommands);
 }
 
-// Two debug prints of a command's shape in the first movie give their prefix for a while; the
-// menu's commands read later take its place with one line, and a later disagreement gives the
-// stand-in back with one line. Once the texts agree again the prefix is taken again.
+// Two debug prints of a command's shape in the first movie give their prefix provisionally; the
+// menu's texts read later take its place with one line, and a later disagreement gives the
+// stand-in back with one line, none of them being commands. Once the texts agree again the prefix
+// is taken again.
 TEST_F(SwfCommandPrefixTest, ALaterMajorityReplacesAChoiceAndADisagreementWithdrawsIt) {
   ASSERT_EQ(OpenTracing("boot.swf", {"dbg: boot a", "dbg: boot b"}), 1);
   EXPECT_EQ(Prefix(), "dbg");
   ASSERT_EQ(OpenTracing("menu.swf", {"QRS:a", "QRS:b", "QRS:c", "QRS:d", "QRS:e"}), 1);
   EXPECT_EQ(Prefix(), "QRS");
   EXPECT_EQ(Source(), guest::ElementSource::kLocated);
-  ExpectOneLine(Taken("QRS", "5 of the 7 that could be commands begin with it and a separator; it replaces \"dbg\", "
-                      "which the texts read before gave"));
+  ExpectOneLine(Provisional("QRS", "5 of the 7 that could be commands begin with it and a separator; it replaces "
+                            "\"dbg\", which the texts read before gave") + kUntilCommands);
   EXPECT_EQ(LinesWith(kTaken), 2u);
 
   ASSERT_EQ(OpenTracing("other.swf", {"WXY:a", "WXY:b", "WXY:c", "WXY:d", "WXY:e"}), 1);
@@ -254,28 +262,45 @@ TEST_F(SwfCommandPrefixTest, ALaterMajorityReplacesAChoiceAndADisagreementWithdr
   EXPECT_EQ(LinesWith("is withdrawn"), 1u);
   ASSERT_EQ(OpenTracing("last.swf", {"WXY:g", "WXY:h", "WXY:i", "WXY:j", "WXY:k", "WXY:l", "WXY:m", "WXY:n", "WXY:o"}), 1);
   EXPECT_EQ(Prefix(), "WXY");
-  ExpectOneLine(Taken("WXY", "15 of the 22 that could be commands begin with it and a separator"));
+  ExpectOneLine(Provisional("WXY", "15 of the 22 that could be commands begin with it and a separator") + kUntilCommands);
   EXPECT_EQ(LinesWith("; it replaces"), 1u) << "nothing to replace the second time";
 }
 
 // Where the disc gives the dispatcher's names, its commands decide, one as well as many: the debug
-// prints read before them give their prefix until the first command is read. Texts that are commands
-// by other prefixes, as many, disagree.
-TEST_F(SwfCommandPrefixTest, TheDiscsCommandsDecide) {
+// prints read before them give their prefix provisionally until the first command is read. Once
+// commands have decided, a later movie's commands under another prefix, as many or more, neither
+// withdraw the prefix nor replace it: each movie's are named in one line (the new ones, the first
+// three quoted) and dropped; its texts under the prefix and those that are not commands say nothing.
+TEST_F(SwfCommandPrefixTest, TheDiscsCommandsDecideAndLaterCommandsUnderAnotherPrefixAreDropped) {
   GiveCommandNames();
   ASSERT_EQ(OpenTracing("boot.swf", {"dbg: boot a", "dbg: boot b"}), 1);
   EXPECT_EQ(Prefix(), "dbg");
   ASSERT_EQ(OpenTracing("menu.swf", {"QRS:Quest,0,1", "dbg: menu a", "dbg: menu b"}), 1);
   EXPECT_EQ(Prefix(), "QRS");
   ExpectOneLine(Taken("QRS", "1 of the 1 that are commands the dispatcher answers begin with it and a separator; it "
-                      "replaces \"dbg\""));
-  // A routing prefix's command, and a text whose name the disc does not give (nor the stand-in's).
+                      "replaces \"dbg\", which the texts read before gave\n"));
+  // A routing prefix's command, and texts whose names the disc does not give (nor the stand-in's).
   ASSERT_EQ(OpenTracing("list.swf", {"WXY:GAM_Lives", "WXY:Other", "WXY:OPT_Lives"}), 1);
-  EXPECT_EQ(Prefix(), "FEC");
-  ExpectOneLine("error: front end: the command prefix \"QRS\" is withdrawn: the texts the movies read so far (the last "
-                "list.swf) push for their Trace actions no longer agree on it: of the 2 that are commands the "
-                "dispatcher answers, 1 begin with \"QRS\" and a separator and as many with \"WXY\", and it takes "
-                "more of them than any other prefix has; the command prefix is \"FEC\" again");
+  EXPECT_EQ(Prefix(), "QRS");
+  EXPECT_EQ(Source(), guest::ElementSource::kLocated);
+  ExpectOneLine("error: front end: the movie list.swf traces 1 command the dispatcher answers under another prefix "
+                "than \"QRS\", which the commands read before gave (\"WXY:GAM_Lives\"): it is discarded, and the "
+                "command prefix stays \"QRS\"\n");
+  // More commands under other prefixes than the prefix has; one named before is not named again.
+  ASSERT_EQ(OpenTracing("more.swf", {"WXY:Quest,2", "ABC:GAM_Lives", "WXY:GAM_Lives", "QRS:GAM_Lives", "ABC:Vault",
+                                     "WXY:Quest", "ABC:Quest", "dbg: more"}),
+            1);
+  EXPECT_EQ(Prefix(), "QRS");
+  ExpectOneLine("error: front end: the movie more.swf traces 4 commands the dispatcher answers under another prefix "
+                "than \"QRS\", which the commands read before gave (\"ABC:GAM_Lives\", \"ABC:Quest\", \"WXY:Quest\", "
+                "...): they are discarded, and the command prefix stays \"QRS\"\n");
+  ASSERT_EQ(OpenTracing("list.swf", {"WXY:GAM_Lives", "WXY:Other", "WXY:OPT_Lives"}), 1);
+  ASSERT_EQ(OpenTracing("tail.swf", {"QRS:Quest,3", "dbg: tail a", "dbg: tail b", "dbg: tail c"}), 1);
+  EXPECT_EQ(Prefix(), "QRS");
+  EXPECT_EQ(LinesWith("under another prefix"), 2u);
+  EXPECT_EQ(LinesWith(kTaken), 2u);
+  EXPECT_EQ(LinesWith("is withdrawn"), 0u);
+  EXPECT_EQ(LinesWith(kDisagree), 0u);
 }
 
 // The runtime's own commands, which its replacement of the dispatcher answers, are commands too.
@@ -283,7 +308,8 @@ TEST_F(SwfCommandPrefixTest, TheRuntimesOwnCommandsDecideToo) {
   ASSERT_EQ(OpenTracing("boot.swf", {"dbg: boot a", "dbg: boot b", "dbg: boot c"}), 1);
   ASSERT_EQ(OpenTracing("options.swf", {"QRS:PC_VIDEO_INIT", "QRS:CMD_PC_LANG_KEEP", "WXY:PC_", "WXY:CMD_PC"}), 1);
   EXPECT_EQ(Prefix(), "QRS");
-  ExpectOneLine(Taken("QRS", "2 of the 2 that are commands the dispatcher answers begin with it and a separator"));
+  ExpectOneLine(Taken("QRS", "2 of the 2 that are commands the dispatcher answers begin with it and a separator; it "
+                      "replaces \"dbg\", which the texts read before gave\n"));
 }
 
 // A refused movie's texts do not count; a table entry wins over the movies, without a line, and a

@@ -1,5 +1,6 @@
 #include "title/frontend/swf_interpreter.h"
 
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -374,6 +375,109 @@ TEST_F(SwfInterpreterTest, PropertiesReadAndWrite) {
   Call<Cdecl, void(uint32_t, int32_t, uint32_t)>(kSetSpritePropertyAt, timeline, 7, AllocString("0"));
   EXPECT_EQ(memory::Ref<SwfSpriteInstance>(timeline).visible, 0);
   EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t, int32_t)>(kGetSpritePropertyAt, timeline, 9)), 0u);
+}
+
+TEST_F(SwfInterpreterTest, EachPropertyReadsItsOwnValueOrItsStandIn) {
+  const auto cell = [this](float v) {
+    const uint32_t a = Alloc(4);
+    memory::StoreF32(a, v);
+    return a;
+  };
+  const auto get = [this](int32_t n) {
+    const uint32_t text = Call<Cdecl, uint32_t(uint32_t, int32_t)>(kGetSpritePropertyAt, timeline, n);
+    return text != 0 ? Text(text) : std::string("null");
+  };
+  SwfSpriteInstance& t = memory::Ref<SwfSpriteInstance>(timeline);
+  t.name = AllocString("own");
+  t.visible = 1;
+  t.framesLoaded = 3;
+  // Without a record: a root stands at the origin, scales and rotation read their texts.
+  for (const auto& [n, expected] : std::vector<std::pair<int32_t, std::string>>{
+           {0, "0"}, {1, "0"}, {2, "100"}, {3, "100"}, {4, "5"}, {5, "10"}, {6, "100"}, {7, "1"},
+           {8, "null"}, {9, "null"}, {10, "0"}, {12, "3"}, {13, "own"}, {14, "null"}, {-1, "null"}}) {
+    EXPECT_EQ(get(n), expected) << n;
+  }
+  // Placed by a sprite: x and y come from its matrix until the record has its own.
+  const uint32_t owner = New<SwfSprite>();
+  memory::Ref<SwfSprite>(owner).matrix.tx = 30.25f;
+  memory::Ref<SwfSprite>(owner).matrix.ty = -4.0f;
+  t.owner = owner;
+  t.visible = 0;
+  t.properties = New<SwfDisplayProperties>();
+  SwfDisplayProperties& p = memory::Ref<SwfDisplayProperties>(t.properties);
+  EXPECT_EQ(get(0), "30.25");
+  EXPECT_EQ(get(1), "-4");
+  EXPECT_EQ(get(7), "0");
+  p.x = cell(12.5f), p.y = cell(7.0f), p.xScale = cell(0.75f), p.yScale = cell(2.0f), p.alpha = cell(0.5f);
+  p.rotation = cell(45.5f), p.name = AllocString("set");
+  // Whole values print as counts; the rest with the fractional (x, y) or the scan format.
+  for (const auto& [n, expected] : std::vector<std::pair<int32_t, std::string>>{
+           {0, "12.5"}, {1, "7"}, {2, "0.750000"}, {3, "2"}, {6, "0.500000"}, {10, "45.500000"}, {13, "set"}}) {
+    EXPECT_EQ(get(n), expected) << n;
+  }
+}
+
+TEST_F(SwfInterpreterTest, TargetPathsResolveFromTheTimelineItsParentsTheRootOrALevel) {
+  const uint32_t movie = New<SwfMovie>(), root = New<SwfSpriteInstance>(), menu = New<SwfSpriteInstance>();
+  const uint32_t other = New<SwfMovie>(), otherRoot = New<SwfSpriteInstance>();
+  memory::Ref<SwfMovie>(movie).rootTimeline = root;
+  memory::Ref<SwfMovie>(other).rootTimeline = otherRoot;
+  memory::Ref<SwfSpriteInstance>(timeline).movie = movie;
+  memory::Ref<SwfSpriteInstance>(timeline).parent = menu;
+  memory::Ref<SwfSpriteInstance>(menu).parent = root;
+  // Each timeline has one child per name: "<parent's letter>.<name>"; the log keeps each question.
+  std::map<uint32_t, std::string> names = {{timeline, "T"}, {menu, "M"}, {root, "R"}, {otherRoot, "O"}};
+  std::map<std::string, uint32_t> children;
+  std::vector<std::string> asked;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(kSwfFindChildAt, [&](uint32_t self, uint32_t name, int32_t id) {
+    EXPECT_EQ(id, 0);
+    const std::string key = names[self] + "." + Text(name);
+    asked.push_back(key);
+    uint32_t& child = children[key];
+    if (child == 0) {
+      child = New<SwfSpriteInstance>();
+      names[child] = key;
+    }
+    return child;
+  });
+  const uint32_t list = Alloc(4);
+  FrontEndLevelList = list;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kSwfLevelListFindByNameAt, [&](uint32_t l, uint32_t name) {
+    EXPECT_EQ(l, list);
+    asked.push_back("level " + Text(name));
+    return Text(name) == "_level1" ? other : 0u;
+  });
+  struct Case {
+    std::string path, result;
+    std::vector<std::string> asked;
+  } cases[] = {
+      {"", "null", {}},
+      {"/", "R", {}},
+      {"../", "M", {}},
+      {"../../", "R", {}},
+      {"../../../", "null", {}},  // the root has no parent
+      {"../a/b", "M.a.b", {"M.a", "M.a.b"}},
+      {"/x/y/", "R.x.y", {"R.x", "R.x.y"}},
+      {"_level1", "O", {"level _level1"}},
+      {"_level1/", "O", {"level _level1"}},
+      {"_level1/z", "O.z", {"level _level1", "O.z"}},
+      {"_level2/z", "null", {"level _level2"}},
+      {"_Level1/z", "T._Level1", {"T._Level1"}},  // the prefix's case counts; the rest is not used
+      {"_" + std::string(15, 'q'), "null", {}},  // no room for its first component
+      {"./k", "T...k", {"T..", "T...k"}},
+      {"k//m", "T.k.m", {"T.k", "T.k.m"}},
+  };
+  for (const Case& k : cases) {
+    asked.clear();
+    const uint32_t text = k.path.empty() ? 0u : AllocString(k.path);
+    const uint32_t found = Call<Cdecl, uint32_t(uint32_t, uint32_t)>(kResolveTargetPathAt, timeline, text);
+    EXPECT_EQ(found != 0 ? names[found] : "null", k.result) << k.path;
+    EXPECT_EQ(asked, k.asked) << k.path;
+    if (text != 0) EXPECT_EQ(Text(text), k.path);  // every cut is mended
+  }
+  // A timeline of no movie has no root.
+  memory::Ref<SwfSpriteInstance>(timeline).movie = 0;
+  EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t, uint32_t)>(kResolveTargetPathAt, timeline, AllocString("/x"))), 0u);
 }
 
 TEST_F(SwfInterpreterTest, TargetPathJoinsNamedParentsRootFirst) {

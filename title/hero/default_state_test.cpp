@@ -38,8 +38,14 @@ class DefaultStateTest : public testing_guest::GuestTest {
     PlantF32(0x1B4B2C, 0.7f);
     PlantU32(0x2AFD54, 0x0E5000);
     Fake<Thiscall, uint32_t(uint32_t)>(0x0F7001, [](uint32_t o) { return o + 8; });
-    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7036, [this](uint32_t) { return holder; });
-    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7102, [this](uint32_t) { return handle; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7036, [this](uint32_t h) {
+      EXPECT_EQ(h, hero);
+      return holder;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7102, [this](uint32_t o) {
+      EXPECT_EQ(o, holder);
+      return handle;
+    });
     Fake<Thiscall, uint16_t(uint32_t, int32_t, uint32_t, uint32_t)>(0x80178, [this](uint32_t h, int32_t mode, uint32_t p, uint32_t e) {
       EXPECT_EQ(h, hero);
       EXPECT_EQ(p, pad);
@@ -47,13 +53,23 @@ class DefaultStateTest : public testing_guest::GuestTest {
       L("move " + std::to_string(mode));
       return events;
     });
-    Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x69B33, [this](uint32_t, int32_t s) { return L("state " + std::to_string(s)), 1u; });
+    Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x69B33, [this](uint32_t h, int32_t s) {
+      EXPECT_EQ(h, hero);
+      return L("state " + std::to_string(s)), 1u;
+    });
     Fake<Thiscall, void(uint32_t, int32_t, uint8_t)>(0x86053, [this](uint32_t st, int32_t kind, uint8_t request) {
       EXPECT_EQ(st, hero + 1216);
       L("begin " + std::to_string(kind) + " " + std::to_string(request));
     });
-    Fake<Thiscall, uint8_t(uint32_t, uint32_t)>(0x82374, [this](uint32_t, uint32_t) { return L("power?"), power; });
-    Fake<Thiscall, void(uint32_t)>(0x7DD89, [this](uint32_t) { L("footstep"); });
+    Fake<Thiscall, uint8_t(uint32_t, uint32_t)>(0x82374, [this](uint32_t h, uint32_t p) {
+      EXPECT_EQ(h, hero);
+      EXPECT_EQ(p, pad);
+      return L("power?"), power;
+    });
+    Fake<Thiscall, void(uint32_t)>(0x7DD89, [this](uint32_t h) {
+      EXPECT_EQ(h, hero);
+      L("footstep");
+    });
     Fake<Cdecl, void(int32_t, int32_t)>(0x7DADC, [this](int32_t p, int32_t code) {
       L("voice " + std::to_string(p) + " " + std::to_string(code));
     });
@@ -64,9 +80,16 @@ class DefaultStateTest : public testing_guest::GuestTest {
           EXPECT_EQ(k, 8u);
           return floor;
         });
-    Fake<Thiscall, int32_t(uint32_t)>(0x7EBCD, [this](uint32_t) { return L("pick"), pick; });
-    Fake<Thiscall, void(uint32_t, int32_t)>(0x7E79C, [this](uint32_t, int32_t m) { L("carry " + std::to_string(m)); });
-    Fake<Thiscall, void(uint32_t, float, float)>(0x82C75, [this](uint32_t, float m, float s) {
+    Fake<Thiscall, int32_t(uint32_t)>(0x7EBCD, [this](uint32_t h) {
+      EXPECT_EQ(h, hero);
+      return L("pick"), pick;
+    });
+    Fake<Thiscall, void(uint32_t, int32_t)>(0x7E79C, [this](uint32_t h, int32_t m) {
+      EXPECT_EQ(h, hero);
+      L("carry " + std::to_string(m));
+    });
+    Fake<Thiscall, void(uint32_t, float, float)>(0x82C75, [this](uint32_t h, float m, float s) {
+      EXPECT_EQ(h, hero);
       L("throw " + std::to_string(m) + " " + std::to_string(s));
     });
   }
@@ -223,7 +246,10 @@ TEST_F(DefaultStateTest, CarryModesOneAndFourHandTheirLoads) {
     memory::Store32(local, memory::Load32(source));
     return local;
   });
-  Fake<Cdecl, void(uint32_t)>(0x528A8, [this](uint32_t) { L("release copy"); });
+  Fake<Cdecl, void(uint32_t)>(0x528A8, [this, node](uint32_t copy) {
+    EXPECT_EQ(memory::Load32(copy), node);  // the local copy of the holder's handle
+    L("release copy");
+  });
   Hero(hero).carryMode = 1;
   PlantF32(pad + 24, 0.6f), PlantF32(pad + 28, 0.8f);
   PlantF32(0x1B58D8, 6.0f);
@@ -243,7 +269,10 @@ TEST_F(DefaultStateTest, CarryModesOneAndFourHandTheirLoads) {
 
   Hero(hero).carryMode = 4;
   std::vector<std::string> grabbed;
-  Fake<Thiscall, void(uint32_t, uint32_t)>(0x82769, [this](uint32_t, uint32_t w) { L("let go " + std::to_string(w)); });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x82769, [this](uint32_t h, uint32_t w) {
+    EXPECT_EQ(h, hero);
+    L("let go " + std::to_string(w));
+  });
   log.clear();
   Update(0x1);
   EXPECT_EQ(log, (std::vector<std::string>{"move 6", "power?", "let go 0"}));
@@ -270,12 +299,18 @@ TEST_F(DefaultStateTest, CarryModesTurnToPowersOverHeadAndThrows) {
     memory::Store32(local, memory::Load32(source));
     return local;
   });
-  Fake<Cdecl, void(uint32_t)>(0x528A8, [this](uint32_t) { L("release copy"); });
+  Fake<Cdecl, void(uint32_t)>(0x528A8, [this, node](uint32_t copy) {
+    EXPECT_EQ(memory::Load32(copy), node);  // the local copy of the holder's handle
+    L("release copy");
+  });
   Fake<Thiscall, void(uint32_t)>(0x84DCB, [this](uint32_t h) {
     EXPECT_EQ(h, hero);
     L("drop");
   });
-  Fake<Thiscall, void(uint32_t, uint32_t)>(0x82769, [this](uint32_t, uint32_t w) { L("let go " + std::to_string(w)); });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x82769, [this](uint32_t h, uint32_t w) {
+    EXPECT_EQ(h, hero);
+    L("let go " + std::to_string(w));
+  });
   const uint32_t table = Alloc(8 * 100);
   PlantU32(hero + 608, table);
   PlantU32(table + 300, 0x0E5300), PlantU32(table + 380, 0x0E5380);  // entries 37 and 47
@@ -319,11 +354,15 @@ TEST_F(DefaultStateTest, CarryModesTurnToPowersOverHeadAndThrows) {
 }
 
 TEST_F(DefaultStateTest, OverHeadAndThrowModesLetGoOnTheAnimationsEvents) {
-  Fake<Thiscall, uint16_t(uint32_t, float)>(0x7DDC8, [this](uint32_t, float dt) {
+  Fake<Thiscall, uint16_t(uint32_t, float)>(0x7DDC8, [this](uint32_t h, float dt) {
+    EXPECT_EQ(h, hero);
     EXPECT_EQ(dt, 1.0f);
     return events;
   });
-  Fake<Thiscall, void(uint32_t)>(0x8295F, [this](uint32_t) { L("throw grabbed"); });
+  Fake<Thiscall, void(uint32_t)>(0x8295F, [this](uint32_t h) {
+    EXPECT_EQ(h, hero);
+    L("throw grabbed");
+  });
   const uint32_t node = Alloc(16), object = Alloc(128);
   handle = Alloc(4);
   PlantU32(handle, node);

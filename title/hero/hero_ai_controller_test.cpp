@@ -438,6 +438,7 @@ constexpr uint32_t kAiMoveTestRouteCancel = 0x0F44C0;
 constexpr uint32_t kAiMoveTestTurn = 0x0F44D0;
 constexpr uint32_t kAiMoveTestSetPosition = 0x0F44E0;
 constexpr uint32_t kAiMoveTestRouteActive = 0x0F44F0;
+constexpr uint32_t kAiMoveTestRouteNext = 0x0F4850;
 
 // The movement routines, with the stick, the hero's route object and its turn recorded.
 class HeroAiMovementTest : public HeroAiCommandTest {
@@ -649,6 +650,49 @@ TEST_F(HeroAiMovementTest, UpdateRunsItsStepsInOrder) {
   EXPECT_EQ(A().mode, 0);
   EXPECT_EQ(memory::Load32(A().pad + 16), 0u);
   EXPECT_EQ(A().previousPosition.x, 7.0f);
+  // Following a route: towards the route's next point while the route lasts and the partner has
+  // not been stuck for more than 60 updates; at the point it turns and stops.
+  PlantU32(route, MakeVtable({0, kAiMoveTestRouteCancel, kAiMoveTestRouteActive, kAiMoveTestRouteUpdate,
+                              kAiMoveTestRouteNext}));
+  bool active = true;
+  math::Vec3f next{};
+  Fake<Thiscall, bool(uint32_t)>(kAiMoveTestRouteActive, [&](uint32_t r) {
+    EXPECT_EQ(r, route);
+    return active;
+  });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kAiMoveTestRouteNext, [&](uint32_t r, uint32_t out) {
+    EXPECT_EQ(r, route);
+    memory::Ref<math::Vec3f>(out) = next;
+    L("next point");
+    return out;
+  });
+  Fake<Thiscall, void(uint32_t)>(kAiCountStuckFramesAt, [this](uint32_t a) { EXPECT_EQ(a, self); });
+  const std::string stop = "destination value " + H(self + 108) + " 0";
+  struct Route {
+    bool active;
+    math::Vec3f next;
+    int32_t stuck;
+    std::vector<std::string> tail;
+    int32_t mode;
+  } routes[] = {
+      {true, {10.0f, 4.0f, 0.0f}, 60, {"next point", "stick 0.60 0.80"}, 4},
+      {true, {10.0f, 4.0f, 0.0f}, 61, {"next point", "stick 0.60 0.80", "route cancel", stop}, 0},
+      {true, {7.5f, 0.5f, 0.0f}, 0, {"next point", "turn 7 0", stop}, 0},
+      {false, {10.0f, 4.0f, 0.0f}, 0, {}, 0},
+  };
+  for (const Route& k : routes) {
+    SCOPED_TRACE(k.stuck);
+    active = k.active;
+    next = k.next;
+    A().mode = 4;
+    A().stuckCount = k.stuck;
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(kAiUpdateAt, self);
+    std::vector<std::string> expected = step;
+    expected.insert(expected.end(), k.tail.begin(), k.tail.end());
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(A().mode, k.mode);
+  }
 }
 
 }  // namespace

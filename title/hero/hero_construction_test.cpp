@@ -465,7 +465,11 @@ TEST_F(HeroConstructionTest, StartsHovering) {
   EXPECT_EQ(H().currentState, kStateHover);
   EXPECT_EQ(PlayerSlotOf(0).floorFlag, 0);
   EXPECT_EQ(memory::Load8(hero + 104), 0xAB);
-  EXPECT_EQ(calls[std::find(calls.begin(), calls.end(), "enter 8") - calls.begin() - 1], "hover component");
+  // The component comes straight after the start state's mask and before the state's Enter,
+  // which is followed by the animation player's clear.
+  const std::vector<std::string> start = {"mask 68157456 32", "hover component", "enter 8", "clear"};
+  EXPECT_NE(std::search(calls.begin(), calls.end(), start.begin(), start.end()), calls.end());
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "hover component"), 1);
 }
 
 TEST_F(HeroConstructionTest, MoveTiming) {

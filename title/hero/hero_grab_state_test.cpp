@@ -28,9 +28,14 @@ class HeroGrabStateTest : public HeroStateFixture {
     holderVtable = FixtureTable({0, 0, 0, FixtureSlot(803), 0, 0, FixtureSlot(806)});
     heroHolder = Alloc(8);
     PlantU32(heroHolder, holderVtable);
-    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(36), [this](uint32_t) { return heroHolder; });
-    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(FixtureSlot(803), [this](uint32_t, uint32_t, uint32_t) {
-      Log("hold");
+    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(36), [this](uint32_t h) {
+      EXPECT_EQ(h, hero);
+      return heroHolder;
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(FixtureSlot(803), [this](uint32_t h, uint32_t by, uint32_t t) {
+      EXPECT_EQ(h, heroHolder);
+      EXPECT_EQ(by, hero);
+      Log("hold " + Hex(t));
     });
     Fake<Thiscall, uint8_t(uint32_t)>(FixtureSlot(806), [](uint32_t h) { return memory::Load8(h + 4); });
     objectVtable = FixtureTable({FixtureSlot(700), FixtureSlot(701), 0, 0, 0, FixtureSlot(705), 0, 0, 0,
@@ -47,8 +52,13 @@ class HeroGrabStateTest : public HeroStateFixture {
     Fake<Thiscall, uint8_t(uint32_t)>(FixtureSlot(902), [](uint32_t p) { return memory::Load8(p + 4); });
     Fake<Thiscall, uint8_t(uint32_t)>(FixtureSlot(909), [](uint32_t p) { return memory::Load8(p + 8); });
     Fake<Cdecl, void(float, float, float, int32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t)>(
-        0xE5AB8, [this](float, float, float, int32_t, float, float, uint32_t, uint32_t, uint32_t list, uint32_t, float,
-                        uint32_t) {
+        0xE5AB8, [this](float x, float y, float z, int32_t heading, float length, float width, uint32_t a, uint32_t b,
+                        uint32_t list, uint32_t d, float e, uint32_t last) {
+          rays.push_back(F(x) + " " + F(y) + " " + F(z) + " " + Hex(uint32_t(heading)) + " " + F(length) + " " +
+                         F(width) + " " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(d) + " " +
+                         F(e) + " " + std::to_string(last));
+          EXPECT_EQ(memory::Load32(list), 0u);
+          rayLists.push_back(list);
           uint32_t link = list;
           for (uint32_t o : hits) {
             const uint32_t node = Alloc(16);
@@ -57,7 +67,7 @@ class HeroGrabStateTest : public HeroStateFixture {
             link = node;
           }
         });
-    Fake<Cdecl, void(uint32_t)>(0x528A8, [](uint32_t) {});
+    Fake<Cdecl, void(uint32_t)>(0x528A8, [this](uint32_t h) { released.push_back(h); });
     const uint32_t db = Alloc(8);
     PlantU32(db, FixtureTable(std::vector<uint32_t>(16, FixtureSlot(815))));
     Fake<Cdecl, uint32_t()>(0x1C90F, [db] { return db; });
@@ -101,7 +111,7 @@ class HeroGrabStateTest : public HeroStateFixture {
     });
     Fake<Cdecl, int32_t()>(0x4A93B, [] { return 0; });
     Fake<Cdecl, double(uint32_t, uint32_t)>(0x11343, [](uint32_t, uint32_t) { return 0.0; });
-    Fake<Thiscall, void(uint32_t)>(0x10A0B4, [this](uint32_t) { Log("taken"); });
+    Fake<Thiscall, void(uint32_t)>(0x10A0B4, [this](uint32_t t) { Log("taken " + Hex(t)); });
     Fake<Cdecl, uint32_t(int32_t)>(0x22E3F, [](int32_t x) { return x == 5 || x == 7 || x == 8 ? 1u : 0u; });
     Fake<Cdecl, bool(uint32_t, int32_t)>(0x3158C, [this](uint32_t o, int32_t s) {
       Log("glow " + Hex(o) + " " + std::to_string(s));
@@ -114,8 +124,14 @@ class HeroGrabStateTest : public HeroStateFixture {
     Fake<Cdecl, void(float, int32_t)>(0x453C2, [this](float s, int32_t f) {
       Log("rumble " + F(s) + " " + std::to_string(f));
     });
-    Fake<Thiscall, void(uint32_t, int32_t)>(0x7E79C, [this](uint32_t, int32_t m) { Log("carry " + std::to_string(m)); });
-    Fake<Thiscall, void(uint32_t)>(0x7E910, [this](uint32_t) { Log("move tracks"); });
+    Fake<Thiscall, void(uint32_t, int32_t)>(0x7E79C, [this](uint32_t h, int32_t m) {
+      EXPECT_EQ(h, hero);
+      Log("carry " + std::to_string(m));
+    });
+    Fake<Thiscall, void(uint32_t)>(0x7E910, [this](uint32_t h) {
+      EXPECT_EQ(h, hero);
+      Log("move tracks");
+    });
     PlantF32(0x1B83D4, 6.0f);
     PlantF32(0x1B478C, 2.0f);
     PlantF32(0x1B4994, 1.0f);
@@ -147,7 +163,8 @@ class HeroGrabStateTest : public HeroStateFixture {
   void Phase(int8_t p) { PlantU8(State(14) + 16, uint8_t(p)); }
   int8_t Phase() { return int8_t(memory::Load8(State(14) + 16)); }
   uint32_t holderVtable = 0, heroHolder = 0, objectVtable = 0, partVtable = 0;
-  std::vector<uint32_t> hits;
+  std::vector<uint32_t> hits, rayLists, released;
+  std::vector<std::string> rays;
   std::map<std::pair<uint32_t, uint32_t>, int32_t> entries;
   math::Vec3f landed{0.0f, 2.0f, 10.0f};
 };
@@ -162,11 +179,16 @@ TEST_F(HeroGrabStateTest, StrengthAndHeightPickTheCandidate) {
                 kGrabFindCandidateAt, State(14), 0.0f, 0.0f, 10.0f, 0x2000, out, out + 12)),
             fine);
   EXPECT_FLOAT_EQ(memory::LoadF32(out + 16), -3.0f / std::sqrt(9.25f));
+  // One ray from the point along the heading, 6 long and 2 wide; its hit list released once.
+  EXPECT_EQ(rays, std::vector<std::string>{"0 0 10 2000 6 2 0 0 0 0 1"});
+  EXPECT_EQ(released, rayLists);
   // Without a grabbable entry nothing is found; while holding, nothing is searched.
   entries.erase({memory::Load32(fine + 44), 0x1BD34C});
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, float, float, float, int32_t, uint32_t, uint32_t)>(
                 kGrabFindCandidateAt, State(14), 0.0f, 0.0f, 10.0f, 0x2000, 0u, 0u)),
             0u);
+  EXPECT_EQ(released, rayLists);  // found nothing: released all the same
+  EXPECT_EQ(released.size(), 2u);
 }
 
 TEST_F(HeroGrabStateTest, ReachableWithinTwiceTheRadius) {
@@ -198,13 +220,15 @@ TEST_F(HeroGrabStateTest, GrabAndFinish) {
     // Nothing until the animation's flag comes.
     RunWith(kGrabUpdateAt, 14, Pad());
     EXPECT_EQ(Phase(), 1);
-    EXPECT_FALSE(Called("taken"));
+    EXPECT_FALSE(CalledPrefix("taken"));
     PlantU8(hero + 171, 4);
     RunWith(kGrabUpdateAt, 14, Pad());
-    EXPECT_TRUE(Called("taken"));
-    EXPECT_TRUE(Called("hold"));
-    EXPECT_TRUE(Called("carry 4"));
-    EXPECT_TRUE(Called(size == 2 ? "rumble 0.75 0" : "rumble 0.5 0"));
+    // The grab moment in order: the character is taken, held, carried; the rumble by its size
+    // class ((size + 1) x 0.25) and the next animation.
+    const std::string t = Hex(hits[0]);
+    EXPECT_EQ(calls, (std::vector<std::string>{"animate 0.75", "move 5 pad", "taken " + t, "hold " + t, "carry 4",
+                                               size == 2 ? "rumble 0.75 0" : "rumble 0.5 0",
+                                               size == 2 ? "push e39 0 803" : "push e40 0 806"}));
     if (size == 2) {
       EXPECT_TRUE(Called("push e39 0 803"));
       EXPECT_EQ(Phase(), 2);
@@ -236,7 +260,7 @@ TEST_F(HeroGrabStateTest, TheCueComponentGoesOnTheHeroWithTheSizeClass) {
   RunWith(kGrabUpdateAt, 14, Pad());
   PlantU8(hero + 171, 4);
   RunWith(kGrabUpdateAt, 14, Pad());
-  EXPECT_TRUE(Called("taken"));
+  EXPECT_TRUE(CalledPrefix("taken"));
   std::vector<std::string> glows;
   for (const std::string& s : calls)
     if (s.rfind("glow", 0) == 0) glows.push_back(s);

@@ -43,25 +43,52 @@ class HeroHoverStateTest : public HeroStateFixture {
     });
     Fake<Cdecl, uint32_t(int32_t)>(kGetPlayerPadAt, [this](int32_t) { return enterPad; });
     Fake<Cdecl, int32_t(float, float)>(0x38BDE, [](float a, float b) { return a > 0 ? 0x1000 : b > 0 ? 0x3000 : 0; });
-    Fake<Thiscall, void(uint32_t)>(0x7F419, [this](uint32_t) { Log("envelope on"); });
-    Fake<Thiscall, void(uint32_t)>(0x7F45C, [this](uint32_t) { Log("envelope off"); });
-    Fake<Thiscall, void(uint32_t)>(0x7F2A8, [this](uint32_t) { Log("ground height"); });
-    Fake<Thiscall, int32_t(uint32_t)>(0x7E7A9, [this](uint32_t) { return H().carryMode; });
-    Fake<Thiscall, void(uint32_t)>(0x84DCB, [this](uint32_t) { Log("drop"); });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x82769, [this](uint32_t, uint32_t) { Log("release"); });
-    Fake<Thiscall, void(uint32_t, int32_t)>(0x7E79C, [this](uint32_t, int32_t m) { Log("carry " + std::to_string(m)); });
-    Fake<Cdecl, void(uint32_t)>(0x309A5, [this](uint32_t) { Log("wing component"); });
-    Fake<Cdecl, void(uint32_t)>(0x308EF, [this](uint32_t) { Log("jet component"); });
-    Fake<Cdecl, double(uint32_t, uint32_t)>(0x79371, [](uint32_t, uint32_t) { return 10.0; });
-    Fake<Cdecl, double(int32_t)>(0x7D9A3, [](int32_t) { return 1.0; });
-    Fake<Thiscall, double(uint32_t)>(0x22C54, [](uint32_t) { return 0.5; });
-    Fake<Thiscall, uint8_t(uint32_t, uint32_t)>(0x82374, [this](uint32_t, uint32_t) { return powerAnswer; });
-    Fake<Cdecl, uint8_t(int32_t)>(0x7F241, [this](int32_t) { return floorFlag; });
+    // Each hero routine is handed this hero; the log names the calls that take more.
+    Fake<Thiscall, void(uint32_t)>(0x7F419, [this](uint32_t h) { Log(Own(h, "envelope on")); });
+    Fake<Thiscall, void(uint32_t)>(0x7F45C, [this](uint32_t h) { Log(Own(h, "envelope off")); });
+    Fake<Thiscall, void(uint32_t)>(0x7F2A8, [this](uint32_t h) { Log(Own(h, "ground height")); });
+    Fake<Thiscall, int32_t(uint32_t)>(0x7E7A9, [this](uint32_t h) {
+      EXPECT_EQ(h, hero);
+      return H().carryMode;
+    });
+    Fake<Thiscall, void(uint32_t)>(0x84DCB, [this](uint32_t h) { Log(Own(h, "drop")); });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x82769, [this](uint32_t h, uint32_t w) {
+      Log(Own(h, "release " + std::to_string(w)));
+    });
+    Fake<Thiscall, void(uint32_t, int32_t)>(0x7E79C, [this](uint32_t h, int32_t m) { Log(Own(h, "carry " + std::to_string(m))); });
+    Fake<Cdecl, void(uint32_t)>(0x309A5, [this](uint32_t h) { Log(Own(h, "wing component")); });
+    Fake<Cdecl, void(uint32_t)>(0x308EF, [this](uint32_t h) { Log(Own(h, "jet component")); });
+    Fake<Cdecl, double(uint32_t, uint32_t)>(0x79371, [this](uint32_t level, uint32_t h) {
+      EXPECT_EQ(level, memory::Load32(0x2AFD54));
+      EXPECT_EQ(h, hero);
+      return 10.0;
+    });
+    Fake<Cdecl, double(int32_t)>(0x7D9A3, [this](int32_t player) {
+      EXPECT_EQ(player, H().player);
+      return 1.0;
+    });
+    Fake<Thiscall, double(uint32_t)>(0x22C54, [this](uint32_t v) {
+      moved.push_back(memory::Ref<math::Vec3f>(v));
+      return 0.5;
+    });
+    Fake<Thiscall, uint8_t(uint32_t, uint32_t)>(0x82374, [this](uint32_t h, uint32_t pad) {
+      EXPECT_EQ(h, hero);
+      powerPad = pad;
+      return powerAnswer;
+    });
+    Fake<Cdecl, uint8_t(int32_t)>(0x7F241, [this](int32_t player) {
+      EXPECT_EQ(player, H().player);
+      return floorFlag;
+    });
     Fake<Thiscall, void(uint32_t, int32_t, uint8_t)>(0x86053, [this](uint32_t s, int32_t kind, uint8_t r) {
       EXPECT_EQ(s, hero + 1216);
       Log("melee " + std::to_string(kind) + " " + std::to_string(r));
     });
-    Fake<Cdecl, bool(int32_t, int32_t)>(0x81BB8, [](int32_t, int32_t) { return true; });
+    Fake<Cdecl, bool(int32_t, int32_t)>(0x81BB8, [this](int32_t player, int32_t state) {
+      EXPECT_EQ(player, H().player);
+      EXPECT_EQ(state, H().currentState);
+      return true;
+    });
     Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [](uint32_t o) { return uint64_t(memory::Load32(o + 84)) << 32; });
     Fake<Cdecl, void(uint32_t)>(0x528A8, [](uint32_t) {});
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x22BDF, [](uint32_t self, uint32_t src) {
@@ -88,7 +115,12 @@ class HeroHoverStateTest : public HeroStateFixture {
     memory::Store32(node + 12, object);
     memory::Store32(handle, node);
   }
-  uint32_t holder = 0, handle = 0, enterPad = 0;
+  std::string Own(uint32_t h, const std::string& line) {
+    EXPECT_EQ(h, hero) << line;
+    return line;
+  }
+  uint32_t holder = 0, handle = 0, enterPad = 0, powerPad = 0;
+  std::vector<math::Vec3f> moved;
   uint8_t powerAnswer = 0, floorFlag = 0;
 };
 
@@ -105,7 +137,7 @@ TEST_F(HeroHoverStateTest, EnterAndExit) {
   H().carryMode = 2;
   Run(kHoverEnterAt, 8);
   EXPECT_EQ(calls, (std::vector<std::string>{"envelope on", "ground height", "vertical -1", "velocity 0 0 -2", "drop",
-                                             "release", "carry 0"}));
+                                             "release 0", "carry 0"}));
   // Leaving for the states that come back keeps the hover.
   H().carryMode = 0;
   for (const int32_t next : {1, 2, 9, 15, 17}) {
@@ -117,7 +149,7 @@ TEST_F(HeroHoverStateTest, EnterAndExit) {
   H().pendingState = 0;
   H().requestedCarryMode = 5;
   Run(kHoverExitAt, 8);
-  EXPECT_EQ(calls, (std::vector<std::string>{"vertical -0.5", "envelope off", "drop", "release", "carry 0"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"vertical -0.5", "envelope off", "drop", "release 0", "carry 0"}));
   EXPECT_EQ(H().hoverMode, 0);
 }
 
@@ -152,9 +184,23 @@ TEST_F(HeroHoverStateTest, HeightAndTheFallIntoADive) {
   RunWith(kHoverUpdateAt, 8, Pad());
   EXPECT_EQ(calls, (std::vector<std::string>{"request 10"}));
   memory::StoreF32(position + 8, 12.0f);
+  // The moved distance is the length of what the step moved the hero by.
+  Fake<Thiscall, uint16_t(uint32_t, int32_t, uint32_t, uint32_t)>(
+      kMoveStepAt, [this](uint32_t h, int32_t mode, uint32_t pad, uint32_t external) {
+        EXPECT_EQ(h, hero);
+        Log("move " + std::to_string(mode) + (pad != 0 ? " pad" : " 0") + " " + std::to_string(external));
+        memory::Ref<math::Vec3f>(position) = {4.0f, 6.0f, 15.0f};
+        return uint16_t(0);
+      });
+  moved.clear();
   RunWith(kHoverUpdateAt, 8, Pad());
   EXPECT_FALSE(Called("request 10"));
-  EXPECT_TRUE(Called("move 0 pad"));
+  EXPECT_TRUE(Called("move 0 pad 0"));
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(moved[0].x, 3.0f);
+  EXPECT_EQ(moved[0].y, 4.0f);
+  EXPECT_EQ(moved[0].z, 3.0f);
+  EXPECT_EQ(memory::LoadF32(State(8) + 20), 0.5f);
 }
 
 TEST_F(HeroHoverStateTest, Buttons) {
@@ -166,7 +212,7 @@ TEST_F(HeroHoverStateTest, Buttons) {
     std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {0, 0, 0, 0, 1, 0, {"drop", "release", "request 17"}},
+      {0, 0, 0, 0, 1, 0, {"drop", "release 0", "request 17"}},
       {0x4, 0, 0, 0, 0, 1, {"request 10"}},
       {0x4 | 0x10, 0, 0, 0, 0, 0, {"melee 1 1"}},
       {0x10, 0, 4, 0, 0, 0, {"melee 6 1"}},
@@ -176,12 +222,13 @@ TEST_F(HeroHoverStateTest, Buttons) {
       {0x2, 0, 4, 0, 0, 0, {"play e94 0.25 0.03125 802", "carry 5"}},
       {0x2, 0, 1, 0, 0, 0, {"play e86 0.25 0.03125 802", "carry 2"}},
       {0x2, 0, 1, 4, 0, 0, {}},
-      {0, 0x1, 0, 0, 0, 0, {"drop", "release", "request 15"}},
+      {0, 0x1, 0, 0, 0, 0, {"drop", "release 0", "request 15"}},
   };
   Animation(86, 10), Animation(94, 10);
   PlantF32(0x1B58D0, 0.25f);
   PlantF32(0x1B4A20, 0.03125f);
   H().heroFlags = 1;
+  H().currentState = 8;
   for (const Case& k : cases) {
     memory::Store32(handle, 0);
     if (k.carriedHigh) Carry(k.carriedHigh);
@@ -189,9 +236,10 @@ TEST_F(HeroHoverStateTest, Buttons) {
     powerAnswer = k.power;
     floorFlag = k.floor;
     calls.clear();
-    Call<Thiscall, void(uint32_t, uint32_t, float, float)>(kHoverHandleButtonsAt, State(8), Pad(0, 0, k.held, k.pressed),
-                                                           0.0f, 0.0f);
+    const uint32_t pad = Pad(0, 0, k.held, k.pressed);
+    Call<Thiscall, void(uint32_t, uint32_t, float, float)>(kHoverHandleButtonsAt, State(8), pad, 0.0f, 0.0f);
     EXPECT_EQ(calls, k.expected) << k.pressed << " " << k.mode;
+    EXPECT_EQ(powerPad, pad) << k.pressed << " " << k.mode;
   }
   // Hero 2 has no melee buttons; the hold cuts the tracks to four.
   PlayerSlotOf(0).heroIndex = 2;

@@ -29,25 +29,55 @@ class HeroJumpStateTest : public HeroStateFixture {
     heroSlots[38] = FixtureSlot(38);
     PlantU32(hero, FixtureTable(heroSlots));
     memory::Store32(list, FixtureTable({0, 0, FixtureSlot(102), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, FixtureSlot(113)}));
-    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(38), [this](uint32_t) { return part; });
-    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(307), [](uint32_t) { return 0u; });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(FixtureSlot(308), [this](uint32_t, uint32_t v) {
+    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(38), [this](uint32_t h) {
+      EXPECT_EQ(h, hero);
+      return part;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(307), [this](uint32_t p) {
+      EXPECT_EQ(p, part);
+      return 0u;
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(FixtureSlot(308), [this](uint32_t p, uint32_t v) {
+      EXPECT_EQ(p, part);
       Log("render " + std::to_string(v));
     });
     Fake<Thiscall, double(uint32_t)>(FixtureSlot(315), [](uint32_t) { return 100.0; });  // no push-off
-    Fake<Thiscall, double(uint32_t)>(FixtureSlot(5), [](uint32_t) { return 1.5; });
-    Fake<Thiscall, double(uint32_t)>(FixtureSlot(113), [](uint32_t) { return 2.0; });
-    Fake<Thiscall, int32_t(uint32_t)>(0x7E7A9, [this](uint32_t) { return H().carryMode; });
+    Fake<Thiscall, double(uint32_t)>(FixtureSlot(5), [this](uint32_t h) {
+      EXPECT_EQ(h, hero);
+      return 1.5;
+    });
+    Fake<Thiscall, double(uint32_t)>(FixtureSlot(113), [this](uint32_t l) {
+      EXPECT_EQ(l, list);
+      return 2.0;
+    });
+    Fake<Thiscall, int32_t(uint32_t)>(0x7E7A9, [this](uint32_t h) {
+      EXPECT_EQ(h, hero);
+      return H().carryMode;
+    });
     Fake<Cdecl, void(uint32_t)>(0x528A8, [this](uint32_t h) { Log("release +" + std::to_string(h - hero)); });
-    Fake<Thiscall, void(uint32_t)>(0x7F419, [this](uint32_t) { Log("envelope"); });
+    Fake<Thiscall, void(uint32_t)>(0x7F419, [this](uint32_t h) {
+      EXPECT_EQ(h, hero);
+      Log("envelope");
+    });
     Fake<Cdecl, uint32_t(int32_t)>(0x22E3F, [](int32_t x) { return x == 5 || x == 7 || x == 8 ? 1u : 0u; });
-    Fake<Thiscall, void(uint32_t, int32_t)>(0x9B99C, [this](uint32_t, int32_t on) {
+    Fake<Thiscall, void(uint32_t, int32_t)>(0x9B99C, [this](uint32_t o, int32_t on) {
+      EXPECT_EQ(o, H().companion);
       Log("companion " + std::to_string(on));
     });
     Fake<Cdecl, bool(int32_t)>(kIsPlayerSlotAiDrivenAt, [this](int32_t i) { return i == aiSlot; });
-    Fake<Thiscall, int32_t(uint32_t)>(0x175AD, [](uint32_t) { return 0; });
-    Fake<Thiscall, void(uint32_t, int32_t)>(0x17570, [this](uint32_t, int32_t on) { Log("view " + std::to_string(on)); });
-    Fake<Thiscall, void(uint32_t)>(0x7E82B, [this](uint32_t) { Log("carry tracks"); });
+    PlantU32(0x2C2FA4, view);
+    Fake<Thiscall, int32_t(uint32_t)>(0x175AD, [this](uint32_t v) {
+      EXPECT_EQ(v, view);
+      return 0;
+    });
+    Fake<Thiscall, void(uint32_t, int32_t)>(0x17570, [this](uint32_t v, int32_t on) {
+      EXPECT_EQ(v, view);
+      Log("view " + std::to_string(on));
+    });
+    Fake<Thiscall, void(uint32_t)>(0x7E82B, [this](uint32_t h) {
+      EXPECT_EQ(h, hero);
+      Log("carry tracks");
+    });
     Fake<Thiscall, void(uint32_t)>(0x89280, [this](uint32_t s) {
       EXPECT_EQ(s, hero + 1476);
       Log("hover component");
@@ -57,19 +87,33 @@ class HeroJumpStateTest : public HeroStateFixture {
       memory::Store16(out, uint16_t(s == 75 ? 9 : 13));
       return 1u;
     });
-    Fake<Thiscall, void(uint32_t, float)>(0x826A7, [this](uint32_t, float) { Log("collect"); });
+    Fake<Thiscall, void(uint32_t, float)>(0x826A7, [this](uint32_t h, float reach) {
+      EXPECT_EQ(h, hero);
+      Log("collect " + F(reach));
+    });
     Fake<Cdecl, double(uint32_t, float, float, float, float, uint32_t)>(
-        0x75C61, [this](uint32_t, float, float, float, float r, uint32_t kind) {
+        0x75C61, [this](uint32_t level, float x, float y, float z, float r, uint32_t kind) {
+          EXPECT_EQ(level, memory::Load32(0x2AFD54));
+          const math::Vec3f p = memory::Ref<math::Vec3f>(position);
+          EXPECT_EQ(x, p.x);
+          EXPECT_EQ(y, p.y);
+          EXPECT_EQ(z, p.z);
           EXPECT_EQ(kind, 8u);
           Log("ledge " + F(r));
           return ledge;
         });
     Fake<Cdecl, bool(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t, uint32_t, uint32_t, uint32_t,
-                     float, float)>(0x33914, [this](uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t,
-                                                    uint32_t, uint32_t, uint32_t, float, float) {
-      Log("trail");
+                     float, float)>(0x33914, [this](uint32_t owner, uint32_t a, uint32_t b, uint32_t d, uint32_t length,
+                                                    float width, uint32_t red, uint32_t green, uint32_t blue,
+                                                    uint32_t alpha, float value, float pointWidth) {
+      EXPECT_EQ(owner, hero);
+      Log("trail " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(d) + " " +
+          std::to_string(length) + " " + F(width) + " " + std::to_string(red) + " " + std::to_string(green) + " " +
+          std::to_string(blue) + " " + std::to_string(alpha) + " " + F(value) + " " + F(pointWidth));
       return true;
     });
+    PlantF32(0x1B4A0C, 0.125f);  // the trails' width
+    PlantF32(0x1B49F4, 2.5f);    // and their point width
     PlantF32(0x1BD294, 0.3f);
     PlantF32(0x1B7F50, 4.0f);
     PlantF32(0x1BD290, 0.2f);
@@ -89,7 +133,7 @@ class HeroJumpStateTest : public HeroStateFixture {
     Animation(21, 10), Animation(22, 20), Animation(75, 30), Animation(76, 31);
   }
   JumpRecord& J() { return memory::Ref<JumpRecord>(State(6)); }
-  uint32_t part = 0;
+  uint32_t part = 0, view = 0x2F00;
   int32_t aiSlot = -1;
   double ledge = 0.0;
 };
@@ -158,7 +202,7 @@ TEST_F(HeroJumpStateTest, AirAttackOnlyAfterSixTicks) {
     return 0u;
   });
   RunWith(kJumpUpdateAt, 6, Pad());
-  EXPECT_EQ(calls, (std::vector<std::string>{"collect", "move 4 pad", "shift", "animate 1"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"collect 0", "move 4 pad", "shift", "animate 1"}));
   // The motion moves the hero as it stands, ungravitated.
   EXPECT_EQ(moves.calls, (std::vector<testing_core::MoveCall>{{hero, {1.5f, -0.75f, 2.25f}, 0, 0, 0, 0}}));
   // The hit frame without a victim probes the floor ahead.
@@ -402,7 +446,14 @@ TEST_F(HeroJumpStateTest, SecondButtonAttackAndHeroFourTrails) {
   Tick(110);
   RunWith(kJumpUpdateAt, 6, Pad(0, 0, 0, 0x2));
   EXPECT_EQ(J().attackVariant, 2u);
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "trail"), 3);
+  // Hero 4's three trails, in order: T = 0.125 and W = 2.5.
+  std::vector<std::string> trails;
+  for (const std::string& line : calls) {
+    if (line.rfind("trail", 0) == 0) trails.push_back(line);
+  }
+  EXPECT_EQ(trails, (std::vector<std::string>{"trail 20 4 6 2500 0.125 64 15 15 50 2.5 2.5",
+                                              "trail 20 5 7 2500 0.125 64 15 15 50 2.5 2.5",
+                                              "trail 20 3 2 200 0.125 102 102 0 50 2.5 2.5"}));
   // Carrying, no air attack starts.
   Run(kJumpEnterAt, 6);
   H().carryMode = 1;
@@ -426,13 +477,10 @@ TEST_F(HeroJumpStateTest, AirJumpAndFalling) {
   RunWith(kJumpUpdateAt, 6, Pad());
   EXPECT_EQ(J().kind, 2);
   EXPECT_EQ(J().airJumpEnd, 103 + 20);
-  EXPECT_TRUE(Called("envelope"));
-  EXPECT_TRUE(Called("velocity 0 0 4"));
-  EXPECT_TRUE(Called("companion 1"));
-  EXPECT_TRUE(Called("view 1"));
-  EXPECT_TRUE(Called("play e22 0.2 0.4 802"));
-  EXPECT_FALSE(Called("carry tracks"));
-  EXPECT_FALSE(Called("hover component"));
+  // The gravity step, then the air jump: the envelope, the lift, the companion, the view, the
+  // normal vertical change and the animation; a hero that cannot hover stops there.
+  EXPECT_EQ(calls, (std::vector<std::string>{"move 0 pad", "velocity 0 0 -4", "envelope", "velocity 0 0 4",
+                                             "companion 1", "view 1", "vertical -0.5", "play e22 0.2 0.4 802"}));
   // Falling in the air jump: before its end nothing, then state 8 for this hero.
   Tick(110);
   RunWith(kJumpUpdateAt, 6, Pad());

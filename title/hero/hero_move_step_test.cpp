@@ -727,6 +727,8 @@ TEST_F(HeroMoveStepTest, StickEdgesAtSinglePrecision) {
   Stick(0.25f, 1e-4f);
   Move(0);
   EXPECT_EQ(Turn(), "");
+  EXPECT_EQ(H().velocity[0], 0.0f);  // nor a direction to move along
+  EXPECT_EQ(H().velocity[1], 0.0f);
   c.fpuControl = 0x27F;
   Move(0);
   EXPECT_NE(Turn(), "");

@@ -99,10 +99,15 @@ TEST_F(HeroSlamStateTest, StrikeWithAndWithoutTheFullMeter) {
     memory::Store8(hero + 966, full);
     PlantU8(State(7) + 20, 1);
     memory::Store32(State(7) + 24, 100);
+    PlantU32(0x2AFA28, 7);
+    PlantF32(0x1BD288, 0.0001f);
     RunWith(0x8A0FA, 7, Pad());
     EXPECT_TRUE(Called("sound 1"));
     EXPECT_TRUE(Called("strike 10000000"));
     EXPECT_EQ(PlayerSlotOf(0).damageMin, full ? 21 : 7);
+    // The generator steps once: 7 x 1664525 + 1013904223; (0x3D20 x 0.0001 + 1) x the damage.
+    EXPECT_EQ(memory::Load32(0x2AFA28), 0x3D20BDBAu);
+    EXPECT_EQ(PlayerSlotOf(0).damageMax, full ? 53 : 17);
     EXPECT_EQ(Called("meter 12"), full == 0);
     EXPECT_EQ(Called("drop tier"), full == 1);
     EXPECT_TRUE(Called("burst 1"));

@@ -51,10 +51,20 @@ class HeroUpdateTest : public testing_guest::GuestTest {
       EXPECT_EQ(self, hero);
       return position;
     });
-    Fake<Thiscall, double(uint32_t)>(Slot(5), [](uint32_t) { return 3.0; });
-    Fake<Thiscall, uint32_t(uint32_t)>(Slot(38), [this](uint32_t) { return part; });
-    Fake<Thiscall, uint32_t(uint32_t)>(Slot(41), [this](uint32_t) { return list; });
-    Fake<Thiscall, void(uint32_t, float, float, float)>(Slot(58), [this](uint32_t, float x, float y, float z) {
+    Fake<Thiscall, double(uint32_t)>(Slot(5), [this](uint32_t self) {
+      EXPECT_EQ(self, hero);
+      return 3.0;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(Slot(38), [this](uint32_t self) {
+      EXPECT_EQ(self, hero);
+      return part;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(Slot(41), [this](uint32_t self) {
+      EXPECT_EQ(self, hero);
+      return list;
+    });
+    Fake<Thiscall, void(uint32_t, float, float, float)>(Slot(58), [this](uint32_t self, float x, float y, float z) {
+      EXPECT_EQ(self, hero);
       Log("eye " + F(x) + " " + F(y) + " " + F(z));
     });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(Slot(102), [this](uint32_t self, uint32_t type) {
@@ -487,14 +497,28 @@ TEST_F(HeroUpdateTest, PendingChangeComesBeforeTheStateUpdate) {
   for (const int32_t n : {0, 3}) {
     PlantU32(H().stateTable[n], Table({enter, exitSlot, Slot(400 + uint32_t(n)), 0, allows}));
   }
-  Fake<Thiscall, void(uint32_t)>(enter, [this](uint32_t) { Log("enter"); });
-  Fake<Thiscall, void(uint32_t)>(exitSlot, [this](uint32_t) { Log("exit"); });
-  Fake<Thiscall, uint32_t(uint32_t, int32_t)>(allows, [](uint32_t, int32_t) { return 1u; });
+  auto stateOf = [this](uint32_t object) {
+    for (int32_t n = 0; n < int32_t(kHeroStateCount); ++n) {
+      if (H().stateTable[n] == object) return std::to_string(n);
+    }
+    return Hex(object);
+  };
+  Fake<Thiscall, void(uint32_t)>(enter, [&](uint32_t s) { Log("enter " + stateOf(s)); });
+  Fake<Thiscall, void(uint32_t)>(exitSlot, [&](uint32_t s) { Log("exit " + stateOf(s)); });
+  Fake<Thiscall, uint32_t(uint32_t, int32_t)>(allows, [&](uint32_t s, int32_t n) {
+    Log("allows " + stateOf(s) + " " + std::to_string(n));
+    return 1u;
+  });
   H().pendingState = 3;
   Step();
-  EXPECT_LT(std::find(calls.begin(), calls.end(), "enter") - calls.begin(),
-            std::find(calls.begin(), calls.end(), "state 3 " + Hex(pads[0])) - calls.begin());
+  // The change runs between the eye point and the meter's decay, before the state's own update.
+  const std::string pad = Hex(pads[0]);
+  EXPECT_EQ(calls, (std::vector<std::string>{"components", "memberE", "eye 1 2 5", "allows 0 3", "exit 0", "enter 3",
+                                             "decay", "timers", "carry", "part", "tint", "pad 0", "follow mode 1",
+                                             "state 3 " + pad, "floor 1 2 3 1.5", "hit", "prompt " + pad + " 0",
+                                             "model", "trail"}));
   EXPECT_EQ(H().currentState, 3);
+  EXPECT_EQ(H().previousState, 0);
   EXPECT_EQ(H().pendingState, kNoState);
 }
 

@@ -31,8 +31,8 @@ class ButtonHintTest : public HudTest {
     PlantU32(table + 4 * kSlotIconName, 0x4E27F);
     PlantU32(table + 4 * kSlotKind20, HudTestEntry(20));
     PlantU32(table + 4 * kSlotKind21, HudTestEntry(21));
-    Fake<Thiscall, void(uint32_t)>(HudTestEntry(11), [this](uint32_t) { calls.push_back("prepare"); });
-    Fake<Thiscall, void(uint32_t)>(HudTestEntry(20), [this](uint32_t) { calls.push_back("slot20"); });
+    Fake<Thiscall, void(uint32_t)>(HudTestEntry(11), [this](uint32_t self) { calls.push_back(self == hint ? "prepare" : "prepare of another"); });
+    Fake<Thiscall, void(uint32_t)>(HudTestEntry(20), [this](uint32_t self) { calls.push_back(self == hint ? "slot20" : "slot20 of another"); });
     Fake<Thiscall, void(uint32_t)>(HudTestEntry(21), [this](uint32_t e) { calls.push_back("slot21 " + std::to_string(e)); });
     list = Alloc(36);
     PlantU32(0x2C4B78, list);

@@ -26,7 +26,7 @@ class HudTimerTest : public HudTest {
     PlantU32(0x2C300C, 0xFC);
     PlantU32(0x2AFD58, 500);
     PlantU32(0x1B990C + 4 * kSlotPrepareDraw, HudTestEntry(11));
-    Fake<Thiscall, void(uint32_t)>(HudTestEntry(11), [this](uint32_t) { calls.push_back("prepare"); });
+    Fake<Thiscall, void(uint32_t)>(HudTestEntry(11), [this](uint32_t self) { calls.push_back(self == timer ? "prepare" : "prepare of another"); });
     Fake<Cdecl, void(uint32_t, uint32_t, float, uint32_t, uint32_t)>(
         0x3A7DC, [](uint32_t out, uint32_t format, float v, uint32_t a, uint32_t b) {
           EXPECT_EQ(a | b, 0u);

@@ -37,8 +37,8 @@ class MessageBoxTest : public HudTest {
     PlantU32(table + 4 * kSlotIconName, 0x4E307);
     PlantU32(table + 4 * kSlotKind20, 0x4E314);
     PlantU32(table + 4 * kSlotKind21, HudTestEntry(21));
-    Fake<Thiscall, void(uint32_t)>(HudTestEntry(11), [this](uint32_t) { calls.push_back("prepare"); });
-    Fake<Thiscall, void(uint32_t)>(HudTestEntry(21), [this](uint32_t) { calls.push_back("slot21"); });
+    Fake<Thiscall, void(uint32_t)>(HudTestEntry(11), [this](uint32_t self) { calls.push_back(self == box ? "prepare" : "prepare of another"); });
+    Fake<Thiscall, void(uint32_t)>(HudTestEntry(21), [this](uint32_t self) { calls.push_back(self == box ? "slot21" : "slot21 of another"); });
     Fake<Cdecl, uint32_t(int32_t)>(0x4A988, [this](int32_t p) { return viewShown.count(p) ? 1u : 0u; });
     FakeElementPack(kBoxTestPack);
     box = Alloc(1988);

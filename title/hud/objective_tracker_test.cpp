@@ -35,7 +35,7 @@ class ObjectiveTrackerTest : public HudTest {
     PlantU32(table + 4 * kSlotTypeName, 0x4DEC5);
     PlantU32(table + 4 * kSlotSetText, 0x4CEE8);
     PlantU32(table + 4 * kSlotPrepareDraw, HudTestEntry(11));
-    Fake<Thiscall, void(uint32_t)>(HudTestEntry(11), [this](uint32_t) { calls.push_back("prepare"); });
+    Fake<Thiscall, void(uint32_t)>(HudTestEntry(11), [this](uint32_t self) { calls.push_back(self == tracker ? "prepare" : "prepare of another"); });
     packTextures["frame"] = Texture(120, 90);
     packTextures["arrow"] = Texture(16, 16);
     packTextures["panel_a"] = Texture(100, 60);

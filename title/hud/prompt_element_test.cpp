@@ -36,8 +36,8 @@ class PromptElementTest : public HudTest {
     PlantU32(table + 4 * kSlotScriptEntry, 0x4D02C);
     PlantU32(table + 4 * kSlotActivate, HudTestEntry(14));
     PlantU32(table + 4 * kSlotKind20, HudTestEntry(20));
-    Fake<Thiscall, void(uint32_t)>(HudTestEntry(11), [this](uint32_t) { calls.push_back("prepare"); });
-    Fake<Thiscall, void(uint32_t)>(HudTestEntry(20), [this](uint32_t) { calls.push_back("slot20"); });
+    Fake<Thiscall, void(uint32_t)>(HudTestEntry(11), [this](uint32_t self) { calls.push_back(self == prompt ? "prepare" : "prepare of another"); });
+    Fake<Thiscall, void(uint32_t)>(HudTestEntry(20), [this](uint32_t self) { calls.push_back(self == prompt ? "slot20" : "slot20 of another"); });
     Fake<Thiscall, void(uint32_t, uint32_t)>(HudTestEntry(14), [this](uint32_t, uint32_t a) {
       calls.push_back("activate " + std::to_string(a));
     });

@@ -307,11 +307,13 @@ TEST_F(XapiThreadTest, AThreadKnowsItselfAndEndsWithItsOwnCode) {
 // every suspension is resumed; a bad handle answers 0xFFFFFFFF.
 TEST_F(XapiThreadTest, SuspensionsCountAndHoldTheThread) {
   std::atomic<int> ran{0};
-  Fake<Stdcall, uint32_t(X86Context&, uint32_t)>(kWaiterRoutine, [&](X86Context&, uint32_t) {
+  std::atomic<uint32_t> parameter{0};
+  Fake<Stdcall, uint32_t(X86Context&, uint32_t)>(kWaiterRoutine, [&](X86Context&, uint32_t p) {
+    parameter = p;
     ++ran;
     return 3u;
   });
-  const uint32_t thread = NewThread(kWaiterRoutine, 0, kCreateSuspended);
+  const uint32_t thread = NewThread(kWaiterRoutine, 0x5A17, kCreateSuspended);
   ASSERT_NE(thread, 0u);
   auto suspend = [&](uint32_t h) { return Call<Stdcall, uint32_t(uint32_t)>(libs::kSuspendThreadAt, h); };
   EXPECT_EQ(suspend(thread), 1u);
@@ -323,6 +325,7 @@ TEST_F(XapiThreadTest, SuspensionsCountAndHoldTheThread) {
   EXPECT_EQ((Call<Stdcall, uint32_t(uint32_t)>(kResumeThreadAt, thread)), 1u);
   EXPECT_EQ(Wait(thread, 10000), kWaitObject0);
   EXPECT_EQ(ran.load(), 1);
+  EXPECT_EQ(parameter.load(), 0x5A17u);
   EXPECT_EQ(suspend(0x4444), 0xFFFFFFFFu);
   EXPECT_EQ(suspend(NewEvent(true, false)), 0xFFFFFFFFu);
   EXPECT_EQ(c.esp, kStackTop);

@@ -16,8 +16,16 @@ class CheatTest : public testing_guest::GuestTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t, uint32_t) { return 0x7000u; });
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t, uint32_t, float v) {
+    // The confirmation sound: found by the image's names, played with no emitter.
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t pack, uint32_t item, uint32_t load) {
+      EXPECT_EQ(pack, 0x1B47DCu);
+      EXPECT_EQ(item, 0x1B4C9Cu);
+      EXPECT_EQ(load, 1u);
+      return 0x7000u;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t sound, uint32_t emitter, float v) {
+      EXPECT_EQ(sound, 0x7000u);
+      EXPECT_EQ(emitter, 0u);
       EXPECT_EQ(v, 1.0f);
       ++sounds;
       return 1u;
@@ -109,6 +117,44 @@ TEST_F(CheatTest, AMatchingCodeAppliesAndClears) {
   Call<Thiscall, void(uint32_t, uint32_t)>(0x1C6CB, kRecord, 11);
   EXPECT_EQ(sounds, 2);
   EXPECT_EQ(memory::Load8(kRecord), 0x40);
+}
+
+// Each code index does its own action, then plays the confirmation sound; above 10 only the
+// sound. The flag setters' calls are logged; their own work is tested below.
+TEST_F(CheatTest, EachCodeAppliesItsOwnAction) {
+  std::vector<std::string> calls;
+  Fake<Cdecl, void()>(0x72079, [&] { calls.push_back("unlock range"); });
+  Fake<Cdecl, void(int32_t, int32_t)>(0x7CBFB, [&](int32_t, int32_t) { calls.push_back("variant"); });
+  Fake<Cdecl, void()>(0x22051, [&] { calls.push_back("screens seen"); });
+  Fake<Cdecl, int32_t(uint32_t)>(0x507BB, [](uint32_t) { return 0; });  // an empty list
+  struct Case {
+    uint32_t index;
+    uint8_t flags;
+    int adds;
+    std::vector<std::string> calls;
+    size_t powers;
+  };
+  const std::vector<Case> cases = {
+      {0, 0x10, 0, {}, 0},   {1, 0x08, 0, {"unlock range"}, 0}, {2, 0x20, 0, std::vector<std::string>(15, "variant"), 0},
+      {3, 0x40, 0, {}, 0},   {4, 0x00, 20, {}, 0},              {5, 0x00, 36, {}, 0},
+      {6, 0x80, 0, {}, 15},  {7, 0x00, 0, {"screens seen"}, 0}, {8, 0x01, 0, {}, 0},
+      {9, 0x02, 0, {}, 0},   {10, 0x04, 0, {}, 0},              {11, 0x00, 0, {}, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.index);
+    PlantU8(kRecord, 0);
+    calls.clear();
+    powers.clear();
+    adds = sounds = 0;
+    Call<Thiscall, void(uint32_t, uint32_t)>(0x1C6CB, kRecord, k.index);
+    EXPECT_EQ(memory::Load8(kRecord), k.flags);
+    EXPECT_EQ(adds, k.adds);
+    EXPECT_EQ(calls, k.calls);
+    std::vector<std::pair<int32_t, int32_t>> levels;  // level 5 for heroes 0 to 14
+    for (int32_t hero = 0; hero < int32_t(k.powers); ++hero) levels.push_back({hero, 5});
+    EXPECT_EQ(powers, levels);
+    EXPECT_EQ(sounds, 1);
+  }
 }
 
 // The flag setters' own work: refills, unlocks and markers.

@@ -233,6 +233,8 @@ TEST_F(FontsTest, ADamagedFontIsNamedWithItsPackOnce) {
                                                         " of pack fonts_pack is damaged: " + k.says + "\n"),
               1)
         << k.item;
+    // A screen that draws with it can tell it would show nothing.
+    EXPECT_TRUE(runtime::DamagedItemAt(at)) << k.item;
   }
   // The first is what a later stop tells the player of.
   EXPECT_EQ(runtime::DamagedFiles(), "the font dmg_cut.trc of pack fonts_pack is damaged");
@@ -241,6 +243,7 @@ TEST_F(FontsTest, ADamagedFontIsNamedWithItsPackOnce) {
   const uint32_t at = testing_packs::PlantPendingItem(*this, "fonts_pack", "sound.trc", FontFile());
   Call<Cdecl, uint32_t(uint32_t)>(0x3D44A, at);
   for (const std::string& l : LogLines()) EXPECT_EQ(l.find("sound.trc"), std::string::npos) << l;
+  EXPECT_FALSE(runtime::DamagedItemAt(at));
 }
 
 TEST_F(FontsTest, ReleasingAFontReleasesItsTextureRecord) {

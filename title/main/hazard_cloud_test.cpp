@@ -41,11 +41,14 @@ class HazardCloudTest : public testing_guest::GuestTest {
       cc.eax = result;
       cc.esp += 8;
     });
-    Fake<Thiscall, double(uint32_t)>(0x5A07F, [this](uint32_t) {
+    // The cloud's own generator.
+    Fake<Thiscall, double(uint32_t)>(0x5A07F, [this](uint32_t o) {
+      EXPECT_EQ(o, self);
       ++floatDraws;
       return randomFloats[size_t(floatDraws - 1) % randomFloats.size()];
     });
-    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t) {
+    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t o) {
+      EXPECT_EQ(o, self);
       if (randoms.empty()) return 0x12345;
       const int32_t r = randoms.front();
       randoms.erase(randoms.begin());
@@ -204,6 +207,37 @@ TEST_F(HazardCloudTest, MoreThanThreeNeighboursHalveTheLifetime) {
     EXPECT_EQ(cloud().active, 1);
     EXPECT_EQ(cloud().driftX, 40);
     EXPECT_EQ(cloud().driftTimer, float(0x2345 % 300));
+  }
+}
+
+// The drift is the direction of the angle times the drift speed, added to the velocity of the
+// live particles of one group of four, the one the random draw names.
+TEST_F(HazardCloudTest, ADriftPushesOneGroupOfTheLiveParticles) {
+  std::vector<int32_t> angles;
+  Fake<Cdecl, double(int32_t)>(0x3748B, [&](int32_t a) {
+    angles.push_back(a);
+    return 0.6;
+  });
+  Fake<Cdecl, double(int32_t)>(0x37520, [&](int32_t a) {
+    angles.push_back(a);
+    return 0.8;
+  });
+  Fake<Cdecl, double(uint32_t)>(0x112FF, [](uint32_t) { return 1.0; });  // already of unit length
+  SmallRing(11, 5);  // particles 5 to 10 live
+  for (uint32_t i = 0; i < 12; ++i) {
+    HazardParticle& p = memory::Ref<HazardParticle>(cloud().ring + 10 * i);
+    p.vx = int16_t(100 + i), p.vy = int16_t(-100 - int(i));
+  }
+  randoms = {0x12346};  // group 2: particles 6 and 10
+  Call<Thiscall, void(uint32_t, int16_t)>(0x3B148, self, int16_t(0x1234));
+  EXPECT_EQ(angles, (std::vector<int32_t>{0x1234, 0x1234}));
+  EXPECT_EQ(cloud().driftX, 24);
+  EXPECT_EQ(cloud().driftY, 32);
+  for (uint32_t i = 0; i < 12; ++i) {
+    const HazardParticle& p = memory::Ref<HazardParticle>(cloud().ring + 10 * i);
+    const bool pushed = i == 6 || i == 10;
+    EXPECT_EQ(p.vx, int16_t(100 + i + (pushed ? 24 : 0))) << i;
+    EXPECT_EQ(p.vy, int16_t(-100 - int(i) + (pushed ? 32 : 0))) << i;
   }
 }
 

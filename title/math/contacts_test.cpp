@@ -86,11 +86,18 @@ TEST_F(ContactsTest, CircleAgainstRectangle) {
   EXPECT_TRUE((Call<guest::Cdecl, bool(uint32_t, uint32_t, float)>(kCircleRectAt, Circle(1.5f, 0, 1), rect, 0.0f)));
   EXPECT_FALSE((Call<guest::Cdecl, bool(uint32_t, uint32_t, float)>(kCircleRectAt, Circle(2.5f, 0, 1), rect, 0.0f)));
 
-  // Centre inside: out through the nearer face by its distance plus the radius.
+  // Centre inside: out through the nearer face by its distance plus the radius, on the side
+  // of either axis the centre lies nearer.
   uint32_t out = Out();
-  EXPECT_TRUE(Answer(kPushOutAt, Circle(0.5f, 0, 1), rect, out));
-  EXPECT_FLOAT_EQ(At(out).x, 1.5f);
-  EXPECT_FLOAT_EQ(At(out).y, 0.0f);
+  struct Inside {
+    float x, y, outX, outY;
+  } inside[] = {{0.5f, 0, 1.5f, 0}, {-0.5f, 0, -1.5f, 0}, {0, 1.5f, 0, 1.5f}, {0, -1.5f, 0, -1.5f}};
+  for (const Inside& k : inside) {
+    SCOPED_TRACE(testing::Message() << k.x << " " << k.y);
+    EXPECT_TRUE(Answer(kPushOutAt, Circle(k.x, k.y, 1), rect, out));
+    EXPECT_FLOAT_EQ(At(out).x, k.outX);
+    EXPECT_FLOAT_EQ(At(out).y, k.outY);
+  }
   // Beyond a face: along that face's axis by radius minus distance.
   EXPECT_TRUE(Answer(kPushOutAt, Circle(1.5f, 0, 1), rect, out));
   EXPECT_FLOAT_EQ(At(out).x, 0.5f);
@@ -144,14 +151,27 @@ TEST_F(ContactsTest, RectanglesArePushedOutAcrossEachOfTheFourSides) {
   }
 }
 
-// One corner (corner 2) inside, near a corner of b: its edge to corner 1 crosses b's side y = e1
-// and its edge to corner 3 the side x = -e0 (in b's frame). Both sides are flagged and the push
-// goes through the deeper one, 0.3 against 0.1.
+// One corner (corner 2) inside, near a corner of b, with the sides its edges cross flagged and
+// the push through the deeper one. Square a: its edge to corner 1 crosses b's side y = e1 and
+// its edge to corner 3 the side x = -e0 (in b's frame), 0.3 against 0.1. A square turned by 45
+// degrees whose corner 2 lies at (0.9, 0.8) in b's frame: both its neighbours lie beyond a
+// corner of b, and the edges' parameters choose the sides, x = e0 for the edge to (3.73, 3.63)
+// (it reaches x = e0 first) and y = e1 for the edge to (-1.93, 3.63); 0.2 through y = e1
+// against 0.1.
 TEST_F(ContactsTest, ACornerInsideIsPushedThroughTheDeeperOfTheSidesItsEdgesCross) {
-  const uint32_t out = Out();
-  EXPECT_TRUE(Answer(kRectRectAt, Rect(1.2f, -1.4f, 0.5f, 0.5f), Rect(0, 0, 1, 1), out));
-  EXPECT_NEAR(At(out).x, 0.3f, 1e-6f);
-  EXPECT_NEAR(At(out).y, 0.0f, 1e-6f);
+  const float h = std::sqrt(0.5f), d = 2 * std::sqrt(2.0f);
+  Ptr<OrientedRect> turned = New<OrientedRect>();
+  *turned = {0.8f + d, 0.9f, 2, 2, -h, h, h, h, d};
+  struct Case {
+    uint32_t a;
+    float x, y;
+  } cases[] = {{Rect(1.2f, -1.4f, 0.5f, 0.5f), 0.3f, 0.0f}, {turned.address, 0.2f, 0.0f}};
+  for (const Case& k : cases) {
+    const uint32_t out = Out();
+    EXPECT_TRUE(Answer(kRectRectAt, k.a, Rect(0, 0, 1, 1), out));
+    EXPECT_NEAR(At(out).x, k.x, 1e-6f);
+    EXPECT_NEAR(At(out).y, k.y, 1e-6f);
+  }
 }
 
 TEST_F(ContactsTest, MovingPointAgainstACircle) {
@@ -201,6 +221,12 @@ TEST_F(ContactsTest, MovingPointAgainstARectangle) {
   EXPECT_FLOAT_EQ(memory::LoadF32(t), 2.0f);
   *s = {-5, 5, 8, 0};  // passes beside it
   EXPECT_FALSE((Call<guest::Cdecl, Sig>(kSegmentRectAt, s.address, rect, 0, 0, 0)));
+  // Starting just past a corner and moving away: both axes' sides are met at small negative
+  // parameters, which answer no hit and leave t alone.
+  *s = {-1.004f, 2.004f, -8, 8};
+  PlantF32(t, -99);
+  EXPECT_FALSE((Call<guest::Cdecl, Sig>(kSegmentRectAt, s.address, rect, t, normal, point)));
+  EXPECT_EQ(memory::LoadF32(t), -99.0f);
   // A rectangle off the origin turned by 30 degrees (axis 0 = (-sin, cos), axis 1 = (cos, sin)),
   // met against axis 1 from its far side: it enters through side 3 at 0.5 and leaves through
   // side 1 at 0.75, and the entry is the one reported.

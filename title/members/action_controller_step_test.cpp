@@ -1,3 +1,4 @@
+#include <map>
 #include <tuple>
 
 #include "title/members/action_controller.h"
@@ -132,6 +133,105 @@ TEST_F(ActionControllerStepTest, RequestNamesAndSideEffects) {
     entryFound = k.found;
     EXPECT_EQ(Request(k.r), k.result) << k.r;
     EXPECT_EQ(calls, k.want) << k.r;
+  }
+}
+
+TEST_F(ActionControllerStepTest, EachCaseOfTheTableLooksUpItsOwnName) {
+  // Code 8's case deletes the block component its owner's list finds; code 7's attaches one.
+  const uint32_t block = MakeOwner({});
+  SetSlot(block, 20, Stub<Thiscall, uint32_t(uint32_t, uint32_t)>([this, block](uint32_t b, uint32_t flags) {
+    EXPECT_EQ(b, block);
+    Log("delete " + std::to_string(flags));
+    return b;
+  }));
+  const uint32_t list = MakeOwner({});
+  SetSlot(list, 2, Stub<Thiscall, uint32_t(uint32_t, uint32_t)>([this, list, block](uint32_t l, uint32_t type) {
+    EXPECT_EQ(l, list);
+    Log("find " + Hex(type));
+    return block;
+  }));
+  SetSlot(owner, 41, Stub<Thiscall, uint32_t(uint32_t)>([this, list](uint32_t o) {
+    EXPECT_EQ(o, owner);
+    return list;
+  }));
+  Fake<Cdecl, bool(uint32_t)>(0x34D16, [this](uint32_t o) {
+    Log("attach " + std::string(o == owner ? "owner" : Hex(o)));
+    return true;
+  });
+  const uint32_t names[21] = {0x1C7E50, 0x1C7E44, 0x1C7E38, 0x1C7E28, 0x1C7E18, 0x1C7E0C, 0x1C7DFC,
+                              0x1C7DEC, 0x1C7DDC, 0x1C7DCC, 0x1C7DB8, 0x1C7DA4, 0x1C7D94, 0x1C7D7C,
+                              0x1C7D68, 0x1C7D58, 0x1C7D44, 0x1C7D34, 0x1C7D24, 0x1C7D0C, 0x1C7CF4};
+  const std::map<uint32_t, std::vector<std::string>> before = {{7, {"attach owner"}}, {8, {"find 1DDED8", "delete 1"}}};
+  const std::map<uint32_t, std::vector<std::string>> after = {
+      {11, {"state 4"}}, {12, {"state 200"}}, {17, {"state 200"}}, {21, {"state 1"}}};
+  for (uint32_t r = 1; r <= 21; ++r) {
+    if (r == 19) continue;  // never requested
+    Ctl().current.mode = 0;
+    Ctl().state = 0;
+    std::vector<std::string> want;
+    if (before.count(r)) want = before.at(r);
+    want.push_back("lookup " + Hex(names[r - 1]) + " " + std::to_string(r));
+    want.push_back("queue " + std::to_string(r) + " 31");
+    if (after.count(r)) want.insert(want.end(), after.at(r).begin(), after.at(r).end());
+    EXPECT_EQ(Request(r), 1) << r;
+    EXPECT_EQ(calls, want) << r;
+  }
+}
+
+TEST_F(ActionControllerStepTest, AQueuedActionOtherThan1Or2LetsGoOfTheCarriedObjectAtItsMaximum) {
+  const uint32_t carried = MakeOwner({});
+  const uint32_t vitals = MakeOwner({});
+  SetSlot(vitals, 7, Stub<Thiscall, double(uint32_t)>([vitals](uint32_t v) {
+    EXPECT_EQ(v, vitals);
+    return 75.0;
+  }));
+  SetSlot(carried, 40, Stub<Thiscall, uint32_t(uint32_t)>([carried, vitals](uint32_t o) {
+    EXPECT_EQ(o, carried);
+    return vitals;
+  }));
+  SetSlot(carried, 29, Stub<Thiscall, void(uint32_t, uint32_t)>([this, carried](uint32_t o, uint32_t r) {
+    EXPECT_EQ(o, carried);
+    Log("hit " + std::to_string(memory::Load32(r)) + " " + std::to_string(memory::LoadF32(r + 8)));
+  }));
+  const uint32_t handle = Alloc(4), memberE = MakeOwner({});
+  SetSlot(memberE, 2, Stub<Thiscall, uint32_t(uint32_t)>([memberE, handle](uint32_t m) {
+    EXPECT_EQ(m, memberE);
+    return handle;
+  }));
+  SetSlot(memberE, 4, Stub<Thiscall, void(uint32_t, uint32_t)>([this, memberE](uint32_t m, uint32_t o) {
+    EXPECT_EQ(m, memberE);
+    Log("let go " + std::string(o == owner ? "owner" : Hex(o)));
+  }));
+  SetSlot(owner, 36, Stub<Thiscall, uint32_t(uint32_t)>([this, memberE](uint32_t o) {
+    EXPECT_EQ(o, owner);
+    return memberE;
+  }));
+  Fake<Cdecl, uint32_t(uint32_t)>(0xCE880, [handle, carried](uint32_t h) {
+    EXPECT_EQ(h, handle);
+    return carried;
+  });
+  // The record is built for the carried object (its word +0 here) and destroyed after the hit.
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x13CB4, [this, carried](uint32_t r, uint32_t o) {
+    memory::Store32(r, 1);
+    memory::StoreF32(r + 8, -1.0f);
+    Log("record " + std::string(o == carried ? "carried" : Hex(o)));
+    return r;
+  });
+  Fake<Thiscall, void(uint32_t)>(0x13CF1, [this](uint32_t) { Log("record done"); });
+  for (const uint32_t r : {1u, 2u, 3u}) {
+    Ctl().current.mode = 0;
+    Ctl().state = 0;
+    memory::Store8(self + 53, 0x81);
+    EXPECT_EQ(Request(r), 1) << r;
+    const std::vector<std::string> queued = {"lookup " + Hex(r == 1 ? 0x1C7E50 : r == 2 ? 0x1C7E44 : 0x1C7E38) + " " +
+                                                 std::to_string(r),
+                                             "queue " + std::to_string(r) + " 31"};
+    std::vector<std::string> want = queued;
+    if (r == 3) {
+      for (const char* line : {"let go owner", "record carried", "hit 1 75.000000", "record done"}) want.push_back(line);
+    }
+    EXPECT_EQ(calls, want) << r;
+    EXPECT_EQ(memory::Load8(self + 53), r == 3 ? 0x80 : 0x81) << r;
   }
 }
 

@@ -65,7 +65,10 @@ class MembersTest : public testing_guest::GuestTest {
     std::vector<uint32_t> table(48, 0);
     for (const auto& entry : members) {
       const uint32_t member = entry.second;
-      table[entry.first] = Stub<Thiscall, uint32_t(uint32_t)>([member](uint32_t) { return member; });
+      table[entry.first] = Stub<Thiscall, uint32_t(uint32_t)>([member, o](uint32_t self) {
+        EXPECT_EQ(self, o);  // asked of this object, not another
+        return member;
+      });
     }
     // Slot 1: the object's own position field.
     table[1] = Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t self) { return self + 56; });

@@ -123,6 +123,49 @@ TEST_F(ControllersTest, AnUnpluggedPadLingersForFourteenFramesWithoutButtons) {
   EXPECT_EQ(State(0).rightY, 0.0f);
 }
 
+// The Start-suppress countdown takes Start out of the held buttons once per port and call; while
+// the input-block countdown runs, the sticks are cleared and only the allowed buttons stay.
+TEST_F(ControllersTest, TheCountdownsHoldBackStartAndAllButTheAllowedButtons) {
+  pads[0].plugged = true;
+  Init();
+  pads[0].digital = 0x10 | 0x01;  // Start and up
+  pads[0].analog[0] = 255;        // A
+  pads[0].analog[1] = 255;        // B
+  pads[0].axes = {32767, 0, 0, 0};
+  StartSuppressCountdown = 1;
+  Update();
+  EXPECT_EQ(StartSuppressCountdown.Get(), 0);
+  EXPECT_EQ(State(0).buttons & 0x1000u, 0u);
+  EXPECT_NE(State(0).leftX, 0.0f);
+  Update();
+  EXPECT_EQ(State(0).buttons & 0x1000u, 0x1000u);
+  InputBlockCountdown = 3;
+  AllowedButtonsA = 0x0100;  // up
+  AllowedButtonsB = 0x0008;  // A
+  pads[0].digital = 0x10 | 0x01;
+  Update();
+  EXPECT_EQ(State(0).buttons, 0x0108u);
+  EXPECT_EQ(State(0).repeat, 0u);
+  EXPECT_EQ(State(0).leftX, 0.0f);
+  EXPECT_EQ(InputBlockCountdown.Get(), 3);  // never counted down here
+  InputBlockCountdown = 0;
+  AllowedButtonsA = 0;
+  AllowedButtonsB = 0;
+}
+
+// Without buttons, a stick outside the axis dead zone keeps the pad active.
+TEST_F(ControllersTest, AStickOutsideTheDeadZoneKeepsThePadActive) {
+  pads[0].plugged = true;
+  Init();
+  for (const auto& [axes, activity] : std::vector<std::pair<std::array<int16_t, 4>, int32_t>>{
+           {{0, 0, 0, 0}, 299}, {{0, 0, 0, -32768}, 300}, {{0, 0, 0, 0}, 299}}) {
+    State(0).activity = 300;
+    pads[0].axes = axes;
+    Update();
+    EXPECT_EQ(State(0).activity, activity) << axes[3];
+  }
+}
+
 TEST_F(ControllersTest, AnalogButtonsCountFromThirtyOne) {
   pads[0].plugged = true;
   Init();

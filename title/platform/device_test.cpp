@@ -1,3 +1,4 @@
+#include <array>
 #include "title/platform/device.h"
 
 #include <cstdio>
@@ -23,6 +24,8 @@ class RenderDeviceTest : public testing_guest::GuestTest {
  protected:
   uint64_t counter = 0;
   std::vector<uint32_t> clears;
+  std::vector<float> brightness;
+  std::vector<std::array<uint32_t, 5>> clearArguments;  // count, rectangles, flags, stencil, z x 100
   std::vector<std::vector<uint8_t>> ramps;
   std::vector<uint32_t> scissors;
   uint32_t videoFlags = 0;
@@ -37,10 +40,13 @@ class RenderDeviceTest : public testing_guest::GuestTest {
       return 1u;
     });
     Fake<Stdcall, void(uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t)>(
-        0x17F240, [this](uint32_t, uint32_t, uint32_t, uint32_t colour, float, uint32_t) { clears.push_back(colour); });
+        0x17F240, [this](uint32_t count, uint32_t rects, uint32_t flags, uint32_t colour, float z, uint32_t stencil) {
+          clears.push_back(colour);
+          clearArguments.push_back({count, rects, flags, stencil, uint32_t(z * 100)});
+        });
     Fake<Stdcall, void(uint32_t, uint32_t)>(0x17F800, [](uint32_t, uint32_t) {});
     Fake<guest::Regs<guest::Reg::Ecx, guest::Reg::Edx>, void(uint32_t, uint32_t)>(0x17D4A0, [](uint32_t, uint32_t) {});
-    Fake<Cdecl, void(float)>(kSetSceneBrightnessFactorAt, [](float) {});
+    Fake<Cdecl, void(float)>(kSetSceneBrightnessFactorAt, [this](float f) { brightness.push_back(f); });
     Fake<Stdcall, void(uint32_t, uint32_t, uint32_t)>(0x17E960, [this](uint32_t, uint32_t, uint32_t r) {
       scissors.push_back(memory::Load32(r + 8));
     });
@@ -89,6 +95,29 @@ TEST_F(RenderDeviceTest, FirstFrameIsMeasuredFromCounterZero) {
   EXPECT_EQ(SlowFrameCount, 1);
 }
 
+// f = 1.0 unless lighting flag 0x80 is set; then g = (level + L1) x L2 within 0..1 and
+// f = g x L3 + 1.0.
+TEST_F(RenderDeviceTest, TheSceneBrightnessFollowsTheLightingLevelWithinItsLimits) {
+  PlantF32(kSceneBrightnessOffset.kAddress, 0.5f);
+  PlantF32(kSceneBrightnessScale.kAddress, 0.25f);
+  PlantF32(kSceneBrightnessSlope.kAddress, 2.0f);
+  struct Case {
+    uint8_t flags;
+    float level, factor;
+  };
+  for (const Case& k : {Case{0x7F, 1.5f, 1.0f}, Case{0x80, 1.5f, 2.0f}, Case{0x81, -4.0f, 1.0f},
+                        Case{0x80, 9.0f, 3.0f}}) {
+    SCOPED_TRACE(testing::Message() << int(k.flags) << " " << k.level);
+    SceneLightingFlags = k.flags;
+    SceneLightingLevel = k.level;
+    brightness.clear();
+    Frame(0);
+    EXPECT_EQ(brightness, std::vector<float>{k.factor});
+  }
+  SceneLightingFlags = 0;
+  SceneLightingLevel = 0.0f;
+}
+
 TEST_F(RenderDeviceTest, ClearColourIsTheArgumentsRgbUnlessAnOverlayIsActive) {
   Frame(0, 0xAA332211u);
   state::FrameCountdown = 3;
@@ -97,6 +126,7 @@ TEST_F(RenderDeviceTest, ClearColourIsTheArgumentsRgbUnlessAnOverlayIsActive) {
   LoadingDisplayByte = 1;
   Frame(0, 0xAA332211u);
   EXPECT_EQ(clears, (std::vector<uint32_t>{0x112233u, 0u, 0u}));
+  EXPECT_EQ(clearArguments, (std::vector<std::array<uint32_t, 5>>(3, {0, 0, 0xF3, 0, 100})));
 }
 
 TEST_F(RenderDeviceTest, GammaHoldSendsZeroRampsThenTheComputedOne) {

@@ -67,7 +67,8 @@ class MovieTest : public testing_guest::GuestTest {
     Fake<Stdcall, void(uint32_t, uint32_t, int32_t)>(kVideoKitSetTrackLevelAt, [this](uint32_t m, uint32_t id, int32_t v) {
       levels.push_back({m, id, uint32_t(v)});
     });
-    Fake<Stdcall, void(uint32_t, uint32_t)>(kVideoKitGetFrameBufferInfoAt, [this](uint32_t, uint32_t info) {
+    Fake<Stdcall, void(uint32_t, uint32_t)>(kVideoKitGetFrameBufferInfoAt, [this](uint32_t m, uint32_t info) {
+      described.push_back(m);
       memory::Store32(info, sets);
       memory::Store32(info + 4, 64);
       memory::Store32(info + 8, 32);
@@ -76,7 +77,10 @@ class MovieTest : public testing_guest::GuestTest {
       for (uint32_t k = 0; k < sets && k < 2; ++k)
         for (uint32_t j = 0; j < 4; ++j) memory::Store32(info + 24 + 12 * (4 * k + j), j < planes ? 1 : 0);
     });
-    Fake<Stdcall, void(uint32_t, uint32_t)>(kVideoKitSetFrameBuffersAt, [this](uint32_t, uint32_t) { ++handedOver; });
+    Fake<Stdcall, void(uint32_t, uint32_t)>(kVideoKitSetFrameBuffersAt, [this](uint32_t m, uint32_t) {
+      ++handedOver;
+      handedTo.push_back(m);
+    });
     Fake<Stdcall, uint32_t(uint32_t)>(kVideoKitShouldWaitAt, [this](uint32_t) { return shouldWait; });
     Fake<Stdcall, void(uint32_t)>(kVideoKitDecodeFrameAt, [this](uint32_t) { log.push_back("copy"); });
     Fake<Stdcall, void(uint32_t)>(kVideoKitNextFrameAt, [this](uint32_t m) {
@@ -175,6 +179,7 @@ class MovieTest : public testing_guest::GuestTest {
   float QuadFloat(uint32_t vertex, uint32_t field) { return memory::LoadF32(quadData + 36 * vertex + 4 * field); }
 
   uint32_t display = 0, quadBuffer = 0, quadData = 0, sets = 2, planes = 3, shouldWait = 0, handedOver = 0;
+  std::vector<uint32_t> described, handedTo;  // the movies whose frame buffers were asked for and given
   int passes = 0, ticks = 0, contiguousFrees = 0;
   bool failContiguous = false;
   std::vector<int> busyPasses;
@@ -204,7 +209,8 @@ TEST_F(MovieTest, SettlingWaitsForTenQuietPasses) {
 }
 
 TEST_F(MovieTest, PlayByNameBuildsThePathAndOpensFullScreen) {
-  openResults = {NewMovie(640, 480, 100, 1)};
+  const uint32_t movie = NewMovie(640, 480, 100, 1);
+  openResults = {movie};
   MoviePreparingA = 1;
   MoviePreparingB = 1;
   Call<Cdecl, void(uint32_t)>(kPlayMovieByNameAt, AllocString("intro"));
@@ -221,6 +227,8 @@ TEST_F(MovieTest, PlayByNameBuildsThePathAndOpensFullScreen) {
   EXPECT_EQ(std::get<2>(routes[0]), (std::vector<uint32_t>{0, 1}));
   EXPECT_EQ(std::get<2>(routes[3]), (std::vector<uint32_t>{4, 5}));
   EXPECT_EQ(handedOver, 1u);
+  EXPECT_EQ(described, std::vector<uint32_t>{movie});
+  EXPECT_EQ(handedTo, std::vector<uint32_t>{movie});
   // Full screen: 640 x 480 from the origin, with texel-centred coordinates.
   EXPECT_EQ(QuadFloat(3, 0), 640.0f);
   EXPECT_EQ(QuadFloat(3, 1), 480.0f);

@@ -193,7 +193,22 @@ TEST_F(PartnerPowerTableTest, SituationTestsAddTheirWeights) {
     return s;
   }();
   EXPECT_EQ(Score(), int32_t(w));
-  // The clock past the recent window drops w19; the energy share below the image value adds w25.
+  // A target distance exactly at the near distance is not near: no w16, nor w17 with the match.
+  memory::StoreF32(situation + 72, memory::LoadF32(0x1BA900));
+  EXPECT_EQ(Score(), int32_t(w - double(1u << 16) - double(1u << 17)));
+  memory::StoreF32(situation + 72, 0.0f);
+  // And for w13: +56 exactly at w12 x the radius scale (4096 x 2).
+  memory::StoreF32(situation + 56, 8192.0f);
+  EXPECT_EQ(Score(), int32_t(w - double(1u << 13)));
+  memory::StoreF32(situation + 56, 0.0f);
+  // The same for w15 and its own distance (+68).
+  memory::StoreF32(situation + 68, memory::LoadF32(0x1BA900));
+  EXPECT_EQ(Score(), int32_t(w - double(1u << 15)));
+  memory::StoreF32(situation + 68, 0.0f);
+  // The clock at the end of the recent window (100) drops w19 already.
+  state::GameTick = 100;
+  EXPECT_EQ(Score(), int32_t(w - double(1u << 19)));
+  // Past it as well; the energy share below the image value adds w25.
   state::GameTick = 150;
   cost = 30.0f;  // (50 - 30) / 100 = 0.2
   EXPECT_EQ(Score(), int32_t(w - double(1u << 19) + double(1u << 25)));

@@ -566,6 +566,12 @@ TEST_F(Power26Test, TheDestructorLetsTheTargetGoAndGivesTheBeamBack) {
   EXPECT_EQ(memory::Load32(target + kContact + 4), 0u);
   EXPECT_EQ(masks[target] >> 32, 0x10u);
   EXPECT_EQ(log, (std::vector<std::string>{"ai clear 32", "stop 77"}));
+  // A release exactly at the fast speed (6, with the lift 4) leaves the flag alone.
+  Seize();
+  memory::Ref<math::Vec3f>(target + kVelocity) = {6, 0, -4};
+  Destroy();
+  EXPECT_EQ(memory::Ref<math::Vec3f>(target + kVelocity).z, 0.0f);
+  EXPECT_EQ(memory::Load32(target + kFlags), 0u);
 }
 
 TEST_F(Power26Test, EveryEndingGivesTheHeroItsBeamBack) {

@@ -70,6 +70,7 @@ class Power52Test : public PowerClassFixture {
           EXPECT_EQ(mode, 1);
           EXPECT_EQ(blend, 0.25f);
           played.push_back({alt, name, flags});
+          playedAt.push_back(state::GameTick.Get());
           memory::Store32(out, 0x7A10);
           return length;
         });
@@ -196,6 +197,7 @@ class Power52Test : public PowerClassFixture {
 
   float count = 2.0f;
   int32_t length = 3;
+  std::vector<int32_t> playedAt;
   bool hook = true;
   int lookups = 0;
   uint32_t valuePair = 0;
@@ -216,8 +218,11 @@ TEST_F(Power52Test, NoImagesPlaysBothAnimationsAndEnds) {
   EXPECT_EQ(P(p).model, 0x1BF9C8u + 0x100000);
   EXPECT_EQ(P(p).modelSecond, 0x1BF9B0u + 0x100000);
   instanceFloats.assign(400, 0.5f);
+  const int32_t start = state::GameTick.Get();
   RunToEnd(p);
   EXPECT_EQ(played, (std::vector<std::vector<uint32_t>>{{0x5A0, 0x5A1, 2050}, {0x5A2, 0x5A3, 2051}}));
+  // The spread starts one tick before the first animation's end (3 ticks long).
+  EXPECT_EQ(playedAt, (std::vector<int32_t>{start, start + 2}));
   EXPECT_EQ(sounds, (std::vector<uint32_t>{0x5B0 + 0x100000, 0x5B1 + 0x100000}));
   EXPECT_EQ(endCalls, std::vector<uint32_t>{p});
   EXPECT_TRUE(steps.empty());

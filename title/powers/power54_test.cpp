@@ -208,24 +208,25 @@ TEST_F(Power54Test, DamageFallsOnTicksDivisibleByFifteenWhileAMemberIsNear) {
   P(p).state = 2;
   P(p).limit = 600;
   P(p).pulses = 7;
-  instanceFloats = {0.5f, 0.1f};
-  for (int32_t tick : {2009, 2010, 2011, 2025, 2039}) {
+  instanceFloats = {0.5f, 0.1f, 0.4f};  // a roll below the stagger chance (0.4) staggers, one at it does not
+  for (int32_t tick : {2009, 2010, 2011, 2025, 2039, 2040}) {
     state::GameTick = tick;
     Update(p);
   }
-  ASSERT_EQ(damage.size(), 2u);
+  ASSERT_EQ(damage.size(), 3u);
   EXPECT_EQ(damage[0].target, target);
   EXPECT_EQ(damage[0].attacker, hero);
   EXPECT_EQ(damage[0].minimum, 4.0f);  // 8 x 0.25 x 2
   EXPECT_EQ(damage[0].maximum, 6.0f);
   EXPECT_EQ(damage[0].kind, 0x08000020u);
   EXPECT_EQ(damage[1].kind, 0x08000820u);
+  EXPECT_EQ(damage[2].kind, 0x08000020u);
   EXPECT_EQ(damage[0].knock, 0u);
   // No member near: no damage.
   memory::Ref<Vec3f>(memory::Load32(swarm + kSwarmMembers + 4)) = {0.0f, 0.0f, 0.0f};
   state::GameTick = 2055;
   Update(p);
-  EXPECT_EQ(damage.size(), 2u);
+  EXPECT_EQ(damage.size(), 3u);
   // The last member leaving for good ends the power.
   Power54SwarmMember& last = memory::Ref<Power54SwarmMember>(memory::Load32(swarm + kSwarmMembers + 4));
   last.state = 2;

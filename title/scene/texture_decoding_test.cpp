@@ -235,8 +235,13 @@ TEST_F(TextureDecodingTest, TexturesAreEvictedUntilAProbeSucceeds) {
   ASSERT_EQ(fakes.releasedIfSet.size(), 4u);
   EXPECT_EQ(fakes.releasedIfSet[0], 0xD06u);
   EXPECT_EQ(fakes.releasedIfSet[2], 0xD08u);
-  EXPECT_EQ(memory::Ref<TextureRecord>(four).decoded, 0u);
-  EXPECT_EQ(memory::Ref<TextureRecord>(six).palette, 0u);
+  // Each eviction's palette goes back with its texture; then the successful probe's.
+  ASSERT_EQ(fakes.palettes.size(), 2u);
+  EXPECT_EQ(fakes.released, (std::vector<uint32_t>{0xE06u, 0xE08u, fakes.palettes[0]}));
+  for (const uint32_t evicted : {four, six}) {
+    EXPECT_EQ(memory::Ref<TextureRecord>(evicted).decoded, 0u);
+    EXPECT_EQ(memory::Ref<TextureRecord>(evicted).palette, 0u);
+  }
   EXPECT_EQ(Ring(6).record, 0u);
   EXPECT_EQ(Ring(8).record, r);
   EXPECT_EQ(memory::Ref<TextureRecord>(r).ringIndex, 8);

@@ -41,8 +41,11 @@ class MenuSceneTest : public testing_guest::GuestTest {
     Fake<Cdecl, void(uint32_t, uint32_t)>(0x77EE3, [this](uint32_t position, uint32_t orientation) {
       Log(position == orientation + 36 && memory::LoadF32(position) == 0.0f ? "camera" : "camera elsewhere");
     });
-    Fake<Cdecl, void(uint32_t)>(kPresentationEnterAt, [this](uint32_t) { Log("enter"); });
-    Fake<Cdecl, void(uint32_t)>(kPresentationLeaveAt, [this](uint32_t) { Log("leave"); });
+    // Each with the current session word: the scene's presentation word, which the setup sets to
+    // 1 and the teardown clears before it leaves.
+    Fake<Cdecl, void(uint32_t)>(kPresentationEnterAt, [this](uint32_t word) { Log("enter " + std::to_string(word)); });
+    Fake<Cdecl, void(uint32_t)>(kPresentationLeaveAt, [this](uint32_t word) { Log("leave " + std::to_string(word)); });
+    PresentationSceneWord = 0x5C3;
     Fake<Cdecl, void()>(kOpenSceneDrawingAt, [this] { Log("open drawing"); });
     Fake<Cdecl, void()>(kCloseSceneDrawingAt, [this] { Log("close drawing"); });
     Fake<Cdecl, void(int32_t)>(kFrontEndEnterAt, [this](int32_t port) { Log("front end " + std::to_string(port)); });
@@ -83,7 +86,7 @@ TEST_F(MenuSceneTest, SetupWaitsFourFullyFadedFrames) {
   EXPECT_EQ(memory::Load16(kMenuSceneAngles), 0xB62C);
   EXPECT_EQ(memory::Load16(kMenuSceneAngles + 2), 0xCE96);
   EXPECT_EQ(memory::Load32(kMenuSceneSectionMasks + 12), 5u);
-  EXPECT_EQ(log, (std::vector<std::string>{"enter", "turn 0 16384", "turn 0 16384", "camera", "open drawing",
+  EXPECT_EQ(log, (std::vector<std::string>{"enter 1", "turn 0 16384", "turn 0 16384", "camera", "open drawing",
                                            "front end 0"}));
   EXPECT_TRUE(Step());  // shown: the frame routine runs
   EXPECT_EQ(frames, 8);
@@ -107,7 +110,7 @@ TEST_F(MenuSceneTest, FadedLeaveTearsDownAndRestoresTheHeroes) {
   EXPECT_EQ(steps, 5);
   EXPECT_EQ(frames, before);  // no frame routine while fading out
   EXPECT_EQ(log, (std::vector<std::string>{"overlay 0", "restore view", "countdown 10", "front end closed",
-                                           "close drawing", "leave"}));
+                                           "close drawing", "leave 0"}));
   EXPECT_EQ(memory::Load16(heroes[0] + kHeroHeadingWord), 0x1000);
   EXPECT_EQ(MenuSceneEnter, 0);
   EXPECT_EQ(MenuSceneLeave, 0);

@@ -369,8 +369,10 @@ TEST_F(ScriptMachineTest, SwitchTakesTheFirstMatchingCaseElseTheDefault) {
 TEST_F(ScriptMachineTest, RelocationReportsFileLineAndSymbolRecordsToTheDebugHook) {
   ScriptImageSpec s;
   // FILE (size 8: file 3, name "a.p"), LINE (line 17, file 3), SYMBOL (size 16: address 0x40,
-  // parameter 5, name "hp_max"), then HALT 0.
-  s.code = {124, 8, 3, 0x00702E61, 125, 17, 3, 126, 16, 0x40, 5, 0x6D5F7068, 0x00007861, HALT, 0};
+  // parameter 5, name "hp_max"), a SYMBOL of parameter 256 (not reported), SRANGE (level 2,
+  // size 300, no opcode), SYMTAG (tag 11), then HALT 0.
+  s.code = {124, 8, 3, 0x00702E61, 125, 17, 3, 126, 16, 0x40, 5, 0x6D5F7068, 0x00007861,
+            126, 12, 0x44, 256, 0x00007A7A, 127, 2, 300, 136, 11, HALT, 0};
   Load(s);
   ASSERT_EQ(initStatus, kScriptOk);
   std::vector<std::string> reports;
@@ -382,11 +384,14 @@ TEST_F(ScriptMachineTest, RelocationReportsFileLineAndSymbolRecordsToTheDebugHoo
     if (k.dbgcode == 3)
       line += " symbol " + std::to_string(k.dbgaddr) + " " + std::to_string(k.dbgparam) + " " +
               memory::ReadGuestCString(k.dbgname, 16);
+    if (k.dbgcode == 8) line += " range " + std::to_string(k.dbgaddr) + " " + std::to_string(k.dbgparam);
+    if (k.dbgcode == 9) line += " tag " + std::to_string(k.dbgparam);
     reports.push_back(line);
     return 0;
   });
   EXPECT_EQ((Call<Cdecl, int32_t(uint32_t)>(kScriptRelocateAt, module)), kScriptOk);
-  EXPECT_EQ(reports, (std::vector<std::string>{"0", "1 file 3 a.p", "2 line 17 3", "3 symbol 64 5 hp_max"}));
+  EXPECT_EQ(reports, (std::vector<std::string>{"0", "1 file 3 a.p", "2 line 17 3", "3 symbol 64 5 hp_max",
+                                               "8 range 2 300", "9 tag 11"}));
 }
 
 }  // namespace

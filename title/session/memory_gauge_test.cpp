@@ -102,7 +102,10 @@ class GroupSoundTest : public MemoryGaugeTest {
     memory::Store32(listTable + 4 * 2, GaugeTestEntry(1));
     memory::Store32(hero, heroTable);
     memory::Store32(list, listTable);
-    Fake<Thiscall, uint32_t(uint32_t)>(GaugeTestEntry(0), [list](uint32_t) { return list; });
+    Fake<Thiscall, uint32_t(uint32_t)>(GaugeTestEntry(0), [list, hero](uint32_t self) {
+      EXPECT_EQ(self, hero);
+      return list;
+    });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(GaugeTestEntry(1), [this](uint32_t, uint32_t type) {
       EXPECT_EQ(type, 0x1DE5C0u);
       return hasVariant;

@@ -111,7 +111,10 @@ class RadarTest : public testing_guest::GuestTest {
       EXPECT_EQ(v, view);
       return otherViewState;
     });
-    Fake<Thiscall, int32_t(uint32_t)>(0x175B1, [this](uint32_t) { return followed; });
+    Fake<Thiscall, int32_t(uint32_t)>(0x175B1, [this](uint32_t v) {
+      EXPECT_EQ(v, view);
+      return followed;
+    });
     Fake<Cdecl, bool(uint32_t, float)>(0x53CB3, [this](uint32_t s, float p3) {
       EXPECT_EQ(s, scene);
       EXPECT_EQ(p3, memory::LoadF32(0x2C2ED0));
@@ -139,7 +142,10 @@ class RadarTest : public testing_guest::GuestTest {
           }
           draws.push_back(d);
         });
-    Fake<Thiscall, uint16_t(uint32_t)>(0x1756B, [](uint32_t) { return uint16_t(0xBEEF); });
+    Fake<Thiscall, uint16_t(uint32_t)>(0x1756B, [this](uint32_t v) {
+      EXPECT_EQ(v, view);
+      return uint16_t(0xBEEF);
+    });
     Fake<Cdecl, void()>(0x53C32, [this] { calls.push_back("device"); });
     Fake<Cdecl, void()>(0x7801B, [this] { calls.push_back("scene pass"); });
     Fake<Cdecl, void()>(0x46052, [this] { calls.push_back("display"); });

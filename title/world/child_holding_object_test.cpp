@@ -110,13 +110,23 @@ TEST_F(ChildHoldingObjectTest, ConstructsItsChildAbove) {
 }
 
 TEST_F(ChildHoldingObjectTest, MarksHeroesByDistance) {
-  Fake<Cdecl, bool(uint32_t, int32_t)>(0x5A9D8, [](uint32_t, int32_t) { return true; });
-  Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0xD0B52, [this](uint32_t, uint32_t) {
+  Fake<Cdecl, bool(uint32_t, int32_t)>(0x5A9D8, [this](uint32_t o, int32_t range) {
+    EXPECT_EQ(o, self);
+    EXPECT_EQ(range, 600);
+    return true;
+  });
+  Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0xD0B52, [this](uint32_t o, uint32_t record) {
+    EXPECT_EQ(o, self);
+    EXPECT_EQ(memory::Load32(record), self);
+    EXPECT_EQ(memory::LoadF32(record + 4), 1.0f);
     Log("frame");
     return uint8_t(0);
   });
   double d[2] = {5.0, 15.0};
-  Fake<Cdecl, double(uint32_t, int32_t)>(0x10F035, [&](uint32_t, int32_t p) { return d[p]; });
+  Fake<Cdecl, double(uint32_t, int32_t)>(0x10F035, [&](uint32_t o, int32_t p) {
+    EXPECT_EQ(o, self);
+    return d[p];
+  });
   H().child = child;
   struct Case {
     double d0;
@@ -126,7 +136,7 @@ TEST_F(ChildHoldingObjectTest, MarksHeroesByDistance) {
   };
   const std::vector<Case> cases = {
       {5.0, 0, 0, 0, 1},    {5.0, 0, 1, 0, 0},  {5.0, 0, 0, 0x800000, 0},
-      {10.0, 1, 0, 0, 1},   // exactly near: kept
+      {10.0, 1, 0, 0, 1},   {10.0, 0, 0, 0, 0},  // exactly near: kept either way
       {15.0, 1, 0, 0, 0},   {20.0, 1, 0, 0, 1}, // exactly far: kept
       {25.0, 1, 0, 0, 1},
   };

@@ -7,6 +7,7 @@
 #include "title/session/player_roster.h"
 #include "title/state/frame.h"
 #include "title/state/session.h"
+#include "title/world/animation_controller.h"
 #include "title/world/hero_character_base.h"
 #include "title/world/object_handles.h"
 #include "title/world/world_calls.h"

@@ -88,10 +88,11 @@ TEST_F(HoveringObjectTest, ConstructionRestsAboveTheFloorOrTheStart) {
     EXPECT_EQ(H(self).taken, 0);
     EXPECT_EQ(Game(self).stateMaskHigh, 2u | 0x20u);
     EXPECT_EQ(PartOf(self).shadowFlags & 1, 1);
-    EXPECT_TRUE(Called("base 1B4C88 10 20 30 51F0"));
-    EXPECT_TRUE(Called("definition " + Hex(self)));
-    EXPECT_TRUE(Called("list10 " + Hex(self)));
-    EXPECT_TRUE(Called("floor 7A5E0 10 20 30 2.5"));
+    // The base, the list state, the render part's shadow bit, the mask's bit 0x20, then the floor.
+    EXPECT_EQ(calls, (std::vector<std::string>{"base 1B4C88 10 20 30 51F0", "ctor.part " + Hex(self + 88),
+                                               "definition " + Hex(self), "list10 " + Hex(self), "part.shadow 1",
+                                               "mask " + Hex(self) + " 10000 22", "floor 7A5E0 10 20 30 2.5"}))
+        << int(k.flags) << " " << k.floor;
   }
 }
 
