@@ -384,8 +384,12 @@ struct Locator {
 
   // The calls are counted in the order they run rather than in code order: each of them reaches the
   // next along the routine's paths and is reached by none after it (two names handed one after the
-  // other to the same call, however a compiler lays the branches around them out). Calls that run
-  // in no one order (on two branches, or in a loop) leave the locator without a value.
+  // other to the same call, however a compiler lays the branches around them out). Where they run in
+  // no one order (on two branches, or in a loop), a call still has its place when every way to it
+  // makes the same others first (each runs before it on every way to it, or after it on every way to
+  // that other: the steps of a loop from its start, a chain of tests each made when the one before
+  // found no match); a call with no such place leaves the locator without a value. This is no choice
+  // by code position: calls have effects, and no compiler reorders them.
   constexpr Locator InTheOrderTheyRun() const {
     Locator l = *this;
     l.runOrder = true;

@@ -16,7 +16,7 @@ namespace characters {
 // Construction: the packs it loads (its animations, its sounds, and two shared ones).
 GUEST_STAND_IN_TEXT(kN9PackName, 23, 0xCA000, "npc09");
 // Found in the image: what NpcType09::NpcType09 hands FindPackItem.
-GUEST_LOCATE(kN9PackName, 0, guest::CallArgument(0x1249BA, 0x53968, 1, 0).Of(2));
+GUEST_LOCATE(kN9PackName, 0, guest::CallArgument(0x1249BA, 0x53968, 1, 0).InTheOrderTheyRun().Of(2));
 GUEST_STAND_IN_TEXT(kN9SoundPackName, 23, 0xCA010, "npc09_sounds");
 GUEST_STAND_IN_TEXT(kN9SharedPackA, 23, 0xCA030, "npc_common");
 GUEST_STAND_IN_TEXT(kN9SharedPackB, 23, 0xCA050, "fx_common");

@@ -114,7 +114,7 @@ GUEST_STAND_IN_VALUE(float, kLitK7, 8, 0x1898, 1.0f);
 GUEST_STAND_IN_TEXT(kShadowPackName, 8, 0x18A0, "shadow.pak");
 GUEST_VALUE_RULE(kShadowPackName, guest::LengthWithin(0, 15, "a pack's name fits the 16-byte name of its entry in the pack table"));
 // Found in the image: what InitModelShadowResources hands FindPackItem.
-GUEST_LOCATE(kShadowPackName, 0, guest::CallArgument(0x56420, 0x53968, 1, 0).Of(2));
+GUEST_LOCATE(kShadowPackName, 0, guest::CallArgument(0x56420, 0x53968, 1, 0).InTheOrderTheyRun().Of(2));
 GUEST_STAND_IN_TEXT(kShadowPassItemName, 8, 0x18B0, "shadow");
 // Found in the image: what DrawShadowPass hands LazyResource::LazyResource.
 GUEST_LOCATE(kShadowPassItemName, 0, guest::CallArgument(0x56C02, 0x52D38, 1, 1).Of(1));

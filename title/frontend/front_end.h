@@ -104,9 +104,9 @@ GUEST_STAND_IN_TEXTS(kFrontEndStartupItems, 30, 0x10100, 32, "frontend", "menu_e
 GUEST_ELEMENT_RULE(kFrontEndStartupItems, 0, guest::LengthWithin(0, 15, "a pack's name fits the 16-byte name of its entry in the pack table"));
 GUEST_ELEMENT_RULE(kFrontEndStartupItems, 2, guest::LengthWithin(0, 15, "a pack's name fits the 16-byte name of its entry in the pack table"));
 // Found in the image: what FrontEndInit hands FindPackItem.
-GUEST_LOCATE(kFrontEndStartupItems, 0, guest::CallArgument(0x148B31, 0x53968, 1, 0).Of(2));
+GUEST_LOCATE(kFrontEndStartupItems, 0, guest::CallArgument(0x148B31, 0x53968, 1, 0).InTheOrderTheyRun().Of(2));
 GUEST_LOCATE(kFrontEndStartupItems, 1, guest::CallArgument(0x148B31, 0x53968, 1, 1).InTheOrderTheyRun().Of(2));
-GUEST_LOCATE(kFrontEndStartupItems, 2, guest::CallArgument(0x148B31, 0x53968, 2, 0).Of(2));
+GUEST_LOCATE(kFrontEndStartupItems, 2, guest::CallArgument(0x148B31, 0x53968, 2, 0).InTheOrderTheyRun().Of(2));
 GUEST_LOCATE(kFrontEndStartupItems, 3, guest::CallArgument(0x148B31, 0x53968, 2, 1).InTheOrderTheyRun().Of(2));
 GUEST_STAND_IN_TEXTS(kFrontEndOpenItems, 30, 0x10180, 32, "frontend_open", "menu_open_a.swf", "frontend_open",
                      "menu_hero.swf", "frontend_open", "menu_open_b.swf", "frontend_open", "menu_hero.swf");
@@ -118,13 +118,13 @@ GUEST_ELEMENT_RULE(kFrontEndOpenItems, 6, guest::LengthWithin(0, 15, "a pack's n
 // loading display (the steps of kind 0), the other apart from it: a compiler lays out the two
 // branches in either order.
 inline constexpr uint32_t kFrontEndLoadingDisplayStartAt = 0x21DBC;
-GUEST_LOCATE(kFrontEndOpenItems, 0, guest::CallArgument(0x148C2C, 0x53968, 1, 0).Beside(kFrontEndLoadingDisplayStartAt).Of(4));
+GUEST_LOCATE(kFrontEndOpenItems, 0, guest::CallArgument(0x148C2C, 0x53968, 1, 0).InTheOrderTheyRun().Beside(kFrontEndLoadingDisplayStartAt).Of(4));
 GUEST_LOCATE(kFrontEndOpenItems, 1, guest::CallArgument(0x148C2C, 0x53968, 1, 1).InTheOrderTheyRun().Beside(kFrontEndLoadingDisplayStartAt).Of(4));
-GUEST_LOCATE(kFrontEndOpenItems, 2, guest::CallArgument(0x148C2C, 0x53968, 2, 0).Beside(kFrontEndLoadingDisplayStartAt).Of(4));
+GUEST_LOCATE(kFrontEndOpenItems, 2, guest::CallArgument(0x148C2C, 0x53968, 2, 0).InTheOrderTheyRun().Beside(kFrontEndLoadingDisplayStartAt).Of(4));
 GUEST_LOCATE(kFrontEndOpenItems, 3, guest::CallArgument(0x148C2C, 0x53968, 2, 1).InTheOrderTheyRun().Beside(kFrontEndLoadingDisplayStartAt).Of(4));
-GUEST_LOCATE(kFrontEndOpenItems, 4, guest::CallArgument(0x148C2C, 0x53968, 1, 0).Apart(kFrontEndLoadingDisplayStartAt).Of(4));
+GUEST_LOCATE(kFrontEndOpenItems, 4, guest::CallArgument(0x148C2C, 0x53968, 1, 0).InTheOrderTheyRun().Apart(kFrontEndLoadingDisplayStartAt).Of(4));
 GUEST_LOCATE(kFrontEndOpenItems, 5, guest::CallArgument(0x148C2C, 0x53968, 1, 1).InTheOrderTheyRun().Apart(kFrontEndLoadingDisplayStartAt).Of(4));
-GUEST_LOCATE(kFrontEndOpenItems, 6, guest::CallArgument(0x148C2C, 0x53968, 2, 0).Apart(kFrontEndLoadingDisplayStartAt).Of(4));
+GUEST_LOCATE(kFrontEndOpenItems, 6, guest::CallArgument(0x148C2C, 0x53968, 2, 0).InTheOrderTheyRun().Apart(kFrontEndLoadingDisplayStartAt).Of(4));
 GUEST_LOCATE(kFrontEndOpenItems, 7, guest::CallArgument(0x148C2C, 0x53968, 2, 1).InTheOrderTheyRun().Apart(kFrontEndLoadingDisplayStartAt).Of(4));
 GUEST_STAND_IN_TEXT(kFrontEndOpenSoundName, 30, 0x10280, "menu_open");
 // Found in the image: what FrontEndOpen hands FindPackDirectoryEntry.
