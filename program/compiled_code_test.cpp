@@ -382,8 +382,8 @@ std::string BuildTestName(const ::testing::TestParamInfo<GuestBuild>& i) {
 }
 
 // The most values each build's code leaves failing safely, the rest found: none at the builds whose
-// code the locators read whole; at the others, the values of shapes the locators do not read yet
-// (floats in SSE registers). Lower a figure as the locators learn a shape.
+// code the locators read whole; at the others, the values of shapes the locators do not read yet.
+// Lower a figure as the locators learn a shape.
 struct FailingSafely {
   GuestBuild build;
   size_t most;
@@ -396,12 +396,12 @@ constexpr FailingSafely kMostFailingSafely[] = {
     {{GuestCompiler::kGcc, '1'}, 0},
     {{GuestCompiler::kGcc, '2'}, 0},
     {{GuestCompiler::kGcc, 's'}, 0},
-    {{GuestCompiler::kClang, '2', disc::GuestProcessor::kPentium3}, 86},
-    {{GuestCompiler::kGcc, '2', disc::GuestProcessor::kPentium3}, 94},
-    {{GuestCompiler::kClang, 's', disc::GuestProcessor::kPentium3}, 86},
-    {{GuestCompiler::kClang, '2', disc::GuestProcessor::kI686, true}, 5},
-    {{GuestCompiler::kGcc, '2', disc::GuestProcessor::kI686, true}, 5},
-    {{GuestCompiler::kGcc, '3'}, 5}};
+    {{GuestCompiler::kClang, '2', disc::GuestProcessor::kPentium3}, 0},
+    {{GuestCompiler::kGcc, '2', disc::GuestProcessor::kPentium3}, 1},
+    {{GuestCompiler::kClang, 's', disc::GuestProcessor::kPentium3}, 0},
+    {{GuestCompiler::kClang, '2', disc::GuestProcessor::kI686, true}, 0},
+    {{GuestCompiler::kGcc, '2', disc::GuestProcessor::kI686, true}, 0},
+    {{GuestCompiler::kGcc, '3'}, 0}};
 
 size_t MostFailingSafely(const GuestBuild& build) {
   for (const FailingSafely& f : kMostFailingSafely)

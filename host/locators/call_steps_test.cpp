@@ -586,7 +586,7 @@ TEST_F(CallStepsRolesTest, ACallIsToldByTheFloatItsAnswerIsComparedWith) {
                                                   "float of the image, not 1"));
   EXPECT_THAT(guest::LocatorText(guest::FloatRead(kAnswerCaller, 1).ThroughCallWhoseAnswerIsCompared(
                   guest::AddressOf(kRlIdle), 3)),
-              HasSubstr("x87 float read 1 of the routine whose answer is compared with the float where kRlIdle was "
+              HasSubstr("float read 1 of the routine whose answer is compared with the float where kRlIdle was "
                         "found among the calls (of 3) of routine 06031000"));
 }
 

@@ -93,7 +93,10 @@ std::optional<uint32_t> CaseTarget(Reading& r, const x86::Walk& walk, uint32_t j
   int64_t index = value;
   uint8_t reg = table->index;
   bool byte = false;
-  std::optional<uint32_t> bound;
+  // The bound as a number and whether one was met (not an optional: GCC takes its value for unset
+  // on a way where the flag says it is set).
+  uint32_t bound = 0;
+  bool bounded = false;
   std::optional<uint32_t> bytes;
   int64_t afterBytes = 0;
   std::optional<size_t> k = i;
@@ -102,19 +105,21 @@ std::optional<uint32_t> CaseTarget(Reading& r, const x86::Walk& walk, uint32_t j
     const x86::Operand* to = in.Shown(0);
     const x86::Operand* by = in.Shown(1);
     if (in.mnemonic == ZYDIS_MNEMONIC_CMP && to && to->kind == x86::Operand::Kind::kGeneral && to->reg == reg && by &&
-        by->kind == x86::Operand::Kind::kImmediate && !bound)
+        by->kind == x86::Operand::Kind::kImmediate && !bounded) {
       bound = to->bits == 8 ? by->immediate & 0xFF : by->immediate;
+      bounded = true;
+    }
     if (!in.Writes(reg)) continue;
     if (!to || to->kind != x86::Operand::Kind::kGeneral || to->reg != reg) break;
     const x86::Operand* m = in.Memory();
-    const uint8_t code = m ? x86::ByteTableRegister(*m, in.displacementSize) : x86::kNoRegister;
+    const uint8_t code = m ? x86::ByteTableRegister(*m, in.displacementSize) : uint8_t(x86::kNoRegister);
     if (!bytes && in.mnemonic == ZYDIS_MNEMONIC_MOVZX && code != x86::kNoRegister) {
       bytes = uint32_t(m->displacement);
       afterBytes = index - int64_t(value);
       index = value;
       reg = code;
       byte = false;  // a widening met so far was of the byte read, not of the value
-      bound.reset();  // a bound met so far was the byte's, not the value's
+      bounded = false;  // a bound met so far was the byte's, not the value's
       continue;
     }
     if ((in.mnemonic == ZYDIS_MNEMONIC_ADD || in.mnemonic == ZYDIS_MNEMONIC_SUB) && by &&
@@ -143,7 +148,7 @@ std::optional<uint32_t> CaseTarget(Reading& r, const x86::Walk& walk, uint32_t j
     break;
   }
   if (byte) index &= 0xFF;
-  if (bound && index > int64_t(*bound)) {
+  if (bounded && index > int64_t(bound)) {
     *why = Why("the jump table at %08X holds no case of the routine for %u", uint32_t(table->displacement), value);
     return std::nullopt;
   }

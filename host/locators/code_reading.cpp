@@ -30,10 +30,10 @@ const WayOrder& OrderOf(Reading& r, const x86::Walk& walk) {
   return cached->second;
 }
 
-const std::vector<X87Registers>& OriginsOf(Reading& r, const x86::Walk& walk) {
+const std::vector<FloatRegisters>& OriginsOf(Reading& r, const x86::Walk& walk) {
   auto cached = r.origins.find(&walk);
   if (cached == r.origins.end())
-    cached = r.origins.emplace(&walk, OriginsAlong(RoutineCode{walk, FlowOf(r, walk), r.callee})).first;
+    cached = r.origins.emplace(&walk, OriginsAlong(RoutineCode{walk, FlowOf(r, walk), r.callee, &r.image})).first;
   return cached->second;
 }
 
@@ -44,7 +44,7 @@ const x86::KnownFlow& KnownOf(Reading& r, const x86::Walk& walk, const x86::Seed
   return cached->second;
 }
 
-RoutineCode CodeOf(Reading& r, const x86::Walk& walk) { return RoutineCode{walk, FlowOf(r, walk), r.callee, &r}; }
+RoutineCode CodeOf(Reading& r, const x86::Walk& walk) { return RoutineCode{walk, FlowOf(r, walk), r.callee, &r.image, &r}; }
 
 const WayOrder& OrderOf(const RoutineCode& c, std::optional<WayOrder>& own) {
   if (c.reading) return OrderOf(*c.reading, c.walk);

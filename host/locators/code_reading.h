@@ -62,7 +62,7 @@ struct Reading {
   // floats came from, and the facts its ways find.
   std::map<const x86::Walk*, x86::RoutineFlow> flows;
   std::map<const x86::Walk*, WayOrder> orders;
-  std::map<const x86::Walk*, std::vector<X87Registers>> origins;
+  std::map<const x86::Walk*, std::vector<FloatRegisters>> origins;
   std::map<const x86::Walk*, std::shared_ptr<const WayFactsFlow>> facts;
   // The words each walk read computes with a selector held at a value, by the walk and the seed.
   std::map<std::tuple<const x86::Walk*, std::map<int32_t, uint8_t>, std::map<uint32_t, uint8_t>>, x86::KnownFlow> known;
@@ -142,8 +142,8 @@ struct SearchTooLong {};
 const x86::RoutineFlow& FlowOf(Reading& r, const x86::Walk& walk);
 // Which runs every way through a walk read passes.
 const WayOrder& OrderOf(Reading& r, const x86::Walk& walk);
-// Where the x87 registers' floats came from before each instruction of a walk read (OriginsBefore).
-const std::vector<X87Registers>& OriginsOf(Reading& r, const x86::Walk& walk);
+// Where the x87 registers' and the SSE registers' floats came from before each instruction of a walk read (OriginsBefore).
+const std::vector<FloatRegisters>& OriginsOf(Reading& r, const x86::Walk& walk);
 // What a walk read computes with the words of `seed` known (x86::FollowKnown).
 const x86::KnownFlow& KnownOf(Reading& r, const x86::Walk& walk, const x86::Seed& seed);
 // A walk read as the locators read it, with what is kept of it.

@@ -107,6 +107,7 @@ void Machine::AfterCall(const Callee& callee) {
   // the x87 stack empty and may leave its answer there.
   for (int r : {kEax, kEcx, kEdx}) registers[r] = Word{};
   for (auto& r : st) r.reset();
+  for (SseFloat& r : xmm) r = SseFloat{};  // no SSE register is kept across a call (XMM0 may hold its answer)
   for (auto& [at, word] : stack) word.sinceCall = false;
   if (addressTaken) DropReachable(*addressTaken);
   if (followed && pops) {
@@ -180,11 +181,65 @@ void Machine::StepX87(const Instruction& in) {
   for (int k = 0; k < in.x87Pops && k < 8; ++k) pop();
 }
 
+bool Machine::StepSse(const Instruction& in) {
+  const Operand* a = in.Shown(0);
+  const Operand* b = in.Shown(1);
+  if (in.sse == SseStep::kNone || !a || !b) return false;
+  // What the source operand is: a register's float, or the word of memory it loads (a wider load is no
+  // word), or a float of the routine's own arguments.
+  auto source = [&]() -> SseFloat {
+    if (b->kind == Operand::Kind::kXmm) return xmm[b->reg];
+    if (General32(b)) return SseFloat{Source(*b)};
+    if (b->kind != Operand::Kind::kMemory) return SseFloat{};
+    if (const std::optional<int32_t> at = StackSlot(*b)) {
+      auto it = stack.find(*at);
+      if (it != stack.end()) return SseFloat{b->bits == 32 ? it->second.word : Word{}};
+      return *at >= 4 ? SseFloat{Word{}, SseFloat::kArgument} : SseFloat{};
+    }
+    const Word w = b->bits == 32 ? Source(*b) : Word{};
+    const bool fixed = b->Absolute() || (b->base == kNoRegister && b->index != kNoRegister);
+    return SseFloat{w, uint8_t(fixed && !b->segmentOverride ? SseFloat::kFixed : 0)};
+  };
+  if (in.sse == SseStep::kMove && a->kind != Operand::Kind::kXmm) {
+    if (b->kind != Operand::Kind::kXmm) return false;
+    if (General32(a)) {
+      if (a->reg == kEsp) return false;
+      registers[a->reg] = xmm[b->reg].word;
+      if (a->reg == kEbp) frame.reset();
+      return true;
+    }
+    // A store of the low float into a stack word: a call's argument, or a local loaded again.
+    const std::optional<int32_t> at = a->kind == Operand::Kind::kMemory ? StackSlot(*a) : std::nullopt;
+    if (!at) return false;
+    if (a->bits == 32) Put(*at, xmm[b->reg].word, in.address);
+    else Drop(*at, a->bits / 8);
+    return true;
+  }
+  // A compare, a conversion to a whole number: no SSE register is written.
+  if (a->kind != Operand::Kind::kXmm || in.sse == SseStep::kCompare || in.sse == SseStep::kToWhole) return false;
+  SseFloat& to = xmm[a->reg];
+  switch (in.sse) {
+    case SseStep::kMove:
+    case SseStep::kConversion: to = source(); break;  // a conversion to the other width is the same float
+    case SseStep::kFromWhole: to = SseFloat{Word{}, SseFloat::kWhole}; break;
+    case SseStep::kBitwise:
+      if (in.ClearsItself()) {
+        to = SseFloat{Word{0u, std::nullopt, std::nullopt}};  // zero
+        break;
+      }
+      to = SseFloat{Word{}, SseFloat::kResult};
+      break;
+    default: to = SseFloat{Word{}, SseFloat::kResult}; break;
+  }
+  return true;
+}
+
 void Machine::Step(const Instruction& in, const Callee& callee) {
   if (in.flow == Flow::kCall) {
     AfterCall(callee);
     return;
   }
+  if (StepSse(in)) return;
   const Operand* a = in.Shown(0);
   const Operand* b = in.Shown(1);
   const uint16_t mn = in.mnemonic;
@@ -293,6 +348,8 @@ void Machine::Step(const Instruction& in, const Callee& callee) {
       registers[r] = Word{};
       if (r == kEbp) frame.reset();
     }
+  for (int k = 0; k < 8; ++k)
+    if (in.xmmWritten >> k & 1) xmm[k] = SseFloat{};
   if (in.x87) StepX87(in);
 }
 
@@ -326,8 +383,11 @@ Machine Machine::Meet(const Machine& a, const Machine& b) {
   if (a.frame == b.frame) m.frame = a.frame;
   for (int r = 0; r < 8; ++r)
     if (a.registers[r] == b.registers[r]) m.registers[r] = a.registers[r];
-  for (int k = 0; k < 8; ++k)
+  for (int k = 0; k < 8; ++k) {
     if (a.st[k] == b.st[k]) m.st[k] = a.st[k];
+    if (a.xmm[k].word == b.xmm[k].word) m.xmm[k].word = a.xmm[k].word;
+    m.xmm[k].made = a.xmm[k].made | b.xmm[k].made;
+  }
   if (a.addressTaken || b.addressTaken)
     m.addressTaken = std::min(a.addressTaken.value_or(INT32_MAX), b.addressTaken.value_or(INT32_MAX));
   if (m.followed || m.frame) {

@@ -213,13 +213,11 @@ std::optional<uint32_t> WalkedTableOf(const x86::Walk& walk, size_t i, const Loc
   const uint32_t table = in.OperandAddress() + uint32_t(step.value_or(0));
   switch (l.kind) {
     case Reference::kFloatRead:
-      if (o == 0xD8 || (o == 0xD9 && in.Reg() == 0)) return table;
-      break;
     case Reference::kDoubleRead:
-      if (o == 0xDC || (o == 0xDD && in.Reg() == 0)) return table;
+      if (FloatOperandRead(in, l.kind == Reference::kFloatRead ? 32 : 64)) return table;
       break;
     case Reference::kWordRead:
-      if (o == 0x8B || (o == 0xFF && in.Reg() == 6) || (o == 0xD9 && in.Reg() == 0)) return table;
+      if (o == 0x8B || (o == 0xFF && in.Reg() == 6) || FloatWordLoad(in)) return table;
       break;
     default: break;
   }

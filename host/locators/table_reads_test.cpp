@@ -165,7 +165,7 @@ TEST_F(TableReadsTest, ATableALoopReadsThroughAnIndexGivesItsRecords) {
   EXPECT_EQ(kGdWalkedFloats(), (WalkedTable{0x44, 0x55, 0x66})) << log;
   EXPECT_EQ(kGdWalkedUnclear(), (WalkedTable{7, 8, 9}));
   EXPECT_TRUE(LogContains("kGdWalkedUnclear stays a stand-in (a record of 12 bytes): routine 0400DE00 refers to the "
-                          "image's read-only data by x87 float read at distinct addresses 0 times, and reads 0 tables "
+                          "image's read-only data by float read at distinct addresses 0 times, and reads 0 tables "
                           "of it through an index register; this locator wants record 1 of one"))
       << log;
 }

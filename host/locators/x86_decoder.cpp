@@ -77,6 +77,36 @@ void X87StackMoves(ZydisMnemonic m, uint8_t* pushes, uint8_t* pops) {
   }
 }
 
+bool SseUnit(ZydisISAExt e) {
+  return e == ZYDIS_ISA_EXT_SSE || e == ZYDIS_ISA_EXT_SSE2 || e == ZYDIS_ISA_EXT_SSE3 || e == ZYDIS_ISA_EXT_SSSE3 ||
+         e == ZYDIS_ISA_EXT_SSE4 || e == ZYDIS_ISA_EXT_SSE4A;
+}
+
+// What a step of the SSE units does with its registers' low floats, by its mnemonic.
+SseStep SseStepOf(ZydisMnemonic m, uint8_t xmmWritten, bool readsXmm) {
+  switch (m) {
+    case ZYDIS_MNEMONIC_MOVSS: case ZYDIS_MNEMONIC_MOVSD: case ZYDIS_MNEMONIC_MOVAPS: case ZYDIS_MNEMONIC_MOVUPS:
+    case ZYDIS_MNEMONIC_MOVAPD: case ZYDIS_MNEMONIC_MOVUPD: case ZYDIS_MNEMONIC_MOVD:
+      return SseStep::kMove;
+    case ZYDIS_MNEMONIC_ADDSS: case ZYDIS_MNEMONIC_SUBSS: case ZYDIS_MNEMONIC_MULSS: case ZYDIS_MNEMONIC_DIVSS:
+    case ZYDIS_MNEMONIC_MINSS: case ZYDIS_MNEMONIC_MAXSS: case ZYDIS_MNEMONIC_ADDSD: case ZYDIS_MNEMONIC_SUBSD:
+    case ZYDIS_MNEMONIC_MULSD: case ZYDIS_MNEMONIC_DIVSD: case ZYDIS_MNEMONIC_MINSD: case ZYDIS_MNEMONIC_MAXSD:
+      return SseStep::kArithmetic;
+    case ZYDIS_MNEMONIC_COMISS: case ZYDIS_MNEMONIC_UCOMISS: case ZYDIS_MNEMONIC_COMISD: case ZYDIS_MNEMONIC_UCOMISD:
+      return SseStep::kCompare;
+    case ZYDIS_MNEMONIC_CMPSS: case ZYDIS_MNEMONIC_CMPSD: return SseStep::kMask;
+    case ZYDIS_MNEMONIC_CVTSS2SD: case ZYDIS_MNEMONIC_CVTSD2SS: return SseStep::kConversion;
+    case ZYDIS_MNEMONIC_CVTSI2SS: case ZYDIS_MNEMONIC_CVTSI2SD: return SseStep::kFromWhole;
+    case ZYDIS_MNEMONIC_CVTTSS2SI: case ZYDIS_MNEMONIC_CVTSS2SI: case ZYDIS_MNEMONIC_CVTTSD2SI:
+    case ZYDIS_MNEMONIC_CVTSD2SI:
+      return SseStep::kToWhole;
+    case ZYDIS_MNEMONIC_XORPS: case ZYDIS_MNEMONIC_ANDPS: case ZYDIS_MNEMONIC_ANDNPS: case ZYDIS_MNEMONIC_ORPS:
+    case ZYDIS_MNEMONIC_XORPD: case ZYDIS_MNEMONIC_ANDPD: case ZYDIS_MNEMONIC_ANDNPD: case ZYDIS_MNEMONIC_ORPD:
+      return SseStep::kBitwise;
+    default: return xmmWritten || readsXmm ? SseStep::kOther : SseStep::kNone;
+  }
+}
+
 Flow FlowOf(const ZydisDecodedInstruction& zi, const Instruction& in, bool relative) {
   switch (zi.mnemonic) {
     case ZYDIS_MNEMONIC_INT3: case ZYDIS_MNEMONIC_HLT: case ZYDIS_MNEMONIC_UD0: case ZYDIS_MNEMONIC_UD1:
@@ -107,6 +137,32 @@ bool Instruction::HasAbsoluteOperand() const {
 bool Instruction::HasTableOperand() const {
   const Operand* m = Memory();
   return m && !addressSize16 && m->base == kNoRegister && m->index != kNoRegister;
+}
+
+bool Instruction::ExclusiveOr() const { return mnemonic == ZYDIS_MNEMONIC_XORPS || mnemonic == ZYDIS_MNEMONIC_XORPD; }
+
+bool Instruction::ClearsItself() const {
+  const Operand* a = Shown(0);
+  const Operand* b = Shown(1);
+  return ExclusiveOr() && a && b && a->kind == Operand::Kind::kXmm && b->kind == Operand::Kind::kXmm && a->reg == b->reg;
+}
+
+bool Instruction::TakesDestination() const {
+  const Operand* a = Shown(0);
+  if (!a || a->kind != Operand::Kind::kXmm) return false;
+  switch (sse) {
+    case SseStep::kArithmetic:
+    case SseStep::kCompare:
+    case SseStep::kMask: return true;
+    case SseStep::kBitwise: return !ClearsItself();
+    case SseStep::kOther:
+      switch (mnemonic) {
+        case ZYDIS_MNEMONIC_SQRTSS: case ZYDIS_MNEMONIC_SQRTSD: case ZYDIS_MNEMONIC_RCPSS: case ZYDIS_MNEMONIC_RSQRTSS:
+          return false;
+        default: return a->Reads();
+      }
+    default: return false;
+  }
 }
 
 const Operand* Instruction::Memory() const {
@@ -191,6 +247,11 @@ bool Decode(const uint8_t* bytes, size_t available, uint32_t address, Instructio
           o.reg = uint8_t(ZydisRegisterGetId(z.reg.value));
           if (o.Reads()) in.x87Read |= uint8_t(1u << o.reg);
           if (o.Writes()) in.x87Written |= uint8_t(1u << o.reg);
+        } else if (ZydisRegisterGetClass(z.reg.value) == ZYDIS_REGCLASS_XMM) {
+          o.kind = Operand::Kind::kXmm;
+          o.reg = uint8_t(ZydisRegisterGetId(z.reg.value) & 7);
+          if (o.Reads()) in.xmmRead |= uint8_t(1u << o.reg);
+          if (o.Writes()) in.xmmWritten |= uint8_t(1u << o.reg);
         } else {
           o.kind = Operand::Kind::kOtherRegister;
         }
@@ -217,6 +278,7 @@ bool Decode(const uint8_t* bytes, size_t available, uint32_t address, Instructio
     }
   }
   if (in.x87) X87StackMoves(zi.mnemonic, &in.x87Pushes, &in.x87Pops);
+  if (SseUnit(zi.meta.isa_ext)) in.sse = SseStepOf(zi.mnemonic, in.xmmWritten, in.xmmRead != 0);
   in.flow = FlowOf(zi, in, relative);
   // A relative branch of a 16-bit operand size cuts eip to 16 bits.
   return !(relative && zi.operand_width == 16);
@@ -347,7 +409,7 @@ bool JumpTableOf(const Decoded& seen, const Instruction& jump, JumpTable* t, con
       continue;
     }
     const Operand* m = load->Memory();
-    const uint8_t code = m ? ByteTableRegister(*m, load->displacementSize) : kNoRegister;
+    const uint8_t code = m ? ByteTableRegister(*m, load->displacementSize) : uint8_t(kNoRegister);
     if (load->mnemonic != ZYDIS_MNEMONIC_MOVZX || code == kNoRegister) break;
     int codeSteps = k;
     const uint32_t values = BoundBefore(seen, load, code, &codeSteps);

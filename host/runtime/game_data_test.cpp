@@ -71,7 +71,8 @@ GUEST_LOCATE(kGdTurned, 0, guest::FloatRead(kReferring, 1).For(guest::kMultiplie
 GUEST_STAND_IN_VALUE(double, kGdDouble, kBlock, 0x1058, 1.0);
 GUEST_LOCATE(kGdDouble, 0, guest::DoubleRead(kReferring, 1));
 GUEST_STAND_IN_VALUE(float, kGdSse, kBlock, 0x1060, 1.0f);
-GUEST_LOCATE(kGdSse, 0, guest::SseFloatRead(kReferring, 1).Within(0.0, 10.0));
+// A float read by a step of the SSE units counts among the float reads: the one the routine adds.
+GUEST_LOCATE(kGdSse, 0, guest::FloatRead(kReferring, 1).For(guest::kAdded).Of(1).Within(0.0, 10.0));
 GUEST_STAND_IN_VALUE(int32_t, kGdWord, kBlock, 0x1064, 5);
 GUEST_LOCATE(kGdWord, 0, guest::WordRead(kReferring, 1).Within(-100.0, 100.0));
 GUEST_STAND_IN_VALUE(GameDataTable, kGdTable, kBlock, 0x1068, (GameDataTable{{1, 2, 3, 4}}));
@@ -210,7 +211,7 @@ class GameDataTest : public locator_testing::LocatorTest {
     code.MoveEcx(kMovedText).StoreEsp4(kStoredText);
     code.LoadFloat(kVariable).LoadFloat(kFirstFloat).Raw({0xD9, 0xE0}).MultiplyFloat(kSecondFloat);  // fchs between
     code.LoadDouble(kDoubleValue);
-    code.LoadSse(kSseFloat).LoadEax(kVariable).LoadEax(kWord).LoadTable(kTable).Ret();
+    code.LoadSse(kSseFloat).SseXmm(0xF3, 0x58, 1, 0).LoadEax(kVariable).LoadEax(kWord).LoadTable(kTable).Ret();
     PlantBytes(kReferring, code.bytes);
     PlantString(kPackText, "gamepack");
     PlantString(kItemText, "menu_enter2.swf");  // fifteen characters: exactly fills its sixteen bytes
@@ -287,7 +288,7 @@ TEST_F(GameDataTest, EachKindOfReferenceFindsItsValueInTheRoutinesCode) {
   EXPECT_EQ(kGdScale(), 2.5f);   // the factor as it is
   EXPECT_EQ(kGdTurned(), 9.5f);  // the factor turned round: the image's float, as it is there
   EXPECT_EQ(kGdDouble(), 0.125);
-  EXPECT_EQ(kGdSse(), 7.0f);
+  EXPECT_EQ(kGdSse(), 7.0f);  // read by movss, then added
   EXPECT_EQ(kGdWord(), -42);
   const GameDataTable table = kGdTable();
   EXPECT_THAT(table.cells, ::testing::ElementsAre(0x11, 0x22, 0x33, 0x44));
@@ -430,7 +431,7 @@ TEST_F(GameDataTest, AReferenceThatIsNotThereOrAValueThatFailsKeepsTheStandInAnd
   EXPECT_EQ(kGdByOrder(), 70.0f);
   EXPECT_EQ(Source(kGdByOrder.kAddress), ElementSource::kStandIn);
   EXPECT_TRUE(LogContains("kGdByOrder stays a stand-in (70): routine 04001000 reads 2 distinct places of the image's "
-                          "read-only data by x87 float read; which one is meant is told only by their order in the code, "
+                          "read-only data by float read; which one is meant is told only by their order in the code, "
                           "which a compiler chooses"));
   // The routine's moved address is there all along: the locator asked for another kind.
   EXPECT_EQ(Text(kMovedOnly), "movedonly");
