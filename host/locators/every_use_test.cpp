@@ -156,6 +156,24 @@ GUEST_LOCATE(kFuNoRecordField, 0, guest::FloatRead(kCone, 1).CarriedIntoRecord(k
 GUEST_STAND_IN_VALUE(float, kFuNoRecordCall, kBlock, 0x48C, 0.5f);
 GUEST_LOCATE(kFuNoRecordCall, 0, guest::FloatRead(kCone, 1).CarriedIntoRecord(kSpawn, 0, 6));
 
+// The same records filled by SSE code: the anchors' offsets subtracted in SSE registers and stored
+// by movss; the cone's first product stored as a float into field +4 of the first record, the
+// second truncated by cvttss2si and copied into field +8 of the second through a register holding
+// its address.
+constexpr uint32_t kAnchoredSse = kCode + 0x3600, kConeSse = kCode + 0x3800;
+constexpr uint32_t kRearSse = kReadOnly + 0x430, kSideSse = kReadOnly + 0x434, kConeFirstSse = kReadOnly + 0x438,
+                   kConeSecondSse = kReadOnly + 0x43C;
+GUEST_STAND_IN_VALUE(float, kFuRearSse, kBlock, 0x490, 0.5f);
+GUEST_LOCATE(kFuRearSse, 0, guest::FloatRead(kAnchoredSse, 1).For(guest::kSubtracted).CarriedIntoField(12, 16).Of(1));
+GUEST_STAND_IN_VALUE(float, kFuSideSse, kBlock, 0x494, 0.5f);
+GUEST_LOCATE(kFuSideSse, 0, guest::FloatRead(kAnchoredSse, 1).For(guest::kSubtracted).CarriedIntoField(24, 28).Of(1));
+GUEST_STAND_IN_VALUE(float, kFuConeFirstSse, kBlock, 0x498, 0.5f);
+GUEST_LOCATE(kFuConeFirstSse, 0, guest::FloatRead(kConeSse, 1).CarriedIntoRecord(kConeCall, 0, 4).Of(1));
+GUEST_STAND_IN_VALUE(float, kFuConeSecondSse, kBlock, 0x49C, 0.5f);
+GUEST_LOCATE(kFuConeSecondSse, 0, guest::FloatRead(kConeSse, 1).CarriedIntoRecord(kConeCall, 0, 8).Of(1));
+GUEST_STAND_IN_VALUE(float, kFuNoRecordFieldSse, kBlock, 0x4A0, 0.5f);
+GUEST_LOCATE(kFuNoRecordFieldSse, 0, guest::FloatRead(kConeSse, 1).CarriedIntoRecord(kConeCall, 0, 6));
+
 struct Asm {
   explicit Asm(uint32_t at) : at(at) {}
   uint32_t at;
@@ -337,7 +355,8 @@ TEST_F(GameDataEveryUseTest, EveryUseCountsTurnedRoundStoredAndAfterASaveAcrossA
 
 // A float's results are followed through every further arithmetic step to where they land: the
 // argument of a call, a record's field, the field of a record of the frame handed to a call (truncated
-// to a whole number and copied through registers on the way), whatever the order of the reads.
+// to a whole number and copied through registers on the way), whatever the order of the reads and
+// whichever unit computes them.
 TEST_F(GameDataEveryUseTest, AFloatIsToldByWhereItsResultsLand) {
   // sub esp, 40; fild [esp + 44]; fmul [factor]; fadd [base]; fstp [esp + 12 or 36], for each of
   // the two in the routine's order; the spawn's other arguments; call spawn; add esp, 40; ret
@@ -368,13 +387,30 @@ TEST_F(GameDataEveryUseTest, AFloatIsToldByWhereItsResultsLand) {
   cone.Raw({0x8D, 0x7C, 0x24, 0x1C, 0x66, 0x89, 0x4F, 0x08});
   cone.Raw({0x8D, 0x54, 0x24, 0x10, 0x52}).Call(kConeCall).Raw({0x83, 0xC4, 0x04, 0x57}).Call(kConeCall);
   Plant(cone.Raw({0x83, 0xC4, 0x34, 0xC3}));
+  // mov esi, [esp + 4]; movss xmm0, [esi]; subss xmm0, [rear]; movss [esi + 12], xmm0
+  // movss xmm1, [esi + 4]; subss xmm1, [side]; movss [esi + 24], xmm1; ret
+  Asm anchorsSse(kAnchoredSse);
+  anchorsSse.Raw({0x8B, 0x74, 0x24, 0x04, 0xF3, 0x0F, 0x10, 0x06, 0xF3, 0x0F, 0x5C, 0x05}).Word(kRearSse);
+  anchorsSse.Raw({0xF3, 0x0F, 0x11, 0x46, 0x0C, 0xF3, 0x0F, 0x10, 0x4E, 0x04, 0xF3, 0x0F, 0x5C, 0x0D}).Word(kSideSse);
+  Plant(anchorsSse.Raw({0xF3, 0x0F, 0x11, 0x4E, 0x18, 0xC3}));
+  // sub esp, 48; movss xmm0, [esp + 52]; movaps xmm1, xmm0; mulss xmm1, [first]; movss [esp + 20], xmm1
+  // mulss xmm0, [second]; cvttss2si ecx, xmm0; lea edi, [esp + 28]; mov [edi + 8], cx
+  // lea edx, [esp + 16]; push edx; call cone; add esp, 4; push edi; call cone; add esp, 52; ret
+  Asm coneSse(kConeSse);
+  coneSse.Raw({0x83, 0xEC, 0x30, 0xF3, 0x0F, 0x10, 0x44, 0x24, 0x34, 0x0F, 0x28, 0xC8, 0xF3, 0x0F, 0x59, 0x0D});
+  coneSse.Word(kConeFirstSse).Raw({0xF3, 0x0F, 0x11, 0x4C, 0x24, 0x14, 0xF3, 0x0F, 0x59, 0x05}).Word(kConeSecondSse);
+  coneSse.Raw({0xF3, 0x0F, 0x2C, 0xC8, 0x8D, 0x7C, 0x24, 0x1C, 0x66, 0x89, 0x4F, 0x08});
+  coneSse.Raw({0x8D, 0x54, 0x24, 0x10, 0x52}).Call(kConeCall).Raw({0x83, 0xC4, 0x04, 0x57}).Call(kConeCall);
+  Plant(coneSse.Raw({0x83, 0xC4, 0x34, 0xC3}));
   Plant(Asm(kSpawn).Raw({0xC3}));
   Plant(Asm(kConeCall).Raw({0xC3}));
   const std::pair<uint32_t, float> floats[] = {
       {kSizeFirstAt.sizeFactor, 0.125f}, {kSizeFirstAt.sizeBase, 1.5f},  {kSizeFirstAt.liftFactor, 0.25f},
       {kSizeFirstAt.liftBase, 2.75f},    {kLiftFirstAt.sizeFactor, 0.375f}, {kLiftFirstAt.sizeBase, 3.25f},
       {kLiftFirstAt.liftFactor, 0.625f}, {kLiftFirstAt.liftBase, 4.5f},  {kRear, 40.5f},
-      {kSide, 30.25f},                   {kConeFirst, 8.5f},             {kConeSecond, 4.25f}};
+      {kSide, 30.25f},                   {kConeFirst, 8.5f},             {kConeSecond, 4.25f},
+      {kRearSse, 14.5f},                 {kSideSse, 12.75f},             {kConeFirstSse, 6.5f},
+      {kConeSecondSse, 3.75f}};
   for (const auto& [at, v] : floats) PlantF32(at, v);
   guest::ResolveGameData(Image(), {});
   const uint32_t found[] = {guest::AddressOf(kFuSizeFactor),      guest::AddressOf(kFuSizeBase),
@@ -382,13 +418,16 @@ TEST_F(GameDataEveryUseTest, AFloatIsToldByWhereItsResultsLand) {
                             guest::AddressOf(kFuSizeFactorAfter), guest::AddressOf(kFuSizeBaseAfter),
                             guest::AddressOf(kFuLiftFactorFirst), guest::AddressOf(kFuLiftBaseFirst),
                             guest::AddressOf(kFuRear),            guest::AddressOf(kFuSide),
-                            guest::AddressOf(kFuConeFirst),       guest::AddressOf(kFuConeSecond)};
+                            guest::AddressOf(kFuConeFirst),       guest::AddressOf(kFuConeSecond),
+                            guest::AddressOf(kFuRearSse),         guest::AddressOf(kFuSideSse),
+                            guest::AddressOf(kFuConeFirstSse),    guest::AddressOf(kFuConeSecondSse)};
   for (size_t k = 0; k < std::size(found); ++k) {
     EXPECT_EQ(memory::LoadF32(found[k]), floats[k].second) << k;
     EXPECT_EQ(Source(found[k]), ElementSource::kLocated) << k;
   }
   for (uint32_t storage : {guest::AddressOf(kFuNoArgument), guest::AddressOf(kFuNoField),
-                           guest::AddressOf(kFuNoRecordField), guest::AddressOf(kFuNoRecordCall)}) {
+                           guest::AddressOf(kFuNoRecordField), guest::AddressOf(kFuNoRecordCall),
+                           guest::AddressOf(kFuNoRecordFieldSse)}) {
     EXPECT_EQ(memory::LoadF32(storage), 0.5f) << std::hex << storage;
     EXPECT_EQ(Source(storage), ElementSource::kStandIn) << std::hex << storage;
   }
