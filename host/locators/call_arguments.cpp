@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "host/locators/code_paths.h"
+#include "host/locators/last_step.h"
 #include "host/locators/reasons.h"
 #include "host/locators/way_facts.h"
 
@@ -120,6 +121,7 @@ Found WalkedTableEntry(const ImageView& image, const Locator& l, uint32_t routin
   const uint32_t index = l.fromLast ? l.total - l.nth : l.nth - 1;
   // With the routine's count given, every entry of the table it walks must be of the kind.
   const uint32_t entries = std::max(l.total, index + 1);
+  std::vector<std::optional<uint32_t>> entriesSeen;
   for (uint32_t k = 0; k < entries; ++k) {
     const uint32_t at = *table + 4 * k;
     uint32_t word = 0;
@@ -134,7 +136,9 @@ Found WalkedTableEntry(const ImageView& image, const Locator& l, uint32_t routin
       return f;
     }
     if (k == index) f.address = l.kind == Reference::kCallArgument ? word : at;
+    entriesSeen.push_back(l.kind == Reference::kCallArgument ? word : at);
   }
+  NoteCandidates(f, entriesSeen, Chosen::kByRecord);
   return f;
 }
 
@@ -165,25 +169,52 @@ std::string AnchorText(const Locator& l) {
 
 namespace {
 
-// Puts the calls in the order they run: each reaches every one after it and none before it, as the
-// paths from where each path leaves for its call go. False, the calls as they were, when two of them
-// do not run in one order (both reach each other, or neither does).
-bool InTheOrderTheyRun(const x86::Walk& walk, std::vector<CallInstance>& calls) {
-  if (calls.size() < 2) return true;
-  std::vector<std::vector<bool>> reached;
-  for (const CallInstance& p : calls) reached.push_back(ReachedFrom(walk, p.Place()));
+// Where the way to a call leaves for it: the call itself, or for one path of a call that paths
+// reach with arguments of their own, where that path leaves for the call's run.
+size_t WayPoint(const CallInstance& p) {
+  return !p.split ? p.call : p.jumped ? p.predecessor : p.predecessor > 0 ? p.predecessor - 1 : p.call;
+}
+
+// The place in `calls` of the call that nth (counted back from the last with FromLast) names in the
+// order the calls run, as the paths from where each path leaves for its call go. When they run in
+// one order (each reaches every one after it and none before it), that order, the calls put in it.
+// Otherwise a call has its place in that order only when every way to it makes the same others
+// first: each of the others runs before it on every way to it, or after it on every way to that
+// other (the steps of a loop from its start, a chain of tests each made when the one before found
+// no match, whatever the branch a match leaves for calls of its own). Nothing when the call nth
+// names has no such place.
+std::optional<size_t> NthToRun(const x86::Walk& walk, const std::vector<uint32_t>& runs,
+                               std::vector<CallInstance>& calls, uint32_t nth, bool fromLast) {
+  if (nth == 0 || nth > calls.size()) return std::nullopt;
+  const RunGraph ways(walk, runs);
   std::vector<size_t> before(calls.size(), 0);  // how many of the others run before each
-  for (size_t a = 0; a < calls.size(); ++a)
-    for (size_t b = 0; b < calls.size(); ++b) {
+  bool oneOrder = true;
+  for (size_t a = 0; a < calls.size() && oneOrder; ++a)
+    for (size_t b = 0; b < calls.size() && oneOrder; ++b) {
       if (a == b) continue;
-      const bool ab = reached[a][calls[b].Place()], ba = reached[b][calls[a].Place()];
-      if (ab == ba) return false;
+      const bool ab = ways.Reaches(calls[a].Place(), calls[b].Place()), ba = ways.Reaches(calls[b].Place(), calls[a].Place());
+      oneOrder = ab != ba;
       before[b] += ab;
     }
-  std::vector<CallInstance> ordered(calls.size(), calls[0]);
-  for (size_t k = 0; k < calls.size(); ++k) ordered[before[k]] = calls[k];
-  calls = std::move(ordered);
-  return true;
+  if (oneOrder) {
+    std::vector<CallInstance> ordered(calls.size(), calls[0]);
+    for (size_t k = 0; k < calls.size(); ++k) ordered[before[k]] = calls[k];
+    calls = std::move(ordered);
+    return fromLast ? calls.size() - nth : nth - 1;
+  }
+  std::optional<size_t> found;
+  for (size_t k = 0; k < calls.size(); ++k) {
+    size_t first = 0, after = 0;
+    for (size_t o = 0; o < calls.size(); ++o) {
+      if (o == k) continue;
+      if (ways.PassesFirst(WayPoint(calls[o]), WayPoint(calls[k]))) ++first;
+      else if (ways.PassesFirst(WayPoint(calls[k]), WayPoint(calls[o]))) ++after;
+    }
+    if (first + after + 1 != calls.size() || (fromLast ? after : first) != nth - 1) continue;
+    if (found) return std::nullopt;
+    found = k;
+  }
+  return found;
 }
 
 // The calls that keep a locator's DataArgumentOnly and Handed, in the order given: those whose
@@ -236,6 +267,31 @@ void NumberArgument(const x86::Word& w, const Locator& l, const std::string& wha
     f.why = what + " is not a number the code writes into its instructions";
   else
     f.number = *w.value;
+}
+
+// What the locator takes from one of the calls it counts (the address, the word's address or the
+// number handed as its argument; for kTheDataArgument the call's one address of the read-only data),
+// or nothing when the call's arguments cannot be followed or do not hold it.
+std::optional<uint32_t> TakenArgument(const ImageLayout& image, const Locator& l, const RoutineCode& c,
+                                      const CallInstance& p) {
+  const x86::Machine args = ArgumentsAlong(c, p);
+  if (!args.followed) return std::nullopt;
+  const std::vector<x86::Word> words = ArgumentWords(c, args, p.call);
+  if (l.argument == kTheDataArgument) {
+    std::optional<uint32_t> one;
+    for (const x86::Word& w : words) {
+      const std::optional<uint32_t>& v = l.kind == Reference::kCallArgumentWord ? w.from : w.value;
+      if (!v || !InReadOnlyData(image, *v)) continue;
+      if (one) return std::nullopt;
+      one = v;
+    }
+    return one;
+  }
+  if (l.argument >= words.size()) return std::nullopt;
+  const x86::Word& w = words[l.argument];
+  if (l.kind == Reference::kCallArgumentNumber) return w.from || w.table ? std::nullopt : w.value;
+  if (l.kind == Reference::kCallArgumentWord) return w.from ? w.from : w.table ? std::nullopt : w.value;
+  return w.value;
 }
 
 // -- The calls a jump table's case alone reaches (InCase), and calls told from a neighbour's (OtherThan) --
@@ -384,6 +440,7 @@ Found FindCallArgument(const ImageView& image, const Locator& l, uint32_t routin
         l.kind == Reference::kCallArgument && l.argument != kTheDataArgument) {
       if (const std::optional<uint32_t> entry = EntryTheWordSelects(image, facts, c, ArgumentsAlong(c, counted[0]),
                                                                     counted[0].call, l.argument, l.facts[0].number)) {
+        NoteCandidates(f, {entry}, Chosen::kAlone);
         f.address = *entry;
         return f;
       }
@@ -396,19 +453,33 @@ Found FindCallArgument(const ImageView& image, const Locator& l, uint32_t routin
       return f;
     }
   }
-  if (l.runOrder && !InTheOrderTheyRun(c.walk, counted)) {
-    f.why = Why("the %zu calls of %s in routine %08X%s run in no one order", counted.size(), callee.c_str(), routine,
-                choice.c_str());
+  const char* which = l.fromLast ? "from the last " : "";
+  std::optional<size_t> k;
+  if (l.runOrder && l.nth >= 1 && l.nth <= counted.size()) {
+    k = NthToRun(c.walk, runs, counted, l.nth, l.fromLast);
+    if (!k) {
+      f.why = Why("the %zu calls of %s in routine %08X%s run in no one order", counted.size(), callee.c_str(), routine,
+                  choice.c_str());
+      return f;
+    }
+  }
+  std::vector<std::optional<uint32_t>> values;
+  for (const CallInstance& p : counted) values.push_back(TakenArgument(image, l, c, p));
+  if (l.runOrder) NoteCandidates(f, values, Chosen::kByRunOrder);
+  else k = TakeNth(f, l, values, Chosen::kByCodeOrder);
+  if (k && ChoosesByPlace(f)) {
+    f.why = Why("routine %08X calls %s %zu times%s%s, handing %zu distinct arguments; %s", routine, callee.c_str(),
+                counted.size(), choice.c_str(), l.anchor ? (" " + AnchorText(l)).c_str() : "", f.CandidateCount(),
+                kToldOnlyByPlace);
     return f;
   }
-  const char* which = l.fromLast ? "from the last " : "";
-  if (l.nth == 0 || l.nth > counted.size()) {
+  if (!k) {
     f.why = Why("routine %08X calls %s %zu times%s%s; this locator wants call %u%s", routine, callee.c_str(),
                 counted.size(), choice.c_str(), l.anchor ? (" " + AnchorText(l)).c_str() : "", l.nth,
                 l.fromLast ? " from the last" : "");
     return f;
   }
-  const CallInstance& chosen = l.fromLast ? counted[counted.size() - l.nth] : counted[l.nth - 1];
+  const CallInstance& chosen = counted[*k];
   const x86::Machine args = ArgumentsAlong(c, chosen);
   const std::vector<x86::Word> words = ArgumentWords(c, args, chosen.call);
   if (!args.followed) {
@@ -466,12 +537,35 @@ Found FindRegisterArgument(const ImageLayout& image, const Locator& l, uint32_t 
     f.why = Why("routine %08X calls %s %zu times, not %u", routine, callee.c_str(), calls.size(), l.total);
     return f;
   }
-  if (l.nth == 0 || l.nth > calls.size()) {
+  std::optional<size_t> k;
+  if (l.runOrder && l.nth >= 1 && l.nth <= calls.size()) {
+    std::vector<CallInstance> ordered;
+    for (size_t i : calls) ordered.push_back({i, i, false});
+    k = NthToRun(c.walk, c.flow.runs, ordered, l.nth, l.fromLast);
+    if (!k) {
+      f.why = Why("the %zu calls of %s in routine %08X run in no one order", calls.size(), callee.c_str(), routine);
+      return f;
+    }
+    for (size_t n = 0; n < calls.size(); ++n) calls[n] = ordered[n].call;
+  }
+  std::vector<std::optional<uint32_t>> values;
+  for (size_t i : calls) {
+    const x86::Word w = c.flow.Before(c.walk, i, c.callee).registers[r];
+    values.push_back(w.value && InReadOnlyData(image, *w.value) ? w.value : std::nullopt);
+  }
+  if (l.runOrder) NoteCandidates(f, values, Chosen::kByRunOrder);
+  else k = TakeNth(f, l, values, Chosen::kByCodeOrder);
+  if (k && ChoosesByPlace(f)) {
+    f.why = Why("routine %08X calls %s %zu times, %s holding %zu distinct addresses; %s", routine, callee.c_str(),
+                calls.size(), name, f.CandidateCount(), kToldOnlyByPlace);
+    return f;
+  }
+  if (!k) {
     f.why = Why("routine %08X calls %s %zu times; this locator wants call %u%s", routine, callee.c_str(), calls.size(),
                 l.nth, l.fromLast ? " from the last" : "");
     return f;
   }
-  const size_t call = l.fromLast ? calls[calls.size() - l.nth] : calls[l.nth - 1];
+  const size_t call = calls[*k];
   const x86::Word held = c.flow.Before(c.walk, call, c.callee).registers[r];
   if (held.value && InReadOnlyData(image, *held.value)) {
     f.address = *held.value;
@@ -483,6 +577,15 @@ Found FindRegisterArgument(const ImageLayout& image, const Locator& l, uint32_t 
                      : Why("call %u%s of %s in routine %08X finds in %s no address the code moved there on every way to it",
                            l.nth, l.fromLast ? " from the last" : "", callee.c_str(), routine, name);
   return f;
+}
+
+std::optional<size_t> NthCallToRun(const RoutineCode& c, uint32_t callee, uint32_t nth) {
+  std::vector<CallInstance> calls;
+  for (size_t i = 0; i < c.walk.instructions.size(); ++i)
+    if (c.walk.instructions[i].opcode == 0xE8 && c.walk.instructions[i].target == callee) calls.push_back({i, i, false});
+  const std::optional<size_t> k = NthToRun(c.walk, c.flow.runs, calls, nth, false);
+  if (!k) return std::nullopt;
+  return calls[*k].call;
 }
 
 std::set<uint32_t> AnchoredRuns(const x86::Walk& walk, const Locator& l, const LibraryEntries& library) {

@@ -146,4 +146,52 @@ std::vector<bool> ReachedFrom(const x86::Walk& walk, size_t from) {
   return reached;
 }
 
+RunGraph::RunGraph(const x86::Walk& walk, const std::vector<uint32_t>& runs) : runs_(runs) {
+  const uint32_t count = runs.empty() ? 0 : runs.back() + 1;
+  next_.resize(count);
+  after_.resize(count);
+  for (size_t i = 0; i < runs.size(); ++i) {
+    if (i + 1 < runs.size() && runs[i + 1] == runs[i]) continue;  // not its run's last
+    for (const std::optional<size_t>& n : WaysOn(walk, i))
+      if (n) next_[runs[i]].push_back(runs[*n]);
+  }
+}
+
+const std::vector<bool>& RunGraph::After(uint32_t r) const {
+  if (after_[r]) return *after_[r];
+  std::vector<bool> reached(next_.size(), false);
+  std::vector<uint32_t> pending(next_[r].begin(), next_[r].end());
+  while (!pending.empty()) {
+    const uint32_t k = pending.back();
+    pending.pop_back();
+    if (reached[k]) continue;
+    reached[k] = true;
+    pending.insert(pending.end(), next_[k].begin(), next_[k].end());
+  }
+  return *(after_[r] = std::move(reached));
+}
+
+std::vector<bool> RunGraph::GoingRound(uint32_t r) const {
+  std::vector<bool> reached(next_.size(), false);
+  if (next_.empty() || r == 0) return reached;
+  std::vector<uint32_t> pending{0};
+  while (!pending.empty()) {
+    const uint32_t k = pending.back();
+    pending.pop_back();
+    if (k == r || reached[k]) continue;
+    reached[k] = true;
+    pending.insert(pending.end(), next_[k].begin(), next_[k].end());
+  }
+  return reached;
+}
+
+bool RunGraph::Reaches(size_t from, size_t to) const {
+  return (runs_[from] == runs_[to] && to > from) || After(runs_[from])[runs_[to]];
+}
+
+bool RunGraph::PassesFirst(size_t first, size_t to) const {
+  if (runs_[first] == runs_[to]) return first < to;
+  return !GoingRound(runs_[first])[runs_[to]];
+}
+
 }  // namespace guest::locators

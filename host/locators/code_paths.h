@@ -52,4 +52,23 @@ class WayOrder {
 // again only through a loop): falling through, by a branch or jump, or to a jump table's cases.
 std::vector<bool> ReachedFrom(const x86::Walk& walk, size_t from);
 
+// The ways through a routine's code run by run (its straight runs, StraightRuns: consecutive
+// instructions, numbered in code order), for questions asked of many pairs of its instructions.
+class RunGraph {
+ public:
+  RunGraph(const x86::Walk& walk, const std::vector<uint32_t>& runs);
+  // Whether control can go from code[from] to code[to] by one step or more (as ReachedFrom).
+  bool Reaches(size_t from, size_t to) const;
+  // Whether every way from the routine's entry to code[to] passes code[first] before it.
+  bool PassesFirst(size_t first, size_t to) const;
+
+ private:
+  // The runs reached from the end of run r, and those reached from the entry going round run r.
+  const std::vector<bool>& After(uint32_t r) const;
+  std::vector<bool> GoingRound(uint32_t r) const;
+  const std::vector<uint32_t>& runs_;
+  std::vector<std::vector<uint32_t>> next_;  // each run's successors
+  mutable std::vector<std::optional<std::vector<bool>>> after_;
+};
+
 }  // namespace guest::locators
