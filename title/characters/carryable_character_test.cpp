@@ -41,7 +41,7 @@ class CarryableCharacterTest : public CharactersTest {
     memory::Store32(self + 1144, carryTable);
     const uint32_t vitals = MakeObject({});
     SetSlot(vitals, 9, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return health; }));
-    PlantU32(kCarryCharacterTable + 4 * 40, Returns(vitals));
+    PlantU32(kCarryCharacterTable + 4 * 40, Returns(vitals, self));
     Fake<Cdecl, bool(uint32_t, uint32_t)>(0x10F2B0, [this](uint32_t o, uint32_t name) {
       EXPECT_EQ(o, self);
       const std::string n = memory::ReadGuestCString(name, 32);

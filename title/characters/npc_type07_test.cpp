@@ -167,7 +167,7 @@ TEST_F(NpcType07Test, HitsAreHeldAboveTheFloorsOfTheirStateAndPhase) {
   const uint32_t vitals = MakeObject({});
   SetSlot(vitals, 9, Stub<Thiscall, double(uint32_t)>([&](uint32_t) { return double(health); }));
   // Character's slot 40 hands out the vitals.
-  PlantU32(members::kCharacterVtable + 4 * 40, Returns(vitals));
+  PlantU32(members::kCharacterVtable + 4 * 40, Returns(vitals, object));
   float passed = -1.0f;
   Fake<Thiscall, void(uint32_t, uint32_t)>(0x108A5F, [&](uint32_t o, uint32_t r) {
     EXPECT_EQ(o, object);

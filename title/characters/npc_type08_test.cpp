@@ -36,9 +36,14 @@ class NpcType08Test : public CharactersTest {
                            health = v;
                          })}});
     list = MakeObject({});
-    npc = MakeObject({{40, Returns(vital)}, {41, Returns(list)},
-                      {3, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t) { return heading; })}},
-                     1456);
+    // The construction test copies this table into the image's: its slots are asked of npc.
+    npc = MakeObject({}, 1456);
+    SetSlot(npc, 40, Returns(vital, npc));
+    SetSlot(npc, 41, Returns(list, npc));
+    SetSlot(npc, 3, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      return heading;
+    }));
     memory::FillGuest(npc + 88, 0, 1456 - 88);
     Game(npc).position = {10.0f, 20.0f, 3.0f};
     N().state = N().previousState = N().attackKind = N().lastAttackKind = N().healthMark = -1;

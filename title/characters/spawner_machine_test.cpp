@@ -440,7 +440,7 @@ TEST_F(SpawnerMachineTest, EffectsRunAtTheirChancesAndTheLightsPulseOnlyWhenDraw
   });
   const uint32_t render = MakeObject({{1, Returns(0x6601)}, {3, Returns(0x6603)}});
   SetSlot(render, 5, Stub<Thiscall, uint64_t(uint32_t)>([](uint32_t) { return 0x0000000C0000000Dull; }));
-  PlantU32(kSpawnerTestWorldTable + 4 * 38, Returns(render));
+  PlantU32(kSpawnerTestWorldTable + 4 * 38, Returns(render, self));
   std::vector<std::string> drawn;
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
       0x5779D, [&](uint32_t model, uint32_t second, float x, float, float, uint32_t mode, uint32_t matrix, uint32_t pose,
