@@ -43,7 +43,10 @@ class NpcType10Test : public CharactersTest {
     PlantF32(0x1BD134, 1.0f);             // angle units of the facing error
     PlantF32(0x1B7B58, 99999.0f);         // distance with no hero
     std::vector<uint32_t> base(44);
-    for (uint32_t s = 0; s < 44; ++s) base[s] = Stub<Thiscall, void(uint32_t)>([](uint32_t) {});
+    // Slots no routine here asks for fail the test when asked.
+    for (uint32_t s = 0; s < 44; ++s) {
+      base[s] = Stub<Thiscall, void(uint32_t)>([s](uint32_t o) { ADD_FAILURE() << "base slot " << s << " asked of " << Hex(o); });
+    }
     base[0] = Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t o, uint32_t p) {
       Game(o).position = memory::Ref<Vec3f>(p);
       Log("moveto " + std::to_string(memory::Ref<Vec3f>(p).z));
@@ -54,8 +57,14 @@ class NpcType10Test : public CharactersTest {
       Log("heading " + std::to_string(h));
     });
     base[3] = Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t o) { return headings[o]; });
-    base[5] = Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 10.0; });
-    base[15] = Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 1.0; });
+    base[5] = Stub<Thiscall, double(uint32_t)>([this](uint32_t o) {
+      EXPECT_TRUE(IsBuilt(o)) << Hex(o);
+      return 10.0;
+    });
+    base[15] = Stub<Thiscall, double(uint32_t)>([this](uint32_t o) {
+      EXPECT_TRUE(IsBuilt(o)) << Hex(o);
+      return 1.0;
+    });
     for (uint32_t s = 0; s < 44; ++s) memory::Store32(kN10BaseTable + 4 * s, base[s]);
 
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
@@ -74,17 +83,39 @@ class NpcType10Test : public CharactersTest {
     for (uint32_t at : {0x105890u, 0x1084DFu, 0x108702u, 0xD747Au}) {
       Fake<Thiscall, uint32_t(uint32_t)>(at, [](uint32_t s) { return s; });
     }
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0x6B45E, [](uint32_t s, uint32_t, uint32_t) { return s; });
-    Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t) { Log("list10"); });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0x6B45E, [this](uint32_t s, uint32_t pack, uint32_t sound) {
+      EXPECT_EQ(s, building + offsetof(NpcType10, loopSound));
+      EXPECT_NE(pack, 0u);
+      EXPECT_NE(sound, 0u);
+      return s;
+    });
+    Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t o) {
+      EXPECT_EQ(o, building);
+      Log("list10");
+    });
+    // The definition readers get the object and its name.
     for (uint32_t at : {0xCDF6Fu, 0xCF6E2u, 0xCE281u}) {
-      Fake<Cdecl, void(uint32_t, uint32_t)>(at, [this, at](uint32_t, uint32_t) { Log("definition " + Hex(at)); });
+      Fake<Cdecl, void(uint32_t, uint32_t)>(at, [this, at](uint32_t o, uint32_t name) {
+        EXPECT_EQ(o, building);
+        EXPECT_EQ(name, Game(building).name);
+        Log("definition " + Hex(at));
+      });
     }
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x1051CA, [this](uint32_t, uint32_t m) { Log("variant mask " + Hex(m)); });
-    Fake<Thiscall, void(uint32_t, float)>(0x5A1CB, [this](uint32_t, float v) { Log("radius " + std::to_string(v)); });
-    Fake<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x3596E, [](uint32_t, uint32_t, uint32_t, uint32_t) {
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x1051CA, [this](uint32_t part, uint32_t m) {
+      EXPECT_EQ(part, building + offsetof(NpcType10, renderPart));
+      Log("variant mask " + Hex(m));
+    });
+    Fake<Thiscall, void(uint32_t, float)>(0x5A1CB, [this](uint32_t o, float v) {
+      EXPECT_EQ(o, building);
+      Log("radius " + std::to_string(v));
+    });
+    Fake<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x3596E, [this](uint32_t o, uint32_t a, uint32_t b, uint32_t d) {
+      Log("component J " + Hex(o) + " " + std::to_string(a) + std::to_string(b) + std::to_string(d));
       return uint8_t(1);
     });
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t, uint32_t name, uint32_t) {
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t pack, uint32_t name, uint32_t load) {
+      EXPECT_NE(pack, 0u);
+      EXPECT_EQ(load, 1u);
       return items[memory::ReadGuestCString(name, 63)] = 0xA000 + uint32_t(items.size());
     });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t)>(0x1455F, [this](uint32_t, uint32_t item, float, uint32_t f) {
@@ -122,6 +153,7 @@ class NpcType10Test : public CharactersTest {
     const uint32_t o = Alloc(1152);
     memory::FillGuest(o + 88, 0xCC, 1152 - 88);
     if (name == 0) name = AllocString("npc10_a");
+    built.push_back(building = o);
     const uint32_t r = Call<Thiscall, uint32_t(uint32_t, int32_t, uint32_t, float, float, float, uint32_t, uint32_t)>(
         kN10ConstructAt, o, int32_t(digit - '1'), name, 1.0f, 2.0f, 3.0f, 0x4000u, 0x5150u);
     EXPECT_EQ(r, o);
@@ -133,22 +165,37 @@ class NpcType10Test : public CharactersTest {
     npc = Build(digit);
     const uint32_t table = Alloc(4 * 48);
     for (uint32_t s = 0; s < 44; ++s) memory::Store32(table + 4 * s, memory::Load32(NpcType10Vtable() + 4 * s));
-    vitals = MakeObject({{9, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return health; })},
-                         {10, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) {
+    vitals = MakeObject({{9, Stub<Thiscall, double(uint32_t)>([this](uint32_t v) {
+                           EXPECT_EQ(v, vitals);
+                           return health;
+                         })},
+                         {10, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t o, float v) {
+                            EXPECT_EQ(o, vitals);
                             Log("health " + std::to_string(v));
                             health = v;
                           })},
                         });
     memory::Store32(table + 4 * 40, Returns(vitals));
-    list = MakeObject({{6, Stub<Thiscall, void(uint32_t)>([this](uint32_t) { Log("list draw"); })},
-                       {7, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t r) {
+    list = MakeObject({{6, Stub<Thiscall, void(uint32_t)>([this](uint32_t l) {
+                          EXPECT_EQ(l, list);
+                          Log("list draw");
+                        })},
+                       {7, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t l, uint32_t r) {
+                          EXPECT_EQ(l, list);
                           const FrameStepRecordView& v = memory::Ref<FrameStepRecordView>(r);
                           Log("list step " + Hex(v.object) + " " + std::to_string(v.factor) + " " +
                               Hex(v.words[0] | v.words[1] | v.words[2] | v.words[3] | v.words[4]));
                         })},
-                       {8, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t r) { Log("list hit " + Hex(r)); })}});
+                       {8, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t l, uint32_t r) {
+                          EXPECT_EQ(l, list);
+                          Log("list hit " + Hex(r));
+                        })}});
     memory::Store32(table + 4 * 41, Returns(list));
-    render = MakeObject({{15, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 42.0; })}});
+    render = MakeObject({{15, Stub<Thiscall, double(uint32_t)>([this](uint32_t r) {
+                            EXPECT_EQ(r, render);
+                            return 42.0;
+                          })}});
+
     memory::Store32(table + 4 * 38, Returns(render));
     // The model's part starts with no motion.
     memory::FillGuest(npc + offsetof(NpcType10, model), 0, 444);
@@ -182,6 +229,9 @@ class NpcType10Test : public CharactersTest {
     }
   }
   std::vector<Move> moves;
+  bool IsBuilt(uint32_t o) const { return std::find(built.begin(), built.end(), o) != built.end(); }
+  std::vector<uint32_t> built;
+  uint32_t building = 0;
   std::map<uint32_t, uint16_t> headings;
   std::map<std::string, uint32_t> items;
   uint32_t heroes[2] = {};
@@ -232,6 +282,7 @@ TEST_F(NpcType10Test, ConstructionReadsTheDefinitionUnlessTheNameIsTheEmptyDefau
   EXPECT_EQ(seen, reads);
   EXPECT_NE(std::find(calls.begin(), calls.end(), "push " + Hex(items["idle"]) + " 803"), calls.end());
   EXPECT_NE(std::find(calls.begin(), calls.end(), "radius 15.000000"), calls.end());
+  EXPECT_EQ(calls.back(), "component J " + Hex(npc) + " 111");
   calls.clear();
   Build('1', kN10EmptyDefinitionName);
   for (const std::string& s : calls) EXPECT_EQ(s.rfind("definition", 0), std::string::npos);
