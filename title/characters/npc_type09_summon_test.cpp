@@ -87,8 +87,9 @@ class NpcType09SummonTest : public NpcType09RecordTest {
       Log(N9TestFormat("turn %g", rate));
       return int32_t(heading);
     });
+    PlantU32(0x2AFD54, 0x2A9292);
     Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x7571A, [this](uint32_t level, float, float, float, float r) {
-      EXPECT_EQ(level, memory::Load32(0x2AFD54));
+      EXPECT_EQ(level, 0x2A9292u);
       Log(N9TestFormat("floor %g", r));
       return 12.5;
     });

@@ -98,6 +98,7 @@ class NpcType09Test : public CharactersTest {
       });
     }
     // The floor under the object: the level's structure, its position and its radius.
+    PlantU32(0x2AFD54, 0x2A9191);
     Fake<Cdecl, double(uint32_t, float, float, float, float)>(
         0x759E4, [this](uint32_t level, float x, float y, float z, float r) {
           EXPECT_EQ(level, memory::Load32(0x2AFD54));
