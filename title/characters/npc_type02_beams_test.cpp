@@ -80,7 +80,10 @@ class NpcType02BeamTest : public NpcType02Test {
     Game(hero).position = {50.0f, 0.0f, 0.0f};
     memory::Store32(0x44A88C, hero);
     session = MakeObject({{14, Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t) { return answers; })}});
-    SetSlot(session, 8, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t v) { Log("warn " + std::to_string(v)); }));
+    SetSlot(session, 8, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t self, uint32_t v) {
+      EXPECT_EQ(self, session);
+      Log("warn " + std::to_string(v));
+    }));
     memory::Store32(0x44A890, session);
     beam = Alloc(88);
   }

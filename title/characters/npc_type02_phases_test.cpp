@@ -41,7 +41,10 @@ class NpcType02PhaseTest : public NpcType02Test {
     Fake<Cdecl, void(int32_t)>(0x6C560, [this](int32_t h) { Log("stop " + std::to_string(h)); });
     for (uint32_t i = 0; i < 2; ++i) {
       sessions[i] = MakeObject({});
-      SetSlot(sessions[i], 6, Stub<Thiscall, void(uint32_t)>([this, i](uint32_t) { Log("session " + std::to_string(i)); }));
+      SetSlot(sessions[i], 6, Stub<Thiscall, void(uint32_t)>([this, i](uint32_t self) {
+        EXPECT_EQ(self, sessions[i]);
+        Log("session " + std::to_string(i));
+      }));
       memory::Store32(0x44A820 + 184 * i + 0x70, sessions[i]);
     }
   }
@@ -187,7 +190,10 @@ class NpcType02HomeTest : public NpcType02PhaseTest {
     N().homePosition = {10.0f, 20.0f, 0.0f};
     const uint32_t channel = MakeObject({{8, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t) { return status; })}});
     SetSlot(npc, 35, Returns(MakeObject({{8, Returns(channel)}})));
-    SetSlot(npc, 5, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 10.0; }));
+    SetSlot(npc, 5, Stub<Thiscall, double(uint32_t)>([this](uint32_t self) {
+      EXPECT_EQ(self, npc);
+      return 10.0;
+    }));
     Fake<Cdecl, double(uint32_t, uint32_t)>(0x3A597, [](uint32_t a, uint32_t b) {
       const double dx = memory::LoadF32(a) - memory::LoadF32(b), dy = memory::LoadF32(a + 4) - memory::LoadF32(b + 4);
       return dx * dx + dy * dy;

@@ -28,7 +28,10 @@ class NpcType02PropTest : public NpcType02Test {
     Game(prop).position = {1.0f, 2.0f, 3.0f};
     SetSlot(prop, 38, Returns(MakeObject({{7, Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t) { return renderValue; })}})));
     SetSlot(prop, 40, Returns(MakeObject({{9, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return health; })}})));
-    SetSlot(prop, 7, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 20.0; }));
+    SetSlot(prop, 7, Stub<Thiscall, double(uint32_t)>([this](uint32_t self) {
+      EXPECT_EQ(self, prop);
+      return 20.0;
+    }));
     SetSlot(prop, 3, Returns(0x2222));
     P().usesDisplayObject = 1;
     P().unit = 1.0f;
@@ -77,7 +80,10 @@ TEST_F(NpcType02PropTest, ACollapseQueuesThirtyFiveConesAndAdvancesTheEncounter)
   PlantU32(0x1E6678, AllocString("pack"));
   PlantU32(0x1E6664, AllocString("end"));
   const uint32_t display = MakeObject({}, 336);
-  SetSlot(display, 2, Stub<Thiscall, void(uint32_t, int32_t)>([this](uint32_t, int32_t h) { Log("display heading " + Hex(uint32_t(h))); }));
+  SetSlot(display, 2, Stub<Thiscall, void(uint32_t, int32_t)>([this, display](uint32_t self, int32_t h) {
+    EXPECT_EQ(self, display);
+    Log("display heading " + Hex(uint32_t(h)));
+  }));
   const uint32_t item = Alloc(8);
   memory::Store32(item + 4, 48);
   memory::Store32(display + 292, item);

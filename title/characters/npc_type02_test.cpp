@@ -41,8 +41,14 @@ TEST_F(NpcType02Test, ConstructionBuildsTheCompanionAndStartsWaitingWithDamageIg
   Fake<Cdecl, uint32_t(uint32_t)>(0x53940, [this](uint32_t n) { Log("pack " + Hex(n)); return 0u; });
   Fake<Thiscall, void(uint32_t, float)>(0x2FEF6, [this](uint32_t o, float v) { Log("param " + Hex(o) + " " + std::to_string(v)); });
   const uint32_t emitter = MakeObject({}, 152);
-  SetSlot(emitter, 4, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) { Log("emitter 4 " + std::to_string(v)); }));
-  SetSlot(emitter, 10, Stub<Thiscall, void(uint32_t, int32_t)>([this](uint32_t, int32_t v) { Log("emitter 10 " + std::to_string(v)); }));
+  SetSlot(emitter, 4, Stub<Thiscall, void(uint32_t, float)>([this, emitter](uint32_t self, float v) {
+    EXPECT_EQ(self, emitter);
+    Log("emitter 4 " + std::to_string(v));
+  }));
+  SetSlot(emitter, 10, Stub<Thiscall, void(uint32_t, int32_t)>([this, emitter](uint32_t self, int32_t v) {
+    EXPECT_EQ(self, emitter);
+    Log("emitter 10 " + std::to_string(v));
+  }));
   SetSlot(emitter, 0, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t p) {
     const math::Vec3f& v = memory::Ref<math::Vec3f>(p);
     Log("emitter at " + std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z));

@@ -35,11 +35,20 @@ class NpcType02TransformTest : public NpcType02Test {
     }
     SetSlot(npc, 38, Returns(render));
     SetSlot(npc, 35, Returns(MakeObject({{7, Returns(MakeObject({{10, Returns(0x5150)}}))}})));
-    SetSlot(npc, 15, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 1.0; }));
+    SetSlot(npc, 15, Stub<Thiscall, double(uint32_t)>([this](uint32_t self) {
+      EXPECT_EQ(self, npc);
+      return 1.0;
+    }));
     SetSlot(npc, 3, Returns(0x100));
-    SetSlot(npc, 14, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) { Log("param " + std::to_string(v)); }));
+    SetSlot(npc, 14, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t self, float v) {
+      EXPECT_EQ(self, npc);
+      Log("param " + std::to_string(v));
+    }));
     const uint32_t vitals = MakeObject({{7, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 300.0; })}});
-    SetSlot(vitals, 10, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) { Log("health " + std::to_string(v)); }));
+    SetSlot(vitals, 10, Stub<Thiscall, void(uint32_t, float)>([this, vitals](uint32_t self, float v) {
+      EXPECT_EQ(self, vitals);
+      Log("health " + std::to_string(v));
+    }));
     SetSlot(npc, 40, Returns(vitals));
     Fake<Cdecl, void(uint32_t, uint32_t, float, float, float, int32_t, int32_t, uint32_t, uint32_t, uint32_t, float)>(
         0x560FF, [](uint32_t, uint32_t, float, float, float, int32_t, int32_t n, uint32_t out, uint32_t, uint32_t, float) {
@@ -92,8 +101,14 @@ class NpcType02TransformTest : public NpcType02Test {
         });
     Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [](int32_t p) { return p == 1 ? 1u : 0u; });
     const uint32_t session = MakeObject({});
-    SetSlot(session, 6, Stub<Thiscall, void(uint32_t)>([this](uint32_t) { Log("session 6"); }));
-    SetSlot(session, 11, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t o) { Log("session 11 " + Hex(o)); }));
+    SetSlot(session, 6, Stub<Thiscall, void(uint32_t)>([this, session](uint32_t self) {
+      EXPECT_EQ(self, session);
+      Log("session 6");
+    }));
+    SetSlot(session, 11, Stub<Thiscall, void(uint32_t, uint32_t)>([this, session](uint32_t self, uint32_t o) {
+      EXPECT_EQ(self, session);
+      Log("session 11 " + Hex(o));
+    }));
     memory::Store32(0x44A890 + 184, session);
     N().state = 10;
     N().behaviourSet = 3;

@@ -31,8 +31,14 @@ class NpcType02StepTest : public NpcType02Test {
     SetSlot(npc, 41, Returns(Member("components", 7)));
     SetSlot(npc, 36, Returns(Member("sink", 5)));
     SetSlot(npc, 37, Returns(MakeObject({{9, Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t) { return attached; })}})));
-    SetSlot(npc, 3, Stub<Thiscall, uint16_t(uint32_t)>([](uint32_t) { return uint16_t(0xFF00); }));
-    SetSlot(npc, 2, Stub<Thiscall, void(uint32_t, int32_t)>([this](uint32_t, int32_t h) { Log("heading " + std::to_string(h)); }));
+    SetSlot(npc, 3, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t self) {
+      EXPECT_EQ(self, npc);
+      return uint16_t(0xFF00);
+    }));
+    SetSlot(npc, 2, Stub<Thiscall, void(uint32_t, int32_t)>([this](uint32_t self, int32_t h) {
+      EXPECT_EQ(self, npc);
+      Log("heading " + std::to_string(h));
+    }));
     Fake<Cdecl, bool(uint32_t, int32_t)>(0x5A9D8, [this](uint32_t o, int32_t r) {
       Log("activate " + std::to_string(r));
       if (becomesActive) Game(o).stateMaskLow |= 0x10; else Game(o).stateMaskLow &= ~0x10u;
