@@ -65,7 +65,10 @@ class NpcType02RingsTest : public NpcType02Test {
       Log("play " + memory::ReadGuestCString(s, 16));
       return 1;
     });
-    Fake<Cdecl, double(uint32_t, int32_t)>(0x10F035, [this](uint32_t, int32_t p) { return distance2[p]; });
+    Fake<Cdecl, double(uint32_t, int32_t)>(0x10F035, [this](uint32_t o, int32_t p) {
+      EXPECT_EQ(o, npc);
+      return distance2[p];
+    });
     Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [this](int32_t p) { return active[p]; });
     Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x69B33, [this](uint32_t h, int32_t s) {
       Log("request " + Hex(h) + " " + std::to_string(s));

@@ -151,7 +151,11 @@ TEST_F(NpcType02ShotsTest, TheSecondFormShootsFromTheOtherHandAtFrameEightyThree
 }
 
 TEST_F(NpcType02ShotsTest, AShotAimsAtTheTargetsMiddle) {
-  target = MakeObject({{7, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 40.0; })}}, 400);
+  target = MakeObject({{7, Stub<Thiscall, double(uint32_t)>([this](uint32_t t) {
+                          EXPECT_EQ(t, target);
+                          return 40.0;
+                        })}},
+                      400);
   Game(target).position = {50.0f, 20.0f, 0.0f};
   N().state = 3;
   N().stateTimer = 80;

@@ -45,21 +45,32 @@ class NpcType02ThrowTest : public NpcType02Test {
           EXPECT_EQ(scale, 2.0f);
           memory::Ref<math::Vec3f>(out) = {10.0f * float(node), 0.0f, 100.0f};
         });
-    Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
-    Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
+    Fake<Cdecl, double(int32_t)>(0x37520, [this](int32_t a) {
+      sinAngles.push_back(a);
+      return 0.0;
+    });
+    Fake<Cdecl, double(int32_t)>(0x3748B, [this](int32_t a) {
+      cosAngles.push_back(a);
+      return 1.0;
+    });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t r) {
       memory::MoveInGuest(r, v, 12);
       return r;
     });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [](uint32_t, uint32_t out) {
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [this](uint32_t o, uint32_t out) {
+      EXPECT_EQ(o, npc);
       memory::Ref<math::Vec3f>(out) = {1.0f, 0.0f, 0.0f};
       return out;
     });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5A119, [](uint32_t, uint32_t out) {
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5A119, [this](uint32_t o, uint32_t out) {
+      EXPECT_EQ(o, npc);
       memory::Ref<math::Vec3f>(out) = {1.0f, 1.0f, 1.0f};
       return out;
     });
-    Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.5; });
+    Fake<Thiscall, double(uint32_t)>(0x5A07F, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      return 0.5;
+    });
     Fake<Cdecl, uint32_t()>(0xEED94, [] { return 0x6000u; });
     Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t def, uint32_t p, uint32_t v, float) {
       const math::Vec3f& a = memory::Ref<math::Vec3f>(p);
@@ -141,6 +152,12 @@ class NpcType02ThrowTest : public NpcType02Test {
   std::vector<uint32_t> entries;
   std::vector<uint32_t> minions;
   std::map<uint32_t, int> carried;
+  std::vector<int32_t> cosAngles, sinAngles;
+  // Every sine here is taken of the angle its cosine is.
+  void TearDown() override {
+    EXPECT_EQ(sinAngles, cosAngles);
+    NpcType02Test::TearDown();
+  }
 };
 
 TEST_F(NpcType02ThrowTest, TheFirstFormChargesGrabsFlashesCarriesAndThrowsBothMinions) {

@@ -226,7 +226,10 @@ class NpcType02GroundWaveTest : public NpcType02WavesTest {
           EXPECT_EQ(owner, 0u);
           sparks += 1;
         });
-    Fake<Cdecl, double(uint32_t, int32_t)>(0x10F035, [this](uint32_t, int32_t p) { return heroDistance[p]; });
+    Fake<Cdecl, double(uint32_t, int32_t)>(0x10F035, [this](uint32_t o, int32_t p) {
+      EXPECT_EQ(o, npc);
+      return heroDistance[p];
+    });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t r) {
       math::Vec3f& x = memory::Ref<math::Vec3f>(v);
       const float l = std::sqrt(x.x * x.x + x.y * x.y + x.z * x.z);
