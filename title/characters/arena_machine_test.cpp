@@ -287,7 +287,11 @@ class ArenaMachineDrawTest : public ArenaMachineTest {
       Log("matrix");
     });
     render = MakeObject({{1, Returns(0x6601)}, {3, Returns(0x6603)}});
-    SetSlot(render, 5, Stub<Thiscall, uint64_t(uint32_t)>([](uint32_t) { return 0x0000000A0000000Bull; }));
+    // The render part is the machine's member: its slots are asked of the member.
+    SetSlot(render, 5, Stub<Thiscall, uint64_t(uint32_t)>([this](uint32_t r) {
+              EXPECT_EQ(r, self + offsetof(ArenaMachine, renderPart));
+              return 0x0000000A0000000Bull;
+            }));
     memory::Store32(self + offsetof(ArenaMachine, renderPart), memory::Load32(render));
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
         0x5779D, [this](uint32_t model, uint32_t second, float x, float y, float z, uint32_t mode, uint32_t matrix,

@@ -94,11 +94,16 @@ class BeamSwitchTest : public CharactersTest {
     const uint32_t part = MakeObject({{1, Returns(model)}});
     memory::Store32(self + offsetof(BeamSwitch, renderPart), memory::Load32(part));
     const uint32_t list = MakeObject({});
-    SetSlot(list, 6, Stub<Thiscall, void(uint32_t)>([this](uint32_t) { Log("list draw"); }));
-    SetSlot(list, 7, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t o, uint32_t r) {
-      Log("list step " + Hex(o - self) + " " + Hex(memory::Load32(r)) + " " + Num(memory::LoadF32(r + 4)) + " " +
-          Num(memory::LoadF32(r + 8)) + " " + std::to_string(memory::Load32(r + 24)));
-    }));
+    // The list is the switch's member: its slots are asked of the member.
+    SetSlot(list, 6, Stub<Thiscall, void(uint32_t)>([this](uint32_t l) {
+              EXPECT_EQ(l, self + offsetof(BeamSwitch, ownedObjects));
+              Log("list draw");
+            }));
+    SetSlot(list, 7, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t l, uint32_t r) {
+              EXPECT_EQ(l, self + offsetof(BeamSwitch, ownedObjects));
+              Log("list step " + Hex(l - self) + " " + Hex(memory::Load32(r)) + " " + Num(memory::LoadF32(r + 4)) +
+                  " " + Num(memory::LoadF32(r + 8)) + " " + std::to_string(memory::Load32(r + 24)));
+            }));
     memory::Store32(self + offsetof(BeamSwitch, ownedObjects), memory::Load32(list));
     for (uint32_t i = 0; i < 2; ++i) {
       heroes[i] = MakeObject({});

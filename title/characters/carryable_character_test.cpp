@@ -40,7 +40,10 @@ class CarryableCharacterTest : public CharactersTest {
                     }));
     memory::Store32(self + 1144, carryTable);
     const uint32_t vitals = MakeObject({});
-    SetSlot(vitals, 9, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return health; }));
+    SetSlot(vitals, 9, Stub<Thiscall, double(uint32_t)>([this, vitals](uint32_t me) {
+              EXPECT_EQ(me, vitals);
+              return health;
+            }));
     PlantU32(kCarryCharacterTable + 4 * 40, Returns(vitals, self));
     Fake<Cdecl, bool(uint32_t, uint32_t)>(0x10F2B0, [this](uint32_t o, uint32_t name) {
       EXPECT_EQ(o, self);

@@ -19,14 +19,26 @@ class GrabBeamTest : public CharactersTest {
     CharactersTest::SetUp();
     FakeStateMask();
     grabber = MakeObject({}, 1024);
-    SetSlot(grabber, 3, Stub<Thiscall, uint16_t(uint32_t)>([](uint32_t) { return uint16_t(0); }));
+    SetSlot(grabber, 3, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t self) {
+              EXPECT_EQ(self, grabber);
+              return uint16_t(0);
+            }));
     const uint32_t render = MakeObject({});
     SetSlot(render, 1, Returns(0x4444));
     SetSlot(grabber, 38, Returns(render));
     target = MakeObject({}, 2000);
-    SetSlot(target, 3, Stub<Thiscall, uint16_t(uint32_t)>([](uint32_t) { return uint16_t(0); }));
-    SetSlot(target, 5, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 2.0; }));
-    SetSlot(target, 7, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 4.0; }));
+    SetSlot(target, 3, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t self) {
+              EXPECT_EQ(self, target);
+              return uint16_t(0);
+            }));
+    SetSlot(target, 5, Stub<Thiscall, double(uint32_t)>([this](uint32_t self) {
+              EXPECT_EQ(self, target);
+              return 2.0;
+            }));
+    SetSlot(target, 7, Stub<Thiscall, double(uint32_t)>([this](uint32_t self) {
+              EXPECT_EQ(self, target);
+              return 4.0;
+            }));
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [](uint32_t, uint32_t out) {
       memory::Ref<math::Vec3f>(out) = {1.0f, 0.0f, 0.0f};
       return out;

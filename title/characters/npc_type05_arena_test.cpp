@@ -40,12 +40,18 @@ class NpcType05ArenaTest : public CharacterRigTest {
     N().home = {100.0f, 200.0f, 0.0f};
     N().state = 2;
     N().drainSound = -1;
-    SetSlot(npc, 7, Stub<Thiscall, float(uint32_t)>([](uint32_t) { return 4.0f; }));
+    SetSlot(npc, 7, Stub<Thiscall, float(uint32_t)>([this](uint32_t self) {
+              EXPECT_EQ(self, npc);
+              return 4.0f;
+            }));
     for (uint32_t i = 0; i < 2; ++i) {
       const uint32_t table = Alloc(4 * 48);
       for (uint32_t s = 0; s < 48; ++s) memory::Store32(table + 4 * s, memory::Load32(memory::Load32(heroes[i]) + 4 * s));
       memory::Store32(heroes[i], table);
-      SetSlot(heroes[i], 7, Stub<Thiscall, float(uint32_t)>([](uint32_t) { return 2.0f; }));
+      SetSlot(heroes[i], 7, Stub<Thiscall, float(uint32_t)>([this, i](uint32_t self) {
+                EXPECT_EQ(self, heroes[i]);
+                return 2.0f;
+              }));
       motion[i] = MakeObject({});
       SetSlot(motion[i], 4, Stub<Thiscall, void(uint32_t, uint32_t)>([this, i](uint32_t, uint32_t v) {
         const math::Vec3f p = memory::Ref<math::Vec3f>(v);
@@ -538,7 +544,10 @@ TEST_F(NpcType05WaveTest, SmallWaveGlowsAtBothHandsTenTimes) {
   PlantF32(0x1B58B0, 0.0f);
   const uint32_t render = MakeObject({{1, Returns(0x777000)}});
   SetSlot(npc, 38, Returns(render));
-  SetSlot(npc, 15, Stub<Thiscall, float(uint32_t)>([](uint32_t) { return 1.25f; }));
+  SetSlot(npc, 15, Stub<Thiscall, float(uint32_t)>([this](uint32_t self) {
+            EXPECT_EQ(self, npc);
+            return 1.25f;
+          }));
   heading = 0x1234;
   SetSlot(parts, 7, Returns(MakeObject({{10, Returns(0x888000)}})));
   Game(npc).position = {1.0f, 2.0f, 3.0f};
@@ -735,8 +744,14 @@ TEST_F(NpcType05HoldTest, HoldBreaksAfterTwelveHundredFramesOrWhenWornOut) {
                                 Log("frame " + std::to_string(i));
                               }));
     SetSlot(prop, 35, Returns(MakeObject({{7, Returns(modelPart)}})));
-    SetSlot(prop, 15, Stub<Thiscall, float(uint32_t)>([](uint32_t) { return 1.0f; }));
-    SetSlot(prop, 3, Stub<Thiscall, uint16_t(uint32_t)>([](uint32_t) { return uint16_t(0x100); }));
+    SetSlot(prop, 15, Stub<Thiscall, float(uint32_t)>([this](uint32_t self) {
+              EXPECT_EQ(self, prop);
+              return 1.0f;
+            }));
+    SetSlot(prop, 3, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t self) {
+              EXPECT_EQ(self, prop);
+              return uint16_t(0x100);
+            }));
     Fake<Cdecl, void(uint32_t, uint32_t, float, float, float, int32_t, int32_t, uint32_t, uint32_t, uint32_t, float)>(
         0x560FF, [this](uint32_t, uint32_t pose, float, float, float, int32_t, int32_t index, uint32_t, uint32_t,
                         uint32_t, float) { Log(N5ArenaFormat("section 0x%X %d", pose, index)); });
@@ -779,7 +794,10 @@ TEST_F(NpcType05HoldTest, HeldHeroTurnsOnlyWithADiagonalStickAndThePropFollowsIt
         Log(N5ArenaFormat("turn %d %d %g %g %g", current, target, rate, a, b));
         return 777;
       });
-  SetSlot(heroes[0], 3, Stub<Thiscall, uint16_t(uint32_t)>([](uint32_t) { return uint16_t(0x2000); }));
+  SetSlot(heroes[0], 3, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t self) {
+            EXPECT_EQ(self, heroes[0]);
+            return uint16_t(0x2000);
+          }));
   SetSlot(heroes[0], 2, Stub<Thiscall, void(uint32_t, int32_t)>([this](uint32_t, int32_t h) {
     Log("hero heading " + std::to_string(h));
   }));

@@ -194,14 +194,23 @@ class NpcType05DrainBeamTest : public NpcType05RangedTest {
           Log(b);
         });
     const uint32_t vitals = MakeObject({});
-    SetSlot(vitals, 9, Stub<Thiscall, float(uint32_t)>([this](uint32_t) { return health; }));
-    SetSlot(vitals, 7, Stub<Thiscall, float(uint32_t)>([](uint32_t) { return 1000.0f; }));
+    SetSlot(vitals, 9, Stub<Thiscall, float(uint32_t)>([this, vitals](uint32_t self) {
+              EXPECT_EQ(self, vitals);
+              return health;
+            }));
+    SetSlot(vitals, 7, Stub<Thiscall, float(uint32_t)>([vitals](uint32_t self) {
+              EXPECT_EQ(self, vitals);
+              return 1000.0f;
+            }));
     SetSlot(vitals, 10, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) {
       Log("heal " + std::to_string(int(v)));
       health = v;
     }));
     SetSlot(npc, 40, Returns(vitals));
-    SetSlot(npc, 7, Stub<Thiscall, float(uint32_t)>([](uint32_t) { return 2.0f; }));
+    SetSlot(npc, 7, Stub<Thiscall, float(uint32_t)>([this](uint32_t self) {
+              EXPECT_EQ(self, npc);
+              return 2.0f;
+            }));
     PlaceHero(0, 50.0f, 0.0f);  // straight ahead
     heading = 0;
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [](uint32_t, uint32_t out) {

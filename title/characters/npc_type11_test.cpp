@@ -26,10 +26,19 @@ class NpcType11Test : public CharactersTest {
       Log("list step " + Hex(memory::Load32(r)));
       return uint8_t(0);
     }));
-    SetSlot(list, 8, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t h) { Log("list hit " + Hex(h)); }));
+    SetSlot(list, 8, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t self, uint32_t h) {
+              EXPECT_EQ(self, list);
+              Log("list hit " + Hex(h));
+            }));
     npc = MakeObject({{41, Returns(list)}}, 1024);
-    SetSlot(npc, 3, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t) { return heading; }));
-    SetSlot(npc, 2, Stub<Thiscall, void(uint32_t, int32_t)>([this](uint32_t, int32_t h) { Log("heading " + Hex(uint32_t(h))); }));
+    SetSlot(npc, 3, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t self) {
+              EXPECT_EQ(self, npc);
+              return heading;
+            }));
+    SetSlot(npc, 2, Stub<Thiscall, void(uint32_t, int32_t)>([this](uint32_t self, int32_t h) {
+              EXPECT_EQ(self, npc);
+              Log("heading " + Hex(uint32_t(h)));
+            }));
     N().stateMachine = {0, 0xFF, 0, 0, uint32_t(npc + offsetof(NpcType11, stateTable))};
     N().pendingState = -1;
     N().moveState.owner = npc;
@@ -547,7 +556,10 @@ class NpcType11MoveTest : public NpcType11ChooseTest {
       Log("place " + std::to_string(Game(o).position.x) + " " + std::to_string(Game(o).position.y) + " " +
           std::to_string(Game(o).position.z));
     }));
-    SetSlot(npc, 5, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 2.5; }));
+    SetSlot(npc, 5, Stub<Thiscall, double(uint32_t)>([this](uint32_t self) {
+              EXPECT_EQ(self, npc);
+              return 2.5;
+            }));
     Fake<Cdecl, bool(float)>(0x10EBC7, [this](float interval) {
       return interval == kNpc11SteerInterval() ? steer : interval == kNpc11ChargeInterval() ? charge : false;
     });

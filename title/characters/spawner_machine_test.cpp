@@ -439,7 +439,10 @@ TEST_F(SpawnerMachineTest, EffectsRunAtTheirChancesAndTheLightsPulseOnlyWhenDraw
     EXPECT_EQ(m, self + 440);
   });
   const uint32_t render = MakeObject({{1, Returns(0x6601)}, {3, Returns(0x6603)}});
-  SetSlot(render, 5, Stub<Thiscall, uint64_t(uint32_t)>([](uint32_t) { return 0x0000000C0000000Dull; }));
+  SetSlot(render, 5, Stub<Thiscall, uint64_t(uint32_t)>([render](uint32_t me) {
+            EXPECT_EQ(me, render);
+            return 0x0000000C0000000Dull;
+          }));
   PlantU32(kSpawnerTestWorldTable + 4 * 38, Returns(render, self));
   std::vector<std::string> drawn;
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
