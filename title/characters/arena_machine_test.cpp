@@ -428,8 +428,15 @@ TEST_F(ArenaMachineTest, ConstructionTakesTheFactorysFiveWords) {
     });
   }
   for (uint32_t at : {0xCDF6Fu, 0xCF6E2u, 0xCE281u})
-    Fake<Cdecl, void(uint32_t, uint32_t)>(at, [&, at](uint32_t, uint32_t) { built.push_back("read " + Hex(at)); });
-  Fake<Cdecl, void(uint32_t)>(0x5A845, [&](uint32_t) { built.push_back("list 10"); });
+    Fake<Cdecl, void(uint32_t, uint32_t)>(at, [&, at](uint32_t o, uint32_t name) {
+      EXPECT_EQ(o, self);
+      EXPECT_EQ(name, Game(self).name);
+      built.push_back("read " + Hex(at));
+    });
+  Fake<Cdecl, void(uint32_t)>(0x5A845, [&](uint32_t o) {
+    EXPECT_EQ(o, self);
+    built.push_back("list 10");
+  });
   Fake<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x3596E, [&](uint32_t o, uint32_t a, uint32_t b, uint32_t d) {
     built.push_back("component " + Hex(o - self) + " " + std::to_string(a) + std::to_string(b) + std::to_string(d));
     return uint8_t(1);

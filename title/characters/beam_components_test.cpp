@@ -140,7 +140,11 @@ class BeamBurstTest : public BeamComponentsTest {
       return 0u;
     });
     // Every struck object already carries a tether.
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x10538A, [](uint32_t, uint32_t) { return 1u; });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x10538A, [](uint32_t l, uint32_t type) {
+      EXPECT_NE(l, 0u);
+      EXPECT_EQ(type, BeamTetherComponentType());
+      return 1u;
+    });
   }
   uint8_t Step() { return Call<Thiscall, uint8_t(uint32_t, uint32_t)>(kBeamBurstUpdateAt, burst, 0u); }
   uint32_t burst = 0, hitList = 0;

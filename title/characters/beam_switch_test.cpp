@@ -26,8 +26,14 @@ class BeamSwitchTest : public CharactersTest {
   void SetUp() override {
     CharactersTest::SetUp();
     // The base object's heading and height.
-    memory::Store32(kSwitchBaseTable + 4 * 3, Stub<Thiscall, uint16_t(uint32_t)>([](uint32_t) { return uint16_t(0x1234); }));
-    memory::Store32(kSwitchBaseTable + 4 * 7, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 6.0; }));
+    memory::Store32(kSwitchBaseTable + 4 * 3, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t o) {
+                      EXPECT_EQ(o, self);
+                      return uint16_t(0x1234);
+                    }));
+    memory::Store32(kSwitchBaseTable + 4 * 7, Stub<Thiscall, double(uint32_t)>([this](uint32_t o) {
+                      EXPECT_EQ(o, self);
+                      return 6.0;
+                    }));
     Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, float)>(
         0x6CBC6, [this](uint32_t pack, uint32_t name, uint32_t emitter, float volume) {
           Log("sound " + Hex(pack) + " " + memory::ReadGuestCString(name, 64) + " " + Hex(emitter) + " " + Num(volume));

@@ -25,7 +25,10 @@ class CarryableCharacterTest : public CharactersTest {
     C().base.base.position = {5.0f, 6.0f, 7.0f};
     // The attachment member's flag word, its second attached test and its attached query.
     const uint32_t carryTable = Alloc(4 * 12);
-    memory::Store32(carryTable + 4 * 2, Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t) { return carryFlags; }));
+    memory::Store32(carryTable + 4 * 2, Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t m) {
+                      EXPECT_EQ(m, self + 1144);
+                      return carryFlags;
+                    }));
     memory::Store32(carryTable + 4 * 3, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t m, uint32_t f) {
                       EXPECT_EQ(m, self + 1144);
                       carryFlags = f;

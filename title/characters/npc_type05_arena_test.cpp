@@ -100,7 +100,11 @@ class NpcType05ArenaTest : public CharacterRigTest {
       const math::Vec3f p = memory::Ref<math::Vec3f>(at), v = memory::Ref<math::Vec3f>(vel);
       Log(N5ArenaFormat("emit 0x%X %.2f %.2f %.2f %.2f %.2f %.2f %g", def, p.x, p.y, p.z, v.x, v.y, v.z, age));
     });
-    Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.5; });
+    // The arcing hero's own fractions alternate 0.5 and 0.25.
+    Fake<Thiscall, double(uint32_t)>(0x5A07F, [this](uint32_t o) {
+      EXPECT_TRUE(o == heroes[0] || o == heroes[1]) << Hex(o);
+      return fractions++ % 2 == 0 ? 0.5 : 0.25;
+    });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t pack, uint32_t item, uint32_t load) {
       EXPECT_EQ(pack, kNpcType05Pack);
       EXPECT_EQ(load, 1u);
@@ -146,6 +150,7 @@ class NpcType05ArenaTest : public CharacterRigTest {
   void Run(uint32_t at) { Call<Thiscall, void(uint32_t)>(at, npc); }
 
   uint32_t npc = 0;
+  int fractions = 0;
   uint32_t motion[2] = {};
   std::vector<int32_t> draws;
   size_t next = 0;
@@ -246,7 +251,8 @@ TEST_F(NpcType05FenceTest, ArcRunsFromTheRaisedHeroTowardsTheRaisedCharacter) {
   N().state = 9;  // no arming: the running countdown alone draws
   N().fenceCountdown[0] = 10;
   Run(kFenceCheck);
-  // A = (200, 0, 0.1), B = (0, 0, 0.2): steps of (-10, 0, 0.005); angle 0.5 * 100 = 50 units.
+  // A = (200, 0, 0.1), B = (0, 0, 0.2): steps of (-10, 0, 0.005); angles of 0.5 * 100 = 50 and
+  // 0.25 * 100 = 25 units in turn.
   const std::vector<std::string> emits = Starting("emit");
   ASSERT_EQ(emits.size(), 80u);
   const double a = 50.0 * 3.141592653589793 / 32768.0;
@@ -255,8 +261,9 @@ TEST_F(NpcType05FenceTest, ArcRunsFromTheRaisedHeroTowardsTheRaisedCharacter) {
   EXPECT_EQ(emits[0], first);
   EXPECT_EQ(emits[1], first);
   EXPECT_EQ(emits[2].substr(0, 14), "emit 0x4547B8 ");
+  const double b = 25.0 * 3.141592653589793 / 32768.0;  // the twentieth step's
   const std::string last =
-      N5ArenaFormat("emit 0x4547B8 %.2f %.2f %.2f", 2.0 * std::cos(a), 2.0 * std::sin(a), 0.2 + 0.5 * std::sin(a));
+      N5ArenaFormat("emit 0x4547B8 %.2f %.2f %.2f", 2.0 * std::cos(b), 2.0 * std::sin(b), 0.2 + 0.5 * std::sin(b));
   EXPECT_EQ(emits[79].substr(0, last.size()), last);
   EXPECT_EQ(N().fenceCountdown[0], 9);
   EXPECT_EQ(Count("damage"), 0);
@@ -587,8 +594,14 @@ class NpcType05HoldTest : public NpcType05ArenaTest {
     Put(1, 900.0f, 900.0f);
     Fake<Cdecl, void(int32_t)>(0x6B03D, [this](int32_t h) { Log("hold sound " + std::to_string(h)); });
     const uint32_t restingPad = Alloc(56);
-    Fake<Cdecl, uint32_t(int32_t)>(0x7ED9F, [restingPad](int32_t) { return restingPad; });
-    Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [](int32_t) { return 0u; });
+    Fake<Cdecl, uint32_t(int32_t)>(0x7ED9F, [restingPad](int32_t p) {
+      EXPECT_TRUE(p == 0 || p == 1) << p;
+      return restingPad;
+    });
+    Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [](int32_t p) {
+      EXPECT_TRUE(p == 0 || p == 1) << p;
+      return 0u;
+    });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [](uint32_t o, uint32_t out) {
       const double a = memory::Load16(o + 4) * 3.141592653589793 / 32768.0;
       memory::Ref<math::Vec3f>(out) = {float(std::cos(a)), float(std::sin(a)), 0.0f};
