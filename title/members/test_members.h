@@ -77,6 +77,14 @@ class MembersTest : public testing_guest::GuestTest {
     memory::Store32(o, t);
     return o;
   }
+  // A slot that takes nothing but this, answers `answer()` and must be asked of `of`.
+  template <class R, class F>
+  uint32_t AskedOf(uint32_t of, F answer) {
+    return Stub<Thiscall, R(uint32_t)>([of, answer](uint32_t self) {
+      EXPECT_EQ(self, of) << "asked of " << Hex(self) << ", not " << Hex(of);
+      return R(answer());
+    });
+  }
   void SetSlot(uint32_t object, uint32_t slot, uint32_t at) { memory::Store32(memory::Load32(object) + 4 * slot, at); }
   core::GameObject& Game(uint32_t o) { return memory::Ref<core::GameObject>(o); }
 
