@@ -102,9 +102,9 @@ class CharacterPartsStepTest : public MembersTest {
     memory::Store32(o, t);
     return o;
   }
-  uint32_t Value(uint32_t v) { return Stub<Thiscall, uint32_t(uint32_t)>([v](uint32_t) { return v; }); }
-  uint32_t Flag(const bool& v) { return Stub<Thiscall, uint8_t(uint32_t)>([&v](uint32_t) { return uint8_t(v); }); }
-  uint32_t Float(const float& v) { return Stub<Thiscall, double(uint32_t)>([&v](uint32_t) { return double(v); }); }
+  uint32_t Value(uint32_t v) { return OwnSlot<uint32_t>([v] { return v; }); }
+  uint32_t Flag(const bool& v) { return OwnSlot<uint8_t>([&v] { return uint8_t(v); }); }
+  uint32_t Float(const float& v) { return OwnSlot<double>([&v] { return double(v); }); }
   uint32_t LogStub(const std::string& what) {
     return Stub<Thiscall, void(uint32_t, uint32_t)>([this, what](uint32_t, uint32_t a) { Log(what + " " + Hex(a)); });
   }
@@ -188,7 +188,7 @@ class CharacterPartsStepTest : public MembersTest {
                 {9, Value(action)},
                 {10, Flag(w.free)},
                 {11, Flag(w.aims)}});
-    Embed(344, {{1, Stub<Thiscall, void(uint32_t)>([this](uint32_t) { Log("route reset"); })},
+    Embed(344, {{1, Stub<Thiscall, void(uint32_t)>([this](uint32_t m) { Log(m == self + 344 ? "route reset" : "reset of " + Hex(m)); })},
                 {2, Flag(w.routeHasPoint)},
                 {3, Stub<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t)>(
                         [this](uint32_t, uint32_t r, uint32_t m, uint32_t flag) {

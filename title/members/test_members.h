@@ -85,6 +85,24 @@ class MembersTest : public testing_guest::GuestTest {
       return R(answer());
     });
   }
+  // A slot that takes nothing but this and answers `answer()`; it must be asked of an object
+  // whose table holds it, so a slot asked of another object or member shows.
+  template <class R, class F>
+  uint32_t OwnSlot(F answer) {
+    const uint32_t at = MembersTestEntry(next_);
+    return Stub<Thiscall, R(uint32_t)>([at, answer](uint32_t self) {
+      EXPECT_TRUE(TableHolds(self, at)) << "entry " << Hex(at) << " asked of " << Hex(self);
+      return R(answer());
+    });
+  }
+  // Whether the table of the object at `self` holds `entry` in one of its first 64 slots.
+  static bool TableHolds(uint32_t self, uint32_t entry) {
+    const uint32_t table = memory::Load32(self);
+    for (uint32_t s = 0; s < 64; ++s) {
+      if (memory::Load32(table + 4 * s) == entry) return true;
+    }
+    return false;
+  }
   void SetSlot(uint32_t object, uint32_t slot, uint32_t at) { memory::Store32(memory::Load32(object) + 4 * slot, at); }
   core::GameObject& Game(uint32_t o) { return memory::Ref<core::GameObject>(o); }
 
