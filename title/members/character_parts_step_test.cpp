@@ -58,8 +58,15 @@ class CharacterPartsStepTest : public MembersTest {
       return uint8_t(memory::Load32(a) != memory::Load32(b));
     });
     Fake<Cdecl, uint32_t(uint32_t)>(0xCE880, [](uint32_t h) { return memory::Load32(h); });
-    Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 0.5; });
-    Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.25; });
+    // The facing direction is that of the owner's heading.
+    Fake<Cdecl, double(int32_t)>(0x3748B, [this](int32_t angle) {
+      EXPECT_EQ(angle, int32_t(w.heading));
+      return 0.5;
+    });
+    Fake<Cdecl, double(int32_t)>(0x37520, [this](int32_t angle) {
+      EXPECT_EQ(angle, int32_t(w.heading));
+      return 0.25;
+    });
     Fake<Cdecl, int32_t(float, float)>(0x38BDE, [this](float y, float x) {
       Log("atan2 " + PartsStepNumber(y) + " " + PartsStepNumber(x));
       return w.aim;
