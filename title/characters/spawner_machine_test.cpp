@@ -84,7 +84,10 @@ class SpawnerMachineTest : public CharactersTest {
                         std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b) + "," +
                         std::to_string(alpha) + " " + Hex(tex) + " " + std::to_string(u) + " " + std::to_string(w));
     });
-    PlantU32(kSpawnerTestWorldTable + 4 * 3, Stub<Thiscall, uint16_t(uint32_t)>([](uint32_t) { return uint16_t(0xC123); }));
+    PlantU32(kSpawnerTestWorldTable + 4 * 3, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t o) {
+               EXPECT_EQ(o, self);  // the spawner's own heading
+               return uint16_t(0xC123);
+             }));
     SpawnerGlowSprite = 0x6101;
     SpawnerSparkSprite = 0x6102;
     self = Alloc(936);
@@ -274,7 +277,7 @@ TEST_F(SpawnerMachineTest, ConstructionStartsTheLightsOutOfStepAndTheSparksOnThe
         memory::Store32(o, 0x1C31BC);
         return o;
       });
-  Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t) { Log("list 10"); });
+  Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t o) { Log("list 10" + std::string(o == self ? "" : " of " + Hex(o))); });
   Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x108459, [this](uint32_t m, uint32_t owner) {
     Log("holder +" + std::to_string(m - self) + " " + Hex(owner - self));
     memory::Store32(m, 0x1C79B8);
