@@ -281,7 +281,11 @@ TEST_F(HeroSelectTest, PlacingAModelBuildsTheSlotAndSettlesItsCape) {
   PlantF32(0x1B4B20, 3.0f);
   PlantU32(0x2ADCA0 + 8, 0x5000);  // hero 2's pack
   const uint32_t asset = AllocString("capeman.pk");
-  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x7C681, [&](uint32_t, uint32_t, uint32_t, uint32_t) { return asset; });
+  // Hero 2's asset name, asked as (0, hero, 0, 0).
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x7C681, [&](uint32_t a, uint32_t hero, uint32_t k, uint32_t w) {
+    EXPECT_EQ(std::vector<uint32_t>({a, hero, k, w}), std::vector<uint32_t>({0, 2, 0, 0}));
+    return asset;
+  });
   std::vector<std::string> names;
   const uint32_t entry = Alloc(12);
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x532E7, [&](uint32_t pack, uint32_t name, uint32_t) {
