@@ -423,8 +423,17 @@ TEST_F(ModelDrawingTest, TheShadowPassDrawsQueuedSectionRunsPerLightEntry) {
   uint32_t item = Alloc(32);
   memory::Store32(item + 8, 0xAA);
   memory::Store32(item + 16, 0xBB);
-  Fake<guest::Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0x52D38, [](uint32_t self, uint32_t, uint32_t) { return self; });
-  Fake<guest::Thiscall, uint32_t(uint32_t)>(0x539FA, [&](uint32_t) { return item; });
+  uint32_t lazy = 0;
+  Fake<guest::Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0x52D38, [&](uint32_t self, uint32_t, uint32_t) {
+    lazy = self;
+    return self;
+  });
+  // The item is fetched through the record built for it.
+  Fake<guest::Thiscall, uint32_t(uint32_t)>(0x539FA, [&](uint32_t r) {
+    EXPECT_EQ(r, lazy);
+    EXPECT_NE(r, 0u);
+    return item;
+  });
   // Entries 1 and 3 have strength; the flag asks for the strongest only.
   std::vector<std::array<float, 3>> lit;
   Fake<Cdecl, uint32_t(float, float, float, uint32_t)>(0x51A0F, [&](float x, float y, float z, uint32_t e) {
