@@ -63,6 +63,28 @@ class HazardCloudTest : public testing_guest::GuestTest {
     cloud().tail = tail;
   }
 
+  // The shared initialisation's drift, state bits and list state: the first drift is along the
+  // first angle, 0, and all of it is done to the cloud itself.
+  void FakeSharedInit() {
+    Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t a) {
+      EXPECT_EQ(a, 0);
+      return 1.0;
+    });
+    Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t a) {
+      EXPECT_EQ(a, 0);
+      return 0.0;
+    });
+    Fake<Cdecl, double(uint32_t)>(0x112FF, [](uint32_t v) {
+      EXPECT_EQ(memory::Ref<Vec3f>(v).x, 1.0f);
+      EXPECT_EQ(memory::Ref<Vec3f>(v).y, 0.0f);
+      return 1.0;
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x5D91F, [this](uint32_t o, uint32_t low, uint32_t) {
+      EXPECT_EQ(o, self);
+      EXPECT_EQ(low & 0x40200u, 0x40200u);
+    });
+    Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t o) { EXPECT_EQ(o, self); });
+  }
   // A game object's table whose slot 1 returns the object's position (+56), as the base's
   // getter does.
   uint32_t PositionTable() {
@@ -186,25 +208,7 @@ TEST_F(HazardCloudTest, MoreThanThreeNeighboursHalveTheLifetime) {
     unlinked.push_back(n);
     return 0u;
   });
-  // The first drift is along the first angle, 0.
-  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t a) {
-    EXPECT_EQ(a, 0);
-    return 1.0;
-  });
-  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t a) {
-    EXPECT_EQ(a, 0);
-    return 0.0;
-  });
-  Fake<Cdecl, double(uint32_t)>(0x112FF, [](uint32_t v) {
-    EXPECT_EQ(memory::Ref<Vec3f>(v).x, 1.0f);
-    EXPECT_EQ(memory::Ref<Vec3f>(v).y, 0.0f);
-    return 1.0;
-  });
-  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x5D91F, [this](uint32_t o, uint32_t low, uint32_t) {
-    EXPECT_EQ(o, self);
-    EXPECT_EQ(low & 0x40200u, 0x40200u);
-  });
-  Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t o) { EXPECT_EQ(o, self); });
+  FakeSharedInit();
   std::vector<uint32_t> typed;
   Fake<Cdecl, uint32_t(uint32_t)>(0x16213E, [&](uint32_t o) {
     typed.push_back(o);
@@ -616,23 +620,7 @@ TEST_F(HazardCloudTest, LevelCloudTakesItsKeysAndIsEndless) {
     EXPECT_EQ(target, 0u);
   });
   int* unlinks = CountCalls(0x50E28);
-  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t a) {
-    EXPECT_EQ(a, 0);
-    return 1.0;
-  });
-  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t a) {
-    EXPECT_EQ(a, 0);
-    return 0.0;
-  });
-  Fake<Cdecl, double(uint32_t)>(0x112FF, [](uint32_t v) {
-    EXPECT_EQ(memory::Ref<Vec3f>(v).x, 1.0f);
-    return 1.0;
-  });
-  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x5D91F, [this](uint32_t o, uint32_t low, uint32_t) {
-    EXPECT_EQ(o, self);
-    EXPECT_EQ(low & 0x40200u, 0x40200u);
-  });
-  Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t o) { EXPECT_EQ(o, self); });
+  FakeSharedInit();
   Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(0x558DF, [](uint32_t size, uint32_t) {
     EXPECT_EQ(size, 2500u);
     return 0x02000000u;
