@@ -682,13 +682,32 @@ TEST_F(LoadingThreadTest, TheRightStickSteersTheWindOfTheFlag) {
     ending.push_back(LoadingCall("release %#x", h));
     return 1u;
   });
-  // The drawing of the background, the logo and the texts, none of which this test reads.
-  for (uint32_t at : {0x140C2Bu, 0x140CABu})
-    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(at, [](uint32_t, uint32_t, uint32_t) {});
-  for (uint32_t at : {0x140890u, 0x140860u}) Fake<Cdecl, void(int32_t, uint32_t, uint32_t)>(at, [](int32_t, uint32_t, uint32_t) {});
+  // The drawing of the background and the logo, each call with what it is handed.
+  LoadingVertexBuffer = 0xB100;
+  LoadingIndexBuffer = 0xB200;
+  LoadingBackgroundTexture = 0xB300;
+  LoadingBackgroundPalette = 0xB400;
+  LoadingLogoTexture = 0xB500;
+  LoadingLogoPalette = 0xB600;
+  PlantU32(0x2C3008, 0xF0B2);  // the tip font
+  std::vector<std::string> drawing;
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x140C2B, [&](uint32_t stage, uint32_t state, uint32_t value) {
+    drawing.push_back(LoadingCall("stage %u %u %u", stage, state, value));
+  });
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x140CAB, [&](uint32_t stage, uint32_t texture, uint32_t palette) {
+    drawing.push_back(LoadingCall("texture %u %#x %#x", stage, texture, palette));
+  });
+  Fake<Cdecl, void(int32_t, uint32_t, uint32_t)>(0x140890, [&](int32_t reg, uint32_t, uint32_t n) {
+    drawing.push_back(LoadingCall("pconst %d %u", reg, n));
+  });
+  Fake<Cdecl, void(int32_t, uint32_t, uint32_t)>(0x140860, [&](int32_t reg, uint32_t, uint32_t n) {
+    drawing.push_back(LoadingCall("vconst %d %u", reg, n));
+  });
   std::vector<std::pair<uint32_t, uint32_t>> states;
   Fake<Cdecl, void(uint32_t, uint32_t)>(0x1409DE, [&](uint32_t state, uint32_t value) { states.push_back({state, value}); });
-  for (uint32_t at : {0x1407A4u, 0x14082Eu, 0x3D46Fu}) Fake<Cdecl, void(uint32_t)>(at, [](uint32_t) {});
+  Fake<Cdecl, void(uint32_t)>(0x1407A4, [&](uint32_t n) { drawing.push_back(LoadingCall("program %u", n)); });
+  Fake<Cdecl, void(uint32_t)>(0x14082E, [&](uint32_t n) { drawing.push_back(LoadingCall("shader %u", n)); });
+  Fake<Cdecl, void(uint32_t)>(0x3D46F, [&](uint32_t font) { drawing.push_back(LoadingCall("font %#x", font)); });
   Fake<Cdecl, void()>(0x1408DF, [] {});
   const uint32_t info = Alloc(32);
   memory::Store32(info + 20, 1);
@@ -696,14 +715,24 @@ TEST_F(LoadingThreadTest, TheRightStickSteersTheWindOfTheFlag) {
   Fake<Cdecl, uint32_t()>(0x140182, [info] { return info; });
   Fake<Cdecl, int32_t()>(0x13FD02, [] { return 480; });
   Fake<Cdecl, double(int32_t)>(0x140447, [](int32_t) { return 1.0; });
-  for (uint32_t at : {0x17D6D0u, 0x17CE70u})
-    Fake<Stdcall, void(uint32_t, uint32_t, uint32_t)>(at, [](uint32_t, uint32_t, uint32_t) {});
-  Fake<Stdcall, void(uint32_t, uint32_t)>(0x17E780, [](uint32_t, uint32_t) {});
+  Fake<Stdcall, void(uint32_t, uint32_t, uint32_t)>(0x17D6D0, [&](uint32_t stream, uint32_t buffer, uint32_t stride) {
+    drawing.push_back(LoadingCall("stream %u %#x %u", stream, buffer, stride));
+  });
+  Fake<Stdcall, void(uint32_t, uint32_t, uint32_t)>(0x17CE70, [&](uint32_t primitive, uint32_t n, uint32_t) {
+    drawing.push_back(LoadingCall("indexed %u %u", primitive, n));
+  });
+  Fake<Stdcall, void(uint32_t, uint32_t)>(0x17E780, [&](uint32_t buffer, uint32_t base) {
+    drawing.push_back(LoadingCall("indices %#x %u", buffer, base));
+  });
   Fake<Stdcall, void(uint32_t)>(0x17D170, [](uint32_t) {});
   Fake<Stdcall, void()>(0x17D1B0, [] {});
   Fake<Stdcall, void(uint32_t, float, float)>(0x17D0D0, [](uint32_t, float, float) {});
   Fake<Stdcall, void(uint32_t, float, float, float, float)>(0x17D110, [](uint32_t, float, float, float, float) {});
-  Fake<Stdcall, uint32_t(uint32_t)>(0x17F0B0, [](uint32_t) { return 0u; });
+  std::vector<uint32_t> released;
+  Fake<Stdcall, uint32_t(uint32_t)>(0x17F0B0, [&](uint32_t r) {
+    released.push_back(r);
+    return 0u;
+  });
 
   // Preset A (10, 20) -> (30, 50), preset B (-40, -60) -> (70, 90); the fraction 0.25.
   const std::pair<uint32_t, float> planted[] = {{0x1B4F10, 10},  {0x1B4F0C, 20},  {0x1B49C4, 30}, {0x1B4950, 50},
@@ -762,6 +791,17 @@ TEST_F(LoadingThreadTest, TheRightStickSteersTheWindOfTheFlag) {
   EXPECT_EQ(deleted, (std::vector<uint32_t>{model, 1}));
   EXPECT_EQ(LoadingModel.Get(), 0u);
   EXPECT_EQ(LoadingDrawMutex.Get(), 0u);
+  // The resources go back in their order: the two palettes, the buffers, the two textures.
+  EXPECT_EQ(released, (std::vector<uint32_t>{0xB400, 0xB600, 0xB100, 0xB200, 0xB300, 0xB500}));
+  // The first frame's background: the fade colour, the constant vectors and rows, the mesh's
+  // buffers and texture, the program, the view matrix and one strip of 508 indices; then the
+  // logo's font.
+  const std::vector<std::string> backgroundDraw = {
+      "pconst 0 1",         "vconst -92 1", "vconst -91 1",   "vconst -90 1", "vconst -89 1",
+      "vconst -95 3",       "vconst -88 1", "stream 0 0xb100 32", "indices 0xb200 0",
+      "texture 0 0xb300 0xb400", "program 0", "shader 1", "vconst -86 4", "indexed 6 508", "font 0xf0b2"};
+  ASSERT_GE(drawing.size(), backgroundDraw.size());
+  EXPECT_EQ(std::vector<std::string>(drawing.begin(), drawing.begin() + long(backgroundDraw.size())), backgroundDraw);
   // The end waits for the drawing mutex without limit and releases it.
   EXPECT_EQ(ending, (std::vector<std::string>{"wait 0x907 0xffffffff", "release 0x907"}));
 
