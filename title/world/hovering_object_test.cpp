@@ -90,7 +90,7 @@ TEST_F(HoveringObjectTest, ConstructionRestsAboveTheFloorOrTheStart) {
     EXPECT_EQ(PartOf(self).shadowFlags & 1, 1);
     // The base, the list state, the render part's shadow bit, the mask's bit 0x20, then the floor.
     EXPECT_EQ(calls, (std::vector<std::string>{"base 1B4C88 10 20 30 51F0", "ctor.part " + Hex(self + 88),
-                                               "definition " + Hex(self), "list10 " + Hex(self), "part.shadow 1",
+                                               "definition " + Hex(self), "list10 " + Hex(self), "part.shadow " + Hex(self + 88) + " 1",
                                                "mask " + Hex(self) + " 10000 22", "floor 7A5E0 10 20 30 2.5"}))
         << int(k.flags) << " " << k.floor;
   }
@@ -160,8 +160,8 @@ TEST_F(HoveringObjectTest, DrawPreparesAndSetsBothColours) {
   const uint32_t self = Build();
   calls.clear();
   Call<Thiscall, void(uint32_t)>(0xF854A, self);
-  EXPECT_EQ(calls, (std::vector<std::string>{"prepare " + Hex(self) + " 1 1", "part.colourA 64ACC8",
-                                             "part.colourB 201E4878"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"prepare " + Hex(self) + " 1 1", "part.colourA " + Hex(self) + " 64ACC8",
+                                             "part.colourB " + Hex(self) + " 201E4878"}));
 }
 
 TEST_F(HoveringObjectTest, TestStateBit20ReturnsTheWholeWord) {

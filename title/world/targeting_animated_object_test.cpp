@@ -249,7 +249,8 @@ TEST_F(TargetingBeamTest, BeamFadesTheTargetAndFinishes) {
     for (uint32_t a : alphas) {
       calls.clear();
       Call<Thiscall, void(uint32_t)>(0xF8A21, self);
-      EXPECT_EQ(Matching("part.colourA "), (std::vector<std::string>{"part.colourA " + Hex(a << 24)})) << mode;
+      EXPECT_EQ(Matching("part.colourA "), (std::vector<std::string>{"part.colourA " + Hex(t.address) + " " + Hex(a << 24)}))
+          << mode;
       EXPECT_EQ(Count("emit 452A28 "), 50);
       EXPECT_EQ(Count("emit 452A80 "), 10);
     }
@@ -409,7 +410,7 @@ TEST_F(TargetingBeamTest, StateThreeCallsUpAnObjectOnItsFirstFrame) {
   EXPECT_EQ(Game(held.address).stateMaskLow & 0x800, 0x800u);
   EXPECT_EQ(Matching("params."), (std::vector<std::string>{"params.8 1.5", "params.14 2.5", "params.8 3.5",
                                                            "params.6 65534"}));
-  EXPECT_TRUE(Called("slot14 0"));
+  EXPECT_TRUE(Called("slot14 " + Hex(held.address) + " 0"));
   EXPECT_TRUE(Called("typedC 0 1 15 0"));
   EXPECT_EQ(Game(held.address).flags70, 0x43);
   EXPECT_EQ(Target0(self), held.address);

@@ -608,7 +608,8 @@ TEST_F(TypeNameFactoryRowsTest, RowWithItsOwnFinish) {
   ASSERT_NE(o, 0u);
   const std::string h = Hex(o);
   EXPECT_EQ(calls, (std::vector<std::string>{"new 264", "ctor 1C4660 X Y Z H P", "mask " + h + " 1001 8",
-                                             "hitPoints.current 40", "hitPoints.max 40", "setHeading " + h + " 1234",
+                                             "hitPoints.current " + h + " 40", "hitPoints.max " + h + " 40",
+                                             "setHeading " + h + " 1234",
                                              "pack packA", "pack packB", "effects " + h}));
   EXPECT_EQ(memory::Load32(o + 232), 4u);
   EXPECT_EQ(Game(o).name, 0x1C4660u);  // no name of the factory's stored over it
