@@ -193,7 +193,7 @@ TEST_F(RewardPickupTest, ConstructorSetsItsFieldsAndSnapsTheGround) {
                          "base 0 3 -4 20 0", "ctor.part " + Hex(self + 96), "mask " + Hex(self) + " 10200 2", "definition " + Hex(self),
                          "list10 " + Hex(self), "word8 " + Hex(self) + " 4.5", "random " + Hex(self),
                          "randomFloat " + Hex(self), "randomFloat " + Hex(self), "floor 7A5E0 3 -4 20 2.5",
-                         "place 32"}));
+                         "place " + Hex(self) + " 32"}));
   }
   PlantU8(0x2AFCDD, 0);
 }
