@@ -37,7 +37,10 @@ class RenderPartCommandsTest : public world_testing::CommandTest {
       mode[k] = Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>([this, k](uint32_t m, uint32_t o, uint32_t v) {
         Log("mode." + std::to_string(k) + " " + Hex(m) + " " + Hex(o) + " " + Hex(v));
       });
-    mode[8] = Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t) { return 0x3Du; });
+    mode[8] = Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t m) {
+      EXPECT_EQ(m, modeObject);
+      return 0x3Du;
+    });
     for (uint32_t k : {12u, 13u})
       mode[k] = Stub<Thiscall, void(uint32_t, uint32_t, int16_t)>([this, k](uint32_t m, uint32_t item, int16_t v) {
         Log("mode." + std::to_string(k) + " " + Hex(m) + " " + Hex(item) + " " + std::to_string(v));
@@ -47,7 +50,8 @@ class RenderPartCommandsTest : public world_testing::CommandTest {
     pose[3] = Stub<Thiscall, void(uint32_t, uint8_t, float)>([this](uint32_t p, uint8_t ch, float w) {
       Log("pose.3 " + Hex(p) + " " + std::to_string(ch) + " " + Num(w));
     });
-    pose[4] = Stub<Thiscall, double(uint32_t, uint8_t)>([this](uint32_t, uint8_t ch) {
+    pose[4] = Stub<Thiscall, double(uint32_t, uint8_t)>([this](uint32_t p, uint8_t ch) {
+      EXPECT_EQ(p, poseObject);
       Log("pose.4 " + std::to_string(ch));
       return poseWeight;
     });

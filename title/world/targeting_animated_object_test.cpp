@@ -50,6 +50,7 @@ class TargetingObjectTest : public WorldTest {
     Fake<Thiscall, void(uint32_t)>(0xFED30, [this](uint32_t o) { Log("animated.update " + Hex(o)); });
     Fake<Thiscall, void(uint32_t)>(0xF869B, [this](uint32_t o) { Log("animated.draw " + Hex(o)); });
     Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0xF8637, [this](uint32_t o, uint32_t a, uint32_t f) {
+      EXPECT_EQ(o, building);
       Log("play " + Hex(a) + " " + std::to_string(f));
     });
     Fake<Cdecl, int32_t(int32_t, int32_t)>(0x22E7E, [this](int32_t lo, int32_t hi) {
@@ -58,26 +59,35 @@ class TargetingObjectTest : public WorldTest {
     });
     Fake<Cdecl, bool(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
         components::kAttachTypedComponentFAt, [this](uint32_t o, uint32_t a, uint32_t b, uint32_t cc, uint32_t d) {
+          EXPECT_EQ(o, building);
           Log("typedF " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(cc) + " " +
               std::to_string(d));
           return true;
         });
-    Fake<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x3596E, [this](uint32_t, uint32_t a, uint32_t b,
+    Fake<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x3596E, [this](uint32_t o, uint32_t a, uint32_t b,
                                                                                  uint32_t cc) {
-      Log("typedJ " + std::to_string(a + b + cc));
+      EXPECT_EQ(o, building);
+      Log("typedJ " + std::to_string(a) + std::to_string(b) + std::to_string(cc));
       return 1;
     });
-    Fake<Cdecl, bool(uint32_t)>(0x337A7, [this](uint32_t) {
+    Fake<Cdecl, bool(uint32_t)>(0x337A7, [this](uint32_t o) {
+      EXPECT_EQ(o, building);
       Log("marker");
       return true;
     });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A217, [this](uint32_t, uint32_t v) { Log("short68 " + Hex(v)); });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A217, [this](uint32_t o, uint32_t v) {
+      EXPECT_EQ(o, building);
+      Log("short68 " + Hex(v));
+    });
     Fake<Cdecl, void(uint32_t)>(0x5AA98, [this](uint32_t o) { Log("retire " + Hex(o)); });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0xDBD5E, [this](uint32_t o, uint32_t r) { Log("living " + Hex(r)); });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0xDBD5E, [this](uint32_t o, uint32_t r) {
+      Log("living " + Hex(r) + (o == building ? "" : " elsewhere"));
+    });
     Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t o) { Log("free " + Hex(o)); });
   }
+  uint32_t building = 0;  // the object under test
   uint32_t Build() {
-    const uint32_t self = Alloc(kTargetingObjectSize);
+    const uint32_t self = building = Alloc(kTargetingObjectSize);
     memory::FillGuest(self + 336, 0xCD, 64);
     EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(0xFEDE1, self, 0x1C1111,
                                                                                            1.0f, 2.0f, 3.0f, 0x5150)),
@@ -112,7 +122,7 @@ TEST_F(TargetingObjectTest, ConstructionClearsTheFieldsAndAttachesItsComponents)
   EXPECT_EQ(memory::Load32(memory::Load32(0x452A20) + 12), self);  // in the global list
   EXPECT_EQ(calls, (std::vector<std::string>{
                        "animated 1C1111 1 2 3 5150", "range 0 5", "range 6 13", "range 14 22", "range 23 30",
-                       "typedF 0 5 1 2", "typedF 6 13 7 2", "typedF 14 22 15 2", "typedF 23 31 24 2", "typedJ 3",
+                       "typedF 0 5 1 2", "typedF 6 13 7 2", "typedF 14 22 15 2", "typedF 23 31 24 2", "typedJ 111",
                        "marker", "short68 2", "mask " + Hex(self) + " 10000 92"}));
 }
 
@@ -229,7 +239,10 @@ class TargetingBeamTest : public TargetingObjectTest {
           Log("point " + std::to_string(t) + " " + Num(a) + " " + Num(b) + " " + Num(cc) + " " + Num(d) + " " + Num(e) +
               " " + Num(f) + " " + Num(v));
         });
-    Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.5; });
+    Fake<Thiscall, double(uint32_t)>(0x5A07F, [this](uint32_t o) {
+      EXPECT_EQ(o, building);
+      return 0.5;
+    });
   }
 };
 
