@@ -286,11 +286,12 @@ class HoveringPickUpTest : public HoveringObjectTest {
           Log("format " + Hex(format) + " " + Num(v) + " " + Hex(a | b | cc | d | e | f | g));
           wide = out;
         });
+    const uint32_t keyed = Alloc(8);
     const uint32_t keyedTable = SlotTable({{5, Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>(
-                                                   [this](uint32_t, uint32_t zero, uint32_t text) {
+                                                   [this, keyed](uint32_t k, uint32_t zero, uint32_t text) {
+                                                     EXPECT_EQ(k, keyed);
                                                      Log("keyed " + Hex(zero) + " " + Hex(text));
                                                    })}});
-    const uint32_t keyed = Alloc(8);
     memory::Store32(keyed, keyedTable);
     Fake<Cdecl, uint32_t()>(0x113CA, [keyed] { return keyed; });
     element = Alloc(64);
@@ -338,11 +339,14 @@ TEST_F(HoveringPickUpTest, FirstPickUpUsesTheFirstKeyLaterOnesTheOther) {
                        "soundAt 101C71D0 4 5 6 1", "format 1B4820 1 0", "keyed 0 " + Hex(wide), "hud 1C71C8 1",
                        "fade " + Hex(element) + " 30", "hud.param " + Hex(element) + " 1C71B0", "retire " + Hex(first)}));
   EXPECT_EQ(H(first).taken, 1);
+  // A later pick-up, by the hero of player index 1: the count 2, the other key, the argument 2.
   const uint32_t second = Resting();
   calls.clear();
   Take(second, Taker(1));
-  EXPECT_TRUE(Called("format 1B4820 2 0"));
-  EXPECT_TRUE(Called("hud 1C71C0 2"));
+  EXPECT_EQ(calls, (std::vector<std::string>{
+                       "manager", "new 104", "effect " + Hex(second + 56) + " 5", "add orb", "item 1B47DC 1C71D0 1",
+                       "soundAt 101C71D0 4 5 6 1", "format 1B4820 2 0", "keyed 0 " + Hex(wide), "hud 1C71C0 2",
+                       "fade " + Hex(element) + " 30", "hud.param " + Hex(element) + " 1C71B0", "retire " + Hex(second)}));
 }
 
 TEST_F(HoveringPickUpTest, AFullListPlaysVoiceLineTwelve) {
@@ -350,10 +354,10 @@ TEST_F(HoveringPickUpTest, AFullListPlaysVoiceLineTwelve) {
   count = 3;
   const uint32_t self = Resting();
   Take(self, Taker(1));
-  EXPECT_TRUE(Called("voice 1 12"));
-  EXPECT_EQ(Count("soundAt "), 0);
-  EXPECT_TRUE(Called("format 1B4820 3 0"));
-  EXPECT_TRUE(Called("hud 1C71C0 2"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"manager", "new 104", "effect " + Hex(self + 56) + " 5", "add orb",
+                                             "voice 1 12", "format 1B4820 3 0", "keyed 0 " + Hex(wide),
+                                             "hud 1C71C0 2", "fade " + Hex(element) + " 30",
+                                             "hud.param " + Hex(element) + " 1C71B0", "retire " + Hex(self)}));
   // no entry for the name: count 0, the later key
   namePlace = 99;
   calls.clear();

@@ -318,9 +318,9 @@ TEST_F(TargetingBeamTest, DamagesNamedObjectsBehindItsFacingEvery120Ticks) {
         return 0u;
       });
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t k, uint32_t, uint32_t amountOut,
+      0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t k, uint32_t extra, uint32_t amountOut,
                       uint32_t resultOut, uint32_t impulse) {
-        EXPECT_EQ(amountOut | resultOut | impulse, 0u) << "no outputs, no impulse";
+        EXPECT_EQ(extra | amountOut | resultOut | impulse, 0u) << "no further flags, no outputs, no impulse";
         Log("damage " + Hex(t) + " " + Hex(a) + " " + Num(lo) + " " + Num(hi) + " " + std::to_string(k));
         return 0u;
       });
@@ -336,10 +336,21 @@ TEST_F(TargetingBeamTest, DamagesNamedObjectsBehindItsFacingEvery120Ticks) {
 
 TEST_F(TargetingObjectTest, SequenceRunsThroughItsStates) {
   const uint32_t self = Build();
-  Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, float)>(0x6CBC6, [this](uint32_t p, uint32_t n, uint32_t, float) {
-    Log("sound " + Hex(n));
+  Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, float)>(0x6CBC6, [this, self](uint32_t p, uint32_t n, uint32_t o,
+                                                                                 float v) {
+    Log("sound " + Hex(p) + " " + Hex(n) + (o == self ? " self " : " other ") + Num(v));
     return 1;
   });
+  // The sequence's own steps, in order (the beam's particles and trail are the beam tests').
+  const auto steps = [this] {
+    std::vector<std::string> out;
+    for (const std::string& k : calls)
+      if (k.rfind("play", 0) == 0 || k.rfind("sound", 0) == 0 || k.rfind("mask", 0) == 0 ||
+          k.rfind("animated", 0) == 0)
+        out.push_back(k);
+    return out;
+  };
+  const std::string o = Hex(self);
   state::GameTick = 1;
   calls.clear();
   Call<Thiscall, void(uint32_t)>(0xFEF93, self);
@@ -352,7 +363,7 @@ TEST_F(TargetingObjectTest, SequenceRunsThroughItsStates) {
     Call<Thiscall, void(uint32_t)>(0xFEF93, self);
   };
   step(0);
-  EXPECT_TRUE(Called("play 1C73C0 6"));
+  EXPECT_EQ(steps(), (std::vector<std::string>{"animated.update " + o, "play 1C73C0 6"}));
   EXPECT_EQ(T(self).state, 1);
   step(0);
   EXPECT_EQ(T(self).state, 1);
@@ -363,9 +374,8 @@ TEST_F(TargetingObjectTest, SequenceRunsThroughItsStates) {
   T(self).finished = 1;  // a stop request before state 3 waits
   step(0x400);
   EXPECT_EQ(T(self).state, 4);  // entered 3, then the stop request takes it on
-  EXPECT_TRUE(Called("play 1C5F9C 3"));
-  EXPECT_TRUE(Called("sound 1C73A0"));
-  EXPECT_TRUE(Called("play 1C7374 6"));
+  EXPECT_EQ(steps(), (std::vector<std::string>{"animated.update " + o, "play 1C5F9C 3", "sound 1C7394 1C73A0 self 1",
+                                               "mask " + o + " 10000 92", "play 1C7374 6", "mask " + o + " 10000 92"}));
   EXPECT_EQ(T(self).beamShown, 0);
   EXPECT_EQ(T(self).base.takesDamage, 0);
   EXPECT_EQ(Game(self).stateMaskHigh, 0x92u);
@@ -374,7 +384,7 @@ TEST_F(TargetingObjectTest, SequenceRunsThroughItsStates) {
   step(0x80);
   EXPECT_EQ(T(self).state, 5);
   step(0x80);
-  EXPECT_TRUE(Called("play 1C7358 3"));
+  EXPECT_EQ(steps(), (std::vector<std::string>{"animated.update " + o, "play 1C7358 3"}));
   EXPECT_EQ(T(self).state, 0);
   EXPECT_EQ(T(self).running, 0);
   EXPECT_EQ(T(self).finished, 0);
@@ -382,8 +392,9 @@ TEST_F(TargetingObjectTest, SequenceRunsThroughItsStates) {
 
 TEST_F(TargetingBeamTest, StateThreeCallsUpAnObjectOnItsFirstFrame) {
   const uint32_t self = Build();
-  Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, float)>(0x6CBC6, [this](uint32_t, uint32_t n, uint32_t, float) {
-    Log("sound " + Hex(n));
+  Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, float)>(0x6CBC6, [this, self](uint32_t p, uint32_t n, uint32_t o,
+                                                                                 float v) {
+    Log("sound " + Hex(p) + " " + Hex(n) + (o == self ? " self " : " other ") + Num(v));
     return 1;
   });
   FakeObject& first = MakeObject();
@@ -397,7 +408,8 @@ TEST_F(TargetingBeamTest, StateThreeCallsUpAnObjectOnItsFirstFrame) {
         return held.address;
       });
   Fake<Cdecl, bool(uint32_t, uint32_t, float, uint32_t, uint32_t)>(
-      0x339CB, [this](uint32_t o, uint32_t a, float v, uint32_t b, uint32_t k) {
+      0x339CB, [this, &held](uint32_t o, uint32_t a, float v, uint32_t b, uint32_t k) {
+        EXPECT_EQ(o, held.address);
         Log("typedC " + Hex(a) + " " + Num(v) + " " + std::to_string(b) + " " + std::to_string(k));
         return true;
       });
@@ -419,17 +431,21 @@ TEST_F(TargetingBeamTest, StateThreeCallsUpAnObjectOnItsFirstFrame) {
   T(self).destination = {4, 5, 6};
   calls.clear();
   Call<Thiscall, void(uint32_t)>(0xFEF93, self);
-  EXPECT_TRUE(Called("hook drone 4 5 6 0 0"));
   EXPECT_EQ(Game(held.address).stateMaskLow & 0x800, 0x800u);
-  EXPECT_EQ(Matching("params."), (std::vector<std::string>{"params.8 1.5", "params.14 2.5", "params.8 3.5",
-                                                           "params.6 65534"}));
-  EXPECT_TRUE(Called("slot14 " + Hex(held.address) + " 0"));
-  EXPECT_TRUE(Called("typedC 0 1 15 0"));
+  // The call-up in its order, then the frame's sound (the beam's particles are the beam tests').
+  std::vector<std::string> callUp;
+  for (const std::string& k : calls)
+    if (k.rfind("emit", 0) != 0 && k.rfind("trail", 0) != 0 && k.rfind("point", 0) != 0 &&
+        k.rfind("part.", 0) != 0 && k.rfind("animated", 0) != 0)
+      callUp.push_back(k);
+  EXPECT_EQ(callUp, (std::vector<std::string>{
+                        "hook drone 4 5 6 0 0", "mask " + Hex(held.address) + " 10800 2", "params.8 1.5",
+                        "params.14 2.5", "params.8 3.5", "params.6 65534", "slot14 " + Hex(held.address) + " 0",
+                        "typedC 0 1 15 0", "manager", "effect " + Hex(self + 388) + " 6",
+                        "sound 1C7394 1C7380 self 1"}));
   EXPECT_EQ(Game(held.address).flags70, 0x43);
   EXPECT_EQ(Target0(self), held.address);
   EXPECT_EQ(memory::Load32(T(self).heldB + 12), held.address);
-  EXPECT_TRUE(Called("effect " + Hex(self + 388) + " 6"));
-  EXPECT_TRUE(Called("sound 1C7380"));
   EXPECT_EQ(Count("emit 452A28 "), 50);  // the beam runs on the new target
   EXPECT_EQ(T(self).stateFrames, 1);
   calls.clear();
