@@ -225,12 +225,19 @@ class MeleeAttackUpdateTest : public testing_guest::GuestTest {
   // The sweep of a lifted object (carry mode 1) meets nothing.
   void QuietSweep() {
     HeroSlots({{7, 0x0F7007}});
-    Fake<Thiscall, double(uint32_t)>(0x0F7007, [](uint32_t) { return 2.0; });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [](uint32_t, uint32_t out) {
+    Fake<Thiscall, double(uint32_t)>(0x0F7007, [this](uint32_t h) {
+      EXPECT_EQ(h, hero);
+      return 2.0;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [this](uint32_t h, uint32_t out) {
+      EXPECT_EQ(h, hero);
       memory::StoreF32(out, 1.0f), memory::StoreF32(out + 4, 0.0f), memory::StoreF32(out + 8, 0.0f);
       return out;
     });
-    Fake<Thiscall, double(uint32_t)>(0x7EA21, [](uint32_t) { return 1.0; });
+    Fake<Thiscall, double(uint32_t)>(0x7EA21, [this](uint32_t h) {
+      EXPECT_EQ(h, hero);
+      return 1.0;
+    });
     Fake<Cdecl, uint32_t(uint32_t)>(0x36CC4, [](uint32_t m) { return m; });
     Fake<Cdecl, uint32_t(uint32_t, int32_t, int32_t)>(0x3836A, [](uint32_t m, int32_t, int32_t) { return m; });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x372FB, [](uint32_t out, uint32_t, uint32_t v) {
@@ -907,7 +914,12 @@ TEST_F(MeleeAttackUpdateTest, TheFullMeterTriplesTheAmountAndCostsATier) {
   reach = target;
   memory::Store32(target + 84, 0x10);
   PlantU8(hero + 966, 1);
-  Fake<Cdecl, double(uint32_t)>(0x112FF, [](uint32_t) { return 1.0; });
+  Fake<Cdecl, double(uint32_t)>(0x112FF, [](uint32_t v) {  // normalises in place, answers the length
+    math::Vec3f& d = memory::Ref<math::Vec3f>(v);
+    const double n = std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
+    if (n > 0.0) d = {float(d.x / n), float(d.y / n), float(d.z / n)};
+    return n;
+  });
   HitFrame();
   ASSERT_EQ(strikes.size(), 1u);
   EXPECT_EQ(strikes[0].hit & 0x10000000, 0x10000000u);
