@@ -44,26 +44,39 @@ class HeroMoveStepTest : public testing_guest::GuestTest {
       ++positionReads;
       return position;
     });
-    Fake<Thiscall, uint32_t(uint32_t)>(Slot(34), [this](uint32_t) { return motion; });
-    Fake<Thiscall, uint32_t(uint32_t)>(Slot(41), [this](uint32_t) { return list; });
+    Fake<Thiscall, uint32_t(uint32_t)>(Slot(34), [this](uint32_t self) {
+      EXPECT_EQ(self, hero);
+      return motion;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(Slot(41), [this](uint32_t self) {
+      EXPECT_EQ(self, hero);
+      return list;
+    });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(Slot(102), [this](uint32_t self, uint32_t type) {
       EXPECT_EQ(self, list);
       return type == componentType ? 0x4444u : 0u;
     });
-    Fake<Thiscall, double(uint32_t)>(Slot(113), [this](uint32_t) { return factor; });
+    Fake<Thiscall, double(uint32_t)>(Slot(113), [this](uint32_t self) {
+      EXPECT_EQ(self, list);
+      return factor;
+    });
     Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(Slot(204), [this](uint32_t self, uint32_t owner, uint32_t v) {
       EXPECT_EQ(self, motion);
       EXPECT_EQ(owner, hero);
       EXPECT_EQ(v, 0x44A810u);
       Log("motion set");
     });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(Slot(205), [this](uint32_t, uint32_t out) {
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(Slot(205), [this](uint32_t self, uint32_t out) {
+      EXPECT_EQ(self, motion);
       PlantF32(out, 0.0f);
       PlantF32(out + 4, 0.0f);
       PlantF32(out + 8, memberZ);
       return out;
     });
-    Fake<Thiscall, double(uint32_t)>(Slot(209), [this](uint32_t) { return memberRise; });
+    Fake<Thiscall, double(uint32_t)>(Slot(209), [this](uint32_t self) {
+      EXPECT_EQ(self, motion);
+      return memberRise;
+    });
     Fake<Thiscall, uint16_t(uint32_t, float)>(0x7DDC8, [this](uint32_t self, float rate) {
       EXPECT_EQ(self, hero);
       Log("animate " + F(rate));
@@ -108,7 +121,10 @@ class HeroMoveStepTest : public testing_guest::GuestTest {
       EXPECT_EQ(self, hero);
       return type == attachedType ? 0x5555u : 0u;
     });
-    Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.5; });
+    Fake<Thiscall, double(uint32_t)>(0x5A07F, [this](uint32_t self) {
+      EXPECT_EQ(self, hero);  // the hero's own generator
+      return 0.5;
+    });
     Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
         0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t w1, uint32_t w2,
                         uint32_t w3, uint32_t w4) {
