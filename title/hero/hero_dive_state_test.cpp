@@ -24,13 +24,26 @@ class HeroDiveStateTest : public HeroStateFixture {
     for (uint32_t k : {0u, 1u, 2u, 34u, 41u}) heroSlots[k] = memory::Load32(heroVtable + 4 * k);
     heroSlots[38] = FixtureSlot(38);
     PlantU32(hero, FixtureTable(heroSlots));
-    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(38), [this](uint32_t) { return part; });
-    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(307), [this](uint32_t) { return renderFlag; });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(FixtureSlot(308), [this](uint32_t, uint32_t v) {
+    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(38), [this](uint32_t h) {
+      EXPECT_EQ(h, hero);
+      return part;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(307), [this](uint32_t p) {
+      EXPECT_EQ(p, part);
+      return renderFlag;
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(FixtureSlot(308), [this](uint32_t p, uint32_t v) {
+      EXPECT_EQ(p, part);
       Log("render " + std::to_string(v));
     });
-    Fake<Thiscall, double(uint32_t)>(FixtureSlot(315), [](uint32_t) { return 28.0; });
-    Fake<Thiscall, int32_t(uint32_t)>(0x7E7A9, [this](uint32_t) { return H().carryMode; });
+    Fake<Thiscall, double(uint32_t)>(FixtureSlot(315), [this](uint32_t p) {
+      EXPECT_EQ(p, part);
+      return 28.0;
+    });
+    Fake<Thiscall, int32_t(uint32_t)>(0x7E7A9, [this](uint32_t h) {
+      EXPECT_EQ(h, hero);
+      return H().carryMode;
+    });
     Fake<Cdecl, bool(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t, uint32_t, uint32_t, uint32_t,
                      float, float)>(
         0x33914, [this](uint32_t o, uint32_t a, uint32_t b, uint32_t cc, uint32_t len, float w, uint32_t r,
