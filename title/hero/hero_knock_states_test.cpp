@@ -15,14 +15,22 @@ class HeroKnockStatesTest : public HeroStateFixture {
   void SetUp() override {
     HeroStateFixture::SetUp();
     H().player = 1;
-    Fake<Thiscall, void(uint32_t, int32_t)>(0x7F496, [this](uint32_t, int32_t k) { Log("sound " + std::to_string(k)); });
-    Fake<Thiscall, void(uint32_t)>(0x84DCB, [this](uint32_t) { Log("drop"); });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x82769, [this](uint32_t, uint32_t w) {
-      Log("release " + std::to_string(w));
+    // Each is handed the hero; a line marked "?" names a call made on another object.
+    Fake<Thiscall, void(uint32_t, int32_t)>(0x7F496, [this](uint32_t h, int32_t k) {
+      Log((h == hero ? "sound " : "? sound ") + std::to_string(k));
     });
-    Fake<Thiscall, void(uint32_t, int32_t)>(0x7E79C, [this](uint32_t, int32_t m) { Log("carry " + std::to_string(m)); });
-    Fake<Thiscall, void(uint32_t)>(0x7E8A7, [this](uint32_t) { Log("base tracks"); });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x7DEAA, [this](uint32_t, uint32_t a) { return a == playing; });
+    Fake<Thiscall, void(uint32_t)>(0x84DCB, [this](uint32_t h) { Log(h == hero ? "drop" : "? drop"); });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x82769, [this](uint32_t h, uint32_t w) {
+      Log((h == hero ? "release " : "? release ") + std::to_string(w));
+    });
+    Fake<Thiscall, void(uint32_t, int32_t)>(0x7E79C, [this](uint32_t h, int32_t m) {
+      Log((h == hero ? "carry " : "? carry ") + std::to_string(m));
+    });
+    Fake<Thiscall, void(uint32_t)>(0x7E8A7, [this](uint32_t h) { Log(h == hero ? "base tracks" : "? base tracks"); });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x7DEAA, [this](uint32_t h, uint32_t a) {
+      EXPECT_EQ(h, hero);
+      return a == playing;
+    });
     Fake<Cdecl, void(uint32_t)>(kEmitHitDustAt, [this](uint32_t h) {
       EXPECT_EQ(h, hero);
       Log("dust");
@@ -277,7 +285,9 @@ TEST_F(HeroKnockStatesTest, RecoveryInTheAir) {
   const uint32_t companion = Alloc(8);
   PlantU32(companion, FixtureTable({0, FixtureSlot(300)}));
   H().companion = companion;
-  Fake<Thiscall, void(uint32_t)>(FixtureSlot(300), [this](uint32_t) { Log("companion"); });
+  Fake<Thiscall, void(uint32_t)>(FixtureSlot(300), [this, companion](uint32_t o) {
+    Log(o == companion ? "companion" : "? companion");
+  });
   Tick(109);
   RunWith(kKnockbackUpdateAt, 4, pad);
   EXPECT_EQ(calls, (std::vector<std::string>{"move 5 pad", "companion", "request 0"}));

@@ -134,7 +134,10 @@ TEST_F(HeroPowerUseStateTest, HeldHeroDropsStraightDown) {
   U().power = power;
   H().holdMovement = 1;
   motionVelocity = {1.0f, 2.0f, 3.0f};
-  Fake<Thiscall, double(uint32_t)>(FixtureSlot(209), [](uint32_t) { return -0.5; });
+  Fake<Thiscall, double(uint32_t)>(FixtureSlot(209), [this](uint32_t m) {
+    EXPECT_EQ(m, motion);
+    return -0.5;
+  });
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
       0x5C83C, [this](uint32_t o, uint32_t d, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
         EXPECT_EQ(o, hero);
