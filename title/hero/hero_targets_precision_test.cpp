@@ -23,7 +23,10 @@ class HeroTargetsPrecisionTest : public testing_guest::GuestTest {
     hero = Object(0, 0);
     Fake<Thiscall, uint32_t(uint32_t)>(kPrecisionTestPosition, [](uint32_t o) { return o + 1900; });
     Fake<Thiscall, double(uint32_t)>(kPrecisionTestRadius, [](uint32_t o) { return memory::LoadF32(o + 1912); });
-    Fake<Thiscall, double(uint32_t)>(kPrecisionTestHeight, [](uint32_t) { return 1.0; });
+    Fake<Thiscall, double(uint32_t)>(kPrecisionTestHeight, [this](uint32_t o) {
+      EXPECT_TRUE(o == hero || o == target);
+      return 1.0;
+    });
     Fake<Cdecl, void(float, float, float, int32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t)>(
         0xE5AB8, [this](float, float, float, int32_t, float, float, uint32_t, uint32_t, uint32_t list, uint32_t, float,
                         uint32_t) {
@@ -32,15 +35,17 @@ class HeroTargetsPrecisionTest : public testing_guest::GuestTest {
           memory::Store32(node + 12, target);
         });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x5293A, [](uint32_t cursor, uint32_t list, uint32_t, uint32_t) {
+        0x5293A, [this](uint32_t cursor, uint32_t list, uint32_t, uint32_t) {
+          cursorAt = cursor;
           memory::Store32(cursor + 4, memory::Load32(list));
           return 0u;
         });
-    Fake<Thiscall, uint32_t(uint32_t)>(0x529B5, [](uint32_t cursor) {
+    Fake<Thiscall, uint32_t(uint32_t)>(0x529B5, [this](uint32_t cursor) {
+      EXPECT_EQ(cursor, cursorAt);
       memory::Store32(cursor + 4, memory::Load32(memory::Load32(cursor + 4)));
       return 0u;
     });
-    Fake<Thiscall, void(uint32_t)>(0x5299D, [](uint32_t) {});
+    Fake<Thiscall, void(uint32_t)>(0x5299D, [this](uint32_t cursor) { EXPECT_EQ(cursor, cursorAt); });
     Fake<Cdecl, double(uint32_t)>(0x112B8, [](uint32_t v) {
       const double x = memory::LoadF32(v), y = memory::LoadF32(v + 4);
       return std::sqrt(x * x + y * y);
@@ -65,7 +70,7 @@ class HeroTargetsPrecisionTest : public testing_guest::GuestTest {
         kCollectTargetsInRangeAt, hero, 0xCCCCCCCC, 5.0f, uint8_t(0), 4.0f, 0u, 0u, uint8_t(0));
     return linked.size() == 1;
   }
-  uint32_t vtable = 0, hero = 0, target = 0;
+  uint32_t vtable = 0, hero = 0, target = 0, cursorAt = 0;
   std::vector<uint32_t> linked;
 };
 
