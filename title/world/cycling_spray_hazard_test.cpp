@@ -289,7 +289,10 @@ TEST_F(CyclingSprayHazardTest, RayOnTicksThatAreMultiplesOfFifteen) {
   uint32_t plain = 0, marked = 0;
   plain = MakeObject(96, {0, 0, 0}, {{41, Stub<uint32_t(uint32_t)>([this, &plain](uint32_t o) {
                                          EXPECT_EQ(o, plain);
-                                         return MakeComponents([](uint32_t) { return false; });
+                                         return MakeComponents([](uint32_t t) {
+                                           EXPECT_EQ(t, 0x1DD828u);  // asked for the marker component
+                                           return false;
+                                         });
                                        })}});
   marked = MakeObject(96, {0, 0, 0}, {{41, Stub<uint32_t(uint32_t)>([this, &marked](uint32_t o) {
                                           EXPECT_EQ(o, marked);

@@ -295,8 +295,17 @@ TEST_F(TypeNameFactoryTest, PrefixRowTakesAtMostOneMoreCharacter) {
     EXPECT_EQ(Count("ctor D8FFC"), takes ? 1 : 0) << name;
   }
   PlantString(0x1C46A4, "Ambient99");  // the next row takes what row 71 leaves
+  PlantU32(0x2C2FA4, 0x0E5A00);
   Fake<Thiscall, void(uint32_t, uint32_t, float, float, float, int32_t, uint32_t)>(
-      0x17390, [this](uint32_t, uint32_t, float, float, float, int32_t, uint32_t) { Log("point"); });
+      0x17390, [this](uint32_t view, uint32_t, float px, float py, float pz, int32_t heading, uint32_t properties) {
+        EXPECT_EQ(view, 0x0E5A00u);  // the current view object
+        EXPECT_EQ(px, x);
+        EXPECT_EQ(py, y);
+        EXPECT_EQ(pz, z);
+        EXPECT_EQ(heading, expectedHeading);
+        EXPECT_EQ(properties, props);
+        Log("point");
+      });
   Spawn("Ambient99");
   EXPECT_EQ(Count("point"), 1);
 }
