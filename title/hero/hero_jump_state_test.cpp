@@ -164,7 +164,7 @@ TEST_F(HeroJumpStateTest, EnterTakesOffInItsFirstStep) {
   PlayerSlotOf(0).heroIndex = 4;
   Tick(100);
   RunWith(kJumpUpdateAt, 6, Pad());
-  EXPECT_TRUE(Called("velocity 0 0 9"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"move 0 pad", "velocity 0 0 6", "velocity 0 0 9", "place 1 2 3.25"}));
 }
 
 TEST_F(HeroJumpStateTest, AirAttackOnlyAfterSixTicks) {
@@ -184,9 +184,10 @@ TEST_F(HeroJumpStateTest, AirAttackOnlyAfterSixTicks) {
   EXPECT_EQ(J().hitFrame, 4);  // 9 / 2
   EXPECT_EQ(J().attackStart, 107);
   EXPECT_EQ(J().attackEnd, 107 + 30 - 10);
-  EXPECT_TRUE(Called("play e75 0.6 0.125 800"));
-  EXPECT_TRUE(Called("vertical 0"));
-  EXPECT_TRUE(Called("velocity 0 0 0"));
+  // The step, then the attack begins: its animation, no vertical change, the motion's z cleared,
+  // the targets gathered; no gravity while it runs.
+  EXPECT_EQ(calls, (std::vector<std::string>{"move 0 pad", "play e75 0.6 0.125 800", "vertical 0", "velocity 0 0 0",
+                                             "collect 0"}));
   // The hang: no gravity step while the attack runs.
   calls.clear();
   Tick(108);
@@ -577,11 +578,12 @@ TEST_F(HeroJumpStateTest, AirJumpAndFalling) {
   EXPECT_FALSE(CalledPrefix("request"));
   Tick(123);
   RunWith(kJumpUpdateAt, 6, Pad());
-  EXPECT_TRUE(Called("request 8"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"move 0 pad", "velocity 0 0 -4", "request 8"}));
   // Without an air jump the fall hands over to the dive with a chain of 8.
   Run(kJumpEnterAt, 6);
   RunWith(kJumpUpdateAt, 6, Pad());
-  EXPECT_TRUE(Called("request 10"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"move 0 pad", "velocity 0 0 -4", "velocity 0 0 7", "place 1 2 3.25",
+                                             "request 10"}));
   EXPECT_EQ(memory::Load32(hero + 1532), 8u);
 }
 
@@ -597,13 +599,13 @@ TEST_F(HeroJumpStateTest, HoveringHeroesTakeTheAirJumpIntoHover) {
   H().heroFlags = 1;
   J().fromLedge = 1;
   Run(kJumpEnterAt, 6);
-  EXPECT_TRUE(Called("carry tracks"));
-  EXPECT_TRUE(Called("hover component"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"envelope", "velocity 0 0 4", "companion 1", "view 1", "vertical -0.5",
+                                             "play e22 0.2 0.4 802", "carry tracks", "hover component"}));
   EXPECT_EQ(H().hoverMode, 1);
-  // Falling, a hovering hero goes to state 8 at once.
+  // Falling, a hovering hero goes to state 8 at once, after the gravity step and the lift.
   motionVelocity = {0.0f, 0.0f, -5.0f};
   RunWith(kJumpUpdateAt, 6, Pad());
-  EXPECT_TRUE(Called("request 8"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"move 0 pad", "velocity 0 0 -4", "velocity 0 0 -1", "request 8"}));
   EXPECT_EQ(J().kind, 0);
 }
 
@@ -612,9 +614,10 @@ TEST_F(HeroJumpStateTest, LedgeTest) {
   PlantU8(0x2C3011, 1);
   Run(kJumpEnterAt, 6);
   motionVelocity = {0.0f, 0.0f, 5.0f};
-  ledge = 0.125;
+  ledge = 0.125;  // at the limit: not above it
   RunWith(kJumpUpdateAt, 6, Pad());
-  EXPECT_TRUE(Called("ledge 1.5"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"move 0 pad", "ledge 1.5", "velocity 0 0 6", "velocity 0 0 7",
+                                             "place 1 2 3.25"}));
   EXPECT_EQ(J().kind, 0);
   ledge = 0.25;
   RunWith(kJumpUpdateAt, 6, Pad());
