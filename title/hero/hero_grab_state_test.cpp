@@ -210,8 +210,7 @@ TEST_F(HeroGrabStateTest, ReachableWithinTwiceTheRadius) {
   hits = {Character(3, 10, "guard", -1)};
   landed = {0.0f, 1.0f, 10.0f};
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kGrabFindReachableAt, State(14))), hits[0]);
-  EXPECT_TRUE(Called("move 0 2 0 1"));
-  EXPECT_TRUE(Called("place 0 0 10"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"move 0 2 0 1", "place 0 0 10"}));  // the trial, then back
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kGrabFindReachableRestAt, State(14))), hits[0]);
   // Two radii away or more: no trial.
   calls.clear();
