@@ -88,6 +88,33 @@ class AnimatedObjectTest : public testing_guest::GuestTest {
     return t;
   }
   AnimatedObject& A() { return memory::Ref<AnimatedObject>(self); }
+  // The construction's base, handle, part and activation steps, and the floor asked at the
+  // object's (y, z) with the radius 3.5.
+  void FakeBuildSteps(float wantY, float wantZ) {
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
+        0xDA58E, [this](uint32_t o, uint32_t name, float x, float y, float z, uint32_t w) {
+          EXPECT_EQ(o, self);
+          calls.push_back("base " + std::to_string(name) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
+                          std::to_string(z) + " " + std::to_string(w));
+          memory::Ref<core::GameObject>(o).position = {x, y, z};
+          return o;
+        });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x13C80, [](uint32_t h) { return h; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x14886, [](uint32_t p) { return p; });
+    Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t o) {
+      EXPECT_EQ(o, self);
+      calls.push_back("active");
+    });
+    PlantU32(0x2AFD54, 0x7A5E0);
+    Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x7571A, [wantY, wantZ](uint32_t level, float x, float y,
+                                                                                      float z, float r) {
+      EXPECT_EQ(level, 0x7A5E0u);
+      EXPECT_EQ(y, wantY);
+      EXPECT_EQ(z, wantZ);
+      EXPECT_EQ(r, 3.5f);
+      return double(x) + 0.5;
+    });
+  }
 
   uint32_t self = 0, list = 0, value = 0, hit = 0;
   double current = 10.0;
@@ -216,29 +243,7 @@ TEST_F(AnimatedObjectTest, DefinitionPackNameIsBounded) {
   PlantF32(0x1B49F4, 3.5f);
   PlantBytes(0x1B9570, {'%', 's', '%', 's', 0});
   PlantBytes(0x1B9578, {'.', 'p', 'a', 'k', 0});
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
-      0xDA58E, [this](uint32_t o, uint32_t name, float x, float y, float z, uint32_t w) {
-        EXPECT_EQ(o, self);
-        calls.push_back("base " + std::to_string(name) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
-                        std::to_string(z) + " " + std::to_string(w));
-        memory::Ref<core::GameObject>(o).position = {x, y, z};
-        return o;
-      });
-  Fake<Thiscall, uint32_t(uint32_t)>(0x13C80, [](uint32_t h) { return h; });
-  Fake<Thiscall, uint32_t(uint32_t)>(0x14886, [](uint32_t p) { return p; });
-  Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t o) {
-    EXPECT_EQ(o, self);
-    calls.push_back("active");
-  });
-  PlantU32(0x2AFD54, 0x7A5E0);
-  Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x7571A, [](uint32_t level, float x, float y, float z,
-                                                                        float r) {
-    EXPECT_EQ(level, 0x7A5E0u);
-    EXPECT_EQ(y, 5.0f);
-    EXPECT_EQ(z, 6.0f);
-    EXPECT_EQ(r, 3.5f);
-    return double(x) + 0.5;
-  });
+  FakeBuildSteps(5.0f, 6.0f);
   memory::Store32(self + 96, Table(std::vector<uint32_t>(17, 0)));
   const uint32_t part = self + 96;
   memory::Store32(memory::Load32(part) + 4 * 16, Stub<void(uint32_t, float)>([part, this](uint32_t p, float h) {
@@ -285,28 +290,7 @@ TEST_F(AnimatedObjectTest, DefinitionPackNameIsBounded) {
 // at full value; it takes no damage.
 TEST_F(AnimatedObjectTest, CodeBuiltObjectsTakeTheirPackItemsAndStartTheirAnimation) {
   PlantF32(0x1B49F4, 3.5f);
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
-      0xDA58E, [this](uint32_t o, uint32_t name, float x, float y, float z, uint32_t w) {
-        calls.push_back("base " + std::to_string(name) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
-                        std::to_string(z) + " " + std::to_string(w));
-        memory::Ref<core::GameObject>(o).position = {x, y, z};
-        return o;
-      });
-  Fake<Thiscall, uint32_t(uint32_t)>(0x13C80, [](uint32_t h) { return h; });
-  Fake<Thiscall, uint32_t(uint32_t)>(0x14886, [](uint32_t p) { return p; });
-  Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t o) {
-    EXPECT_EQ(o, self);
-    calls.push_back("active");
-  });
-  PlantU32(0x2AFD54, 0x7A5E0);
-  Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x7571A, [](uint32_t level, float x, float y, float z,
-                                                                        float r) {
-    EXPECT_EQ(level, 0x7A5E0u);
-    EXPECT_EQ(y, 8.0f);
-    EXPECT_EQ(z, 9.0f);
-    EXPECT_EQ(r, 3.5f);
-    return double(x) + 0.5;
-  });
+  FakeBuildSteps(8.0f, 9.0f);
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t pack, uint32_t item, uint32_t load) {
     EXPECT_EQ(memory::ReadGuestCString(pack, 64), "props");
     EXPECT_EQ(load, 1u);

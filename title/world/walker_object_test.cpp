@@ -25,6 +25,23 @@ class WalkerObjectTest : public WorldTest {
   uint8_t sendHome = 0;
   uint32_t seenFlags = 0xFFFF;
 
+  // The walker's own heading (answering `heading`), heading setter (logged) and radius 1.5, each
+  // checking it is asked of the walker.
+  void PlantOwnSlots(uint16_t heading) {
+    PlantU32(kWalkerObjectVtable + 4 * 3, S<uint16_t(uint32_t)>([this, heading](uint32_t o) {
+               EXPECT_EQ(o, self);
+               return heading;
+             }));
+    PlantU32(kWalkerObjectVtable + 4 * 2, S<void(uint32_t, int32_t)>([this](uint32_t o, int32_t h) {
+               EXPECT_EQ(o, self);
+               Log("heading " + Hex(h));
+             }));
+    PlantU32(kWalkerObjectVtable + 4 * 5, S<double(uint32_t)>([this](uint32_t o) {
+               EXPECT_EQ(o, self);
+               return 1.5;
+             }));
+  }
+
   void SetUp() override {
     WorldTest::SetUp();
     FakeStateMask();
@@ -190,18 +207,7 @@ TEST_F(WalkerObjectTest, FarActiveWalkerStopsAndAFarSentHomeWalkerIsResetHome) {
     Log("floor " + Hex(level) + " " + Num(x) + " " + Num(y) + " " + Num(z) + " " + Num(r));
     return -100.0;
   });
-  PlantU32(kWalkerObjectVtable + 4 * 3, S<uint16_t(uint32_t)>([this](uint32_t o) {
-             EXPECT_EQ(o, self);
-             return uint16_t(0x1234);
-           }));
-  PlantU32(kWalkerObjectVtable + 4 * 2, S<void(uint32_t, int32_t)>([this](uint32_t o, int32_t h) {
-             EXPECT_EQ(o, self);
-             Log("heading " + Hex(h));
-           }));
-  PlantU32(kWalkerObjectVtable + 4 * 5, S<double(uint32_t)>([this](uint32_t o) {
-             EXPECT_EQ(o, self);
-             return 1.5;
-           }));
+  PlantOwnSlots(0x1234);
   Update();
   EXPECT_EQ(seenFlags, 2u);
   EXPECT_EQ(Matching("mask ").at(0), "mask " + Hex(self) + " 8210 4");
@@ -230,18 +236,7 @@ class WalkerBackOffTest : public WalkerObjectTest {
     Game(self).position = {10.0f, 20.0f, 5.0f};
     distance = 0;
     PlantU32(kWalkerObjectVtable + 4 * 1, S<uint32_t(uint32_t)>([](uint32_t o) { return o + 56; }));
-    PlantU32(kWalkerObjectVtable + 4 * 3, S<uint16_t(uint32_t)>([this](uint32_t o) {
-               EXPECT_EQ(o, self);
-               return uint16_t(0xFFF0);
-             }));
-    PlantU32(kWalkerObjectVtable + 4 * 2, S<void(uint32_t, int32_t)>([this](uint32_t o, int32_t h) {
-               EXPECT_EQ(o, self);
-               Log("heading " + Hex(h));
-             }));
-    PlantU32(kWalkerObjectVtable + 4 * 5, S<double(uint32_t)>([this](uint32_t o) {
-               EXPECT_EQ(o, self);
-               return 1.5;
-             }));
+    PlantOwnSlots(0xFFF0);
     PlantU32(kWalkerObjectVtable + 4 * 25, S<void(uint32_t, uint32_t, uint32_t)>([this](uint32_t o, uint32_t a, uint32_t b) {
       EXPECT_EQ(o, self);
       Log("notice " + std::to_string(a) + " " + std::to_string(b));
