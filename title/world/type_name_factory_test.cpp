@@ -267,8 +267,10 @@ TEST_F(TypeNameFactoryTest, EveryRowBuildsItsClass) {
     EXPECT_EQ(got, k.built) << "row " << k.row;
     // The common finish: the type name, the heading, the node effects.
     EXPECT_EQ(Game(o).name, nameAt) << k.row;
-    EXPECT_TRUE(Called("setHeading " + Hex(o) + " 1234")) << k.row;
-    EXPECT_EQ(calls.back(), "effects " + Hex(o)) << k.row;
+    ASSERT_GE(calls.size(), 2u) << k.row;
+    EXPECT_EQ(std::vector<std::string>(calls.end() - 2, calls.end()),
+              (std::vector<std::string>{"setHeading " + Hex(o) + " 1234", "effects " + Hex(o)}))
+        << k.row;
   }
 }
 
@@ -355,7 +357,8 @@ TEST_F(TypeNameFactoryTest, HeadingAdjustment) {
     statusFlag = k.status;
     frameCallback = k.callback;
     const uint32_t o = Spawn(RowName(k.row), 0x1000);
-    EXPECT_TRUE(Called("setHeading " + Hex(o) + " " + Hex(uint32_t(k.heading)))) << k.row << " " << int(k.status);
+    EXPECT_EQ(Matching("setHeading"), std::vector<std::string>{"setHeading " + Hex(o) + " " + Hex(uint32_t(k.heading))})
+        << k.row << " " << int(k.status);
   }
   EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t)>(0xE29E6, AllocString("OTHER"))), 1u);
   EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t)>(0xE29E6, AllocString("Others"))), 0u);
