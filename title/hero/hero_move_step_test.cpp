@@ -576,10 +576,17 @@ TEST_F(HeroMoveStepTest, HazardVolumes) {
   PlantF32(0x446640, 2.0f);
   memory::Store32(hero + 468, 8);
   PlantU32(0x2AFD58, 32);
+  // The hazard's own lines in their order.
+  const auto hazard = [this] {
+    std::vector<std::string> got;
+    for (const std::string& line : calls)
+      for (const char* p : {"damage", "box", "sphere", "item", "sound"})
+        if (line.rfind(p, 0) == 0) got.push_back(line);
+    return got;
+  };
   Move(3);
-  // Minimum 2, maximum 3 * 2 * 0.5; the box is the hero's position lowered by 1.25.
-  EXPECT_TRUE(Called("damage 2 3 800018"));
-  EXPECT_TRUE(Called("box 10 20 28.75 1.25 2.5"));
+  // Minimum 2, maximum 3 * 2 * 0.5, then the box: the hero's position lowered by 1.25.
+  EXPECT_EQ(hazard(), (std::vector<std::string>{"damage 2 3 800018", "box 10 20 28.75 1.25 2.5"}));
   EXPECT_EQ(memory::Load32(hero + 468), 8u);
   // Off the 16th tick: no damage, and no box test while the stick is still.
   PlantU32(0x2AFD58, 40);
@@ -607,8 +614,7 @@ TEST_F(HeroMoveStepTest, HazardVolumes) {
   Move(3);
   EXPECT_EQ(memory::Load32(hero + 468), 8u);
   EXPECT_EQ(memory::Load32(0x2AFA2C), 0x19660Du + 0x3C6EF35Fu);
-  EXPECT_TRUE(Called("item hazard1"));
-  EXPECT_TRUE(Called("sound 0.7"));
+  EXPECT_EQ(hazard(), (std::vector<std::string>{"sphere 10 20 30 1.25", "item hazard1", "sound 0.7"}));
   // No damage when the level's hazard value is 0.
   PlantF32(0x446640, 0.0f);
   PlantU32(0x2AFD58, 48);
