@@ -164,10 +164,12 @@ TEST_F(ObjectFrameTest, GivenMatrixIsCopiedAndBlobShadowUsesTheRadius) {
   PartOf(object).shadowFlags = 2;
   PartOf(object).blobSize = 1.5f;
   Draw(m);
-  EXPECT_EQ(Count("matrix"), 0);
-  EXPECT_TRUE(Called("blob 10 20 5 1 4.5 5E"));
-  EXPECT_EQ(Count("shadow"), 0);
-  EXPECT_EQ(Matching("draw")[0], "draw 7700000 31 10 20 7 D1 42 2ADB2C 1:23456789");
+  // No matrix of its own, the blob in the shadow's place, the given matrix drawn.
+  const std::string o = Hex(object);
+  EXPECT_EQ(calls, (std::vector<std::string>{
+                       "blob 10 20 5 1 4.5 5E", "offsets 16,32,64,0", "light 5150000 8.5 20.75 1", "settings 0.625",
+                       "level 96", "draw 7700000 31 10 20 7 D1 42 2ADB2C 1:23456789", "resetModel", "loadSettings",
+                       "offsets 0,0,0,0", "part.colourA " + o + " 7E3E1E0E", "part.colourB " + o + " 0"}));
 }
 
 // No shadow with flag 1, at or above the height limit, or wholly below the floor.
@@ -192,9 +194,14 @@ TEST_F(ObjectFrameTest, AttachedObjectUsesTheParentsFloorForTheShadow) {
   PartOf(parent).floorHeight = -1;
   Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, Obj(object).attachment + 4, parent);
   Mem(Obj(object).attachment).attached = true;
+  calls.clear();
   Draw();
-  EXPECT_TRUE(Called("shadow 7700000 -1 9 5E 1 1:23456789 2ADB2C 0"));
-  EXPECT_TRUE(Called("light 5150000 8.5 20.75 1"));
+  const std::string o = Hex(object);
+  EXPECT_EQ(calls, (std::vector<std::string>{
+                       "matrix " + o, "shadow 7700000 -1 9 5E 1 1:23456789 2ADB2C 0", "offsets 16,32,64,0",
+                       "light 5150000 8.5 20.75 1", "settings 0.625", "level 96",
+                       "draw 7700000 31 10 20 7 D1 1 2ADB2C 1:23456789", "resetModel", "loadSettings",
+                       "offsets 0,0,0,0", "part.colourA " + o + " 7E3E1E0E", "part.colourB " + o + " 0"}));
 }
 
 TEST_F(ObjectFrameTest, FlashIsOneFrameAndTintIsConstant) {
