@@ -1,6 +1,7 @@
 #include "title/world/targeting_animated_object.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "title/components/entries.h"
 #include "title/state/frame.h"
@@ -239,11 +240,14 @@ class TargetingBeamTest : public TargetingObjectTest {
           Log("point " + std::to_string(t) + " " + Num(a) + " " + Num(b) + " " + Num(cc) + " " + Num(d) + " " + Num(e) +
               " " + Num(f) + " " + Num(v));
         });
+    // The object's own draws: 1/16, 2/16, ... 10/16 in turn.
     Fake<Thiscall, double(uint32_t)>(0x5A07F, [this](uint32_t o) {
       EXPECT_EQ(o, building);
-      return 0.5;
+      return Drawn(draws++);
     });
   }
+  static double Drawn(uint32_t i) { return double(i % 10 + 1) / 16.0; }
+  uint32_t draws = 0;
 };
 
 TEST_F(TargetingBeamTest, BeamFadesTheTargetAndFinishes) {
@@ -277,6 +281,7 @@ TEST_F(TargetingBeamTest, BeamFadesTheTargetAndFinishes) {
   }
   // the column: from 3 + 2 + 1 = 6 down by 0.6 per particle, no spread
   calls.clear();
+  draws = 0;
   Call<Thiscall, void(uint32_t)>(0xF8A21, self);
   const auto column = Matching("emit 452A28 ");
   EXPECT_EQ(column.front(), "emit 452A28 11 2 6");
@@ -285,6 +290,17 @@ TEST_F(TargetingBeamTest, BeamFadesTheTargetAndFinishes) {
   // m x 2 + 3 (m = 0.25): D = (10, 0, 1.5), bend (0, -4, 0) x (1 - 2 x 0.5) = 0; the end one unit
   // of the radius past the target along D: (1, 2, 5) + D + D / |D|
   EXPECT_EQ(Matching("point "), (std::vector<std::string>{"point 77 2 2 5 11.9889 2 6.64834 3"}));
+  // the beam's ten particles: the start (2, 2, 5) + (D + D / |D|) x each draw in turn
+  const std::vector<std::string> beam = Matching("emit 452A80 ");
+  ASSERT_EQ(beam.size(), 10u);
+  const double length = std::sqrt(10.0 * 10.0 + 1.5 * 1.5), gx = 10.0 + 10.0 / length, gz = 1.5 + 1.5 / length;
+  for (uint32_t i = 0; i < 10; ++i) {
+    float x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(beam[i].c_str(), "emit 452A80 %f %f %f", &x, &y, &z), 3) << beam[i];
+    EXPECT_NEAR(x, 2.0 + gx * Drawn(i), 1e-4) << i;
+    EXPECT_NEAR(y, 2.0, 1e-6) << i;
+    EXPECT_NEAR(z, 5.0 + gz * Drawn(i), 1e-4) << i;
+  }
   // with an empty target: finished at once
   Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, self + 336, 0u);
   T(self).finished = 0;
