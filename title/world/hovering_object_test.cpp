@@ -112,12 +112,13 @@ TEST_F(HoveringObjectTest, FallsThenLandsKeepingTheLastPosition) {
   EXPECT_EQ(H(self).fallSpeed, -12.5f);
   EXPECT_FALSE(Called("setPosition " + Hex(self)));
   state::GameTick = 11;  // 11 x 1500 = 16500
+  calls.clear();
   Step(self);
-  EXPECT_TRUE(Called("sin 16500"));
+  EXPECT_EQ(Matching("sin "), std::vector<std::string>{"sin 16500"});  // one bob a step
   const float bob = float(std::sin(16500.0 * 6.283185307179586 / 65536.0) * 0.25);
   EXPECT_FLOAT_EQ(Game(self).position.z, 28.5f + bob);
   EXPECT_EQ(Game(self).position.x, 10.0f);
-  EXPECT_TRUE(Called("setHeading " + Hex(self) + " 1F4"));
+  EXPECT_EQ(Matching("setHeading "), std::vector<std::string>{"setHeading " + Hex(self) + " 1F4"});
 }
 
 TEST_F(HoveringObjectTest, NothingMovesWhileInactive) {
