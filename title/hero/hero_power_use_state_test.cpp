@@ -93,6 +93,7 @@ TEST_F(HeroPowerUseStateTest, FirstHeldButtonWinsAndARefusalStops) {
   motionVelocity = {1.0f, 2.0f, 3.0f};
   U().savedVertical = -4.0f;
   Fake<Cdecl, int32_t(int32_t, int32_t)>(kGetPowerButtonAt, [this](int32_t i, int32_t e) {
+    EXPECT_EQ(i, H().player);
     Log("button " + std::to_string(e));
     return int32_t(0x100u << e);
   });

@@ -147,8 +147,9 @@ class DebrisTest : public WorldTest {
     });
     Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t)>(
         0x3FDEC, [this](uint32_t p, uint32_t v, float size, float scale, uint32_t z, uint32_t a, uint32_t b) {
-          Log("trail " + Hex(v - 88) + " " + Num(size) + " " + Num(scale) + " " + Hex(z) + " " + std::to_string(a) +
-              " " + std::to_string(b));
+          const math::Vec3f at = memory::Ref<math::Vec3f>(p);
+          Log("trail " + Hex(v - 88) + " " + Num(at.x) + "," + Num(at.y) + "," + Num(at.z) + " " + Num(size) + " " +
+              Num(scale) + " " + Hex(z) + " " + std::to_string(a) + " " + std::to_string(b));
         });
     // The object's random points of the unit sphere: the two planted in turn.
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5A119, [this](uint32_t o, uint32_t out) {
@@ -324,7 +325,7 @@ TEST_F(DebrisTest, BouncesBurstSplitAndSpinFaster) {
   const uint32_t removal[3] = {0x101C66FC, 0x101C6724, 0x101C6710};  // 5, 6, 7 mod 3: the third, first, second
   for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(memory::Ref<DebrisFragment>(made[k]).sound, removal[k]) << k;
   // the trail of the piece's own speed, its byte +16, scale 1 and its two settings (0 here)
-  EXPECT_EQ(Matching("trail "), std::vector<std::string>{"trail " + Hex(piece) + " 0 1 0 0 0"});
+  EXPECT_EQ(Matching("trail "), std::vector<std::string>{"trail " + Hex(piece) + " 3,2,6.5 0 1 0 0 0"});  // at P
   EXPECT_EQ(P(piece).spinSpeed, 4000);
   EXPECT_EQ(P(piece).nodeSize, 5.0f);
   EXPECT_EQ(P(piece).nodeInverse2, 0.04f);

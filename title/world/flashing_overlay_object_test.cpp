@@ -40,7 +40,9 @@ class FlashingOverlayTest : public WorldTest {
       return m;
     });
     Fake<Thiscall, void(uint32_t)>(0x10513A, [this](uint32_t m) { Log("dtor.part " + Hex(m)); });
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t pack, uint32_t item, uint32_t) {
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t pack, uint32_t item, uint32_t load) {
+      EXPECT_EQ(pack, 0x1C6304u);  // the overlay's pack name
+      EXPECT_EQ(load, 1u);
       return item + 0x10000000;
     });
     Fake<Cdecl, void(uint32_t)>(0x5A88C, [this](uint32_t o) { Log("list20 " + Hex(o)); });
