@@ -128,6 +128,13 @@ class ObjectFrameTest : public WorldTest {
   void Draw(uint32_t matrix = 0) {
     Call<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t)>(0xD04C8, object, matrix, 0xD1u, 0x5Eu);
   }
+  // The whole draw with a model shadow, in order, and both colours faded by 2.
+  std::vector<std::string> WholeDraw(const std::string& shadow) const {
+    const std::string o = Hex(object);
+    return {"matrix " + o, shadow, "offsets 16,32,64,0", "light 5150000 8.5 20.75 1", "settings 0.625", "level 96",
+            "draw 7700000 31 10 20 7 D1 1 2ADB2C 1:23456789", "resetModel", "loadSettings", "offsets 0,0,0,0",
+            "part.colourA " + o + " 7E3E1E0E", "part.colourB " + o + " 0"};
+  }
   uint32_t object = 0;
   int32_t sections = 0;
   std::set<uint32_t> shown;
@@ -149,12 +156,7 @@ TEST_F(ObjectFrameTest, NoModelOrNoDrawWordDrawsNothing) {
 // The whole draw with the model shadow, in order, and both colours faded by 2.
 TEST_F(ObjectFrameTest, DrawsModelShadowLightAndLevelThenFades) {
   Draw();
-  const std::string o = Hex(object);
-  EXPECT_EQ(calls, (std::vector<std::string>{
-                       "matrix " + o, "shadow 7700000 1 9 5E 1 1:23456789 2ADB2C 0", "offsets 16,32,64,0",
-                       "light 5150000 8.5 20.75 1", "settings 0.625", "level 96",
-                       "draw 7700000 31 10 20 7 D1 1 2ADB2C 1:23456789", "resetModel", "loadSettings",
-                       "offsets 0,0,0,0", "part.colourA " + o + " 7E3E1E0E", "part.colourB " + o + " 0"}));
+  EXPECT_EQ(calls, WholeDraw("shadow 7700000 1 9 5E 1 1:23456789 2ADB2C 0"));
   EXPECT_TRUE(sprites.empty());
 }
 
@@ -196,12 +198,7 @@ TEST_F(ObjectFrameTest, AttachedObjectUsesTheParentsFloorForTheShadow) {
   Mem(Obj(object).attachment).attached = true;
   calls.clear();
   Draw();
-  const std::string o = Hex(object);
-  EXPECT_EQ(calls, (std::vector<std::string>{
-                       "matrix " + o, "shadow 7700000 -1 9 5E 1 1:23456789 2ADB2C 0", "offsets 16,32,64,0",
-                       "light 5150000 8.5 20.75 1", "settings 0.625", "level 96",
-                       "draw 7700000 31 10 20 7 D1 1 2ADB2C 1:23456789", "resetModel", "loadSettings",
-                       "offsets 0,0,0,0", "part.colourA " + o + " 7E3E1E0E", "part.colourB " + o + " 0"}));
+  EXPECT_EQ(calls, WholeDraw("shadow 7700000 -1 9 5E 1 1:23456789 2ADB2C 0"));
 }
 
 TEST_F(ObjectFrameTest, FlashIsOneFrameAndTintIsConstant) {
