@@ -105,7 +105,10 @@ class ComponentOwnerTest : public testing_guest::GuestTest {
       return uint64_t(memory::Load32(self + 84)) << 32 | memory::Load32(self + 80);
     });
     // Sounds: each start gives the next handle.
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t item, uint32_t) { return item; });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t pack, uint32_t item, uint32_t load) {
+      lookedUp.push_back({pack, item, load});
+      return item;
+    });
     Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t item, uint32_t emitter, float volume) {
       EXPECT_EQ(volume, 1.0f);
       played.push_back({item, emitter});
@@ -136,12 +139,16 @@ class ComponentOwnerTest : public testing_guest::GuestTest {
   struct Played {
     uint32_t item, emitter;
   };
+  struct LookedUp {
+    uint32_t pack, item, load;
+  };
   uint32_t owner = 0, ownerVtable = 0, render = 0, renderVtable = 0, list = 0;
   math::Vec3f ownerPosition{};
   float ownerScale = 1.0f;
   bool failNew = false, refuseAdds = false;
   std::vector<uint32_t> attached, deleted, released;
   std::vector<Played> played;
+  std::vector<LookedUp> lookedUp;  // the pack items asked for, in order (each answers its name)
   std::vector<int32_t> held, stopped;
   std::map<uint32_t, std::vector<uint32_t>> asked;  // owner-table slot: the objects it was asked of
 };
