@@ -195,6 +195,9 @@ TEST_F(RigidBodyTest, ConstructionSetsTheBodyUp) {
   EXPECT_EQ(o.body.angularMomentum.x, -kSpinScaleA());
   EXPECT_EQ(o.body.angularMomentum.y, 0.0f);
   EXPECT_EQ(o.body.angularMomentum.z, kSpinScaleA());
+  // The spins, and every other draw, from the body's own generator.
+  EXPECT_GE(drawnBy.size(), 3u);
+  EXPECT_EQ(drawnBy, std::vector<uint32_t>(drawnBy.size(), self));
   EXPECT_EQ(Obj(self).stateMaskLow & kPackMortalState, kPackMortalState);
   EXPECT_EQ(Obj(self).stateMaskHigh & 0x20u, 0x20u);
   EXPECT_EQ(Obj(self).stateMaskLow & 0x2000000u, 0u);
@@ -471,6 +474,7 @@ TEST_F(RigidBodyTest, HarmfulHitStrikesOnce) {
   EXPECT_EQ(boxes[0][4], at.y + r);
   EXPECT_EQ(contactsTested, std::vector<uint32_t>{shy});
   EXPECT_EQ(namesLookedUp, std::vector<uint32_t>{Obj(self).name});
+  EXPECT_EQ(surfaceOf, std::vector<uint32_t>{self});
   EXPECT_EQ(hurt, std::vector<uint32_t>{victim});
   EXPECT_EQ(hurtBy, std::vector<uint32_t>{self});
   EXPECT_EQ(bursts, 1);
