@@ -96,6 +96,14 @@ class BehaviourTest : public testing_guest::GuestTest {
       return p;
     });
   }
+  // A fake of slot `slot` of object number o that answers `value`; asked of any other object
+  // than `object`, it fails the test.
+  void Answers(uint32_t o, uint32_t slot, uint32_t object, uint32_t value) {
+    Fake<Thiscall, uint32_t(uint32_t)>(SlotOf(o, slot), [o, slot, object, value](uint32_t self) {
+      EXPECT_EQ(self, object) << "slot " << slot << " of object " << o;
+      return value;
+    });
+  }
   void SetMask(uint32_t object, uint32_t low, uint32_t high = 0) {
     memory::Store32(object + 80, low);
     memory::Store32(object + 84, high);
