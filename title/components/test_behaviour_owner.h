@@ -98,8 +98,9 @@ class BehaviourTest : public testing_guest::GuestTest {
   }
   // A fake of slot `slot` of object number o that answers `value`; asked of any other object
   // than `object`, it fails the test.
-  void Answers(uint32_t o, uint32_t slot, uint32_t object, uint32_t value) {
-    Fake<Thiscall, uint32_t(uint32_t)>(SlotOf(o, slot), [o, slot, object, value](uint32_t self) {
+  template <class T = uint32_t>
+  void Answers(uint32_t o, uint32_t slot, uint32_t object, T value) {
+    Fake<Thiscall, T(uint32_t)>(SlotOf(o, slot), [o, slot, object, value](uint32_t self) {
       EXPECT_EQ(self, object) << "slot " << slot << " of object " << o;
       return value;
     });
