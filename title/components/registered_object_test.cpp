@@ -236,9 +236,14 @@ TEST_F(AttachTest, AOneShotLeavesNothingBehind) {
   }));
   EXPECT_TRUE(Values(RegistryList.kAddress).empty());
   EXPECT_TRUE(Values(List()).empty());
-  Fake<Cdecl, uint32_t(uint32_t)>(kOperatorNewAt, [](uint32_t) { return 0u; });
+  std::vector<uint32_t> sizes;
+  Fake<Cdecl, uint32_t(uint32_t)>(kOperatorNewAt, [&](uint32_t size) {
+    sizes.push_back(size);
+    return 0u;
+  });
   EXPECT_FALSE(AttachOneShot(c, 16, BuildAs(classA)));
-  EXPECT_FALSE(AttachAlwaysAdds(c, owner, 16, BuildAs(classA)));
+  EXPECT_FALSE(AttachAlwaysAdds(c, owner, 24, BuildAs(classA)));
+  EXPECT_EQ(sizes, (std::vector<uint32_t>{16, 24}));  // each asked for the class's size
 }
 
 }  // namespace
