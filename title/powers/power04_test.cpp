@@ -92,7 +92,7 @@ class Power04Test : public PowersTest {
     });
     Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [](uint32_t, uint32_t, uint32_t, float) {});
     Fake<Thiscall, uint8_t(uint32_t)>(0x88347, [this](uint32_t) { return uint8_t(released ? 1 : 0); });
-    for (uint32_t at : {0x7E6EC, 0x883AA}) Fake<Thiscall, void(uint32_t, uint32_t)>(at, [](uint32_t, uint32_t) {});
+    FakeActivation(instance);
     Fake<Cdecl, void(uint32_t)>(0x590FF, [this](uint32_t mask) {
       log.push_back("push " + std::to_string(memory::Load32(mask)) + " " + std::to_string(memory::Load32(mask + 4)));
     });

@@ -133,7 +133,7 @@ class Power05Test : public PowersTest {
           log.push_back("quad " + std::to_string(self - instance) + " " + P5Num(x) + " " + P5Num(y) + " " + P5Num(z) +
                         " " + P5Num(size) + " " + P5Num(value) + " " + std::to_string(a | b | cc | d | e));
         });
-    for (uint32_t at : {0x7E6EC, 0x883AA}) Fake<Thiscall, void(uint32_t, uint32_t)>(at, [](uint32_t, uint32_t) {});
+    FakeActivation(instance);
   }
   uint32_t Create(uint8_t variant = 0) {
     memory::Store8(hero + 978, variant);

@@ -118,7 +118,7 @@ class Power06Test : public PowersTest {
                        double(p.z - q.z) * (p.z - q.z));
     });
     Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [](uint32_t, uint32_t, uint32_t, float) {});
-    for (uint32_t at : {0x7E6EC, 0x883AA}) Fake<Thiscall, void(uint32_t, uint32_t)>(at, [](uint32_t, uint32_t) {});
+    FakeActivation(instance);
     Fake<Cdecl, void(uint32_t)>(0x590FF, [this](uint32_t mask) {
       log.push_back("push " + std::to_string(memory::Load32(mask)) + " " + std::to_string(memory::Load32(mask + 4)));
     });

@@ -159,7 +159,7 @@ class Power07Test : public PowersTest {
       log.push_back("marker " + std::to_string(clipItem) + " " + P7Num(time));
       return ++markers;
     });
-    for (uint32_t at : {0x7E6EC, 0x883AA}) Fake<Thiscall, void(uint32_t, uint32_t)>(at, [](uint32_t, uint32_t) {});
+    FakeActivation(instance);
   }
   uint32_t Create() {
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {

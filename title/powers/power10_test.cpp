@@ -125,7 +125,7 @@ class Power10Test : public PowersTest {
       const Vec3f& p = memory::Ref<Vec3f>(v);
       return std::sqrt(double(p.x) * p.x + double(p.y) * p.y + double(p.z) * p.z);
     });
-    for (uint32_t at : {0x7E6EC, 0x883AA}) Fake<Thiscall, void(uint32_t, uint32_t)>(at, [](uint32_t, uint32_t) {});
+    FakeActivation(instance);
     PlantU32(0x3189B0, 0x1);
     PlantU32(0x3189B4, 0x2);
     Fake<Cdecl, void(uint32_t)>(0x590FF, [this](uint32_t mask) {

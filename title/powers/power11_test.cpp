@@ -102,7 +102,7 @@ class Power11Test : public PowersTest {
     });
     Fake<Thiscall, float(uint32_t)>(kInstanceScaledValueAt, [this](uint32_t) { return scaled; });
     Fake<Thiscall, void(uint32_t)>(kInstanceEndAt, [this](uint32_t self) { ends.push_back(self); });
-    for (uint32_t at : {0x7E6EC, 0x883AA}) Fake<Thiscall, void(uint32_t, uint32_t)>(at, [](uint32_t, uint32_t) {});
+    FakeActivation(instance);
   }
   uint32_t Create() {
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {

@@ -143,7 +143,7 @@ class Power14Test : public PowersTest {
     Fake<Thiscall, float(uint32_t)>(kInstanceScaledValueAt, [](uint32_t) { return 17.0f; });
     Fake<Thiscall, float(uint32_t)>(kInstanceRandomFloatAt, [this](uint32_t) { return draw; });
     Fake<Thiscall, void(uint32_t)>(kInstanceEndAt, [this](uint32_t self) { ends.push_back(self); });
-    for (uint32_t at : {0x7E6EC, 0x883AA}) Fake<Thiscall, void(uint32_t, uint32_t)>(at, [](uint32_t, uint32_t) {});
+    FakeActivation(instance);
   }
   void SetLevel(int32_t level, float count = 5.0f, float first = 8.0f) {
     Slot().level = level;

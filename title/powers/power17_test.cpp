@@ -106,7 +106,7 @@ class Power17Test : public PowersTest {
       return instance = AllocFilled(size);
     });
     Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t block) { freed.push_back(block); });
-    for (uint32_t at : {0x7E6EC, 0x883AA}) Fake<Thiscall, void(uint32_t, uint32_t)>(at, [](uint32_t, uint32_t) {});
+    FakeActivation(instance);
     Fake<Thiscall, void(uint32_t)>(kInstanceDestructAt, [](uint32_t) {});
   }
   void Create() {

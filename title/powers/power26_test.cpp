@@ -153,8 +153,7 @@ class Power26Test : public PowersTest {
     });
     Fake<Thiscall, void(uint32_t)>(kP26TestEnd, [this](uint32_t o) { ended.push_back(o); });
 
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x7E6EC, [](uint32_t, uint32_t) {});
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x883AA, [](uint32_t s, uint32_t o) { memory::Store32(s + 28, o); });
+    FakeActivation(instance);
     Fake<Thiscall, uint32_t(uint32_t)>(0x10476F, [](uint32_t s) { return memory::Load32(s + 28); });
     Fake<Thiscall, void(uint32_t)>(0x882E6, [](uint32_t) {});
     Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x69B33, [](uint32_t, int32_t) { return 1u; });

@@ -165,7 +165,7 @@ TEST_F(Power33Test, WithoutAWindUpThePowerEndsOnItsNextUpdate) {
     return instance = AllocFilled(size);
   });
   Fake<Cdecl, void(uint32_t)>(0x558D4, [&](uint32_t) { steps.push_back("delete"); });
-  for (uint32_t at : {0x7E6EC, 0x883AA}) Fake<Thiscall, void(uint32_t, uint32_t)>(at, [](uint32_t, uint32_t) {});
+  FakeActivation(instance);
   for (uint32_t at : {0x13C80u, 0x13CACu, 0x9B8A0u, kInstanceDestructAt})
     Fake<Thiscall, void(uint32_t)>(at, [](uint32_t) {});
   Fake<Thiscall, uint32_t(uint32_t)>(0x9B882, [](uint32_t t) { return t; });

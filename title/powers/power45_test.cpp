@@ -233,8 +233,7 @@ class Power45ChargeTest : public PowersTest {
       EXPECT_EQ(o, instance);
       log.push_back("slot 5");
     });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x7E6EC, [](uint32_t, uint32_t) {});
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x883AA, [](uint32_t s, uint32_t o) { memory::Store32(s + 28, o); });
+    FakeActivation(instance);
     Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, int32_t, float, uint32_t, uint32_t)>(
         kPlayOwnerAnimationByNameAt, [this](uint32_t, uint32_t a, uint32_t, int32_t, float, uint32_t, uint32_t) {
           log.push_back("animation " + std::to_string(a));

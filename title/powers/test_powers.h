@@ -73,6 +73,23 @@ class PowersTest : public testing_guest::GuestTest {
     });
   }
 
+  // The activating instance's two calls on its hero: attached to the hero, then made its active
+  // power (or none, when it ends), each with the instance the test's allocator handed out
+  // (`instance`, read at the call).
+  void FakeActivation(const uint32_t& instance) {
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x7E6EC, [this, &instance](uint32_t o, uint32_t object) {
+      EXPECT_EQ(o, hero);
+      EXPECT_EQ(object, instance);
+      activations.push_back("attached");
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x883AA, [this, &instance](uint32_t state, uint32_t object) {
+      EXPECT_EQ(state, hero + kHeroPowerUseState);
+      EXPECT_TRUE(object == instance || object == 0) << "the instance made active, or none";
+      memory::Store32(state + 28, object);  // the state's active power
+      activations.push_back(object ? "active" : "none active");
+    });
+  }
+
   // A guest table of the given slots.
   uint32_t Table(const std::vector<uint32_t>& slots) {
     const uint32_t t = Alloc(uint32_t(4 * slots.size()));
@@ -119,6 +136,7 @@ class PowersTest : public testing_guest::GuestTest {
   std::vector<Query> queries;
   std::map<std::tuple<std::string, uint32_t, std::string>, float> stats;
   std::vector<std::pair<int32_t, int32_t>> voices;
+  std::vector<std::string> activations;
   uint32_t hero = 0;
   uint64_t heroMask = 0x100000;
   std::map<uint32_t, uint64_t> masks;  // of other objects
