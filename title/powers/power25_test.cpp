@@ -110,8 +110,7 @@ class Power25Test : public PowersTest {
     // The power-use state holds the running instance until its destructor detaches it.
     FakeActivation(instance);
     Fake<Thiscall, uint32_t(uint32_t)>(0x10476F, [](uint32_t s) { return memory::Load32(s + 28); });
-    Fake<Thiscall, void(uint32_t)>(0x882E6, [](uint32_t) {});
-    Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x69B33, [](uint32_t, int32_t) { return 1u; });
+    FakeOwnerRelease();
     ownBeam = Alloc(kPowerBeamSize);
     memory::Store32(ownBeam, 40);
     for (uint32_t i = 1; i < 5; ++i) memory::StoreF32(ownBeam + 4 * i, float(i) + 0.25f);

@@ -155,8 +155,7 @@ class Power26Test : public PowersTest {
 
     FakeActivation(instance);
     Fake<Thiscall, uint32_t(uint32_t)>(0x10476F, [](uint32_t s) { return memory::Load32(s + 28); });
-    Fake<Thiscall, void(uint32_t)>(0x882E6, [](uint32_t) {});
-    Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x69B33, [](uint32_t, int32_t) { return 1u; });
+    FakeOwnerRelease();
     Fake<Thiscall, uint8_t(uint32_t)>(0x88347, [this](uint32_t s) {
       EXPECT_EQ(s, hero + kHeroPowerUseState);
       return uint8_t(released ? 1 : 0);

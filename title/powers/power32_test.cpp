@@ -73,8 +73,7 @@ class Power32Test : public PowersTest {
     });
     FakeActivation(instance);
     Fake<Thiscall, uint32_t(uint32_t)>(0x10476F, [](uint32_t s) { return memory::Load32(s + 28); });
-    Fake<Thiscall, void(uint32_t)>(0x882E6, [](uint32_t) {});
-    Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x69B33, [](uint32_t, int32_t) { return 1u; });
+    FakeOwnerRelease();
     Fake<Thiscall, uint8_t(uint32_t)>(0x88347, [this](uint32_t) { return uint8_t(released ? 1 : 0); });
     Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, int32_t, float, uint32_t, uint32_t)>(
         kPlayOwnerAnimationByNameAt, [this](uint32_t o, uint32_t alt, uint32_t, int32_t mode, float rate,

@@ -89,6 +89,20 @@ class PowersTest : public testing_guest::GuestTest {
       activations.push_back(object ? "active" : "none active");
     });
   }
+  // An ending instance giving its hero back: the power-use state's upper tracks reset, then the
+  // state the hero was in before the power (the fixture's previous state) asked of the hero.
+  void FakeOwnerRelease() {
+    Fake<Thiscall, void(uint32_t)>(0x882E6, [this](uint32_t state) {
+      EXPECT_EQ(state, hero + kHeroPowerUseState);
+      activations.push_back("tracks reset");
+    });
+    Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x69B33, [this](uint32_t o, int32_t state) {
+      EXPECT_EQ(o, hero);
+      EXPECT_EQ(state, Hero().previousState);
+      activations.push_back("state " + std::to_string(state));
+      return 1u;
+    });
+  }
 
   // A guest table of the given slots.
   uint32_t Table(const std::vector<uint32_t>& slots) {
