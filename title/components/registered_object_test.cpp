@@ -83,7 +83,10 @@ class RegisteredObjectTest : public testing_guest::GuestTest {
       return 0u;
     });
     // A component class: slot 5 answers `accepts`, slot 20 runs the base destructor.
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kAcceptsAt, [this](uint32_t, uint32_t) { return accepts; });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kAcceptsAt, [this](uint32_t self, uint32_t sibling) {
+      EXPECT_NE(self, sibling) << "the list's add asks the newcomer about the others";
+      return accepts;
+    });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kDeletingAt, [this](uint32_t self, uint32_t flags) {
       deleted.push_back(self);
       Call<Thiscall, void(uint32_t)>(kDestroyAt, self);
