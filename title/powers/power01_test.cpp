@@ -97,10 +97,7 @@ class Power01Test : public PowersTest {
           return marker == 0x10002u ? openAnswer : 2u;
         });
     // The start sound from the title's pack, the launch's from the hero's.
-    heroPack = AllocString("pack1"), launchSound = AllocString("launch");
-    const uint32_t record = Alloc(4);
-    memory::Store32(hero + 608, record);
-    memory::Store32(record, heroPack);
+    heroPack = GiveHeroPack("pack1"), launchSound = AllocString("launch");
     PlantU32(0x1E414C, launchSound);
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t from, uint32_t name, uint32_t load) {
       EXPECT_EQ(load, 1u);

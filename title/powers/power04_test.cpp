@@ -149,10 +149,7 @@ class Power04Test : public PowersTest {
     Fake<Cdecl, void()>(0x59128, [this] { log.push_back("pop"); });
     Fake<Cdecl, void(uint32_t)>(0x528A8, [this](uint32_t l) { log.push_back("release " + std::to_string(l == queried)); });
     // The hero's pack holds none of the power's sounds and animations.
-    pack = AllocString("pack4");
-    const uint32_t record = Alloc(4);
-    memory::Store32(hero + 608, record);
-    memory::Store32(record, pack);
+    pack = GiveHeroPack("pack4");
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t from, uint32_t, uint32_t load) {
       EXPECT_EQ(from, pack);
       EXPECT_EQ(load, 1u);

@@ -181,10 +181,7 @@ class Power08Test : public PowersTest {
           hitTicks.push_back(int32_t(memory::Load32(kP8TestTick)));
         });
     // The pack has no items unless a test gives it some.
-    pack = AllocString("pack8");
-    const uint32_t record = Alloc(4);
-    memory::Store32(record, pack);
-    memory::Store32(hero + 608, record);
+    pack = GiveHeroPack("pack8");
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t from, uint32_t, uint32_t load) {
       EXPECT_EQ(from, pack);
       EXPECT_EQ(load, 1u);

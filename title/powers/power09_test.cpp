@@ -118,10 +118,7 @@ class Power09Test : public PowersTest {
     ownBeam = Alloc(kPowerBeamSize);
     Hero().powerBeam = ownBeam;
     // Every name is found in the hero's pack as the item the name's word holds.
-    pack = AllocString("pack9");
-    const uint32_t record = Alloc(4);
-    memory::Store32(hero + 608, record);
-    memory::Store32(record, pack);
+    pack = GiveHeroPack("pack9");
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t from, uint32_t item, uint32_t load) {
       EXPECT_EQ(from, pack);
       EXPECT_EQ(load, 1u);

@@ -91,10 +91,7 @@ class Power17Test : public PowersTest {
           EXPECT_EQ(scale, 1.0f);
           memory::Ref<math::Vec3f>(out) = {float(10 * node), float(node % 2), 5.0f};
         });
-    pack = AllocString("pack17"), startSound = AllocString("start"), loopSound = AllocString("loop");
-    const uint32_t record = Alloc(4);
-    memory::Store32(hero + 608, record);
-    memory::Store32(record, pack);
+    pack = GiveHeroPack("pack17"), startSound = AllocString("start"), loopSound = AllocString("loop");
     PlantU32(0x1E4214, startSound);
     PlantU32(0x1E4218, loopSound);
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t from, uint32_t name, uint32_t flag) {

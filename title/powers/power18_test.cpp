@@ -92,10 +92,7 @@ class Power18Test : public PowersTest {
       ++companionCalls;
     });
     // The hero's pack and the rush's start and end sounds in it.
-    pack = AllocString("pack18");
-    const uint32_t record = Alloc(4);
-    memory::Store32(hero + 608, record);
-    memory::Store32(record, pack);
+    pack = GiveHeroPack("pack18");
     startSound = AllocString("start"), endSound = AllocString("end");
     PlantU32(0x1E4108, startSound);
     PlantU32(0x1E4110, endSound);

@@ -65,9 +65,7 @@ class Power29Test : public PowersTest {
       return carried;
     });
     // The models and the start sound (the name the word at 0x1E41D0 points to) from the hero's pack.
-    const uint32_t record = Alloc(4), pack = AllocString("pack29"), sound = AllocString("start");
-    memory::Store32(record, pack);
-    memory::Store32(hero + 608, record);
+    const uint32_t pack = GiveHeroPack("pack29"), sound = AllocString("start");
     PlantU32(0x1E41D0, sound);
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [=](uint32_t from, uint32_t name, uint32_t load) {
       EXPECT_EQ(from, pack);

@@ -70,10 +70,7 @@ class Power33Test : public PowersTest {
       memory::Ref<math::Vec3f>(out) = p;
       return out;
     });
-    const uint32_t record = Alloc(4);
-    pack = AllocString("pack33");
-    memory::Store32(record, pack);
-    memory::Store32(hero + 608, record);
+    pack = GiveHeroPack("pack33");
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t from, uint32_t, uint32_t load) {
       EXPECT_EQ(from, pack);
       EXPECT_EQ(load, 1u);

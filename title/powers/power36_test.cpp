@@ -75,9 +75,7 @@ class Power36Test : public PowersTest {
       ++companionCalls;
     });
     // The start sound: the name 0x1E4080 points to, from the hero's pack, played on the hero.
-    const uint32_t record = Alloc(4), pack = AllocString("pack36"), sound = AllocString("start");
-    memory::Store32(record, pack);
-    memory::Store32(hero + 608, record);
+    const uint32_t pack = GiveHeroPack("pack36"), sound = AllocString("start");
     PlantU32(0x1E4080, sound);
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [=](uint32_t from, uint32_t name, uint32_t load) {
       EXPECT_EQ(from, pack);

@@ -59,10 +59,7 @@ class Power69Test : public PowersTest {
       EXPECT_EQ(channel, 0x5150u);
       log.push_back("reset");
     });
-    const uint32_t record = Alloc(16);
-    pack = Alloc(16);
-    memory::Store32(record, pack);
-    memory::Store32(hero + 608, record);
+    pack = GiveHeroPack("pack");
 
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       if (size == 68) return instance = AllocFilled(size);

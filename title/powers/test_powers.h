@@ -89,6 +89,13 @@ class PowersTest : public testing_guest::GuestTest {
       activations.push_back(object ? "active" : "none active");
     });
   }
+  // Gives the hero a pack: the record at hero +608 whose first word is the pack's name; returns the name.
+  uint32_t GiveHeroPack(const std::string& name) {
+    const uint32_t record = Alloc(4), pack = AllocString(name);
+    memory::Store32(record, pack);
+    memory::Store32(hero + 608, record);
+    return pack;
+  }
   // An ending instance giving its hero back: the power-use state's upper tracks reset, then the
   // state the hero was in before the power (the fixture's previous state) asked of the hero.
   void FakeOwnerRelease() {
