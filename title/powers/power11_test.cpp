@@ -50,7 +50,10 @@ class Power11Test : public PowersTest {
     memory::Store32(hero + 608, resources);
     list = Alloc(8);
     memory::Store32(list, Table({0, kP11TestAdd, kP11TestFind}));
-    Fake<Thiscall, uint32_t(uint32_t)>(kP11TestList, [this](uint32_t) { return list; });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP11TestList, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return list;
+    });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kP11TestFind, [this](uint32_t, uint32_t type) {
       EXPECT_EQ(type, 0x1E3A98u);
       return attached.empty() ? 0u : attached.back();

@@ -420,8 +420,15 @@ TEST_F(Power17Test, HitChecksProbeBetweenTheHandsAndStrikeWhatTheyTouch) {
     return chance;
   });
   float critical = 0.0f;
-  Fake<Thiscall, float(uint32_t, int32_t)>(0x93454, [&](uint32_t, int32_t) { return critical; });
-  Fake<Thiscall, float(uint32_t)>(kInstanceRandomFloatAt, [](uint32_t) { return 0.5f; });
+  Fake<Thiscall, float(uint32_t, int32_t)>(0x93454, [&](uint32_t stats, int32_t level) {
+    EXPECT_EQ(stats, PowerDescriptorAddress(17) + 780);
+    EXPECT_EQ(level, P().base.level);
+    return critical;
+  });
+  Fake<Thiscall, float(uint32_t)>(kInstanceRandomFloatAt, [this](uint32_t o) {
+    EXPECT_EQ(o, instance);
+    return 0.5f;
+  });
   std::vector<uint32_t> procs;
   Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x71F66, [&](uint32_t o, uint32_t h, uint32_t key) {
     EXPECT_EQ(h, hero);
