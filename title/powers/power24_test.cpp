@@ -148,7 +148,10 @@ class Power24Test : public PowerClassFixture {
     memory::Store32(effectTable + 4 * 4, PowerTestEntry(90));
     memory::Store32(effectTable + 4 * 34, PowerTestEntry(91));
     Fake<Thiscall, void(uint32_t, float)>(PowerTestEntry(90), [this](uint32_t, float v) { objectValues.push_back(v); });
-    Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(91), [this](uint32_t) { return motion; });
+    Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(91), [this](uint32_t o) {
+      EXPECT_EQ(memory::Load32(o), effectTable) << "asked of a launched object";
+      return motion;
+    });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(PowerTestEntry(93), [](uint32_t, uint32_t out) {
       memory::Ref<Vec3f>(out) = {1.0f, 2.0f, 3.0f};
       return out;
