@@ -90,7 +90,7 @@ class Power21Test : public PowersTest {
     });
     Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t block) { freed.push_back(block); });
     FakeActivation(instance);
-    Fake<Thiscall, void(uint32_t)>(kInstanceDestructAt, [](uint32_t) {});
+    Fake<Thiscall, void(uint32_t)>(kInstanceDestructAt, [this](uint32_t o) { EXPECT_EQ(o, instance); });
   }
   uint32_t Create() {
     return Call<Thiscall, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, int32_t)>(kPower21CreateInstanceAt,
