@@ -58,7 +58,11 @@ class Power27Test : public PowerClassFixture {
           played.push_back(clip);
           return 0u;
         });
-    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [](uint32_t) { return 20.0f; });
+    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [this](uint32_t clip) {
+      EXPECT_FALSE(played.empty());
+      if (!played.empty()) EXPECT_EQ(clip, played.back()) << "the length of the animation just started";
+      return 20.0f;
+    });
     Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t item, uint32_t, float) {
       loops.push_back(item);
       return loopHandle;
