@@ -60,8 +60,8 @@ class AnimChannelTest : public BehaviourTest {
           return 0x12345;
         });
     list = MakeObject(1, 64);
-    Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlot(41), [this](uint32_t) { return list; });
-    Fake<Thiscall, double(uint32_t)>(SlotOf(1, 13), [](uint32_t) { return 4.0; });
+    Answers(0, 41, owner, list);
+    Answers(1, 13, list, 4.0);
     Fake<Thiscall, uint16_t(uint32_t, float)>(0x7DDC8, [this](uint32_t hero, float rate) {
       EXPECT_EQ(hero, owner);
       animations.push_back(rate);

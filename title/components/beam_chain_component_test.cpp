@@ -136,7 +136,10 @@ class BeamChainComponentTest : public ComponentFixture {
     Fake<Thiscall, void(uint32_t, uint32_t)>(BeamChainFake(9), [this](uint32_t m, uint32_t v) {
       pulls.push_back({float(m), memory::LoadF32(v), memory::LoadF32(v + 4), memory::LoadF32(v + 8)});
     });
-    Fake<Thiscall, double(uint32_t)>(BeamChainFake(10), [](uint32_t) { return 3.0; });  // 5: rate
+    Fake<Thiscall, double(uint32_t)>(BeamChainFake(10), [this](uint32_t o) {  // 5: rate
+      rateAsked.push_back(o);
+      return 3.0;
+    });
     memberTable = MakeVtable({0, 0, 0, 0, BeamChainFake(9), BeamChainFake(8), BeamChainFake(2), BeamChainFake(4), 0,
                               BeamChainFake(6)});
     // The AI holder's slots 6 and 7 differ from the source's slot 6: the holder is the same
@@ -193,7 +196,7 @@ class BeamChainComponentTest : public ComponentFixture {
   }
 
   uint32_t hero = 0, memberTable = 0, holderTable = 0;
-  std::vector<uint32_t> found, reacted;
+  std::vector<uint32_t> found, reacted, rateAsked;
   std::vector<float> box;
   int32_t capacity = 0;
   int queries = 0;
@@ -310,6 +313,7 @@ TEST_F(BeamChainComponentTest, WaitsForTheBeamThenTakesItAndHandsItBack) {
   EXPECT_EQ(K().savedPointCount, 1u);
   EXPECT_EQ(builds, (std::vector<std::vector<uint32_t>>{{beam, 100}}));
   EXPECT_EQ(starts, (std::vector<BeamStart>{{beam, 1.5f, 3, 1.0f, 0.0f}}));  // 0.5 x the first's 3.0
+  EXPECT_EQ(rateAsked, std::vector<uint32_t>{a});
   EXPECT_EQ(aiRaised, (std::vector<std::vector<uint32_t>>{{a, 32}, {b, 32}}));
   // pulled toward the centre (2, 0, 0): m x keep + d x pull with m = (2, -1, 0.5)
   ASSERT_EQ(pulls.size(), 2u);

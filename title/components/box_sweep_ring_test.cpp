@@ -71,7 +71,10 @@ class BoxSweepRingTest : public OwnerListTest {
       EXPECT_EQ(age, 0.0f);
       emitted.push_back(memory::Ref<math::Vec3f>(at));
     });
-    Fake<Cdecl, void(uint32_t)>(kRingTestPushMaskAt, [](uint32_t) {});
+    Fake<Cdecl, void(uint32_t)>(kRingTestPushMaskAt, [](uint32_t mask) {
+      EXPECT_EQ((std::vector<uint32_t>{memory::Load32(mask), memory::Load32(mask + 4)}),
+                (std::vector<uint32_t>{0x40800200, 0x32}));
+    });
     Fake<Cdecl, void()>(kRingTestPopMaskAt, []() {});
     Fake<Cdecl, uint32_t(float, float, float, float, float, float, uint32_t, int32_t)>(
         kRingTestQueryAt, [this](float x0, float, float, float x1, float, float, uint32_t out, int32_t) {

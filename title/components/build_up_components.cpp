@@ -109,8 +109,9 @@ void BuildUpThrowParticles(X86Context& c, uint32_t owner) {
     auto work = frame.New<uint32_t>();
     const float s = float(CallObjectSlot<double(uint32_t)>(c, owner, core::kSlotScale));
     const uint32_t source = BuildUpSlot(c, BuildUpSlot(c, owner, core::kSlotAnimation), 7);
-    const uint32_t pose = BuildUpSlot(c, source, 10);
     const math::Vec3f zero = memory::Ref<math::Vec3f>(kSharedZeroVectorAt);
+    const uint32_t pose = CallObjectSlot<uint32_t(uint32_t, float, float, float, int32_t)>(
+        c, source, 10, zero.x, zero.y, zero.z, kBuildUpPoseHeading);
     core::kModelSectionPointPlaced(c, model, pose, zero.x, zero.y, zero.z, kBuildUpPoseHeading, idx, p.address, work.address,
                          0, s);
     math::kTransformPoint(c, p.address, world.address, p.address);

@@ -55,25 +55,75 @@ class BuildUpComponentTest : public ComponentFixture {
     const uint32_t render = Object({{1, BuildUpFake(7)}, {7, BuildUpFake(12)}, {9, BuildUpFake(8)}});
     const uint32_t values = Object({{9, BuildUpFake(9)}});
     const std::map<uint32_t, uint32_t> members = {{35, anim}, {37, attachment}, {38, render}, {40, values}};
-    Fake<Thiscall, uint32_t(uint32_t)>(BuildUpFake(0), [holder](uint32_t) { return holder; });
-    Fake<Thiscall, uint32_t(uint32_t)>(BuildUpFake(1), [source](uint32_t) { return source; });
-    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(BuildUpFake(2),
-                                                       [this](uint32_t, uint32_t o, uint32_t f) { aiFlags.push_back({o, f}); });
-    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(BuildUpFake(15), [](uint32_t, uint32_t, uint32_t) {});
-    Fake<Thiscall, uint32_t(uint32_t)>(BuildUpFake(3), [](uint32_t) { return 0x5E5E0u; });
-    Fake<Thiscall, uint32_t(uint32_t)>(BuildUpFake(4), [this](uint32_t) { return attachFlags; });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(BuildUpFake(5), [this](uint32_t, uint32_t f) { attachFlags = f; });
-    Fake<Thiscall, uint32_t(uint32_t)>(BuildUpFake(6), [this](uint32_t) { return parentHandle; });
-    Fake<Thiscall, uint32_t(uint32_t)>(BuildUpFake(7), [this](uint32_t) { return model; });
-    Fake<Thiscall, uint32_t(uint32_t)>(BuildUpFake(8), [](uint32_t) { return 0x44332211u; });
-    Fake<Thiscall, double(uint32_t)>(BuildUpFake(9), [this](uint32_t) { return health; });
-    Fake<Thiscall, uint32_t(uint32_t)>(BuildUpFake(10), [](uint32_t) { return 0x1234u; });
-    Fake<Thiscall, double(uint32_t)>(BuildUpFake(11), [](uint32_t) { return 2.0; });
-    Fake<Thiscall, uint32_t(uint32_t)>(BuildUpFake(12), [](uint32_t) { return 0x77u; });
+    // Each member's slot checks that it is asked of that member, the owner's of the current owner.
+    Fake<Thiscall, uint32_t(uint32_t)>(BuildUpFake(0), [anim, holder](uint32_t self) {
+      EXPECT_EQ(self, anim);
+      return holder;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(BuildUpFake(1), [anim, source](uint32_t self) {
+      EXPECT_EQ(self, anim);
+      return source;
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(BuildUpFake(2), [this, holder](uint32_t self, uint32_t o,
+                                                                                      uint32_t f) {
+      EXPECT_EQ(self, holder);
+      aiFlags.push_back({o, f});
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(BuildUpFake(15), [this, holder](uint32_t self, uint32_t o,
+                                                                                       uint32_t f) {
+      EXPECT_EQ(self, holder);
+      aiFlagsCleared.push_back({o, f});
+    });
+    // The pose, asked with the shared zero vector by value and the heading -0x4000.
+    Fake<Thiscall, uint32_t(uint32_t, float, float, float, int32_t)>(
+        BuildUpFake(3), [this, source](uint32_t self, float x, float y, float z, int32_t heading) {
+          EXPECT_EQ(self, source);
+          poses.push_back({x, y, z, float(heading)});
+          return 0x5E5E0u;
+        });
+    Fake<Thiscall, uint32_t(uint32_t)>(BuildUpFake(4), [this, attachment](uint32_t self) {
+      EXPECT_EQ(self, attachment);
+      return attachFlags;
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(BuildUpFake(5), [this, attachment](uint32_t self, uint32_t f) {
+      EXPECT_EQ(self, attachment);
+      attachFlags = f;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(BuildUpFake(6), [this, attachment](uint32_t self) {
+      EXPECT_EQ(self, attachment);
+      return parentHandle;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(BuildUpFake(7), [this, render](uint32_t self) {
+      EXPECT_EQ(self, render);
+      return model;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(BuildUpFake(8), [render](uint32_t self) {
+      EXPECT_EQ(self, render);
+      return 0x44332211u;
+    });
+    Fake<Thiscall, double(uint32_t)>(BuildUpFake(9), [this, values](uint32_t self) {
+      EXPECT_EQ(self, values);
+      return health;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(BuildUpFake(10), [this](uint32_t self) {
+      EXPECT_EQ(self, owner);
+      return 0x1234u;
+    });
+    Fake<Thiscall, double(uint32_t)>(BuildUpFake(11), [this](uint32_t self) {
+      EXPECT_EQ(self, owner);
+      return 2.0;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(BuildUpFake(12), [render](uint32_t self) {
+      EXPECT_EQ(self, render);
+      return 0x77u;
+    });
     for (const auto& [slot, member] : members) {
       const uint32_t at = BuildUpFake(16 + slot - 35);
       const uint32_t value = member;
-      Fake<Thiscall, uint32_t(uint32_t)>(at, [value](uint32_t) { return value; });
+      Fake<Thiscall, uint32_t(uint32_t)>(at, [this, value](uint32_t self) {
+        EXPECT_EQ(self, owner);
+        return value;
+      });
     }
     DressOwner();
 
@@ -133,13 +183,17 @@ class BuildUpComponentTest : public ComponentFixture {
       memory::Ref<math::Vec3f>(out) = r;
       return out;
     });
-    Fake<Cdecl, uint32_t(uint32_t)>(0x22D2E, [](uint32_t out) {
-      memory::Ref<math::Vec3f>(out) = {0.0f, 0.0f, 1.0f};
+    // Each particle's direction is the next unit vector drawn, each distinct.
+    Fake<Cdecl, uint32_t(uint32_t)>(0x22D2E, [this](uint32_t out) {
+      memory::Ref<math::Vec3f>(out) = {0.125f * float(++units), -0.25f, 1.0f};
       return out;
     });
-    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t def, uint32_t p, uint32_t v, float) {
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t def, uint32_t p, uint32_t v,
+                                                                         float preAge) {
       EXPECT_EQ(def, kBuildUpPulseDef);
-      EXPECT_EQ(memory::Ref<math::Vec3f>(v).z, 1.0f);
+      EXPECT_EQ(preAge, 0.0f);
+      const math::Vec3f d = memory::Ref<math::Vec3f>(v);
+      EXPECT_EQ((std::vector<float>{d.x, d.y, d.z}), (std::vector<float>{0.125f * float(units), -0.25f, 1.0f}));
       emitted.push_back(memory::Ref<math::Vec3f>(p).x);
     });
   }
@@ -190,7 +244,9 @@ class BuildUpComponentTest : public ComponentFixture {
   int32_t sections = 0;
   std::vector<uint32_t> draws{5};
   size_t drawCount = 0;
-  std::vector<std::vector<uint32_t>> aiFlags;
+  int units = 0;
+  std::vector<std::vector<uint32_t>> aiFlags, aiFlagsCleared;
+  std::vector<std::vector<float>> poses;
   std::vector<BuildUpTypedC> typedC;
   std::vector<float> typedG, emitted;
   std::vector<int32_t> bursts;
@@ -286,6 +342,7 @@ TEST_F(BuildUpComponentTest, WaitingBuildUpDecaysEverySixTicksAndEndsBelowZero) 
   EXPECT_EQ(UpdateL(18), 0);
   EXPECT_TRUE(Attached(owner).empty());
   EXPECT_EQ(freed.size(), 1u);
+  EXPECT_EQ(aiFlagsCleared, (std::vector<std::vector<uint32_t>>{{owner, 8}}));  // undone by the destructor
   EXPECT_TRUE(emitted.empty());
 }
 
@@ -339,6 +396,7 @@ TEST_F(BuildUpComponentTest, ActiveReactsOnceThirtyStepsInAndThrowsTwoParticlesP
   UpdateL(3);
   EXPECT_EQ(aiFlags.size(), 1u);
   EXPECT_EQ(drawCount, 6u);
+  EXPECT_EQ(poses, (std::vector<std::vector<float>>(6, {0.0f, 0.0f, 0.0f, -0x4000})));
   // no particles without model points, or once the owner carries 0x200000
   sections = 0;
   UpdateL(4);

@@ -42,17 +42,36 @@ class BurstEffectComponentTest : public ComponentFixture {
     o.rectHalfSize[1] = 2.0f;
     render = Alloc(16);
     memory::Store32(render, MakeVtable({0, ComponentTestEntry(40)}));
-    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(40), [](uint32_t) { return kBurstTestModel; });
+    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(40), [this](uint32_t part) {
+      EXPECT_EQ(part, render);
+      return kBurstTestModel;
+    });
     OwnerSlot(3, ComponentTestEntry(41));
     OwnerSlot(5, ComponentTestEntry(42));
     OwnerSlot(7, ComponentTestEntry(43));
     OwnerSlot(35, ComponentTestEntry(44));
     OwnerSlot(38, ComponentTestEntry(45));
-    Fake<Thiscall, uint16_t(uint32_t)>(ComponentTestEntry(41), [](uint32_t) { return uint16_t(0); });
-    Fake<Thiscall, double(uint32_t)>(ComponentTestEntry(42), [](uint32_t) { return 3.0; });
-    Fake<Thiscall, double(uint32_t)>(ComponentTestEntry(43), [](uint32_t) { return 8.0; });
-    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(44), [](uint32_t) { return kBurstTestPose; });
-    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(45), [this](uint32_t) { return render; });
+    // The owner's slots, each asked of the owner.
+    Fake<Thiscall, uint16_t(uint32_t)>(ComponentTestEntry(41), [this](uint32_t o) {
+      EXPECT_EQ(o, owner);
+      return uint16_t(0);
+    });
+    Fake<Thiscall, double(uint32_t)>(ComponentTestEntry(42), [this](uint32_t o) {
+      EXPECT_EQ(o, owner);
+      return 3.0;
+    });
+    Fake<Thiscall, double(uint32_t)>(ComponentTestEntry(43), [this](uint32_t o) {
+      EXPECT_EQ(o, owner);
+      return 8.0;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(44), [this](uint32_t o) {
+      EXPECT_EQ(o, owner);
+      return kBurstTestPose;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(45), [this](uint32_t o) {
+      EXPECT_EQ(o, owner);
+      return render;
+    });
     Fake<Cdecl, int32_t(uint32_t)>(0x55F93, [this](uint32_t m) { return m == kBurstTestModel ? sectionEnd : 0; });
     Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [](uint32_t o) { return memory::Ref<core::GameObject>(o).StateMask(); });
     Fake<Cdecl, uint32_t()>(0xE7AED, [this]() {

@@ -18,11 +18,18 @@ class BurstTest : public testing_guest::GuestTest {
   void SetUp() override {
     GuestTest::SetUp();
     Fake<Cdecl, uint32_t()>(0xE7AED, [this]() { return ++draws; });
-    Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
-    Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
-    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t def, uint32_t p, uint32_t, float) {
+    // The cosine and sine stand in as two distinct values of the angle they are asked of.
+    Fake<Cdecl, double(int32_t)>(0x3748B, [this](int32_t a) {
+      angles.push_back(a);
+      return double(a) / 65536.0;
+    });
+    Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t a) { return 0.25 - double(a) / 131072.0; });
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t def, uint32_t p, uint32_t v,
+                                                                         float preAge) {
+      EXPECT_EQ(preAge, 0.0f);
       emits.push_back(def);
       points.push_back(memory::Ref<Vec3f>(p));
+      velocities.push_back(memory::Ref<Vec3f>(v));
     });
     Fake<Cdecl, uint32_t()>(0xEED94, []() { return 0x1000u; });
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
@@ -52,7 +59,8 @@ class BurstTest : public testing_guest::GuestTest {
   }
   uint32_t draws = 0;
   std::vector<uint32_t> emits;
-  std::vector<Vec3f> points;
+  std::vector<Vec3f> points, velocities;
+  std::vector<int32_t> angles;
   std::vector<int32_t> markers;
 };
 
@@ -85,11 +93,26 @@ TEST_F(BurstTest, RingStylesUseTheirTemplatesAndOthersOnlyDrawSigns) {
   for (const Case& k : {Case{1, 0x2AE7A8, 0x2AE800}, Case{3, 0x2AE858, 0x2AE8B0}}) {
     SCOPED_TRACE(k.style);
     emits.clear();
+    velocities.clear();
+    angles.clear();
+    // Signs from 0xFFFA, 0xFFFB, 0xFFFC (even -, odd +, even -), then the angles 0xFFFD, and
+    // 0xFFFE and 0xFFFF wrapped down to 0 and 1.
+    draws = 0xFFF9;
     Call<Cdecl, void(uint32_t, int32_t)>(kSpawnRingBurstAt, point, k.style);
     ASSERT_EQ(emits.size(), 300u);
+    ASSERT_EQ(angles.size(), 150u);
+    EXPECT_EQ(std::vector<int32_t>(angles.begin(), angles.begin() + 3), (std::vector<int32_t>{0xFFFD, 0, 1}));
     for (size_t i = 0; i < emits.size(); i += 2) {
       EXPECT_EQ(emits[i], k.first);
       EXPECT_EQ(emits[i + 1], k.second);
+      // Both along the pass's direction: cos and sin by the speed, the rise, each by its sign.
+      const int32_t a = angles[i / 2];
+      const Vec3f d{float(-float(double(a) / 65536.0 * kRingBurstSpeed())),
+                    float(float((0.25 - double(a) / 131072.0) * kRingBurstSpeed())), float(-double(kRingBurstRise()))};
+      for (size_t j : {i, i + 1})
+        EXPECT_EQ((std::vector<float>{velocities[j].x, velocities[j].y, velocities[j].z}),
+                  (std::vector<float>{d.x, d.y, d.z}))
+            << j;
     }
   }
   emits.clear();
@@ -111,7 +134,10 @@ TEST_F(BurstTest, AtObjectBurstsAtTheNodeOrPulledTowardTheOther) {
   memory::Ref<Vec3f>(position) = {15.0f, 12.0f, 100.0f};
   const uint32_t table = MakeVtable({0, dispatch::TitleEntry(14, 0xBF0)});
   memory::Store32(other, table);
-  Fake<Thiscall, uint32_t(uint32_t)>(dispatch::TitleEntry(14, 0xBF0), [position](uint32_t) { return position; });
+  Fake<Thiscall, uint32_t(uint32_t)>(dispatch::TitleEntry(14, 0xBF0), [other, position](uint32_t o) {
+    EXPECT_EQ(o, other);
+    return position;
+  });
   Call<Cdecl, void(uint32_t, int32_t, int32_t, uint32_t)>(0x2E1A2, Alloc(88), 5, 3, other);
   EXPECT_EQ(points[0].x, 5.0f + 10.0f * kBurstPullToOther());
   EXPECT_EQ(points[0].y, 2.0f + 10.0f * kBurstPullToOther());

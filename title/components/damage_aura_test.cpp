@@ -1,6 +1,5 @@
 #include "title/components/damage_aura.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -53,8 +52,14 @@ class DamageAuraTest : public HitObjectsTest {
       groupOrigin = memory::Ref<math::Vec3f>(p);
       groupDirection = memory::Ref<math::Vec3f>(d);
     });
-    Fake<Thiscall, void(uint32_t)>(0x22DB7, [this](uint32_t) { calls.push_back("group-begin"); });
-    Fake<Cdecl, void(uint32_t)>(0x5E534, [this](uint32_t g) { calls.push_back("group-end " + std::to_string(g)); });
+    Fake<Thiscall, void(uint32_t)>(0x22DB7, [this](uint32_t g) {
+      EXPECT_EQ(g, self + offsetof(DamageAuraComponent, particles));
+      calls.push_back("group-begin");
+    });
+    // The group ends with its handle, after the emissions made so far.
+    Fake<Cdecl, void(uint32_t)>(0x5E534, [this](uint32_t g) {
+      calls.push_back("group-end " + std::to_string(g) + " after " + std::to_string(emitted.size()));
+    });
     Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x71F66, [this](uint32_t o, uint32_t a, uint32_t name) {
       calls.push_back("proc");
       procs.push_back({o, a, name});
@@ -122,6 +127,9 @@ TEST_F(DamageAuraTest, WithoutTheLevelModeAnEmptyAttackerHurtsAsTheNullObject) {
 
 TEST_F(DamageAuraTest, ALiveUpdateSpinsEmitsTheRingsAndWalksTheRadii) {
   PlantU32(kAuraTestGameTick, 31);
+  // Each draw answers the next of distinct values: 128, 132, 136 ...
+  randoms.clear();
+  for (uint32_t i = 0; i < 180; ++i) randoms.push_back(128 + 4 * i);
   EXPECT_TRUE(Update());
   EXPECT_EQ(headingsSet, std::vector<uint32_t>{uint32_t(1000 - 3000)});
   EXPECT_EQ(groupOrigin.x, 10.0f);
@@ -132,31 +140,30 @@ TEST_F(DamageAuraTest, ALiveUpdateSpinsEmitsTheRingsAndWalksTheRadii) {
   // element and two per world particle.
   ASSERT_EQ(emitted.size(), 240u);
   EXPECT_EQ(draws, 180u);
-  const auto firstEnd = std::find(calls.begin(), calls.end(), "group-end 1033");
-  ASSERT_NE(firstEnd, calls.end());
-  EXPECT_LT(std::find(calls.begin(), calls.end(), "group-begin"), firstEnd);
-  // Element 1 (angle 0, radius 3 walked to 2.75, height 0.5): A and B at the ring, C raised.
+  EXPECT_EQ(calls, (std::vector<std::string>{"group-transform", "group-begin", "group-end 1033 after 180"}));
+  // Element 1 (angle 0, radius 3 walked by its draw 132 to 2.7578125, height 0.5): A and B at the
+  // ring, C raised.
   const hit_testing::Emission& a1 = emitted[3];
   EXPECT_EQ(a1.def, kAuraTestDefs[0]);
-  EXPECT_EQ(a1.at.x, 2.75f);
+  EXPECT_EQ(a1.at.x, 2.7578125f);
   EXPECT_EQ(a1.at.y, 0.0f);
   EXPECT_EQ(a1.at.z, 0.5f);
   EXPECT_EQ(a1.velocity.y, 0.25f);  // the still vector, by its address
   EXPECT_EQ(emitted[4].def, kAuraTestDefs[1]);
   EXPECT_EQ(emitted[5].def, kAuraTestDefs[2]);
-  EXPECT_EQ(emitted[5].at.x, 2.75f);
+  EXPECT_EQ(emitted[5].at.x, 2.7578125f);
   EXPECT_EQ(emitted[5].at.z, 9.0f);
-  // Element 0's world particle: its angle has stepped to a quarter turn, its radius walked
-  // twice to 1.5.
+  // Element 0's world particle: its angle has stepped to a quarter turn, its radius walked by
+  // draws 128 and 368 to 1.96875; the second draw of its pair, 372, lifts its velocity.
   const hit_testing::Emission& w0 = emitted[180];
   EXPECT_EQ(w0.def, kAuraTestDefs[2]);
   EXPECT_EQ(w0.at.x, 10.0f);
-  EXPECT_EQ(w0.at.y, 18.5f);
+  EXPECT_EQ(w0.at.y, 20.0f - 1.96875f);
   EXPECT_EQ(w0.at.z, 30.0f);
   EXPECT_EQ(w0.velocity.x, 0.0f);
-  EXPECT_EQ(w0.velocity.y, -0.75f);
-  EXPECT_EQ(w0.velocity.z, 64.0f);
-  EXPECT_EQ(aura().rings[0].radius, 1.5f);
+  EXPECT_EQ(w0.velocity.y, -1.96875f * 0.5f);
+  EXPECT_EQ(w0.velocity.z, 372 * 0.5f);
+  EXPECT_EQ(aura().rings[0].radius, 1.96875f);
   EXPECT_EQ(aura().rings[0].angle, 0x4000u);
   EXPECT_EQ(aura().rings[59].angle, 2500u);
   EXPECT_TRUE(damageCalls.empty());  // 31 is not a multiple of 15

@@ -40,7 +40,10 @@ class DamageOverTimeTest : public HitObjectsTest {
     memory::Store32(owner + TestObjectFields::kAI, model);
     nodes = Alloc(16);
     memory::Store32(nodes, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, hit_testing::HitTestEntry(0x200)}));
-    Fake<Thiscall, uint32_t(uint32_t)>(MemberSlotAt(hit_testing::kAIKind, 7), [this](uint32_t) { return nodes; });
+    Fake<Thiscall, uint32_t(uint32_t)>(MemberSlotAt(hit_testing::kAIKind, 7), [this, model](uint32_t m) {
+      EXPECT_EQ(m, model);
+      return nodes;
+    });
     const uint32_t part = Member(owner, TestObjectFields::kRender);
     memory::Store64(part + TestMemberFields::kMaskLow, 0x0000000F'FFFF0003ull);
     Fake<guest::ThisCdecl, uint32_t(uint32_t, float, float, float, int32_t, float, uint32_t, uint32_t, uint32_t)>(

@@ -55,7 +55,11 @@ TEST_F(DataHolderComponentsTest, PulseTemplatesFollowTheKindAndThePhaseStaysBelo
 
 TEST_F(DataHolderComponentsTest, TypedComponentEHoldsItsValueOnlyWithTheFlag) {
   static constexpr uint32_t kAcceptsAt = dispatch::TitleEntry(14, 0xCF8);
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kAcceptsAt, [](uint32_t, uint32_t) { return 1u; });
+  // Asked by the list's add of the newcomer about each component already attached.
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kAcceptsAt, [](uint32_t self, uint32_t sibling) {
+    EXPECT_NE(self, sibling);
+    return 1u;
+  });
   PlantU32(kTypedComponentEVtable + 4 * kAcceptsSiblingSlot, kAcceptsAt);
   const uint32_t point = Alloc(12);
   memory::StoreF32(point + 4, 3.0f);

@@ -1,5 +1,6 @@
 #include "title/components/debris_burst.h"
 
+#include <string>
 #include <vector>
 
 #include "title/components/entries.h"
@@ -20,48 +21,120 @@ class DebrisBurstTest : public ComponentFixture {
  protected:
   void SetUp() override {
     ComponentFixture::SetUp();
-    // The model member records its slots 2, 4, 6, 13, 14, 16 and 18.
-    const uint32_t table = MakeVtable({0, 0, ComponentTestEntry(40), 0, ComponentTestEntry(40), 0,
-                                       ComponentTestEntry(41), 0, 0, 0, 0, 0, 0, ComponentTestEntry(40),
-                                       ComponentTestEntry(42), 0, ComponentTestEntry(43), 0, ComponentTestEntry(43)});
-    Fake<Thiscall, void(uint32_t, uint32_t)>(ComponentTestEntry(40), [](uint32_t, uint32_t) {});
-    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(ComponentTestEntry(41), [this](uint32_t, uint32_t lo, uint32_t) {
+    // The model member logs its slots 2, 4, 6, 13, 14, 16 and 18, each asked of the member itself.
+    const uint32_t table = MakeVtable({0, 0, ComponentTestEntry(40), 0, ComponentTestEntry(45), 0,
+                                       ComponentTestEntry(41), 0, 0, 0, 0, 0, 0, ComponentTestEntry(46),
+                                       ComponentTestEntry(42), 0, ComponentTestEntry(43), 0, ComponentTestEntry(47)});
+    auto member = [this](uint32_t m) { EXPECT_EQ(m, current + offsetof(DebrisBurstComponent, model)); };
+    Fake<Thiscall, void(uint32_t, uint32_t)>(ComponentTestEntry(40), [this, member](uint32_t m, uint32_t item) {
+      member(m);
+      modelLog.push_back("first " + std::to_string(item));
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(ComponentTestEntry(45), [this, member](uint32_t m, uint32_t item) {
+      member(m);
+      modelLog.push_back("second " + std::to_string(item));
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(ComponentTestEntry(41), [this, member](uint32_t m, uint32_t lo,
+                                                                                          uint32_t hi) {
+      member(m);
+      EXPECT_EQ(hi, 0u);
       variants.push_back(lo);
     });
-    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(42), [](uint32_t) { return 0u; });
-    Fake<Thiscall, void(uint32_t, float)>(ComponentTestEntry(43), [this](uint32_t, float v) { modelFloats.push_back(v); });
-    Fake<Thiscall, uint32_t(uint32_t)>(0x1084DF, [table](uint32_t m) {
+    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(42), [this, member](uint32_t m) {
+      member(m);
+      modelLog.push_back("flags read");
+      return 0x50u;
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(ComponentTestEntry(46), [this, member](uint32_t m, uint32_t flags) {
+      member(m);
+      modelLog.push_back("flags " + std::to_string(flags));
+    });
+    Fake<Thiscall, void(uint32_t, float)>(ComponentTestEntry(43), [this, member](uint32_t m, float v) {
+      member(m);
+      modelLog.push_back("16");
+      modelFloats.push_back(v);
+    });
+    Fake<Thiscall, void(uint32_t, float)>(ComponentTestEntry(47), [this, member](uint32_t m, float v) {
+      member(m);
+      modelLog.push_back("18");
+      modelFloats.push_back(v);
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x1084DF, [this, table](uint32_t m) {
+      current = m - uint32_t(offsetof(DebrisBurstComponent, model));
       memory::Store32(m, table);
       return m;
     });
-    Fake<Thiscall, void(uint32_t)>(0x10513A, [this](uint32_t) { ++modelsDestroyed; });
+    Fake<Thiscall, void(uint32_t)>(0x10513A, [this, member](uint32_t m) {
+      member(m);
+      ++modelsDestroyed;
+    });
     Fake<Cdecl, uint32_t()>(0xE7AED, [this]() { return draws++; });
     Fake<Cdecl, double()>(0x22EB4, [this]() { return detail; });
-    Fake<Cdecl, uint32_t(uint32_t)>(0x22D2E, [](uint32_t out) {
-      memory::Ref<Vec3f>(out) = {1.0f, 0.0f, 0.0f};
+    // Each unit vector drawn is the next of distinct ones.
+    Fake<Cdecl, uint32_t(uint32_t)>(0x22D2E, [this](uint32_t out) {
+      memory::Ref<Vec3f>(out) = Unit(units++);
       return out;
     });
-    Fake<Cdecl, double(float, float)>(0x22E59, [](float lo, float) { return double(lo); });
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t item, uint32_t) { return item; });
-    Fake<Cdecl, int32_t(uint32_t, float, float, float, float)>(0x6C759, [this](uint32_t s, float, float, float, float) {
+    Fake<Cdecl, double(float, float)>(0x22E59, [this](float lo, float hi) {
+      ranges.push_back({lo, hi});
+      return double(lo) + 0.125;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t pack, uint32_t item, uint32_t load) {
+      EXPECT_EQ(load, 1u);
+      packs.push_back(pack);
+      return item;
+    });
+    Fake<Cdecl, int32_t(uint32_t, float, float, float, float)>(0x6C759, [this](uint32_t s, float x, float y, float z,
+                                                                             float volume) {
+      const Vec3f& at = memory::Ref<DebrisBurstComponent>(current).position;
+      EXPECT_EQ((std::vector<float>{x, y, z, volume}), (std::vector<float>{at.x, at.y, at.z, 1.0f}));
       sounds.push_back(s);
       return 0;
     });
-    Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x7571A, [this](uint32_t, float, float, float, float) {
+    PlantU32(0x2AFD54, 0x6A000);
+    Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x7571A, [this](uint32_t level, float x, float y, float z,
+                                                                            float radius) {
+      const Vec3f& at = memory::Ref<DebrisBurstComponent>(current).position;
+      EXPECT_EQ((std::vector<float>{float(level), x, y, z, radius}),
+                (std::vector<float>{float(0x6A000), at.x, at.y, at.z, kProbeRadius()}));
       return floor;
     });
+    // Each piece: built at its point, then its transform, its activation with 0 and with 60.
     Fake<Thiscall, uint32_t(uint32_t, float, float, float, int32_t)>(
-        0xF6C82, [this](uint32_t self, float x, float, float, int32_t piece) {
+        0xF6C82, [this](uint32_t self, float x, float y, float z, int32_t piece) {
           pieces.push_back(piece);
           pieceX.push_back(x);
+          piecePoints.push_back({x, y, z});
+          pieceLog.push_back(self);
           return self;
         });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0xF4689, [this](uint32_t, uint32_t flags) { pieceFlags.push_back(flags); });
-    Fake<Thiscall, void(uint32_t, int16_t)>(0xF3DF7, [](uint32_t, int16_t) {});
-    Fake<Thiscall, void(uint32_t, uint8_t)>(0xF3E24, [](uint32_t, uint8_t) {});
-    Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
-    Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
-    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t, uint32_t, uint32_t, float) {
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0xF4689, [this](uint32_t self, uint32_t flags) {
+      EXPECT_EQ(self, pieceLog.back());
+      pieceFlags.push_back(flags);
+    });
+    Fake<Thiscall, void(uint32_t, int16_t)>(0xF3DF7, [this](uint32_t self, int16_t timer) {
+      EXPECT_EQ(self, pieceLog.back());
+      EXPECT_EQ(timer, 0);
+      ++activations;
+    });
+    Fake<Thiscall, void(uint32_t, uint8_t)>(0xF3E24, [this](uint32_t self, uint8_t b) {
+      EXPECT_EQ(self, pieceLog.back());
+      EXPECT_EQ(b, 60);
+      ++activations;
+    });
+    // The cosine and sine stand in as two distinct values of the angle they are asked of.
+    Fake<Cdecl, double(int32_t)>(0x3748B, [this](int32_t a) {
+      angles.push_back(a);
+      return double(a) / 65536.0;
+    });
+    Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t a) { return -double(a) / 131072.0; });
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t def, uint32_t at, uint32_t v,
+                                                                         float preAge) {
+      EXPECT_EQ(def, kDebrisRingTemplate);
+      EXPECT_EQ(preAge, 0.0f);
+      const Vec3f& d = memory::Ref<DebrisBurstComponent>(current).position;
+      EXPECT_EQ(memory::Ref<Vec3f>(at).z, d.z + kProbeRadius());  // raised by the probe radius
+      ringVelocities.push_back(memory::Ref<Vec3f>(v));
       ++emits;
     });
     Fake<Thiscall, void(uint32_t, float, float, float, uint32_t)>(
@@ -82,10 +155,16 @@ class DebrisBurstTest : public ComponentFixture {
     return Attached(owner).at(0);
   }
   bool Step(uint32_t d) { return Call<Thiscall, bool(uint32_t, uint32_t)>(0x2ECAF, d, 0x5EC0u); }
+  static Vec3f Unit(int n) { return {0.5f + 0.125f * float(n), -0.25f, 0.75f - 0.0625f * float(n)}; }
 
   double detail = 0.0, floor = -1000.0;
-  uint32_t draws = 0;
-  int emits = 0, modelsDestroyed = 0;
+  uint32_t draws = 0, current = 0;
+  int emits = 0, modelsDestroyed = 0, units = 0, activations = 0;
+  std::vector<std::string> modelLog;
+  std::vector<uint32_t> packs, pieceLog;
+  std::vector<int32_t> angles;
+  std::vector<Vec3f> ringVelocities;
+  std::vector<std::vector<float>> ranges, piecePoints;
   std::vector<uint32_t> variants, sounds, pieceFlags, damage;
   std::vector<int32_t> pieces;
   std::vector<float> modelFloats, pieceX;
@@ -97,7 +176,17 @@ TEST_F(DebrisBurstTest, BurstModeLivesThreeHundredAndOneFrames) {
   const uint32_t d = Attach(3, 1);
   EXPECT_EQ(variants, std::vector<uint32_t>{1});  // the first draw is 0: variant 1 << 0
   EXPECT_EQ(pieces, (std::vector<int32_t>{2, 1, 2, 1}));  // draws 1..4: (r & 1) + 1
-  EXPECT_EQ(pieceX, (std::vector<float>{3.5f, 3.5f, 3.5f, 3.5f}));  // x 1 + the unit x by the spread 2.5
+  // Each piece at (1, 2, 3) plus its own unit vector by the spread 2.5.
+  ASSERT_EQ(piecePoints.size(), 4u);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(piecePoints[size_t(i)], (std::vector<float>{1 + Unit(i).x * 2.5f, 2 + Unit(i).y * 2.5f,
+                                                          3 + Unit(i).z * 2.5f}))
+        << i;
+  EXPECT_EQ(activations, 8);
+  // The burst pack's two model items to the model's slots 2 and 4.
+  EXPECT_EQ(modelLog, (std::vector<std::string>{"first " + std::to_string(kBurstModelA),
+                                                "second " + std::to_string(kBurstModelB)}));
+  EXPECT_EQ(packs, (std::vector<uint32_t>(3, kBurstModelPack)));
   EXPECT_EQ(pieceFlags, (std::vector<uint32_t>{0x28048, 0x28048, 0x28048, 0x28048}));
   EXPECT_EQ(sounds, std::vector<uint32_t>{kBurstSound});
   EXPECT_FALSE(Step(d));  // delay 3
@@ -137,6 +226,15 @@ TEST_F(DebrisBurstTest, FallingModeImpactsOnTheFloor) {
     const uint32_t d = Attach(0, 0);
     EXPECT_EQ(memory::Ref<DebrisBurstComponent>(d).position.z, 50.0f + kDebrisSpan());
     EXPECT_EQ(modelFloats.front(), 0.0f);
+    // The level is drawn from its range; the model's slots in order, its flags raised by 2.
+    EXPECT_EQ(ranges, (std::vector<std::vector<float>>{{kDebrisLevelMin(), kDebrisLevelMax()}}));
+    EXPECT_EQ(memory::Ref<DebrisBurstComponent>(d).effectLevel, float(double(kDebrisLevelMin()) + 0.125));
+    EXPECT_EQ(modelLog, (std::vector<std::string>{"first " + std::to_string(kDebrisModelA),
+                                                  "second " + std::to_string(kDebrisModelB), "18", "flags read",
+                                                  "flags " + std::to_string(0x50 | 2), "16"}));
+    ranges.clear(), modelLog.clear(), angles.clear(), ringVelocities.clear();
+    // With pieces, their five draws come first; the ring's then start at 0xFFFD, 0xFFFE, 0xFFFF.
+    if (k.pieces) draws = 0xFFF8;
     int frames = 0;
     while (Step(d)) ++frames;
     // One unit per frame from the view height plus the span; the landing frame ends it.
@@ -146,6 +244,17 @@ TEST_F(DebrisBurstTest, FallingModeImpactsOnTheFloor) {
     for (int32_t p : pieces) EXPECT_TRUE(p >= 5 && p <= 14);
     for (uint32_t f : pieceFlags) EXPECT_EQ(f, 0x28050u);
     EXPECT_EQ(emits, 50);
+    // Each ring particle's angle is its own draw below 0xFFFE; its velocity the angle's cosine
+    // and sine by the ring speed.
+    ASSERT_EQ(angles.size(), 50u);
+    for (size_t i = 0; i < 50; ++i) {
+      EXPECT_LT(angles[i], 0xFFFE);
+      EXPECT_EQ(ringVelocities[i].x, float(double(angles[i]) / 65536.0 * kRingSpeed())) << i;
+      EXPECT_EQ(ringVelocities[i].y, float(-double(angles[i]) / 131072.0 * kRingSpeed())) << i;
+      EXPECT_EQ(ringVelocities[i].z, 0.0f);
+    }
+    EXPECT_NE(angles[0], angles[1]);
+    if (k.pieces) EXPECT_EQ(std::vector<int32_t>(angles.begin(), angles.begin() + 3), (std::vector<int32_t>{0xFFFD, 0, 1}));
     EXPECT_EQ(damage, std::vector<uint32_t>{0x08000020});
     EXPECT_TRUE(Attached(owner).empty());
   }

@@ -33,23 +33,24 @@ class EndingTest : public BehaviourTest {
     render = MakeObject(1, 64);
     nodes = MakeObject(2, 64);
     skeleton = MakeObject(3, 64);
-    Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlot(38), [this](uint32_t) { return render; });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(SlotOf(1, 10), [this](uint32_t, uint32_t colour) {
+    Answers(0, 38, owner, render);
+    Fake<Thiscall, void(uint32_t, uint32_t)>(SlotOf(1, 10), [this](uint32_t part, uint32_t colour) {
+      EXPECT_EQ(part, render);
       colours.push_back(colour);
       log.push_back("colour");
     });
-    Fake<Thiscall, uint32_t(uint32_t)>(SlotOf(1, 1), [](uint32_t) { return kDissolveTestModel; });
+    Answers(1, 1, render, kDissolveTestModel);
     Fake<Cdecl, int32_t(uint32_t)>(0x55F93, [this](uint32_t model) {
       EXPECT_EQ(model, kDissolveTestModel);
       return sections;
     });
     Fake<Cdecl, uint32_t()>(0xE7AED, [this] { return 0xFFFF0000u | uint32_t(draw++); });
-    Fake<Thiscall, double(uint32_t)>(OwnerSlot(15), [](uint32_t) { return 1.5; });
-    Fake<Thiscall, uint16_t(uint32_t)>(OwnerSlot(3), [](uint32_t) { return uint16_t(0xC000); });
+    Answers(0, 15, owner, 1.5);
+    Answers(0, 3, owner, uint16_t(0xC000));
     FakePosition(0, {10.0f, 20.0f, 30.0f});
-    Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlot(35), [this](uint32_t) { return nodes; });
-    Fake<Thiscall, uint32_t(uint32_t)>(SlotOf(2, 7), [this](uint32_t) { return skeleton; });
-    Fake<Thiscall, uint32_t(uint32_t)>(SlotOf(3, 10), [](uint32_t) { return kDissolveTestPose; });
+    Answers(0, 35, owner, nodes);
+    Answers(2, 7, nodes, skeleton);
+    Answers(3, 10, skeleton, kDissolveTestPose);
     Fake<Cdecl, void(uint32_t, uint32_t, float, float, float, int32_t, int32_t, uint32_t, uint32_t, uint32_t, float)>(
         0x560FF, [this](uint32_t model, uint32_t pose, float x, float y, float z, int32_t heading, int32_t n,
                         uint32_t out, uint32_t outSize, uint32_t outMatrix, float scale) {

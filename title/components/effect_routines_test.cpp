@@ -103,7 +103,11 @@ class EffectRoutinesTest : public testing_guest::GuestTest {
     Fake<Thiscall, uint32_t(uint32_t)>(0x13C80, [](uint32_t h) { memory::Store32(h, 0); return h; });
     Fake<Cdecl, void(uint32_t, uint32_t)>(0xD0246, [](uint32_t h, uint32_t t) { memory::Store32(h, t); });
     Fake<Cdecl, uint32_t(float, float, float, float, float, float, int32_t, int32_t, float, float, uint32_t)>(
-        0x6121C, [](float, float, float, float, float, float, int32_t, int32_t, float, float, uint32_t) { return 1u; });
+        0x6121C, [this](float ax, float ay, float az, float bx, float by, float bz, int32_t, int32_t, float, float,
+                        uint32_t) {
+          segmentEnds.push_back({ax, ay, az, bx, by, bz});
+          return 1u;
+        });
   }
 
   uint32_t At(Vec3f p) {
@@ -130,6 +134,7 @@ class EffectRoutinesTest : public testing_guest::GuestTest {
   std::vector<Points> points;
   std::vector<std::string> sounds;
   std::vector<DelayedCall> later;
+  std::vector<std::vector<float>> segmentEnds;
 };
 
 TEST_F(EffectRoutinesTest, EffectsByNumberDrawAsDocumented) {
@@ -245,7 +250,13 @@ TEST_F(EffectRoutinesTest, TheBlastsDebrisAndSmokeCountsFollowItsScale) {
     memory::Ref<Vec3f>(out) = {0.0f, 0.6f, -0.8f};
     return out;
   });
-  Fake<Cdecl, double(uint32_t)>(0x112FF, [](uint32_t) { return 1.0; });
+  // Normalises in place and answers the length, as the vector routine does.
+  Fake<Cdecl, double(uint32_t)>(0x112FF, [](uint32_t at) {
+    Vec3f& v = memory::Ref<Vec3f>(at);
+    const double n = std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z);
+    if (n > 0) v = {float(v.x / n), float(v.y / n), float(v.z / n)};
+    return n;
+  });
   for (float scale : {1.0f, 0.5f, -1.0f}) {
     emissions.clear();
     sounds.clear();
@@ -256,6 +267,13 @@ TEST_F(EffectRoutinesTest, TheBlastsDebrisAndSmokeCountsFollowItsScale) {
     EXPECT_EQ(Count(kBlastDebrisTemplate), size_t(debris)) << scale;
     EXPECT_EQ(Count(kBlastSmokeTemplate), size_t(smoke)) << scale;
     EXPECT_EQ(sounds, std::vector<std::string>{"Blast"});
+    // Each spark flies along its own cube draw's direction at the scaled speed.
+    for (const Emission& e : emissions)
+      if (e.def == kBlastSparkTemplate)
+        EXPECT_NEAR(std::sqrt(double(e.velocity.x) * e.velocity.x + double(e.velocity.y) * e.velocity.y +
+                              double(e.velocity.z) * e.velocity.z),
+                    std::fabs(double(scale) * kBlastB()), 1e-4)
+            << scale;
     for (const Emission& e : emissions)
       if (e.def != kBlastSparkTemplate) EXPECT_GE(e.velocity.z, 0.0f);  // thrown upward only
   }
@@ -267,6 +285,12 @@ TEST_F(EffectRoutinesTest, TheStrikeSchedules23DelayedBursts) {
   EXPECT_EQ(rumbles, 1);
   EXPECT_EQ(draws, 6);
   EXPECT_EQ(memory::Load32(SegmentEffectManagerPointer.Get() + offsetof(SegmentEffectManager, segmentCount)), 2u);
+  // Both segments from the position up to the raised top above it.
+  ASSERT_EQ(segmentEnds.size(), 2u);
+  for (const std::vector<float>& e : segmentEnds) {
+    EXPECT_EQ((std::vector<float>{e[0], e[1], e[2], e[3], e[4]}), (std::vector<float>{1, 2, 3, 1, 2}));
+    EXPECT_GT(e[5], 3.0f);
+  }
   ASSERT_EQ(later.size(), size_t(kStrikeDelayedCalls));
   std::vector<int32_t> pairDelays, puffDelays;
   for (const DelayedCall& d : later) {

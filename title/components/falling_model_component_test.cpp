@@ -45,12 +45,17 @@ class FallingModelComponentTest : public OwnerEffectsTest {
     const uint32_t table = Alloc(4 * 16);
     for (uint32_t i = 0; i < 16; ++i) memory::Store32(table + 4 * i, FxTestEntry(kMember + i));
     memberTable = table;
-    ObjectSlot<uint64_t(uint32_t)>(kMember, 5, [this](uint32_t) {
-      return calls.push_back("member.5"), uint64_t(0x0F0E) << 32 | 0x0D0C;
+    // The component's own render member: each of its slots logs itself, marked when asked of
+    // another object.
+    auto asked = [this](uint32_t m, const char* slot) {
+      calls.push_back(std::string("member.") + slot + (m == member ? "" : " of another"));
+    };
+    ObjectSlot<uint64_t(uint32_t)>(kMember, 5, [asked](uint32_t m) {
+      return asked(m, "5"), uint64_t(0x0F0E) << 32 | 0x0D0C;
     });
-    ObjectSlot<uint32_t(uint32_t)>(kMember, 3, [this](uint32_t) { return calls.push_back("member.3"), 0x3333u; });
-    ObjectSlot<uint32_t(uint32_t)>(kMember, 1, [this](uint32_t) { return calls.push_back("member.1"), 0x1111u; });
-    ObjectSlot<double(uint32_t)>(kMember, 15, [this](uint32_t) { return calls.push_back("member.15"), 1.25; });
+    ObjectSlot<uint32_t(uint32_t)>(kMember, 3, [asked](uint32_t m) { return asked(m, "3"), 0x3333u; });
+    ObjectSlot<uint32_t(uint32_t)>(kMember, 1, [asked](uint32_t m) { return asked(m, "1"), 0x1111u; });
+    ObjectSlot<double(uint32_t)>(kMember, 15, [asked](uint32_t m) { return asked(m, "15"), 1.25; });
     Fake<Cdecl, uint32_t(uint32_t, float, float, float)>(0x3769C, [this](uint32_t m, float x, float y, float z) {
       calls.push_back("translation");
       EXPECT_EQ(memory::Load32(m), 0u);
@@ -110,6 +115,7 @@ class FallingModelComponentTest : public OwnerEffectsTest {
     const uint32_t f = NewComponent(kFallingModelComponentVtable, sizeof(FallingModelComponent));
     FallingModelComponent& r = memory::Ref<FallingModelComponent>(f);
     memory::Store32(f + 0x10, memberTable);
+    member = f + 0x10;
     r.position = {4, 5, 6}, r.fallOrAngle = 1234.9f, r.scale = 1.75f, r.strength = 5, r.delay = delay;
     r.resting = resting;
     return f;
@@ -118,7 +124,7 @@ class FallingModelComponentTest : public OwnerEffectsTest {
     Call<Thiscall, void(uint32_t, float, float, float, int32_t)>(0x24E37, f, radius, lo, hi, flags);
     EXPECT_EQ(c.esp, kStackTop);
   }
-  uint32_t memberTable = 0, matrixAt = 0;
+  uint32_t memberTable = 0, matrixAt = 0, member = 0;
   std::vector<std::pair<int32_t, int32_t>> rotations;
   std::vector<FallingDrawn> drawn;
   std::vector<FallingLit> lit;

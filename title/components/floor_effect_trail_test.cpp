@@ -37,12 +37,14 @@ class FloorEffectTrailTest : public BehaviourTest {
     PlantF32(0x1B4944, 2.0f);    // K_step
     PlantF32(0x1B3D70, 1.0f);
     PlantU32(0x2AFD54, kFloorTestLevel);
-    Fake<Thiscall, uint16_t(uint32_t)>(OwnerSlot(3), [](uint32_t) { return uint16_t(0x1234); });
-    Fake<Thiscall, double(uint32_t)>(OwnerSlot(5), [this](uint32_t) {
+    Answers(0, 3, owner, uint16_t(0x1234));
+    Fake<Thiscall, double(uint32_t)>(OwnerSlot(5), [this](uint32_t o) {
+      EXPECT_EQ(o, owner);
       log.push_back("width");
       return width;
     });
-    Fake<Thiscall, double(uint32_t)>(OwnerSlot(7), [this](uint32_t) {
+    Fake<Thiscall, double(uint32_t)>(OwnerSlot(7), [this](uint32_t o) {
+      EXPECT_EQ(o, owner);
       log.push_back("height");
       return 3.0;
     });

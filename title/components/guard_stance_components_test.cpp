@@ -43,7 +43,10 @@ class GuardStanceTest : public hit_testing::GuardOwnerTest {
       groupOrigin = memory::Ref<math::Vec3f>(p);
       groupDirection = memory::Ref<math::Vec3f>(d);
     });
-    Fake<Thiscall, void(uint32_t)>(0x22DB7, [this](uint32_t) { calls.push_back("group-begin"); });
+    Fake<Thiscall, void(uint32_t)>(0x22DB7, [this](uint32_t g) {
+      EXPECT_EQ(g, groupAt);  // the group just pointed
+      calls.push_back("group-begin");
+    });
     Fake<Cdecl, void(uint32_t)>(0x5E534, [this](uint32_t h) { calls.push_back("group-end " + std::to_string(h)); });
     Fake<Cdecl, uint8_t(uint32_t)>(0x5E5C9, [this](uint32_t h) {
       calls.push_back("group-valid " + std::to_string(h));

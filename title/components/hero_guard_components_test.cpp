@@ -60,8 +60,15 @@ class HeroGuardTest : public testing_owner::ComponentOwnerTest {
     });
     memory::Store32(renderVtable + 4 * 10, HeroGuardTestEntry(0));
     memory::Store32(renderVtable + 4 * 8, HeroGuardTestEntry(1));
-    Fake<Thiscall, void(uint32_t, uint32_t)>(HeroGuardTestEntry(0), [this](uint32_t, uint32_t w) { colours.push_back(w); });
-    Fake<Thiscall, void(uint32_t, int32_t)>(HeroGuardTestEntry(1), [this](uint32_t, int32_t m) { switches.push_back(m); });
+    // The hero's render part (its slot 38) takes the colour and the switch.
+    Fake<Thiscall, void(uint32_t, uint32_t)>(HeroGuardTestEntry(0), [this](uint32_t part, uint32_t w) {
+      EXPECT_EQ(part, render);
+      colours.push_back(w);
+    });
+    Fake<Thiscall, void(uint32_t, int32_t)>(HeroGuardTestEntry(1), [this](uint32_t part, int32_t m) {
+      EXPECT_EQ(part, render);
+      switches.push_back(m);
+    });
     Fake<Cdecl, uint32_t()>(kHeroGuardTestRandomNextAt, [this]() {
       const uint32_t r = randoms[size_t(draws) % randoms.size()];
       ++draws;
@@ -123,6 +130,7 @@ TEST_F(HeroGuardTest, TimerStampsFourTicksAheadAndSwitchesTheRenderPart) {
   EXPECT_EQ((std::vector<int32_t>{t.stamps[0], t.stamps[1], t.stamps[2], t.stamps[3]}),
             (std::vector<int32_t>{102, 104, 106, 108}));
   EXPECT_EQ(switches, std::vector<int32_t>{2});
+  EXPECT_EQ(AskedOf(38), std::vector<uint32_t>{hero});
   EXPECT_EQ(memory::Load8(hero + 104), 1);  // the hero's timer byte
 }
 
@@ -248,6 +256,7 @@ TEST_F(HeroGuardHitTest, AGuardAnimationSkipsTheStoredIndexWhichThenAdvancesAndW
                                                           {n, 7, 3, 1250, 102, 102, 0, 50}}));
   }
   EXPECT_EQ(colours, (std::vector<uint32_t>(3, 0x64000032)));
+  EXPECT_EQ(AskedOf(38), std::vector<uint32_t>{hero});
   // The animation names come in order from the hero's pack.
   EXPECT_EQ(names.size(), 5u);
   EXPECT_EQ(names[0], guardNames[0]);
@@ -256,41 +265,63 @@ TEST_F(HeroGuardHitTest, AGuardAnimationSkipsTheStoredIndexWhichThenAdvancesAndW
 
 TEST_F(HeroGuardHitTest, HitsFromAheadAreCancelledOrReduced) {
   G().guardCounter = 5;  // an animation runs: only the guard test
-  Fake<Thiscall, uint16_t(uint32_t)>(OwnerSlotAt(3), [](uint32_t) { return uint16_t(0); });
-  Fake<Cdecl, double(int32_t)>(kHeroGuardTestCosAt, [](int32_t) { return 1.0; });
-  Fake<Cdecl, double(int32_t)>(kHeroGuardTestSinAt, [](int32_t) { return 0.0; });
+  // The hero faces 0x2A00; its cosine and sine stand at 0.5 and 0.75.
+  std::vector<uint32_t> headingsOf;
+  std::vector<int32_t> angles;
+  Fake<Thiscall, uint16_t(uint32_t)>(OwnerSlotAt(3), [&](uint32_t o) {
+    headingsOf.push_back(o);
+    return uint16_t(0x2A00);
+  });
+  Fake<Cdecl, double(int32_t)>(kHeroGuardTestCosAt, [&](int32_t a) {
+    angles.push_back(a);
+    return 0.5;
+  });
+  Fake<Cdecl, double(int32_t)>(kHeroGuardTestSinAt, [&](int32_t a) {
+    angles.push_back(a);
+    return 0.75;
+  });
   math::Vec3f motion{0, 0, 0};
   const uint32_t member = Alloc(16), memberTable = Alloc(32);
   memory::Store32(member, memberTable);
   memory::Store32(memberTable + 4 * 5, HeroGuardTestEntry(2));
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(HeroGuardTestEntry(2), [&](uint32_t, uint32_t out) {
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(HeroGuardTestEntry(2), [&](uint32_t m, uint32_t out) {
+    EXPECT_EQ(m, member);
     memory::Ref<math::Vec3f>(out) = motion;
     return out;
   });
-  Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlotAt(34), [&](uint32_t) { return member; });
+  Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlotAt(34), [&](uint32_t o) {
+    EXPECT_EQ(o, source) << "the motion is the source's";
+    return member;
+  });
   struct Case {
     double ahead;
     uint8_t flagsA, flagsB;
     uint32_t moving;
-    float motionX;
+    float motionX, motionY;
     float amount;
   };
   const float reduced = float(8.0 * kGuardReduce());
   const Case cases[] = {
-      {double(kGuardReach()) + 1, 0, 0x80, 0, 0, reduced},    // far ahead, reduce only
-      {double(kGuardReach()) + 1, 0, 0, 0, 0, 0.0f},          // far ahead: cancelled
-      {double(kGuardReach()) + 1, 0x20, 0, 0, 0, 8.0f},       // not guardable
-      {double(kGuardReach()), 0, 0, 0x40000000, -1, 0.0f},    // close, moving against the facing
-      {double(kGuardReach()), 0, 0, 0x40000000, 1, 8.0f},     // close, moving along it
-      {double(kGuardReach()), 0, 0, 0, -1, 8.0f},             // close, not a moving source
+      {double(kGuardReach()) + 1, 0, 0x80, 0, 0, 0, reduced},    // far ahead, reduce only
+      {double(kGuardReach()) + 1, 0, 0, 0, 0, 0, 0.0f},          // far ahead: cancelled
+      {double(kGuardReach()) + 1, 0x20, 0, 0, 0, 0, 8.0f},       // not guardable
+      {double(kGuardReach()), 0, 0, 0x40000000, -1, 0, 0.0f},    // close, moving against the facing
+      {double(kGuardReach()), 0, 0, 0x40000000, 1, 0, 8.0f},     // close, moving along it
+      {double(kGuardReach()), 0, 0, 0x40000000, -1, 1, 8.0f},    // -0.5 + 0.75: along it
+      {double(kGuardReach()), 0, 0, 0x40000000, 1, -1, 0.0f},    // 0.5 - 0.75: against it
+      {double(kGuardReach()), 0, 0, 0x40000000, 3, -2, 8.0f},    // 1.5 - 1.5: square to it, kept
+      {double(kGuardReach()), 0, 0, 0, -1, 0, 8.0f},             // close, not a moving source
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.ahead);
     ahead = k.ahead;
     memory::Store32(source + 80, k.moving);
-    motion = {k.motionX, 0, 0};
-    EXPECT_EQ(Amount(Hit(8.0f, k.flagsA, k.flagsB)), k.amount);
+    motion = {k.motionX, k.motionY, 0};
+    EXPECT_EQ(Amount(Hit(8.0f, k.flagsA, k.flagsB)), k.amount) << k.motionX << " " << k.motionY;
   }
+  // Each moving source's test took the hero's heading and turned it by the hero's facing.
+  EXPECT_EQ(headingsOf, std::vector<uint32_t>(5, hero));
+  EXPECT_EQ(angles, std::vector<int32_t>(10, 0x2A00));
   EXPECT_TRUE(pushed.empty());
   // Outside state 15, or with a change pending, the hit stays as it is.
   memory::Store32(hero + 1880, 3);

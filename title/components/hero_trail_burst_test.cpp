@@ -56,13 +56,31 @@ class HeroTrailBurstTest : public testing_owner::ComponentOwnerTest {
                                                                                            uint32_t from, uint32_t to) {
       EXPECT_EQ(def, kBurstLineTemplate);
       EXPECT_EQ(o, hero);
-      lines.push_back({memory::Ref<math::Vec3f>(from).x, memory::Ref<math::Vec3f>(to).x});
+      const math::Vec3f a = memory::Ref<math::Vec3f>(from), b = memory::Ref<math::Vec3f>(to);
+      lines.push_back({a.x, a.y, b.x, b.y});
     });
-    Fake<Cdecl, double(int32_t)>(kBurstTestCosAt, [](int32_t) { return 1.0; });
-    Fake<Cdecl, double(int32_t)>(kBurstTestSinAt, [](int32_t) { return 0.0; });
-    Fake<Thiscall, bool(uint32_t)>(kHeroTrailBurstIsInterruptedAt, [this](uint32_t) { return interrupted; });
+    // The hero faces 0x1C00, whose cosine and sine stand at 0.5 and 0.75.
+    Fake<Thiscall, uint16_t(uint32_t)>(OwnerSlotAt(3), [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return uint16_t(0x1C00);
+    });
+    Fake<Cdecl, double(int32_t)>(kBurstTestCosAt, [](int32_t a) {
+      EXPECT_EQ(a, 0x1C00);
+      return 0.5;
+    });
+    Fake<Cdecl, double(int32_t)>(kBurstTestSinAt, [](int32_t a) {
+      EXPECT_EQ(a, 0x1C00);
+      return 0.75;
+    });
+    Fake<Thiscall, bool(uint32_t)>(kHeroTrailBurstIsInterruptedAt, [this](uint32_t self) {
+      EXPECT_EQ(self, burst);
+      return interrupted;
+    });
     memory::Store32(renderVtable + 4 * 8, BurstTestEntry(0));
-    Fake<Thiscall, void(uint32_t, int32_t)>(BurstTestEntry(0), [this](uint32_t, int32_t m) { switches.push_back(m); });
+    Fake<Thiscall, void(uint32_t, int32_t)>(BurstTestEntry(0), [this](uint32_t part, int32_t m) {
+      EXPECT_EQ(part, render);
+      switches.push_back(m);
+    });
     ownerPosition = {100, 0, 0};
   }
   bool Attach() { return Call<Cdecl, bool(uint32_t)>(kAttachHeroTrailBurstComponentAt, hero); }
@@ -118,14 +136,16 @@ TEST_F(HeroTrailBurstTest, FifteenStepsWithLinesOnTheFirstAndLastAndOneRebuildAt
   EXPECT_EQ(running.front(), 1);
   EXPECT_EQ(running[13], 1);
   EXPECT_EQ(running.back(), 0);  // cleared on the last step
+  // Each line runs from a point ahead along the hero's facing (cos, sin) back to the hero.
   const double far = kBurstPushFar(), near = kBurstPushNear();
-  EXPECT_EQ(lines, (std::vector<std::vector<float>>{{float(100 + far), 100}, {float(100 + near), 100}}));
+  EXPECT_EQ(lines, (std::vector<std::vector<float>>{{float(100 + double(float(far * 0.5))), float(far * 0.75), 100, 0},
+                                                    {float(100 + near * 0.5), float(near * 0.75), 100, 0}}));
   EXPECT_EQ(created.size(), 8u);  // rebuilt once
   EXPECT_EQ(std::vector<float>(widths.begin() + 4, widths.end()), std::vector<float>(4, kBurstTrailWidthRebuilt()));
   EXPECT_EQ(releasedTrails, (std::vector<uint32_t>{1, 3, 2, 4}));
   // One pair per trail per step, ten more at the rebuild.
   EXPECT_EQ(added.size(), size_t(4 * 15 + 40));
-  EXPECT_EQ(added[0].ax, float(4 + far));   // the first step pushes by K2
+  EXPECT_EQ(added[0].ax, float(4 + double(float(far * 0.5))));  // the first step pushes by K2
   EXPECT_EQ(added.back().ax, 7.0f);         // the last adds the stored points as they are
   EXPECT_EQ(switches, std::vector<int32_t>{1});
   const HeroTrailBurstComponent& b = memory::Ref<HeroTrailBurstComponent>(burst);
@@ -138,6 +158,7 @@ TEST_F(HeroTrailBurstTest, FifteenStepsWithLinesOnTheFirstAndLastAndOneRebuildAt
   EXPECT_EQ(switches, (std::vector<int32_t>{1, 0}));
   EXPECT_EQ(deleted, std::vector<uint32_t>{burst});
   EXPECT_EQ(releasedTrails.size(), 8u);
+  for (uint32_t slot : {1u, 38u}) EXPECT_EQ(AskedOf(slot), std::vector<uint32_t>{hero}) << slot;
 }
 
 TEST_F(HeroTrailBurstTest, AnInterruptionOrAClearedActiveBitEndsARunningBurst) {

@@ -150,7 +150,9 @@ TEST_F(KindFactoryTest, OutOfRangeKindsShareKindZerosRecordReadOnce) {
   memory::Store32(table + 4 * 19, kRowCountAt);
   Fake<Cdecl, uint32_t()>(0x1C90F, [db]() { return db; });
   int reads = 0;
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kRowCountAt, [&](uint32_t, uint32_t) {
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kRowCountAt, [&](uint32_t self, uint32_t key) {
+    EXPECT_EQ(self, db);  // the text database, with the key record the lookup filled
+    EXPECT_EQ(memory::Load32(key), kKindTableKey);
     ++reads;
     return 0u;  // no rows: the defaults
   });

@@ -1,6 +1,5 @@
 #include "title/components/model_dissolve_components.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -105,12 +104,18 @@ TEST_F(ModelDissolveComponentsTest, AScanRisesParticlesAtTheNodeNearestToItsBand
   ExpectVec(emissions[1].at, {b.x + 10, b.y + 2 + 20, b.z + 30});
   EXPECT_EQ(emissions[0].def, kRisingScanParticleTemplate);
   EXPECT_EQ(emissions[0].velocityAt, 0x2AFA3Cu);
+  // The whole update: the node range, the band, the colour, twenty draws each with its node
+  // point, then ten particles each from a unit vector and the owner's position.
   const std::vector<std::string> node = {"owner.35", "model.7", "owner.38", "owner.3", "set.10", "render.1",
                                          "section"};
-  std::vector<std::string> head = {"owner.38", "render.1", "sectionEnd", "owner.7", "owner.38", "render.9",
-                                   "render.10", "random"};
-  head.insert(head.end(), node.begin(), node.end());
-  EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + long(head.size())), head);
+  std::vector<std::string> expected = {"owner.38", "render.1", "sectionEnd", "owner.7", "owner.38", "render.9",
+                                       "render.10"};
+  for (int i = 0; i < 20; ++i) {
+    expected.push_back("random");
+    expected.insert(expected.end(), node.begin(), node.end());
+  }
+  for (int i = 0; i < 10; ++i) expected.insert(expected.end(), {"unit", "owner.1", "emit"});
+  EXPECT_EQ(calls, expected);
   EXPECT_TRUE(deleted.empty());
 }
 
@@ -200,12 +205,14 @@ TEST_F(ModelDissolveComponentsTest, ADisintegrationFadesItsTargetAndEmitsNearEac
     EXPECT_EQ(sectionQueries[m].pose, Obj(target).pose);
     EXPECT_EQ(sectionQueries[m].heading, 0x0F0F);
   }
-  // Each node point asks the target, fetched afresh, in this order.
-  const auto first = std::find(calls.begin(), calls.end(), "section");
-  ASSERT_NE(first, calls.end());
-  EXPECT_EQ(std::vector<std::string>(first - 7, first + 1),
-            (std::vector<std::string>{"target.35", "target:model.7", "target.38", "target.3", "target.1",
-                                      "target:set.10", "target:render.1", "section"}));
+  // The whole update: the node range, the fade, then each node point (asking the target,
+  // fetched afresh) with its two sphere draws and its particle.
+  std::vector<std::string> expected = {"target.38",        "target:render.1", "sectionEnd",
+                                       "target.38",        "target:render.9", "target:render.10"};
+  for (int m = 0; m < 3; ++m)
+    expected.insert(expected.end(), {"target.35", "target:model.7", "target.38", "target.3", "target.1",
+                                     "target:set.10", "target:render.1", "section", "sphere", "sphere", "emit"});
+  EXPECT_EQ(calls, expected);
 }
 
 TEST_F(ModelDissolveComponentsTest, ATargetWithoutNodesKeepsTheDisintegrationRunningWithoutFadeOrParticles) {

@@ -20,28 +20,43 @@ class ModelRecordDrawTest : public testing_owner::ComponentOwnerTest {
   void SetUp() override {
     ComponentOwnerTest::SetUp();
     memory::Store32(renderVtable + 4, RecordDrawTestEntry(0));
-    Fake<Thiscall, uint32_t(uint32_t)>(RecordDrawTestEntry(0), [this](uint32_t) { return model; });
+    Fake<Thiscall, uint32_t(uint32_t)>(RecordDrawTestEntry(0), [this](uint32_t part) {
+      EXPECT_EQ(part, render);
+      return model;
+    });
     // The animation member (owner slot 35), its source (slot 7) and the pose (source slot 10).
     const uint32_t anim = Alloc(16), animTable = Alloc(64), source = Alloc(16), sourceTable = Alloc(64);
     memory::Store32(anim, animTable);
     memory::Store32(animTable + 4 * 7, RecordDrawTestEntry(1));
     memory::Store32(source, sourceTable);
     memory::Store32(sourceTable + 4 * 10, RecordDrawTestEntry(2));
-    Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlotAt(35), [anim](uint32_t) { return anim; });
-    Fake<Thiscall, uint32_t(uint32_t)>(RecordDrawTestEntry(1), [source](uint32_t) { return source; });
+    Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlotAt(35), [this, anim](uint32_t o) {
+      EXPECT_EQ(o, owner);
+      return anim;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(RecordDrawTestEntry(1), [anim, source](uint32_t a) {
+      EXPECT_EQ(a, anim);
+      return source;
+    });
     Fake<Thiscall, uint32_t(uint32_t, float, float, float, int32_t)>(
-        RecordDrawTestEntry(2), [](uint32_t, float x, float y, float z, int32_t h) {
+        RecordDrawTestEntry(2), [source](uint32_t s, float x, float y, float z, int32_t h) {
+          EXPECT_EQ(s, source);
           EXPECT_EQ((std::vector<float>{x, y, z}), (std::vector<float>{10, 20, 30}));
           EXPECT_EQ(h, 0x1234);
           return 0x7000u;
         });
-    Fake<Thiscall, uint16_t(uint32_t)>(OwnerSlotAt(3), [](uint32_t) { return uint16_t(0x1234); });
+    Fake<Thiscall, uint16_t(uint32_t)>(OwnerSlotAt(3), [this](uint32_t o) {
+      EXPECT_EQ(o, owner);
+      return uint16_t(0x1234);
+    });
     ownerScale = 2.0f;
     // The section: rotation R and point Q.
     Fake<Cdecl, void(uint32_t, uint32_t, float, float, float, int32_t, int32_t, uint32_t, uint32_t, uint32_t, float)>(
-        kRecordDrawTestSectionAt, [this](uint32_t m, uint32_t pose, float, float, float, int32_t, int32_t n,
+        kRecordDrawTestSectionAt, [this](uint32_t m, uint32_t pose, float x, float y, float z, int32_t h, int32_t n,
                                          uint32_t out, uint32_t outSize, uint32_t outMatrix, float scale) {
           EXPECT_EQ(m, model);
+          EXPECT_EQ((std::vector<float>{x, y, z}), (std::vector<float>{10, 20, 30}));  // at the owner, its heading
+          EXPECT_EQ(h, 0x1234);
           EXPECT_EQ(pose, 0x7000u);
           EXPECT_EQ(outSize, 0u);
           EXPECT_EQ(scale, 2.0f);
@@ -122,6 +137,7 @@ TEST_F(ModelRecordDrawTest, EachEntrySitsOnTheSectionTurnedAndLiftedInOrder) {
   EXPECT_EQ(drawn[1].world, (std::vector<float>{0, 2, 0, -2, 0, 0, 0, 0, 2, -1, 6, 7}));
   // The entries stay as they were.
   EXPECT_EQ(memory::Ref<ModelRecordComponent>(component).records.count, 2);
+  for (uint32_t slot : {1u, 15u, 38u}) EXPECT_EQ(AskedOf(slot), std::vector<uint32_t>{owner}) << slot;
 }
 
 TEST_F(ModelRecordDrawTest, AnOwnerWithoutAModelDrawsNothing) {

@@ -40,7 +40,10 @@ class ModelSampleTest : public testing_owner::ComponentOwnerTest {
     image_class_testing::PlantImageComponentClass(*this, kModelPointSampleVtable);
     image_class_testing::PlantImageComponentClass(*this, kScriptStartVtable);
     memory::Store32(renderVtable + 4, SampleTestEntry(0));
-    Fake<Thiscall, uint32_t(uint32_t)>(SampleTestEntry(0), [this](uint32_t) { return model; });
+    Fake<Thiscall, uint32_t(uint32_t)>(SampleTestEntry(0), [this](uint32_t part) {
+      EXPECT_EQ(part, render);
+      return model;
+    });
     Fake<Cdecl, int32_t(uint32_t)>(kSampleTestSectionEndAt, [this](uint32_t m) {
       EXPECT_EQ(m, model);
       return sectionEnd;
@@ -114,8 +117,14 @@ TEST_F(ModelSampleTest, AdjustHitRewritesTheAmountPlaysTheSoundBurstsAndEndsTheC
   const uint32_t valueObject = Alloc(16), valueTable = Alloc(32);
   memory::Store32(valueObject, valueTable);
   memory::Store32(valueTable + 4 * 7, SampleTestEntry(3));
-  Fake<Thiscall, double(uint32_t)>(SampleTestEntry(3), [&](uint32_t) { return v; });
-  Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlotAt(40), [&](uint32_t) { return valueObject; });
+  Fake<Thiscall, double(uint32_t)>(SampleTestEntry(3), [&](uint32_t o) {
+    EXPECT_EQ(o, valueObject);
+    return v;
+  });
+  Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlotAt(40), [&](uint32_t o) {
+    EXPECT_EQ(o, owner);
+    return valueObject;
+  });
   Fake<Cdecl, double()>(kSampleTestAttackScaleAt, [&]() { return attackScale; });
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(kSampleTestFindItemAt, [](uint32_t pack, uint32_t item, uint32_t load) {
     EXPECT_EQ(pack, kSampleHitSoundPack);
@@ -162,6 +171,7 @@ TEST_F(ModelSampleTest, AdjustHitRewritesTheAmountPlaysTheSoundBurstsAndEndsTheC
     EXPECT_EQ(deleted.back(), sample);
     EXPECT_EQ(rates, std::vector<float>{1.0f});  // the destructor restores the list's rate
   }
+  for (uint32_t slot : {1u, 38u, 41u}) EXPECT_EQ(AskedOf(slot), std::vector<uint32_t>{owner}) << slot;
 }
 
 TEST_F(ModelSampleTest, PieceScatterThrowsSixPiecesOnceWithTheirPartMasks) {
@@ -184,8 +194,11 @@ TEST_F(ModelSampleTest, PieceScatterThrowsSixPiecesOnceWithTheirPartMasks) {
     EXPECT_NE(memory::Ref<RigidBodyObject>(self).pack.planarVelocity[0], 0.0f);  // set before the transform
     transforms.push_back(self);
   });
-  Fake<Cdecl, uint32_t(uint32_t)>(kSampleTestUnitSphereAt, [](uint32_t out) {
-    memory::Ref<math::Vec3f>(out) = {0.5f, -0.25f, 0.75f};
+  // Each piece's draw answers the next of distinct points.
+  int spheres = 0;
+  auto sphere = [](int n) { return math::Vec3f{0.5f + 0.125f * float(n), -0.25f - 0.0625f * float(n), 0.75f}; };
+  Fake<Cdecl, uint32_t(uint32_t)>(kSampleTestUnitSphereAt, [&](uint32_t out) {
+    memory::Ref<math::Vec3f>(out) = sphere(spheres++);
     return out;
   });
   ownerPosition = {10, 20, 30};
@@ -203,9 +216,10 @@ TEST_F(ModelSampleTest, PieceScatterThrowsSixPiecesOnceWithTheirPartMasks) {
     EXPECT_EQ((std::vector<float>{p.x, p.y, p.z, p.scale}),
               (std::vector<float>{10, 20, float(30.0 - kPieceScatterDrop()), 1.0f}));
     const RigidBodyObject& body = memory::Ref<RigidBodyObject>(p.self);
-    EXPECT_EQ(body.pack.planarVelocity[0], float(0.5 * kPieceScatterSpeed()));
-    EXPECT_EQ(body.pack.planarVelocity[1], float(-0.25 * kPieceScatterSpeed()));
+    EXPECT_EQ(body.pack.planarVelocity[0], float(double(sphere(int(i)).x) * kPieceScatterSpeed()));
+    EXPECT_EQ(body.pack.planarVelocity[1], float(double(sphere(int(i)).y) * kPieceScatterSpeed()));
   }
+  for (uint32_t slot : {1u, 41u}) EXPECT_EQ(AskedOf(slot), std::vector<uint32_t>{owner}) << slot;
   EXPECT_FALSE((Call<Cdecl, bool(uint32_t)>(kAttachPieceScatterComponentAt, owner)));
   EXPECT_EQ(pieces.size(), 6u);
 }
@@ -218,8 +232,14 @@ TEST_F(ModelSampleTest, ScriptStartMarksTheOwnerAndStartsItsScriptEvenWhenRefuse
   const uint32_t source = Alloc(16), sourceTable = Alloc(16), scriptWord = Alloc(4);
   memory::Store32(source, sourceTable);
   memory::Store32(sourceTable + 4, SampleTestEntry(5));
-  Fake<Thiscall, uint32_t(uint32_t)>(SampleTestEntry(5), [&](uint32_t) { return scriptWord; });
-  Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlotAt(39), [&](uint32_t) { return source; });
+  Fake<Thiscall, uint32_t(uint32_t)>(SampleTestEntry(5), [&](uint32_t s) {
+    EXPECT_EQ(s, source);
+    return scriptWord;
+  });
+  Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlotAt(39), [&](uint32_t o) {
+    EXPECT_EQ(o, owner);
+    return source;
+  });
   const uint32_t emptyTable = Alloc(32), foundScript = Alloc(16), foundTable = Alloc(16), name = AllocString("boss");
   PlantU32(kSampleTestEmptyScript, emptyTable);
   memory::Store32(emptyTable + 4 * 5, SampleTestEntry(7));
@@ -272,9 +292,16 @@ TEST_F(ModelSampleTest, ScriptStartMarksTheOwnerAndStartsItsScriptEvenWhenRefuse
   memory::Store32(animTable + 4 * 6, SampleTestEntry(9));
   memory::Store32(holder, holderTable);
   memory::Store32(holderTable + 4 * 4, SampleTestEntry(10));
-  Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlotAt(35), [&](uint32_t) { return anim; });
-  Fake<Thiscall, uint32_t(uint32_t)>(SampleTestEntry(9), [&](uint32_t) { return holder; });
-  Fake<Thiscall, void(uint32_t, uint32_t)>(SampleTestEntry(10), [&](uint32_t, uint32_t w) {
+  Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlotAt(35), [&](uint32_t o) {
+    EXPECT_EQ(o, owner);
+    return anim;
+  });
+  Fake<Thiscall, uint32_t(uint32_t)>(SampleTestEntry(9), [&](uint32_t a) {
+    EXPECT_EQ(a, anim);
+    return holder;
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(SampleTestEntry(10), [&](uint32_t h, uint32_t w) {
+    EXPECT_EQ(h, holder);
     EXPECT_EQ(w, wrappedAt);
     calls.push_back("raise");
   });

@@ -34,8 +34,14 @@ class ModelScatterTest : public testing_owner::ComponentOwnerTest {
     PlantF32(kScatterOffsetMaxZ.kAddress, 2.0f);
     PlantF32(kScatterListRate.kAddress, 0.5f);
     memory::Store32(renderVtable + 4, ScatterTestEntry(0));
-    Fake<Thiscall, uint32_t(uint32_t)>(ScatterTestEntry(0), [this](uint32_t) { return model; });
-    Fake<Cdecl, int32_t(uint32_t)>(kScatterTestSectionEndAt, [this](uint32_t) { return sectionEnd; });
+    Fake<Thiscall, uint32_t(uint32_t)>(ScatterTestEntry(0), [this](uint32_t part) {
+      EXPECT_EQ(part, render);
+      return model;
+    });
+    Fake<Cdecl, int32_t(uint32_t)>(kScatterTestSectionEndAt, [this](uint32_t m) {
+      EXPECT_EQ(m, model);
+      return sectionEnd;
+    });
     Fake<Cdecl, uint32_t()>(kScatterTestRandomNextAt, [this]() { return Next(); });
     // The ranged draw takes one value of the same generator.
     Fake<Cdecl, double(float, float)>(kScatterTestFloatInRangeAt, [this](float lo, float hi) {
@@ -46,7 +52,10 @@ class ModelScatterTest : public testing_owner::ComponentOwnerTest {
     const uint32_t listTable = Alloc(4 * 16);
     memory::Store32(list, listTable);
     memory::Store32(listTable + 4 * 12, ScatterTestEntry(1));
-    Fake<Thiscall, void(uint32_t, float)>(ScatterTestEntry(1), [this](uint32_t, float rate) { rates.push_back(rate); });
+    Fake<Thiscall, void(uint32_t, float)>(ScatterTestEntry(1), [this](uint32_t l, float rate) {
+      EXPECT_EQ(l, list);
+      rates.push_back(rate);
+    });
   }
   uint32_t Next() {
     ++draws;
@@ -113,6 +122,7 @@ TEST_F(ModelScatterTest, SamplesDrawSevenTimesEachAndTheChoicesSplitAtFifty) {
   EXPECT_EQ(rates, std::vector<float>{kScatterListRate()});
   Delete(attached.front());
   EXPECT_EQ(rates, (std::vector<float>{kScatterListRate(), 1.0f}));
+  for (uint32_t slot : {38u, 41u}) EXPECT_EQ(AskedOf(slot), std::vector<uint32_t>{owner}) << slot;
 }
 
 TEST_F(ModelScatterTest, WithoutUsableNodesEverySampleStartsAtNodeZero) {

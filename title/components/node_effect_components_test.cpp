@@ -32,7 +32,10 @@ class NodeEffectTest : public ComponentFixture {
     for (uint32_t k = 0; k < 34; ++k) PlantString(0x1C2914 - 4 * k, ParticleKey(k));
     // The two classes' tables: a newcomer accepts every sibling; slot 20 is the class's own.
     const uint32_t accepts = ComponentTestEntry(40);
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(accepts, [](uint32_t, uint32_t) { return 1u; });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(accepts, [](uint32_t self, uint32_t sibling) {
+      EXPECT_NE(self, sibling) << "the list's add asks the newcomer about the others";
+      return 1u;
+    });
     PlantU32(kNodeParticleVtable + 4 * kAcceptsSiblingSlot, accepts);
     PlantU32(kNodeParticleVtable + 4 * kDeletingDestructorSlot, 0xD5F33);
     PlantU32(kNodeGlowVtable + 4 * kAcceptsSiblingSlot, accepts);

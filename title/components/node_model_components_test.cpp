@@ -39,17 +39,22 @@ class NodeModelComponentsTest : public OwnerEffectsTest {
     Obj(owner).height = 7.0;
     memberTable = Alloc(4 * 12);
     for (uint32_t i = 0; i < 12; ++i) memory::Store32(memberTable + 4 * i, FxTestEntry(kMember + i));
-    ObjectSlot<uint32_t(uint32_t, uint32_t)>(kMember, 10, [this](uint32_t, uint32_t v) {
-      calls.push_back("member.10");
+    // The component's own model member: each of its slots logs itself, marked when asked of
+    // another object.
+    auto asked = [this](uint32_t m, const char* slot) {
+      calls.push_back(std::string("member.") + slot + (m == member ? "" : " of another"));
+    };
+    ObjectSlot<uint32_t(uint32_t, uint32_t)>(kMember, 10, [this, asked](uint32_t m, uint32_t v) {
+      asked(m, "10");
       memberColours.push_back(v);
       return 0u;
     });
-    ObjectSlot<uint32_t(uint32_t)>(kMember, 9, [this](uint32_t) { return calls.push_back("member.9"), 0x11223344u; });
-    ObjectSlot<uint64_t(uint32_t)>(kMember, 5, [this](uint32_t) {
-      return calls.push_back("member.5"), uint64_t(0x5) << 32 | 0x6;
+    ObjectSlot<uint32_t(uint32_t)>(kMember, 9, [asked](uint32_t m) { return asked(m, "9"), 0x11223344u; });
+    ObjectSlot<uint64_t(uint32_t)>(kMember, 5, [asked](uint32_t m) {
+      return asked(m, "5"), uint64_t(0x5) << 32 | 0x6;
     });
-    ObjectSlot<uint32_t(uint32_t)>(kMember, 3, [this](uint32_t) { return calls.push_back("member.3"), 0x3333u; });
-    ObjectSlot<uint32_t(uint32_t)>(kMember, 1, [this](uint32_t) { return calls.push_back("member.1"), 0x1111u; });
+    ObjectSlot<uint32_t(uint32_t)>(kMember, 3, [asked](uint32_t m) { return asked(m, "3"), 0x3333u; });
+    ObjectSlot<uint32_t(uint32_t)>(kMember, 1, [asked](uint32_t m) { return asked(m, "1"), 0x1111u; });
     Fake<Cdecl, void(uint32_t, uint32_t)>(0xCFB57, [this](uint32_t o, uint32_t m) {
       calls.push_back("worldMatrix");
       EXPECT_EQ(o, owner);
@@ -85,11 +90,12 @@ class NodeModelComponentsTest : public OwnerEffectsTest {
   uint32_t Component(const NodeModelClass& k) {
     const uint32_t n = NewComponent(0, k.size);
     memory::Store32(n + k.model, memberTable);
+    member = n + k.model;
     return n;
   }
   // A quarter turn about z, then (100, 200, 300).
   static constexpr float kWorld[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 100, 200, 300};
-  uint32_t memberTable = 0;
+  uint32_t memberTable = 0, member = 0;
   std::vector<uint32_t> memberColours;
   std::vector<int16_t> offsets;
   std::vector<NodeModelDrawn> drawn;

@@ -267,10 +267,18 @@ TEST_F(ObjectRoutinesTest, ScaleRecordStartsAtTheUnitScale) {
   EXPECT_EQ(memory::Load16(r + 10), 0xABABu);
 }
 
+// The byte zero-extended, from 0 to its largest 255 (above 1), over the maximum 250 less one.
 TEST_F(ObjectRoutinesTest, ByteSettingFractionDividesByTheMaximumLessOne) {
-  Fake<Cdecl, uint32_t()>(0x59097, [] { return 83u; });
-  Fake<Cdecl, uint32_t()>(0x5909F, [] { return 250u; });
-  EXPECT_EQ((Call<Cdecl, double()>(kGetByteSettingFractionAt)), 83.0 / 249.0);
+  uint32_t byte = 0;
+  int asked = 0;
+  Fake<Cdecl, uint32_t()>(0x59097, [&] { return ++asked, byte; });
+  Fake<Cdecl, uint32_t()>(0x5909F, [&] { return ++asked, 250u; });
+  for (uint32_t b : {0u, 83u, 0xFFu}) {
+    byte = b;
+    asked = 0;
+    EXPECT_EQ((Call<Cdecl, double()>(kGetByteSettingFractionAt)), double(b) / 249.0) << b;
+    EXPECT_EQ(asked, 2);
+  }
 }
 
 TEST_F(ObjectRoutinesTest, SideDirectionIsAQuarterTurnFromTheHeading) {

@@ -220,7 +220,10 @@ TEST_F(ObjectSlotRestoreTest, RelinkingRebuildsSpawnedListsAndListeners) {
   memory::Store32(listener + offsetof(SpawnListener, slotIndex), 55);
   listenerOf[follower] = listener;
   const uint32_t wanted = AllocString("s0");
-  Fake<guest::Thiscall, uint32_t(uint32_t)>(kListenerNameAt, [wanted](uint32_t) { return wanted; });
+  Fake<guest::Thiscall, uint32_t(uint32_t)>(kListenerNameAt, [listener, wanted](uint32_t l) {
+    EXPECT_EQ(l, listener);
+    return wanted;
+  });
   Call<guest::Cdecl, void()>(kObjectSlotRestoreOrderAt);
   EXPECT_EQ(SpawnListValues(s[1] + offsetof(SpawnPointObject, spawnedObjects)), std::vector<uint32_t>{spawned});
   EXPECT_TRUE(SpawnListValues(s[0] + offsetof(SpawnPointObject, spawnedObjects)).empty());
@@ -234,7 +237,10 @@ TEST_F(ObjectSlotRestoreTest, AListenerOfAnUnknownNameStaysUnlinkedWithSlotMinus
   const uint32_t listener = Alloc(sizeof(SpawnListener));
   memory::Store32(listener, MakeVtable({0, kListenerNotifyAt, kListenerNameAt}));
   const uint32_t unknown = AllocString("Elsewhere");
-  Fake<guest::Thiscall, uint32_t(uint32_t)>(kListenerNameAt, [unknown](uint32_t) { return unknown; });
+  Fake<guest::Thiscall, uint32_t(uint32_t)>(kListenerNameAt, [listener, unknown](uint32_t l) {
+    EXPECT_EQ(l, listener);
+    return unknown;
+  });
   Call<guest::Cdecl, void(uint32_t)>(kSlotTableAttachListenerAt, listener);
   EXPECT_EQ(memory::Load8(listener + offsetof(SpawnListener, attached)), 1u);
   EXPECT_EQ(int32_t(memory::Load32(listener + offsetof(SpawnListener, slotIndex))), -1);

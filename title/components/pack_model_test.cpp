@@ -24,14 +24,16 @@ class PackModelTest : public PackModelFixture {
  protected:
   void SetUp() override {
     PackModelFixture::SetUp();
-    Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x7571A, [this](uint32_t, float, float, float, float) {
+    PlantU32(0x2AFD54, kTestLevel);
+    Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x7571A, [this](uint32_t level, float x, float y, float z,
+                                                                            float radius) {
+      floorAsked.push_back({float(level), x, y, z, radius});
       return floor;
     });
-    Fake<Cdecl, float(uint32_t, float, float, float, float, float, float, float, uint32_t, uint32_t, uint32_t)>(
-        0x79795, [](uint32_t, float, float, float, float, float, float, float, uint32_t, uint32_t, uint32_t) {
-          return 1.0f;
-        });
-    Fake<Cdecl, void(uint32_t, float)>(kEmitBlastAt, [this](uint32_t, float) { ++blasts; });
+    Fake<Cdecl, void(uint32_t, float)>(kEmitBlastAt, [this](uint32_t at, float scale) {
+      blastsAt.push_back({at, scale});
+      ++blasts;
+    });
     Fake<Cdecl, void(int32_t)>(0x56B65, [this](int32_t level) { drawLevels.push_back(level); });
     Fake<Cdecl, uint32_t()>(0x55F14, [this]() {
       ++resets;
@@ -46,8 +48,11 @@ class PackModelTest : public PackModelFixture {
 
   void Step(uint32_t self) { Call<Thiscall, void(uint32_t)>(kPackModelUpdateAt, self); }
 
+  static constexpr uint32_t kTestLevel = 0x6A000;
   double floor = -1000.0;
   int blasts = 0, resets = 0;
+  std::vector<std::vector<float>> floorAsked;  // level, point, radius
+  std::vector<std::pair<uint32_t, float>> blastsAt;
   std::vector<int32_t> drawLevels;
   std::vector<uint64_t> drawnMasks;
 };
@@ -257,6 +262,10 @@ TEST_F(PackModelTest, SpinDecaysByTenPerStep) {
     ASSERT_EQ(Obj(self).rectAngle, heading) << step;
   }
   EXPECT_EQ(Pack(self).spinSpeed, 0);
+  // Each step asked the level's floor under the object with its radius.
+  const core::GameObject& o = Obj(self);
+  EXPECT_EQ(floorAsked, std::vector<std::vector<float>>(
+                            201, {float(kTestLevel), o.position.x, o.position.y, o.position.z, o.word8}));
 }
 
 // A drifting model sweeps its step's drift over the floor from its place with its radius; it
@@ -319,6 +328,7 @@ TEST_F(PackModelTest, ExpiryRetiresFadesOrStops) {
     retired.clear();
     left.clear();
     blasts = 0;
+    blastsAt.clear();
     const uint32_t self = MakeFixed(0);
     Pack(self).modelFlags = k.modelFlags;
     Pack(self).timerRunning = 1;
@@ -330,6 +340,10 @@ TEST_F(PackModelTest, ExpiryRetiresFadesOrStops) {
     }
     EXPECT_EQ(retiredAt, k.retireStep) << std::hex << k.modelFlags;
     EXPECT_EQ(blasts, k.blasts);
+    for (const auto& [at, scale] : blastsAt) {
+      EXPECT_EQ(at, self + 56);  // at the object's position
+      EXPECT_EQ(scale, kRandomCentre());
+    }
     EXPECT_EQ(int(left.size()), k.leaves);
   }
 }
@@ -377,8 +391,10 @@ class PackModelStateTest : public PackModelTest {
       memory::Ref<math::Quaternion>(out) = {0.0f, 0.0f, 0.0f, 1.0f};
       return out;
     });
-    Fake<Cdecl, void(uint32_t)>(0x373DD, [](uint32_t) {});
+    // Each quaternion read is normalised, then made the frame.
+    Fake<Cdecl, void(uint32_t)>(0x373DD, [this](uint32_t q) { normalisedAt.push_back(q); });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(0x37C5F, [this](uint32_t frame, uint32_t q) {
+      EXPECT_EQ(q, normalisedAt.empty() ? 0u : normalisedAt.back());
       readQuaternions.push_back(memory::Ref<math::Quaternion>(q));
       memory::FillGuest(frame, 0, 48);
       return frame;
@@ -389,6 +405,7 @@ class PackModelStateTest : public PackModelTest {
   }
   std::vector<std::string> pool;
   std::vector<math::Quaternion> readQuaternions;
+  std::vector<uint32_t> normalisedAt;
 };
 
 TEST_F(PackModelStateTest, MaskFormsAndRecordLength) {

@@ -27,10 +27,14 @@ class ModelNodeTest : public BehaviourTest {
     render = MakeObject(1, 64);
     nodes = MakeObject(2, 64);
     skeleton = MakeObject(3, 64);
-    Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlot(38), [this](uint32_t) { return render; });
-    Fake<Thiscall, uint32_t(uint32_t)>(SlotOf(1, 1), [](uint32_t) { return kPiecesTestOwnerModel; });
-    Fake<Thiscall, uint32_t(uint32_t)>(SlotOf(1, 9), [this](uint32_t) { return colour; });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(SlotOf(1, 10), [this](uint32_t, uint32_t c) {
+    Answers(0, 38, owner, render);
+    Answers(1, 1, render, kPiecesTestOwnerModel);
+    Fake<Thiscall, uint32_t(uint32_t)>(SlotOf(1, 9), [this](uint32_t part) {
+      EXPECT_EQ(part, render);
+      return colour;
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(SlotOf(1, 10), [this](uint32_t part, uint32_t c) {
+      EXPECT_EQ(part, render);
       colours.push_back(c);
       log.push_back("colour");
     });
@@ -38,12 +42,12 @@ class ModelNodeTest : public BehaviourTest {
       EXPECT_EQ(model, kPiecesTestOwnerModel);
       return sections;
     });
-    Fake<Thiscall, double(uint32_t)>(OwnerSlot(15), [](uint32_t) { return 1.5; });
-    Fake<Thiscall, uint16_t(uint32_t)>(OwnerSlot(3), [](uint32_t) { return uint16_t(0x0123); });
+    Answers(0, 15, owner, 1.5);
+    Answers(0, 3, owner, uint16_t(0x0123));
     FakePosition(0, {10.0f, 20.0f, 30.0f});
-    Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlot(35), [this](uint32_t) { return nodes; });
-    Fake<Thiscall, uint32_t(uint32_t)>(SlotOf(2, 7), [this](uint32_t) { return skeleton; });
-    Fake<Thiscall, uint32_t(uint32_t)>(SlotOf(3, 10), [](uint32_t) { return kPiecesTestPose; });
+    Answers(0, 35, owner, nodes);
+    Answers(2, 7, nodes, skeleton);
+    Answers(3, 10, skeleton, kPiecesTestPose);
     Fake<Cdecl, void(uint32_t, uint32_t, float, float, float, int32_t, int32_t, uint32_t, uint32_t, uint32_t, float)>(
         0x560FF, [this](uint32_t model, uint32_t pose, float x, float y, float z, int32_t heading, int32_t n,
                         uint32_t out, uint32_t outSize, uint32_t outMatrix, float scale) {

@@ -28,19 +28,40 @@ class RefillComponentTest : public ComponentFixture {
     PlantU32(kRefillComponentVtable + 4 * kDeletingDestructorSlot, kRefillDeletingDestructorAt);
     PlantF32(kRefillStep.kAddress, 7.5f);
     image_class_testing::PlantImageComponentClass(*this, kHeroFlagsComponentVtable, kHeroFlagsComponentType);
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(RefillTestEntry(0), [](uint32_t, uint32_t) { return 1u; });
+    // The class's own sibling test, asked of a newcomer of the class.
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(RefillTestEntry(0), [](uint32_t self, uint32_t other) {
+      EXPECT_EQ(component_testing::TypeRecordOf(self), kRefillComponentType);
+      EXPECT_NE(other, self);
+      return 1u;
+    });
 
     // The owner's value object (slot 40) with its ceiling (7) and current value (9); the
     // owner's height (slot 7).
     valueObject = Alloc(16);
     memory::Store32(valueObject, MakeVtable({0, 0, 0, 0, 0, 0, 0, RefillTestEntry(1), 0, RefillTestEntry(2)}));
-    Fake<Thiscall, double(uint32_t)>(RefillTestEntry(1), [](uint32_t) { return 100.0; });
-    Fake<Thiscall, double(uint32_t)>(RefillTestEntry(2), [](uint32_t) { return 30.0; });
+    Fake<Thiscall, double(uint32_t)>(RefillTestEntry(1), [this](uint32_t v) {
+      EXPECT_EQ(v, valueObject);
+      return 100.0;
+    });
+    Fake<Thiscall, double(uint32_t)>(RefillTestEntry(2), [this](uint32_t v) {
+      EXPECT_EQ(v, valueObject);
+      return 30.0;
+    });
     memory::Store32(ownerTable + 4 * 40, RefillTestEntry(3));
     memory::Store32(ownerTable + 4 * core::kSlotHeight, RefillTestEntry(4));
-    Fake<Thiscall, uint32_t(uint32_t)>(RefillTestEntry(3), [this](uint32_t) { return valueObject; });
-    Fake<Thiscall, double(uint32_t)>(RefillTestEntry(4), [](uint32_t) { return 2.0; });
-    Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [this](uint32_t) { return uint64_t(stateMask); });
+    // The owner's slots and state, each recording the object asked.
+    Fake<Thiscall, uint32_t(uint32_t)>(RefillTestEntry(3), [this](uint32_t o) {
+      askedOf.push_back(o);
+      return valueObject;
+    });
+    Fake<Thiscall, double(uint32_t)>(RefillTestEntry(4), [this](uint32_t o) {
+      askedOf.push_back(o);
+      return 2.0;
+    });
+    Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [this](uint32_t o) {
+      askedOf.push_back(o);
+      return uint64_t(stateMask);
+    });
     Fake<Thiscall, uint32_t(uint32_t)>(0x2BEB9, [this](uint32_t at) {
       groupRefs.push_back(at);
       return at;
@@ -85,7 +106,7 @@ class RefillComponentTest : public ComponentFixture {
   uint32_t valueObject = 0, soundItem = 0;
   uint32_t stateMask = 0;
   int sounds = 0;
-  std::vector<uint32_t> groupRefs;
+  std::vector<uint32_t> groupRefs, askedOf;
   std::vector<std::vector<float>> effects;
   std::vector<std::pair<uint32_t, uint32_t>> heroFlagCalls;
 };
@@ -111,6 +132,8 @@ TEST_F(RefillComponentTest, RatesEffectAndSoundForAnOrdinaryOwner) {
                                             4.0f, 1.0f, kRefillEffectLife()}));
   EXPECT_EQ(sounds, 1);
   EXPECT_TRUE(heroFlagCalls.empty());
+  EXPECT_EQ(askedOf, std::vector<uint32_t>(askedOf.size(), owner));  // every slot and the state of the owner
+  EXPECT_FALSE(askedOf.empty());
 
   // A second request changes nothing.
   memory::Ref<RefillComponent>(comp).valueRate = 3.0f;
@@ -153,7 +176,11 @@ TEST_F(RefillComponentTest, RefusedHeroFlagsComponentRaisesNothing) {
   const uint32_t hero = MakeHero();
   stateMask = 0x100000;
   // The list refuses the newcomer.
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1052A9, [](uint32_t, uint32_t) { return 0u; });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1052A9, [&](uint32_t list, uint32_t comp) {
+    EXPECT_EQ(list, hero + 88);
+    EXPECT_EQ(component_testing::TypeRecordOf(comp), kHeroFlagsComponentType);
+    return 0u;
+  });
   EXPECT_FALSE((Call<Cdecl, bool(uint32_t)>(kAttachHeroFlagsComponentAt, hero)));
   // Never raised; the deleted component's destructor lowers them as it always does.
   EXPECT_EQ(heroFlagCalls, (std::vector<std::pair<uint32_t, uint32_t>>{{hero, 0}}));

@@ -83,7 +83,10 @@ class RegisteredObjectTest : public testing_guest::GuestTest {
       return 0u;
     });
     // A component class: slot 5 answers `accepts`, slot 20 runs the base destructor.
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kAcceptsAt, [this](uint32_t, uint32_t) { return accepts; });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kAcceptsAt, [this](uint32_t self, uint32_t sibling) {
+      EXPECT_NE(self, sibling) << "the list's add asks the newcomer about the others";
+      return accepts;
+    });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kDeletingAt, [this](uint32_t self, uint32_t flags) {
       deleted.push_back(self);
       Call<Thiscall, void(uint32_t)>(kDestroyAt, self);
@@ -236,9 +239,14 @@ TEST_F(AttachTest, AOneShotLeavesNothingBehind) {
   }));
   EXPECT_TRUE(Values(RegistryList.kAddress).empty());
   EXPECT_TRUE(Values(List()).empty());
-  Fake<Cdecl, uint32_t(uint32_t)>(kOperatorNewAt, [](uint32_t) { return 0u; });
+  std::vector<uint32_t> sizes;
+  Fake<Cdecl, uint32_t(uint32_t)>(kOperatorNewAt, [&](uint32_t size) {
+    sizes.push_back(size);
+    return 0u;
+  });
   EXPECT_FALSE(AttachOneShot(c, 16, BuildAs(classA)));
-  EXPECT_FALSE(AttachAlwaysAdds(c, owner, 16, BuildAs(classA)));
+  EXPECT_FALSE(AttachAlwaysAdds(c, owner, 24, BuildAs(classA)));
+  EXPECT_EQ(sizes, (std::vector<uint32_t>{16, 24}));  // each asked for the class's size
 }
 
 }  // namespace

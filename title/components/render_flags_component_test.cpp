@@ -30,27 +30,32 @@ class RenderFlagsTest : public BehaviourTest {
       log.push_back("draw object");
       return 0x2468u;
     });
-    Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlot(38), [this](uint32_t) { return render; });
-    Fake<Thiscall, uint32_t(uint32_t)>(SlotOf(2, 9), [this](uint32_t) {
+    Answers(0, 38, owner, render);
+    Fake<Thiscall, uint32_t(uint32_t)>(SlotOf(2, 9), [this](uint32_t part) {
+      EXPECT_EQ(part, render);
       log.push_back("get colour");
       return 0x80FFFFFFu;
     });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(SlotOf(2, 10), [this](uint32_t, uint32_t colour) {
+    Fake<Thiscall, void(uint32_t, uint32_t)>(SlotOf(2, 10), [this](uint32_t part, uint32_t colour) {
+      EXPECT_EQ(part, render);
       tints.push_back(colour);
       log.push_back("tint");
     });
-    Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlot(36), [this](uint32_t) { return presence; });
-    Fake<Thiscall, bool(uint32_t)>(SlotOf(3, 6), [this](uint32_t) {
+    Answers(0, 36, owner, presence);
+    Fake<Thiscall, bool(uint32_t)>(SlotOf(3, 6), [this](uint32_t p) {
+      EXPECT_EQ(p, presence);
       log.push_back("presence");
       return present;
     });
-    Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlot(37), [this](uint32_t) { return ending; });
-    Fake<Thiscall, bool(uint32_t)>(SlotOf(4, 8), [this](uint32_t) {
+    Answers(0, 37, owner, ending);
+    Fake<Thiscall, bool(uint32_t)>(SlotOf(4, 8), [this](uint32_t e) {
+      EXPECT_EQ(e, ending);
       log.push_back("ending");
       return ends;
     });
-    Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlot(41), [this](uint32_t) { return list; });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(SlotOf(5, 2), [this](uint32_t, uint32_t type) {
+    Answers(0, 41, owner, list);
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(SlotOf(5, 2), [this](uint32_t l, uint32_t type) {
+      EXPECT_EQ(l, list);
       EXPECT_EQ(type, 0x1DD750u);
       log.push_back("find");
       return watchOn ? 0x5000u : 0u;

@@ -24,16 +24,17 @@ class ReviveTest : public BehaviourTest {
     placeHolder = MakeObject(4, 16);
     stateRecord = Alloc(32);
     flagsRecord = Alloc(32);
-    Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlot(35), [this](uint32_t) { return nodes; });
-    Fake<Thiscall, uint32_t(uint32_t)>(SlotOf(1, 6), [this](uint32_t) { return stateHolder; });
-    Fake<Thiscall, uint32_t(uint32_t)>(SlotOf(1, 7), [this](uint32_t) { return flagsHolder; });
-    Fake<Thiscall, uint32_t(uint32_t)>(SlotOf(1, 12), [this](uint32_t) { return placeHolder; });
-    Fake<Thiscall, uint32_t(uint32_t)>(SlotOf(2, 9), [this](uint32_t) { return stateRecord; });
-    Fake<Thiscall, uint32_t(uint32_t)>(SlotOf(3, 10), [this](uint32_t) { return flagsRecord; });
-    Fake<Thiscall, uint32_t(uint32_t)>(SlotOf(4, 11), [](uint32_t) { return 0x00ABC000u; });
+    Answers(0, 35, owner, nodes);
+    Answers(1, 6, nodes, stateHolder);
+    Answers(1, 7, nodes, flagsHolder);
+    Answers(1, 12, nodes, placeHolder);
+    Answers(2, 9, stateHolder, stateRecord);
+    Answers(3, 10, flagsHolder, flagsRecord);
+    Answers(4, 11, placeHolder, 0x00ABC000u);
     Fake<Cdecl, void(uint32_t)>(0xCE418, [this](uint32_t o) { log.push_back("sequence " + Name(o)); });
     Fake<Cdecl, void(uint32_t)>(0xCF9B2, [this](uint32_t o) { log.push_back("definition " + Name(o)); });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(OwnerSlot(0), [this](uint32_t, uint32_t where) {
+    Fake<Thiscall, void(uint32_t, uint32_t)>(OwnerSlot(0), [this](uint32_t o, uint32_t where) {
+      EXPECT_EQ(o, owner);
       places.push_back(where);
       log.push_back("place");
     });
@@ -98,12 +99,14 @@ class RespawnTest : public ReviveTest {
       EXPECT_EQ(before.z, 0.0f);
       memory::Ref<Vec3f>(out) = {5.0f, 6.0f, 7.0f};
     });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(SlotOf(5, 0), [this](uint32_t, uint32_t where) {
+    Fake<Thiscall, void(uint32_t, uint32_t)>(SlotOf(5, 0), [this](uint32_t o, uint32_t where) {
+      EXPECT_EQ(o, attached);
       placed = memory::Ref<Vec3f>(where);
       log.push_back("place attached");
     });
-    Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlot(36), [this](uint32_t) { return attach; });
-    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(SlotOf(6, 3), [this](uint32_t, uint32_t who, uint32_t what) {
+    Answers(0, 36, owner, attach);
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(SlotOf(6, 3), [this](uint32_t a, uint32_t who, uint32_t what) {
+      EXPECT_EQ(a, attach);
       EXPECT_EQ(who, owner);
       EXPECT_EQ(what, attached);
       log.push_back("attach");

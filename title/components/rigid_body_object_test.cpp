@@ -70,7 +70,7 @@ class RigidBodyTest : public PackModelFixture {
       memory::Ref<math::Quaternion>(out) = {0.0f, 0.0f, 0.0f, 1.0f};
       return out;
     });
-    Fake<Cdecl, void(uint32_t)>(0x373DD, [](uint32_t) {});
+    Fake<Cdecl, void(uint32_t)>(0x373DD, [this](uint32_t q) { normalised.push_back(q); });
     Fake<Cdecl, uint32_t(uint32_t)>(0x36D00, [](uint32_t out) {
       memory::FillGuest(out, 0, 48);
       for (int i = 0; i < 3; ++i) memory::Ref<math::Matrix43>(out).m[i][i] = 1.0f;
@@ -94,16 +94,26 @@ class RigidBodyTest : public PackModelFixture {
     Fake<Cdecl, uint32_t(uint32_t, float)>(0x3707C, [](uint32_t m, float) { return m; });
     Fake<Cdecl, uint32_t(uint32_t, float, float, float)>(0x36E94, [](uint32_t m, float, float, float) { return m; });
 
-    // The level: a flat floor, no walls, a probe that hits when told to.
-    Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x7571A, [this](uint32_t, float, float, float, float) {
+    // The level: a flat floor, no walls, a probe that hits when told to; each records what it is
+    // asked (the level word, the point and the rest in order).
+    PlantU32(0x2AFD54, kTestLevel);
+    Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x7571A, [this](uint32_t level, float x, float y, float z,
+                                                                            float radius) {
+      floorAsked.push_back({float(level), x, y, z, radius});
       return floor;
     });
     Fake<Cdecl, float(uint32_t, float, float, float, float, float, float, float, uint32_t, uint32_t, uint32_t)>(
-        0x79795, [](uint32_t, float, float, float, float, float, float, float, uint32_t, uint32_t, uint32_t) {
+        0x79795, [this](uint32_t level, float x, float y, float z, float mx, float my, float mz, float radius,
+                        uint32_t one, uint32_t normal, uint32_t last) {
+          EXPECT_NE(normal, 0u);
+          swept.push_back({float(level), x, y, z, mx, my, mz, radius, float(one), float(last)});
           return 1.0f;
         });
     Fake<Cdecl, uint32_t(uint32_t, float, float, float, float, uint32_t)>(
-        0x77BA4, [this](uint32_t, float, float, float, float, uint32_t) { return probeHits ? 1u : 0u; });
+        0x77BA4, [this](uint32_t level, float x, float y, float z, float radius, uint32_t last) {
+          probed.push_back({float(level), x, y, z, radius, float(last)});
+          return probeHits ? 1u : 0u;
+        });
     Fake<Cdecl, uint32_t(uint32_t, int32_t)>(kModelPartCornersAt, [this](uint32_t, int32_t part) {
       return part == 0 ? corners : 0u;
     });
@@ -111,9 +121,6 @@ class RigidBodyTest : public PackModelFixture {
       sounds.push_back(sound);
       return 0;
     });
-    Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t)>(
-        0x3FDEC, [this](uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t) { ++trails; });
-    Fake<Cdecl, void(uint32_t, float)>(kEmitBlastAt, [](uint32_t, float) {});
     // sprintf with one integer argument.
     InstallRaw(libs::kSprintfAddress, [](X86Context& cx) {
       const uint32_t out = memory::Load32(cx.esp + 4);
@@ -158,7 +165,10 @@ class RigidBodyTest : public PackModelFixture {
   double floor = -1000.0;
   bool probeHits = false;
   uint32_t corners = 0;
-  int inits = 0, integrations = 0, trails = 0;
+  static constexpr uint32_t kTestLevel = 0x6A000;
+  int inits = 0, integrations = 0;
+  std::vector<uint32_t> normalised;
+  std::vector<std::vector<float>> floorAsked, swept, probed;
   std::vector<int32_t> headings;
   std::vector<std::pair<float, float>> impulses;
   std::vector<float> pushes;
@@ -179,10 +189,15 @@ TEST_F(RigidBodyTest, ConstructionSetsTheBodyUp) {
   EXPECT_FLOAT_EQ(o.body.inverseInertia[0], (1.0f / 12.0f) / 100.0f);
   EXPECT_FLOAT_EQ(o.body.inverseInertia[2], (1.0f / 12.0f) / 52.0f);
   EXPECT_EQ(o.body.position.z, Obj(self).position.z);
+  EXPECT_EQ(normalised, std::vector<uint32_t>{self + uint32_t(offsetof(RigidBodyObject, body) +
+                                                              offsetof(physics::RigidBody, orientation))});
   // Three fractions 0, 0.5, 1 give spins -s, 0, s.
   EXPECT_EQ(o.body.angularMomentum.x, -kSpinScaleA());
   EXPECT_EQ(o.body.angularMomentum.y, 0.0f);
   EXPECT_EQ(o.body.angularMomentum.z, kSpinScaleA());
+  // The spins, and every other draw, from the body's own generator.
+  EXPECT_GE(drawnBy.size(), 3u);
+  EXPECT_EQ(drawnBy, std::vector<uint32_t>(drawnBy.size(), self));
   EXPECT_EQ(Obj(self).stateMaskLow & kPackMortalState, kPackMortalState);
   EXPECT_EQ(Obj(self).stateMaskHigh & 0x20u, 0x20u);
   EXPECT_EQ(Obj(self).stateMaskLow & 0x2000000u, 0u);
@@ -280,6 +295,11 @@ TEST_F(RigidBodyTest, FirstContactOnlyOnEighthTicks) {
     if (sounds.size() > before) heard.push_back(tick);
   }
   EXPECT_EQ(heard, std::vector<int32_t>{8});
+  // Probed once, on tick 8: the level, the object's position, the probe radius and 0.
+  ASSERT_EQ(probed.size(), 1u);
+  EXPECT_EQ(probed[0][0], float(kTestLevel));
+  EXPECT_EQ(probed[0][4], physics::kBoxInertiaFactor());
+  EXPECT_EQ(probed[0][5], 0.0f);
   EXPECT_EQ(Rigid(self).touchedLevel, 1);
   EXPECT_EQ(sounds[0], items.at(std::string("common/land1")));
 }
@@ -377,22 +397,34 @@ TEST_F(RigidBodyTest, HarmfulHitStrikesOnce) {
   std::vector<uint32_t> masks;
   Fake<Cdecl, void(uint32_t, uint32_t)>(0x590FF, [&](uint32_t lo, uint32_t hi) { masks = {lo, hi}; });
   Fake<Cdecl, void()>(0x59128, []() {});
+  uint32_t self = 0;
+  std::vector<std::vector<float>> boxes;
   Fake<Cdecl, uint32_t(float, float, float, float, float, float, uint32_t, int32_t)>(
-      0x5AC73, [&](float, float, float, float, float, float, uint32_t out, int32_t capacity) {
+      0x5AC73, [&](float x0, float y0, float z0, float x1, float y1, float z1, uint32_t out, int32_t capacity) {
         EXPECT_EQ(capacity, 8);
+        boxes.push_back({x0, y0, z0, x1, y1, z1});
         const uint32_t found[] = {behind, shy, victim, later, 0};
         for (uint32_t i = 0; i < 5; ++i) memory::Store32(out + 4 * i, found[i]);
         return 4u;
       });
-  Fake<Cdecl, int32_t(uint32_t, uint32_t)>(0x10E966, [&](uint32_t, uint32_t point) {
+  Fake<Cdecl, int32_t(uint32_t, uint32_t)>(0x10E966, [&](uint32_t from, uint32_t point) {
+    EXPECT_EQ(from, self);
     return point == behind + 56 ? 121 : 120;
   });
   Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [](uint32_t o) { return Obj(o).StateMask(); });
-  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x5C63C, [](uint32_t, uint32_t, uint32_t, uint32_t) {
+  // The contact test: only of the object that asks for one, with an out record; bit 1 clear.
+  std::vector<uint32_t> contactsTested;
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x5C63C, [&](uint32_t a, uint32_t b, uint32_t out,
+                                                                           uint32_t last) {
+    EXPECT_EQ(a, self);
+    EXPECT_NE(out, 0u);
+    EXPECT_EQ(last, 0u);
+    contactsTested.push_back(b);
     return 1u;
   });
   int bursts = 0;
-  Fake<Cdecl, void(uint32_t, float)>(0x2DF41, [&](uint32_t, float scale) {
+  Fake<Cdecl, void(uint32_t, float)>(0x2DF41, [&](uint32_t at, float scale) {
+    EXPECT_EQ(at, self + 56);  // the body's own position
     EXPECT_EQ(scale, kRandomCentre());
     ++bursts;
   });
@@ -407,23 +439,42 @@ TEST_F(RigidBodyTest, HarmfulHitStrikesOnce) {
         EXPECT_EQ(kind, 0x4000000u);
         hurt.push_back(target);
       });
-  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x1C923, [](uint32_t, uint32_t, uint32_t) { return 0u; });
+  std::vector<uint32_t> namesLookedUp;
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x1C923, [&](uint32_t, uint32_t name, uint32_t) {
+    namesLookedUp.push_back(name);
+    return 0u;
+  });
   InstallRaw(libs::kSprintfAddress, [](X86Context& cx) {
     memory::WriteGuestCString(memory::Load32(cx.esp + 4), "hit", 8);
     cx.eax = 3;
     cx.esp += 4;
   });
-  Fake<Cdecl, int32_t(uint32_t, float, float, float, float)>(0x6C759, [this](uint32_t sound, float, float, float, float) {
+  Fake<Cdecl, int32_t(uint32_t, float, float, float, float)>(0x6C759, [&](uint32_t sound, float x, float y, float z,
+                                                                          float volume) {
+    EXPECT_EQ((std::vector<float>{x, y, z, volume}),
+              (std::vector<float>{Obj(self).position.x, Obj(self).position.y, Obj(self).position.z, 1.0f}));
     sounds.push_back(sound);
     return 0;
   });
-  const uint32_t self = MakeBody(0x100000);
+  self = MakeBody(0x100000);
   ASSERT_TRUE(Pack(self).modelFlags & kPackHarmful);
   Pack(self).planarVelocity[0] = 4.0f;
   const int before = inits;
   Rigid(self).body.momentum = {10.0f, 0.0f, 0.0f};
+  const Vec3f at = Rigid(self).body.position;  // the centre the step starts from
   Step(self);
   EXPECT_EQ(masks, (std::vector<uint32_t>{0x800200, 0x2C}));
+  // The cube around the body's centre, the contact asked of the shy object only, and the hit
+  // sound's text looked up by the body's definition name.
+  const float r = kHitReach();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0][0], at.x - r);
+  EXPECT_EQ(boxes[0][3], at.x + r);
+  EXPECT_EQ(boxes[0][1], at.y - r);
+  EXPECT_EQ(boxes[0][4], at.y + r);
+  EXPECT_EQ(contactsTested, std::vector<uint32_t>{shy});
+  EXPECT_EQ(namesLookedUp, std::vector<uint32_t>{Obj(self).name});
+  EXPECT_EQ(surfaceOf, std::vector<uint32_t>{self});
   EXPECT_EQ(hurt, std::vector<uint32_t>{victim});
   EXPECT_EQ(hurtBy, std::vector<uint32_t>{self});
   EXPECT_EQ(bursts, 1);
@@ -482,10 +533,17 @@ TEST_F(RigidBodyTest, GravityStepAtSinglePrecision) {
   PlantF32(0x1DE2A4, 9.5f);  // the level's gravity value
   const uint32_t self = MakeBody(0);
   Rigid(self).body.momentum = {10.0f, 0.0f, 0.0f};
+  const float z = Rigid(self).body.position.z;  // where the step moves the object before its centre sinks
   Step(self);
   const float expected = -(kPackTickToTime() * 9.5f / 1.0f * kGravityFactor());
   EXPECT_EQ(Rigid(self).body.momentum.z, expected);
   EXPECT_EQ(integrations, 1);
+  // The floor under the moved object, with its radius; then the sweep by (10, 0, 0) from there,
+  // the radius and 1.
+  const float radius = Obj(self).word8;
+  EXPECT_EQ(floorAsked, (std::vector<std::vector<float>>{{float(kTestLevel), 0.0f, 0.0f, z, radius}}));
+  EXPECT_EQ(swept, (std::vector<std::vector<float>>{{float(kTestLevel), 0.0f, 0.0f, z, 10.0f, 0.0f, 0.0f, radius,
+                                                     1.0f, 0.0f}}));
 }
 
 // The preset-item form on storage full of a pattern: identity pose (no bone is asked for),
@@ -498,8 +556,7 @@ TEST_F(RigidBodyTest, ThePresetItemFormPosesFromTheIdentity) {
         turns.push_back({angle, scale});
         return Call<Cdecl, uint32_t(uint32_t)>(0x36D00, out);
       });
-  int bones = 0;
-  Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0x16910, [&](uint32_t, int32_t, uint32_t) { ++bones; });
+  const int* bones = CountCalls(0x16910);
   const uint32_t self = Alloc(sizeof(RigidBodyObject));
   for (uint32_t i = 0; i < sizeof(RigidBodyObject); ++i) memory::Store8(self + i, 0xE1);
   const uint32_t item = Alloc(16), second = Alloc(16);
@@ -510,7 +567,7 @@ TEST_F(RigidBodyTest, ThePresetItemFormPosesFromTheIdentity) {
   EXPECT_EQ(c.esp, kStackTop);
   const RigidBodyObject& o = Rigid(self);
   EXPECT_EQ(turns, (std::vector<std::pair<int32_t, float>>{{0x6000, 1.5f}}));
-  EXPECT_EQ(bones, 0);
+  EXPECT_EQ(*bones, 0);
   EXPECT_EQ(o.scale, 1.5f);
   EXPECT_EQ(o.lastVisiblePart, 5);
   EXPECT_EQ(o.contactSkip, 0);

@@ -36,36 +36,55 @@ class RingAndTrailTest : public testing_owner::ComponentOwnerTest {
           created.push_back({a, b, w, f, r, g, bl, al});
           return uint32_t(0x100 + created.size());
         });
-    Fake<Cdecl, uint8_t(uint32_t)>(0x5EBF1, [this](uint32_t) { return uint8_t(room); });
+    Fake<Cdecl, uint8_t(uint32_t)>(0x5EBF1, [this](uint32_t t) {
+      roomAsked.push_back(t);
+      return uint8_t(room);
+    });
     Fake<Cdecl, void(uint32_t)>(0x5EC39, [this](uint32_t t) { releasedTrails.push_back(t); });
+    // Each pair lies level with the owner, one point on either side of it, with the trail's weight.
     Fake<Cdecl, void(uint32_t, float, float, float, float, float, float, float)>(
-        0x610A2, [this](uint32_t trail, float, float, float, float, float, float, float) { points.push_back(trail); });
+        0x610A2, [this](uint32_t trail, float ax, float ay, float az, float bx, float by, float bz, float w) {
+          EXPECT_EQ((std::vector<float>{(ax + bx) / 2, (ay + by) / 2, az, bz}),
+                    (std::vector<float>{ownerPosition.x, ownerPosition.y, ownerPosition.z, ownerPosition.z}));
+          EXPECT_NE(ax, bx);
+          EXPECT_EQ(w, 0.75f);
+          points.push_back(trail);
+        });
     // The owner's motion member.
     uint32_t motion = Alloc(8), motionTable = Alloc(4 * 6);
     memory::Store32(motion, motionTable);
     memory::Store32(motionTable + 4 * 5, dispatch::TitleEntry(14, 0xAB0));
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(dispatch::TitleEntry(14, 0xAB0), [](uint32_t, uint32_t out) {
-      memory::Ref<Vec3f>(out) = {1.0f, 0.0f, 0.0f};
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(dispatch::TitleEntry(14, 0xAB0), [motion](uint32_t m, uint32_t out) {
+      EXPECT_EQ(m, motion);
+      memory::Ref<Vec3f>(out) = {0.75f, 1.0f, 0.0f};
       return out;
     });
-    Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlotAt(34), [motion](uint32_t) { return motion; });
+    Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlotAt(34), [this, motion](uint32_t o) {
+      EXPECT_EQ(o, owner);
+      return motion;
+    });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t out) {
       memory::Ref<Vec3f>(out) = memory::Ref<Vec3f>(v);
       return out;
     });
-    Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlotAt(19), [this](uint32_t) { return ownerFlags; });
+    Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlotAt(19), [this](uint32_t o) {
+      EXPECT_EQ(o, owner);
+      return ownerFlags;
+    });
     Fake<Cdecl, uint32_t()>(0xE7AED, [this] {
       ++draws;
       return uint32_t(draws) | 0x12340000u;
     });
     Fake<Thiscall, uint32_t(uint32_t)>(0x1467B, [](uint32_t block) { return block; });
-    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x22DEB, [](uint32_t, uint32_t, uint32_t) {});
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x22DEB, [this](uint32_t group, uint32_t, uint32_t) {
+      groupsPointed.push_back(group);  // by the group's own construction
+    });
   }
 
   bool AttachTrail(int32_t red) {
     return Call<Cdecl, bool(uint32_t, uint32_t, uint32_t, uint32_t, float, int32_t, int32_t, int32_t, int32_t, float,
                             float)>(kAttachFollowTrailComponentAt, owner, 0xFFFFFFFFu, 3u, 500u, 4.0f, red, 255, 40,
-                                    60, 2.0f, 1.0f);
+                                    60, 2.0f, 0.75f);
   }
   bool AttachRing(int32_t sound) {
     return Call<Cdecl, bool(uint32_t, uint32_t, int32_t, uint32_t, float, uint32_t, uint32_t, uint32_t, int32_t)>(
@@ -73,7 +92,7 @@ class RingAndTrailTest : public testing_owner::ComponentOwnerTest {
   }
 
   std::vector<TrailCall> created;
-  std::vector<uint32_t> releasedTrails, points;
+  std::vector<uint32_t> releasedTrails, points, roomAsked, groupsPointed;
   bool room = true;
   uint32_t ownerFlags = 0;
   int draws = 0;
@@ -106,6 +125,8 @@ TEST_F(RingAndTrailTest, AFullTrailIsRenewedWithThreePointPairsAndOnlyTheCurrent
   ASSERT_EQ(created.size(), 2u);
   EXPECT_EQ(created[1].red, 70);
   EXPECT_EQ(points, (std::vector<uint32_t>{0x102, 0x102, 0x102}));
+  EXPECT_EQ(roomAsked, (std::vector<uint32_t>{0x101, 0x101}));  // the trail held at each update
+  for (uint32_t slot : {1u, 41u}) EXPECT_EQ(AskedOf(slot), std::vector<uint32_t>{owner}) << slot;
   Delete(k);
   EXPECT_EQ(releasedTrails, std::vector<uint32_t>{0x102});
 }
@@ -130,6 +151,7 @@ TEST_F(RingAndTrailTest, ARingLaysOutThirtyPairsWithOneDrawPerParticle) {
   EXPECT_EQ(k->particles[59].radius, 16.0f);
   EXPECT_EQ(k->particles[59].height, 7.25f);
   EXPECT_EQ(k->rate, 0.125f);
+  EXPECT_EQ(groupsPointed, std::vector<uint32_t>{attached[0] + uint32_t(offsetof(ParticleRingComponent, group))});
   EXPECT_EQ(TypeOf(attached[0]), 0x1DDF6Cu);  // the image's type record of the class
   Delete(attached[0]);
   EXPECT_EQ(stopped, std::vector<int32_t>{55});

@@ -32,12 +32,12 @@ class SegmentEffectsTest : public testing_guest::GuestTest {
   void SetUp() override {
     GuestTest::SetUp();
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) { return failNew ? 0u : AllocFilled(size); });
-    Fake<Cdecl, void(uint32_t)>(0x558D4, [](uint32_t) {});
+    Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t block) { managerSteps.push_back("delete " + Who(block)); });
     Fake<Cdecl, uint32_t(uint32_t)>(0x5588D, [this](uint32_t size) { return AllocFilled(size); });
     Fake<Cdecl, void(uint32_t)>(0x558B5, [this](uint32_t block) { freed.push_back(block); });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
         0x5D65A, [](uint32_t self, uint32_t, float, float, float, uint32_t) { return self; });
-    Fake<Thiscall, void(uint32_t)>(0x5D7EA, [](uint32_t) {});
+    Fake<Thiscall, void(uint32_t)>(0x5D7EA, [this](uint32_t self) { managerSteps.push_back("base gone " + Who(self)); });
     Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [](uint32_t self) {
       return uint64_t(memory::Load32(self + 84)) << 32 | memory::Load32(self + 80);
     });
@@ -45,8 +45,8 @@ class SegmentEffectsTest : public testing_guest::GuestTest {
       memory::Store32(self + 80, low);
       memory::Store32(self + 84, high);
     });
-    Fake<Cdecl, void(uint32_t)>(0x5A845, [](uint32_t) {});
-    Fake<Cdecl, void(uint32_t)>(0x5A9AB, [](uint32_t) {});
+    Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t o) { managerSteps.push_back("listed " + Who(o)); });
+    Fake<Cdecl, void(uint32_t)>(0x5A9AB, [this](uint32_t o) { managerSteps.push_back("unlisted " + Who(o)); });
     // Handles hold their target directly here.
     Fake<Thiscall, uint32_t(uint32_t)>(0x13C80, [](uint32_t h) { memory::Store32(h, 0); return h; });
     Fake<Cdecl, void(uint32_t, uint32_t)>(0xD0246, [](uint32_t h, uint32_t t) { memory::Store32(h, t); });
@@ -77,8 +77,15 @@ class SegmentEffectsTest : public testing_guest::GuestTest {
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, int32_t)>(0x5060A, element);
     Fake<Thiscall, void(uint32_t, float)>(0x4CF94, [](uint32_t e, float v) { memory::StoreF32(e + 0x528, v); });
     Fake<Thiscall, int32_t(uint32_t, int32_t)>(0x4CF41, [this](uint32_t, int32_t f) { fades.push_back(f); return f; });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x4CEA8, [this](uint32_t, uint32_t) { ++textKeySets; });
-    Fake<Thiscall, void(uint32_t, int32_t, int32_t, int32_t)>(0x4DCC1, [](uint32_t, int32_t, int32_t, int32_t) {});
+    // The countdown element's text key and colour: each with the element and what it is handed.
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x4CEA8, [this](uint32_t e, uint32_t key) {
+      textKeys.push_back({e, key});
+      ++textKeySets;
+    });
+    Fake<Thiscall, void(uint32_t, int32_t, int32_t, int32_t)>(0x4DCC1, [this](uint32_t e, int32_t r, int32_t g,
+                                                                              int32_t b) {
+      colours.push_back({e, uint32_t(r), uint32_t(g), uint32_t(b)});
+    });
     Fake<Thiscall, void(uint32_t, uint32_t)>(0x4EF37, [this](uint32_t list, uint32_t key) {
       EXPECT_EQ(list, hudList);
       removed.push_back(key);
@@ -124,6 +131,7 @@ class SegmentEffectsTest : public testing_guest::GuestTest {
         kAddSecondaryAt, m, delay, AllocString("KeyA"), AllocString("KeyB"), kind, 0xFFFFFFFFu);
   }
   SegmentEffectManager& View(uint32_t m) { return memory::Ref<SegmentEffectManager>(m); }
+  static std::string Who(uint32_t o) { return std::to_string(o); }
 
   struct Callback {
     math::Vec3f at;
@@ -138,12 +146,16 @@ class SegmentEffectsTest : public testing_guest::GuestTest {
   std::vector<Callback> calls;
   std::string values[2];
   int textKeySets = 0;
+  std::vector<std::string> managerSteps;
+  std::vector<std::pair<uint32_t, uint32_t>> textKeys;
+  std::vector<std::vector<uint32_t>> colours;
 };
 
 TEST_F(SegmentEffectsTest, TheManagerIsMadeOnceOutOfTheWorldIndexAndUpdated) {
   uint32_t m = Manager();
   ASSERT_NE(m, 0u);
   EXPECT_EQ(Manager(), m);
+  EXPECT_EQ(managerSteps, std::vector<std::string>{"listed " + Who(m)});  // once, on construction
   EXPECT_EQ(View(m).base.stateMaskLow & 0x200u, 0x200u);
   EXPECT_EQ(View(m).base.stateMaskHigh & 0x20u, 0x20u);
   EXPECT_EQ(View(m).slotEntryCount + View(m).segmentCount + View(m).secondaryCount, 0);
@@ -309,6 +321,8 @@ TEST_F(SegmentEffectsTest, TheCountdownShowsEachSecondFor61UpdatesAndExpiresBelo
     const uint32_t element = View(m).countdownElement;
     ASSERT_NE(element, 0u);
     EXPECT_EQ(memory::Load8(element + 0x520), 1);
+    EXPECT_EQ(colours.back(), (std::vector<uint32_t>{element, 128, 128, 64}));
+    textKeys.clear();
     for (int i = 0; i < 60; ++i) Update(m);
     EXPECT_EQ(View(m).countdownSeconds, k.seconds);
     Update(m);
@@ -318,6 +332,11 @@ TEST_F(SegmentEffectsTest, TheCountdownShowsEachSecondFor61UpdatesAndExpiresBelo
     EXPECT_EQ(View(m).countdownElement == 0, k.expired);
     EXPECT_EQ(removed.size(), k.expired ? 1u : 0u);
     if (!k.expired) {
+      // The text key set again on the element, to the key it was made with first.
+      ASSERT_EQ(textKeys.size(), 1u);
+      EXPECT_EQ(textKeys[0].first, element);
+      const std::string made = hud.at(memory::Load32(element + 0x530) - 1);
+      EXPECT_EQ(made.rfind(memory::ReadGuestCString(textKeys[0].second, 64) + "|", 0), 0u) << made;
       EXPECT_EQ(values[0], "%.0f:" + std::to_string(k.minutesAfter));
       EXPECT_EQ(values[1], (k.secondsAfter < 10 ? "0%.0f:" : "%.0f:") + std::to_string(k.secondsAfter));
       Call<Thiscall, void(uint32_t)>(kStopCountdownAt, m);
@@ -332,7 +351,10 @@ TEST_F(SegmentEffectsTest, DeletingTheManagerFreesItsEntriesUncalledAndTheNextUs
   AddDelayedCall(m, 0, 5, {});
   AddSegment(m, 10);
   AddSecondary(m, 5, 0);
+  managerSteps.clear();
   Call<Thiscall, uint32_t(uint32_t, uint32_t)>(memory::Load32(memory::Load32(m) + 4 * 20), m, 1u);
+  // Out of the list, then the base, then the storage.
+  EXPECT_EQ(managerSteps, (std::vector<std::string>{"unlisted " + Who(m), "base gone " + Who(m), "delete " + Who(m)}));
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(freed.size(), 3u);
   EXPECT_EQ(SegmentEffectManagerPointer.Get(), 0u);

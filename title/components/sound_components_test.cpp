@@ -24,23 +24,42 @@ class SoundComponentsTest : public testing_owner::ComponentOwnerTest {
   void SetUp() override {
     ComponentOwnerTest::SetUp();
     source = Alloc(88);
-    Fake<Thiscall, uint32_t(uint32_t)>(RenderSlotAt(1), [this](uint32_t) { return model; });
+    Fake<Thiscall, uint32_t(uint32_t)>(RenderSlotAt(1), [this](uint32_t part) {
+      EXPECT_EQ(part, render) << "the model is asked of the owner's render part";
+      return model;
+    });
     memory::Store32(renderVtable + 4, RenderSlotAt(1));
     Fake<Cdecl, int32_t(uint32_t)>(0x55F93, [this](uint32_t m) { return m ? sections : 0; });
-    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x55FD7, [](uint32_t, uint32_t, uint32_t) {});
-    Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0x55FB8, [this](uint32_t, uint32_t) { return uint8_t(eligible); });
-    Fake<Cdecl, void(uint32_t, uint32_t, float, float, float, int32_t, int32_t, uint32_t, uint32_t, uint32_t, float)>(
-        0x560FF, [](uint32_t, uint32_t, float x, float y, float z, int32_t, int32_t n, uint32_t out, uint32_t,
-                    uint32_t, float) { memory::Ref<Vec3f>(out) = {x + n, y, z}; });
-    Fake<Cdecl, uint32_t()>(0xE7AED, [this] {
-      ++draws;
-      return 0x00030003u;
+    // The eligible sections are marked for the owner's model (which masks it hands is its own).
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x55FD7, [this](uint32_t m, uint32_t, uint32_t) {
+      EXPECT_EQ(m, model);
+      ++sectionBitBuilds;
     });
+    Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0x55FB8, [this](uint32_t m, uint32_t n) {
+      EXPECT_EQ(m, model);
+      sectionsTested.push_back(n);
+      return uint8_t(eligible);
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t, float, float, float, int32_t, int32_t, uint32_t, uint32_t, uint32_t, float)>(
+        0x560FF, [this](uint32_t m, uint32_t, float x, float y, float z, int32_t, int32_t n, uint32_t out, uint32_t,
+                        uint32_t, float) {
+          EXPECT_EQ(m, model);
+          memory::Ref<Vec3f>(out) = {x + n, y, z};
+        });
+    // Each draw answers the next of a run of distinct values (mod 8: 3, 0, 5, 2, 7, 4, 1, 6).
+    Fake<Cdecl, uint32_t()>(0xE7AED, [this] { return 0x00030003u + 5u * uint32_t(draws++); });
     Fake<Cdecl, uint32_t(uint32_t)>(0x22C99, [](uint32_t out) {
-      memory::Ref<Vec3f>(out) = {0.0f, 0.0f, 0.0f};
+      memory::Ref<Vec3f>(out) = {0.25f, -0.5f, 0.375f};
       return out;
     });
-    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t, uint32_t, uint32_t, float) {
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t, uint32_t at, uint32_t v,
+                                                                            float preAge) {
+      // The spark starts at the owner's position moved by its own direction.
+      const Vec3f p = memory::Ref<Vec3f>(at), d = memory::Ref<Vec3f>(v);
+      EXPECT_EQ(p.x, ownerPosition.x + d.x);
+      EXPECT_EQ(p.y, ownerPosition.y + d.y);
+      EXPECT_EQ(p.z, ownerPosition.z + d.z);
+      EXPECT_EQ(preAge, 0.0f);
       ++sparks;
     });
     Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
@@ -54,8 +73,11 @@ class SoundComponentsTest : public testing_owner::ComponentOwnerTest {
     SegmentEffectManagerPointer = Alloc(sizeof(SegmentEffectManager));
     Fake<Cdecl, uint32_t(uint32_t)>(0x5588D, [this](uint32_t size) { return AllocFilled(size); });
     Fake<Cdecl, uint32_t(float, float, float, float, float, float, int32_t, int32_t, float, float, uint32_t)>(
-        0x6121C, [this](float, float, float, float, float, float, int32_t width, int32_t, float, float, uint32_t) {
+        0x6121C, [this](float ax, float, float, float bx, float, float, int32_t width, int32_t, float, float,
+                        uint32_t colour) {
           EXPECT_EQ(width, 200);
+          EXPECT_EQ(colour, 0xC87864FFu) << "alpha 200, red 120, green 100, blue 255";
+          segmentEnds.push_back({ax, bx});
           ++segments;
           return 1u;
         });
@@ -71,8 +93,10 @@ class SoundComponentsTest : public testing_owner::ComponentOwnerTest {
   uint32_t source = 0, model = 0x1000;
   int32_t sections = 8;
   bool eligible = true;
-  int draws = 0, sparks = 0, segments = 0;
+  int draws = 0, sparks = 0, segments = 0, sectionBitBuilds = 0;
   std::vector<Damage> damage;
+  std::vector<uint32_t> sectionsTested;
+  std::vector<std::pair<float, float>> segmentEnds;  // the x of each segment's two ends
 };
 
 TEST_F(SoundComponentsTest, ALoopSoundComponentHoldsItsLoopUntilDeleted) {
@@ -128,6 +152,21 @@ TEST_F(SoundComponentsTest, SegmentDamageHitsOnlyOnTicksThatAreMultiplesOf15) {
     EXPECT_EQ(damage[0].attacker, source);
     EXPECT_EQ(damage[0].kind, k.kind) << k.tick;
   }
+  // The update asks the owner for its render part, position, heading, scale and model object.
+  for (uint32_t slot : {1u, 3u, 15u, 35u, 38u, 41u}) EXPECT_EQ(AskedOf(slot), std::vector<uint32_t>{owner}) << slot;
+}
+
+TEST_F(SoundComponentsTest, TheSegmentJoinsTwoSectionsDrawnApart) {
+  ASSERT_TRUE(AttachDamage(2.0f, 10));
+  Step(attached[0]);
+  // The first two draws pick sections 3 and 0 of the eight, A then B.
+  EXPECT_EQ(sectionsTested, (std::vector<uint32_t>{3, 0}));
+  EXPECT_EQ(sectionBitBuilds, 1);
+  // Each end is its section's point, which follows the owner: offset again by its position.
+  ASSERT_EQ(segmentEnds.size(), 1u);
+  EXPECT_EQ(segmentEnds[0].first, 2 * ownerPosition.x + 3);
+  EXPECT_EQ(segmentEnds[0].second, 2 * ownerPosition.x + 0);
+  EXPECT_EQ(sparks, 1);  // the third draw is not a tenth
 }
 
 TEST_F(SoundComponentsTest, SegmentDamageRunsForItsDurationThenDeletesItself) {

@@ -23,7 +23,10 @@ class SoundNameComponentsTest : public OwnerListTest {
     Fake<Cdecl, void(int32_t)>(kSoundNameTestStopAt, [this](int32_t h) { stopped.push_back(h); });
     // The classes' tables are the image's: their slot 5 accepts every sibling here.
     static constexpr uint32_t kAcceptsAt = dispatch::TitleEntry(14, 0xCEF);
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kAcceptsAt, [](uint32_t, uint32_t) { return 1u; });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kAcceptsAt, [](uint32_t self, uint32_t sibling) {
+      EXPECT_NE(self, sibling) << "the list's add asks the newcomer about the others";
+      return 1u;
+    });
     PlantU32(kPositionalSoundVtable + 4 * kAcceptsSiblingSlot, kAcceptsAt);
     PlantU32(kNamedSoundVtable + 4 * kAcceptsSiblingSlot, kAcceptsAt);
     pack = AllocString("hero");

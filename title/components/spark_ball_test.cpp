@@ -28,14 +28,22 @@ class SparkBallTest : public ComponentFixture {
     const uint32_t part = Alloc(16);
     memory::Store32(part, MakeVtable({0, 0, 0, 0, 0, 0, 0, ComponentTestEntry(50)}));
     memory::Store32(ownerTable + 4 * 38, ComponentTestEntry(51));
-    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(51), [part](uint32_t) { return part; });
-    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(50), [this](uint32_t) { return partEnded; });
-    // Heading frame: forward is +x, the side is -y.
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [](uint32_t, uint32_t out) {
+    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(51), [this, part](uint32_t o) {
+      EXPECT_EQ(o, owner);
+      return part;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(50), [this, part](uint32_t p) {
+      EXPECT_EQ(p, part);
+      return partEnded;
+    });
+    // Heading frame of the owner: forward is +x, the side is -y.
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [this](uint32_t o, uint32_t out) {
+      EXPECT_EQ(o, owner);
       memory::Ref<Vec3f>(out) = {1.0f, 0.0f, 0.0f};
       return out;
     });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x22EDD, [](uint32_t, uint32_t out) {
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x22EDD, [this](uint32_t o, uint32_t out) {
+      EXPECT_EQ(o, owner);
       memory::Ref<Vec3f>(out) = {0.0f, -1.0f, 0.0f};
       return out;
     });
@@ -46,13 +54,19 @@ class SparkBallTest : public ComponentFixture {
       viewTests.push_back({memory::Ref<Vec3f>(p), margin});
       return outside ? 1u : 0u;
     });
-    Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 0.0; });
+    // The pulse's angle is the game tick times 750; its cosine stands at 0 here.
+    state::GameTick = 3;
+    Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t a) {
+      EXPECT_EQ(a, 3 * 750);
+      return 0.0;
+    });
     Fake<Cdecl, uint32_t(int32_t)>(0x22D9F, [this](int32_t p) {
       EXPECT_EQ(p, 20);
       return band ? 1u : 0u;
     });
-    Fake<Cdecl, uint32_t(uint32_t)>(0x22D2E, [](uint32_t out) {
-      memory::Ref<Vec3f>(out) = {0.0f, 0.0f, 1.0f};
+    // Each unit vector drawn is the next of distinct ones.
+    Fake<Cdecl, uint32_t(uint32_t)>(0x22D2E, [this](uint32_t out) {
+      memory::Ref<Vec3f>(out) = Unit(units++);
       return out;
     });
     Fake<Cdecl, uint32_t()>(0xEED94, []() { return 0x5000u; });
@@ -77,6 +91,8 @@ class SparkBallTest : public ComponentFixture {
     return Attached(owner).at(0);
   }
   bool Step(uint32_t s) { return Call<Thiscall, bool(uint32_t)>(kSparkBallUpdateAt, s); }
+  static Vec3f Unit(int n) { return {0.0625f * float(n), -0.125f, 1.0f}; }
+  int units = 0;
   struct Band {
     uint32_t manager;
     Vec3f a, b;
@@ -109,15 +125,19 @@ TEST_F(SparkBallTest, SparksOnTheSphereBesideTheOwner) {
   ASSERT_EQ(viewTests.size(), 1u);
   ExpectVec3(viewTests[0].point, 12.0f, 17.0f, 34.0f);
   EXPECT_EQ(viewTests[0].margin, kSparkViewMargin());
+  // Each spark on the sphere along its own unit vector, drawn after the band's.
   ASSERT_EQ(sparks.size(), size_t(fpu::Truncate(2.0 * kSparkDensity())));
-  for (const Vec3f& spark : sparks) ExpectVec3(spark, 12.0f, 17.0f, 36.0f);
+  for (size_t i = 0; i < sparks.size(); ++i) {
+    const Vec3f u = Unit(int(i) + 1);
+    ExpectVec3(sparks[i], 12.0f + 2 * u.x, 17.0f + 2 * u.y, 34.0f + 2 * u.z);
+  }
   // The band: centre plus and minus the unit vector times the radius, on the manager, with its
   // lifetime, width, parameters and colours, and no target.
   ASSERT_EQ(bands.size(), 1u);
   const Band& k = bands[0];
   EXPECT_EQ(k.manager, 0x5000u);
-  ExpectVec3(k.a, 12.0f, 17.0f, 36.0f);
-  ExpectVec3(k.b, 12.0f, 17.0f, 32.0f);
+  ExpectVec3(k.a, 12.0f, 17.0f - 0.25f, 36.0f);
+  ExpectVec3(k.b, 12.0f, 17.0f + 0.25f, 32.0f);
   EXPECT_EQ(k.life, 30u);
   EXPECT_EQ(k.width, 50u);
   EXPECT_EQ(k.paramA, kSparkBandA());

@@ -221,8 +221,9 @@ class EdgeTrailTest : public BehaviourTest {
   void SetUp() override {
     BehaviourTest::SetUp();
     const uint32_t motion = MakeObject(1, 16);
-    Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlot(34), [motion](uint32_t) { return motion; });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(SlotOf(1, 5), [this](uint32_t, uint32_t out) {
+    Answers(0, 34, owner, motion);
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(SlotOf(1, 5), [this, motion](uint32_t m, uint32_t out) {
+      EXPECT_EQ(m, motion);
       memory::Ref<Vec3f>(out) = velocity;
       log.push_back("velocity");
       return out;

@@ -107,8 +107,8 @@ TEST_F(StateBitComponentsTest, ScriptComponentsAlwaysAdd) {
     memory::Store32(self + 8, memory::Load32(other + 8));
     return self;
   });
-  int destroyed = 0;
-  Fake<Thiscall, void(uint32_t)>(script::kScriptRefDtorAt, [&](uint32_t) { ++destroyed; });
+  std::vector<uint32_t> destroyed;
+  Fake<Thiscall, void(uint32_t)>(script::kScriptRefDtorAt, [&](uint32_t ref) { destroyed.push_back(ref); });
   const uint32_t ref = Alloc(12);
   memory::Store32(ref + 4, 0x4000);
   memory::Store32(ref + 8, 3);
@@ -119,8 +119,9 @@ TEST_F(StateBitComponentsTest, ScriptComponentsAlwaysAdd) {
   EXPECT_EQ(memory::Ref<ScriptComponent>(Attached(owner).front()).script[2], 3u);
   EXPECT_TRUE((Call<Cdecl, bool(uint32_t, uint32_t)>(kAttachScriptHandleComponentAt, owner, ref)));
   EXPECT_EQ(lastSize, 32u);
-  Slot20(Attached(owner).front(), 1);
-  EXPECT_EQ(destroyed, 1);
+  const uint32_t first = Attached(owner).front();
+  Slot20(first, 1);
+  EXPECT_EQ(destroyed, std::vector<uint32_t>{first + uint32_t(offsetof(ScriptComponent, script))});
 }
 
 TEST_F(StateBitComponentsTest, APairedMoveTakesTwoUpdates) {
@@ -142,34 +143,56 @@ TEST_F(StateBitComponentsTest, APairedMoveTakesTwoUpdates) {
   memory::Store32(member, MakeVtable({0, 0, 0, 0, 0, 0, kHolderAt}));
   memory::Store32(holder, MakeVtable({0, 0, 0, 0, kRaiseAt}));
   PlantU32(kSmallTestEmptyScript, MakeVtable({kEntryRefAt}));
+  // The first update, logged in its order: each step with the object or record it is handed.
   std::vector<uint32_t> moves;
-  int sequences = 0, definitions = 0, raised = 0;
+  std::vector<std::string> log;
+  uint32_t ref = 0, wrapped = 0;
+  auto who = [&](uint32_t o) { return std::string(o == owner ? "owner" : o == partner ? "partner" : "another"); };
   Fake<guest::Conv<guest::kCalleePops, guest::Reg::Ecx>, void(uint32_t, uint32_t)>(
       kMoveToAt, [&](uint32_t o, uint32_t at) {
         EXPECT_EQ(o, owner);
         moves.push_back(at);
+        log.push_back("move");
       });
-  Fake<Thiscall, uint32_t(uint32_t)>(kNoSourceAt, [](uint32_t) { return 0u; });
-  Fake<Thiscall, uint32_t(uint32_t)>(kMemberAt, [member](uint32_t) { return member; });
-  Fake<Thiscall, uint32_t(uint32_t)>(kHolderAt, [holder](uint32_t) { return holder; });
-  Fake<Thiscall, void(uint32_t, uint32_t)>(kRaiseAt, [&](uint32_t, uint32_t) { ++raised; });
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(kEntryRefAt, [](uint32_t, uint32_t out, uint32_t name) {
+  Fake<Thiscall, uint32_t(uint32_t)>(kNoSourceAt, [&](uint32_t o) {
+    EXPECT_EQ(o, owner);
+    return 0u;
+  });
+  Fake<Thiscall, uint32_t(uint32_t)>(kMemberAt, [&](uint32_t o) {
+    EXPECT_EQ(o, owner);
+    return member;
+  });
+  Fake<Thiscall, uint32_t(uint32_t)>(kHolderAt, [&](uint32_t m) {
+    EXPECT_EQ(m, member);
+    return holder;
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(kRaiseAt, [&](uint32_t h, uint32_t w) {
+    EXPECT_EQ(h, holder);
+    log.push_back(w == wrapped ? "raise the wrapped" : "raise another");
+  });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(kEntryRefAt, [&](uint32_t, uint32_t out, uint32_t name) {
     EXPECT_EQ(name, kPairedMoveEntryName);
+    ref = out;
+    log.push_back("entry");
     return out;
   });
-  Fake<Cdecl, void(uint32_t)>(kSmallTestRunSequenceAt, [&](uint32_t) { ++sequences; });
-  Fake<Cdecl, void(uint32_t)>(kSmallTestApplyDefinitionAt, [&](uint32_t) { ++definitions; });
-  std::vector<uint32_t> modes, destroyFlags;
+  Fake<Cdecl, void(uint32_t)>(kSmallTestRunSequenceAt, [&](uint32_t o) { log.push_back("sequence " + who(o)); });
+  Fake<Cdecl, void(uint32_t)>(kSmallTestApplyDefinitionAt, [&](uint32_t o) { log.push_back("definition " + who(o)); });
   Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(kSmallTestWithByteCopyAt,
-                                                         [&](uint32_t self, uint32_t, uint32_t mode) {
-                                                           modes.push_back(mode);
+                                                         [&](uint32_t self, uint32_t from, uint32_t mode) {
+                                                           EXPECT_EQ(from, ref);
+                                                           wrapped = self;
+                                                           log.push_back("wrap " + std::to_string(mode));
                                                            return self;
                                                          });
   Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kSmallTestWithByteDestroyAt, [&](uint32_t self, uint32_t flags) {
-    destroyFlags.push_back(flags);
+    EXPECT_EQ(self, wrapped);
+    log.push_back("unwrap " + std::to_string(flags));  // 0: destroyed in place, not freed
     return self;
   });
-  Fake<Thiscall, void(uint32_t)>(script::kScriptRefDtorAt, [](uint32_t) {});
+  Fake<Thiscall, void(uint32_t)>(script::kScriptRefDtorAt, [&](uint32_t r) {
+    log.push_back(r == ref ? "unref" : "unref another");
+  });
 
   ASSERT_TRUE((Call<Cdecl, bool(uint32_t, uint32_t)>(kAttachPairedMoveComponentAt, owner, partner)));
   EXPECT_EQ(listState10, (std::vector<uint32_t>{owner, partner}));
@@ -177,11 +200,10 @@ TEST_F(StateBitComponentsTest, APairedMoveTakesTwoUpdates) {
   const uint32_t update = memory::Load32(memory::Load32(p) + 4 * kComponentUpdateSlot);
   EXPECT_TRUE((Call<Thiscall, bool(uint32_t, uint32_t)>(update, p, 0u)));
   EXPECT_EQ(moves, std::vector<uint32_t>{partner + uint32_t(offsetof(core::GameObject, position))});
-  EXPECT_EQ(sequences, 1);
-  EXPECT_EQ(definitions, 1);
-  EXPECT_EQ(raised, 1);
-  EXPECT_EQ(modes, std::vector<uint32_t>{19});         // the hook runs in the object-script mode
-  EXPECT_EQ(destroyFlags, std::vector<uint32_t>{0});  // destroyed in place, not freed
+  // The owner's sequence and definition, its script's entry wrapped in the object-script mode
+  // and raised, both temporaries destroyed, then the move onto the partner.
+  EXPECT_EQ(log, (std::vector<std::string>{"sequence owner", "definition owner", "entry", "wrap 19",
+                                           "raise the wrapped", "unwrap 0", "unref", "move"}));
   EXPECT_EQ(memory::Ref<core::GameObject>(owner).stateMaskLow & 0x200200u, 0x200200u);
   EXPECT_TRUE((Call<Thiscall, bool(uint32_t, uint32_t)>(update, p, 0u)));
   EXPECT_EQ(memory::Ref<core::GameObject>(owner).stateMaskLow & 0x200200u, 0x200u);

@@ -5,6 +5,7 @@
 // and one log of the calls in the order they came, so that a test can tell what happened
 // after a component deleted itself.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -62,7 +63,12 @@ class BehaviourTest : public testing_guest::GuestTest {
     const uint32_t table = Alloc(4 * kBehaviourSlots);
     for (uint32_t i = 0; i < kBehaviourSlots; ++i) memory::Store32(table + 4 * i, BehaviourEntry(0x40 * o + i));
     memory::Store32(object, table);
+    made[o].push_back(object);
     return object;
+  }
+  // Whether an object was made as object number o.
+  bool MadeAs(uint32_t o, uint32_t object) const {
+    return std::find(made[o].begin(), made[o].end(), object) != made[o].end();
   }
   static constexpr uint32_t SlotOf(uint32_t o, uint32_t slot) { return BehaviourEntry(0x40 * o + slot); }
   static constexpr uint32_t OwnerSlot(uint32_t slot) { return SlotOf(0, slot); }
@@ -79,13 +85,24 @@ class BehaviourTest : public testing_guest::GuestTest {
   }
   uint32_t MakeComponent(uint32_t size) { return MakeComponent(size, owner); }
 
-  // A fake of slot 1 of object o that answers a pointer to a fixed position and logs "position".
+  // A fake of slot 1 of object o that answers a pointer to a fixed position and logs "position";
+  // asked of an object not made as number o, it fails the test and logs "position of another".
   void FakePosition(uint32_t o, const Vec3f& at) {
     const uint32_t p = Alloc(12);
     memory::Ref<Vec3f>(p) = at;
-    Fake<Thiscall, uint32_t(uint32_t)>(SlotOf(o, 1), [this, p](uint32_t) {
-      log.push_back("position");
+    Fake<Thiscall, uint32_t(uint32_t)>(SlotOf(o, 1), [this, o, p](uint32_t self) {
+      EXPECT_TRUE(MadeAs(o, self)) << "the position of object " << o << " asked of another";
+      log.push_back(MadeAs(o, self) ? "position" : "position of another");
       return p;
+    });
+  }
+  // A fake of slot `slot` of object number o that answers `value`; asked of any other object
+  // than `object`, it fails the test.
+  template <class T = uint32_t>
+  void Answers(uint32_t o, uint32_t slot, uint32_t object, T value) {
+    Fake<Thiscall, T(uint32_t)>(SlotOf(o, slot), [o, slot, object, value](uint32_t self) {
+      EXPECT_EQ(self, object) << "slot " << slot << " of object " << o;
+      return value;
     });
   }
   void SetMask(uint32_t object, uint32_t low, uint32_t high = 0) {
@@ -100,6 +117,7 @@ class BehaviourTest : public testing_guest::GuestTest {
     uint32_t handle, target;
   };
   uint32_t owner = 0;
+  std::vector<uint32_t> made[8];  // the objects made as each number
   std::vector<std::string> log;
   std::vector<std::pair<uint32_t, uint32_t>> deletes;
   std::vector<HandleSet> handleSets;

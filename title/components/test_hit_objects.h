@@ -280,7 +280,13 @@ class HitObjectsTest : public testing_guest::GuestTest {
       memory::Store32(h, t == kNullObject ? 0 : t);
       return h;
     });
-    Fake<Thiscall, void(uint32_t)>(0x13CF1, [this](uint32_t) { calls.push_back("release-event"); });
+    // An event released: one this fixture's objects were handed, or another.
+    Fake<Thiscall, void(uint32_t)>(0x13CF1, [this](uint32_t e) {
+      bool handed = false;
+      for (const Delivery& d : deliveries) handed = handed || d.event == e;
+      for (const Delivery& d : listHits) handed = handed || d.event == e;
+      calls.push_back(handed ? "release-event" : "release-event of another");
+    });
     Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [](uint32_t o) { return memory::Load64(o + 80); });
     Fake<Cdecl, uint32_t()>(0xE7AED, [this]() {
       const uint32_t r = draws < randoms.size() ? randoms[draws] : randoms.back();

@@ -46,7 +46,10 @@ class PackModelFixture : public testing_guest::GuestTest {
     Fake<Thiscall, double(uint32_t)>(PackTestEntry(3), [](uint32_t self) { return double(Obj(self).word8); });
     Fake<Thiscall, uint32_t(uint32_t)>(PackTestEntry(4), [](uint32_t self) { return self + 360; });
     Fake<Thiscall, uint32_t(uint32_t)>(PackTestEntry(5), [](uint32_t self) { return self + 312; });
-    Fake<Thiscall, int32_t(uint32_t)>(PackTestEntry(6), [this](uint32_t) { return surfaceKind; });
+    Fake<Thiscall, int32_t(uint32_t)>(PackTestEntry(6), [this](uint32_t self) {
+      surfaceOf.push_back(self);
+      return surfaceKind;
+    });
 
     // Render part: model +4, second item +8, part mask +12, colour +20.
     renderTable = MakeVtable({0, PackTestEntry(10), PackTestEntry(11), PackTestEntry(12), PackTestEntry(13),
@@ -111,13 +114,16 @@ class PackModelFixture : public testing_guest::GuestTest {
     });
     Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t at) { freed.push_back(at); });
 
-    // Random draws, counted; the next scripted value or the default.
-    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t) {
+    // Random draws of an object's own generator, counted with the object drawn from; the next
+    // scripted value or the default.
+    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t self) {
       ++intDraws;
+      drawnBy.push_back(self);
       return nextInts.empty() ? 0x1234 : Pop(nextInts);
     });
-    Fake<Thiscall, double(uint32_t)>(0x5A07F, [this](uint32_t) {
+    Fake<Thiscall, double(uint32_t)>(0x5A07F, [this](uint32_t self) {
       ++floatDraws;
+      drawnBy.push_back(self);
       return nextFloats.empty() ? 0.5 : Pop(nextFloats);
     });
 
@@ -216,6 +222,7 @@ class PackModelFixture : public testing_guest::GuestTest {
   int intDraws = 0, floatDraws = 0, moves = 0;
   std::map<std::string, uint32_t> items;
   std::vector<uint32_t> entered, left, retired, destroyed, freed;
+  std::vector<uint32_t> surfaceOf, drawnBy;  // the objects asked for their surface kind, drawn from
   std::vector<std::vector<uint32_t>> boundsQueries;
 };
 

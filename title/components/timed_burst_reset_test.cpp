@@ -30,8 +30,12 @@ class TimedBurstTest : public BehaviourTest {
   // The owner's component list (object 7), whose slot 12 records the rates it is given.
   void FakeList() {
     list = MakeObject(7, 64);
-    Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlot(41), [this](uint32_t) { return list; });
-    Fake<Thiscall, void(uint32_t, float)>(SlotOf(7, 12), [this](uint32_t, float rate) {
+    Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlot(41), [this](uint32_t o) {
+      EXPECT_EQ(o, owner);
+      return list;
+    });
+    Fake<Thiscall, void(uint32_t, float)>(SlotOf(7, 12), [this](uint32_t l, float rate) {
+      EXPECT_EQ(l, list);
       rates.push_back(rate);
       log.push_back("rate");
     });
@@ -51,8 +55,14 @@ TEST_F(TimedBurstTest, PointBurstsAreFourParticlesAroundEachOfTwoPoints) {
   PlantF32(0x1B4944, 2.0f);
   const uint32_t presence = MakeObject(1, 16);
   bool present = true;
-  Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlot(36), [&](uint32_t) { return presence; });
-  Fake<Thiscall, bool(uint32_t)>(SlotOf(1, 6), [&](uint32_t) { return present; });
+  Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlot(36), [&](uint32_t o) {
+    EXPECT_EQ(o, owner);
+    return presence;
+  });
+  Fake<Thiscall, bool(uint32_t)>(SlotOf(1, 6), [&](uint32_t o) {
+    EXPECT_EQ(o, presence);
+    return present;
+  });
   std::vector<int32_t> selectors;
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, int32_t)>(0x5A379, [&](uint32_t out, uint32_t o, int32_t selector) {
     EXPECT_EQ(o, owner);
@@ -62,8 +72,11 @@ TEST_F(TimedBurstTest, PointBurstsAreFourParticlesAroundEachOfTwoPoints) {
   });
   uint32_t draw = 0;
   Fake<Cdecl, uint32_t()>(0xE7AED, [&] { return 0xABCD0000u | (256u * ++draw); });
-  Fake<Cdecl, uint32_t(uint32_t)>(0x22D2E, [](uint32_t out) {
-    memory::Ref<Vec3f>(out) = {1.0f, 0.0f, 0.0f};
+  // Each unit vector drawn is the next of distinct ones.
+  int units = 0;
+  auto unit = [](int n) { return Vec3f{0.5f + 0.125f * float(n), -0.25f - 0.0625f * float(n), 0.125f * float(n)}; };
+  Fake<Cdecl, uint32_t(uint32_t)>(0x22D2E, [&](uint32_t out) {
+    memory::Ref<Vec3f>(out) = unit(units++);
     return out;
   });
   std::vector<BurstEmission> emissions;
@@ -77,10 +90,14 @@ TEST_F(TimedBurstTest, PointBurstsAreFourParticlesAroundEachOfTwoPoints) {
   ASSERT_EQ(emissions.size(), 8u);
   for (uint32_t i = 0; i < 8; ++i) {
     SCOPED_TRACE(i);
-    // d = draw x 1/256 + 2 with draws 256, 512, ...: 3, 4, 5, 6, then 7, 8, 9, 10.
+    // d = draw x 1/256 + 2 with draws 256, 512, ...: 3, 4, 5, 6, then 7, 8, 9, 10, along each
+    // particle's own unit vector from its point.
+    const float d = float(i + 3);
+    const Vec3f u = unit(int(i));
     EXPECT_EQ(emissions[i].def, (i & 1) ? 0x2AF1A0u : 0x2AF1F8u);
-    EXPECT_EQ(emissions[i].at.x, 100.0f * float(i / 4) + float(i + 3));
-    EXPECT_EQ(emissions[i].at.y, 5.0f);
+    EXPECT_EQ(emissions[i].at.x, 100.0f * float(i / 4) + u.x * d);
+    EXPECT_EQ(emissions[i].at.y, 5.0f + u.y * d);
+    EXPECT_EQ(emissions[i].at.z, 6.0f + u.z * d);
     EXPECT_EQ(emissions[i].velocity, 0x2AFA3Cu);
   }
   present = false;
@@ -234,8 +251,14 @@ TEST_F(TimedBurstTest, ListRateSlowsTheListOnlyForBit35WithoutAnOwnerMode) {
   PlantF32(0x1B4990, 0.5f);
   const uint32_t vitals = MakeObject(1, 16);
   uint64_t word = 0;
-  Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlot(40), [&](uint32_t) { return vitals; });
-  Fake<Thiscall, uint64_t(uint32_t)>(SlotOf(1, 5), [&](uint32_t) { return word; });
+  Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlot(40), [&](uint32_t o) {
+    EXPECT_EQ(o, owner);
+    return vitals;
+  });
+  Fake<Thiscall, uint64_t(uint32_t)>(SlotOf(1, 5), [&](uint32_t v) {
+    EXPECT_EQ(v, vitals);
+    return word;
+  });
   struct Case {
     uint64_t word;
     uint32_t mode;
@@ -296,6 +319,7 @@ class OwnerResetTest : public TimedBurstTest {
  protected:
   void SetUp() override {
     TimedBurstTest::SetUp();
+    object[0] = owner;
     for (uint32_t o = 1; o <= 7; ++o) object[o] = MakeObject(o, 32);
     flagsRecord = Alloc(16);
     memory::Store8(flagsRecord + 6, 0x80);
@@ -312,14 +336,33 @@ class OwnerResetTest : public TimedBurstTest {
     Member(0, 36, 3);
     Member(0, 37, 3);
     for (uint32_t slot : {34u, 39u, 40u, 41u}) Member(0, slot, 6);
-    Fake<Thiscall, uint32_t(uint32_t)>(SlotOf(3, 10), [this](uint32_t) { return flagsRecord; });
-    Fake<Thiscall, uint32_t(uint32_t)>(SlotOf(2, 8), [this](uint32_t) { return stateFlags; });
-    Fake<Thiscall, uint32_t(uint32_t)>(SlotOf(7, 7), [](uint32_t) { return 0x0BADF00Du; });
-    Fake<Thiscall, uint16_t(uint32_t)>(OwnerSlot(3), [](uint32_t) { return uint16_t(0x4321); });
+    // Every slot below is asked of its own object.
+    Fake<Thiscall, uint32_t(uint32_t)>(SlotOf(3, 10), [this](uint32_t self) {
+      EXPECT_EQ(self, object[3]);
+      return flagsRecord;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(SlotOf(2, 8), [this](uint32_t self) {
+      EXPECT_EQ(self, object[2]);
+      return stateFlags;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(SlotOf(7, 7), [this](uint32_t self) {
+      EXPECT_EQ(self, object[7]);
+      return 0x0BADF00Du;
+    });
+    Fake<Thiscall, uint16_t(uint32_t)>(OwnerSlot(3), [this](uint32_t self) {
+      EXPECT_EQ(self, owner);
+      return uint16_t(0x4321);
+    });
     refA = Alloc(12);
     refB = Alloc(12);
-    Fake<Thiscall, uint32_t(uint32_t)>(SlotOf(4, 4), [this](uint32_t) { return refA; });
-    Fake<Thiscall, uint32_t(uint32_t)>(SlotOf(5, 4), [this](uint32_t) { return refB; });
+    Fake<Thiscall, uint32_t(uint32_t)>(SlotOf(4, 4), [this](uint32_t self) {
+      EXPECT_EQ(self, object[4]);
+      return refA;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(SlotOf(5, 4), [this](uint32_t self) {
+      EXPECT_EQ(self, object[5]);
+      return refB;
+    });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x22B5C, [this](uint32_t self, uint32_t source) {
       copies.push_back({self, source});
       log.push_back("copy");
@@ -332,11 +375,18 @@ class OwnerResetTest : public TimedBurstTest {
       return self;
     });
     // The clearing calls: slot 0 of every member, with or without the owner.
-    Fake<Thiscall, void(uint32_t)>(OwnerSlot(21), [this](uint32_t) { log.push_back("owner 21"); });
+    Fake<Thiscall, void(uint32_t)>(OwnerSlot(21), [this](uint32_t self) {
+      EXPECT_EQ(self, owner);
+      log.push_back("owner 21");
+    });
     for (uint32_t o : {1u, 4u, 5u, 6u, 7u})
-      Fake<Thiscall, void(uint32_t)>(SlotOf(o, 0), [this, o](uint32_t) { log.push_back("clear " + std::to_string(o)); });
+      Fake<Thiscall, void(uint32_t)>(SlotOf(o, 0), [this, o](uint32_t self) {
+        EXPECT_EQ(self, object[o]);
+        log.push_back("clear " + std::to_string(o));
+      });
     for (uint32_t o : {2u, 3u}) {
-      Fake<Thiscall, void(uint32_t, uint32_t)>(SlotOf(o, 0), [this, o](uint32_t, uint32_t who) {
+      Fake<Thiscall, void(uint32_t, uint32_t)>(SlotOf(o, 0), [this, o](uint32_t self, uint32_t who) {
+        EXPECT_EQ(self, object[o]);
         log.push_back("clear " + std::to_string(o) + (who == owner ? " owner" : " nothing"));
       });
     }
@@ -344,18 +394,22 @@ class OwnerResetTest : public TimedBurstTest {
       EXPECT_EQ(o, owner);
       log.push_back("definition");
     });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(SlotOf(7, 8), [this](uint32_t, uint32_t word) {
+    Fake<Thiscall, void(uint32_t, uint32_t)>(SlotOf(7, 8), [this](uint32_t self, uint32_t word) {
+      EXPECT_EQ(self, object[7]);
       log.push_back("model word " + std::to_string(word));
     });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(OwnerSlot(2), [this](uint32_t, uint32_t heading) {
+    Fake<Thiscall, void(uint32_t, uint32_t)>(OwnerSlot(2), [this](uint32_t self, uint32_t heading) {
+      EXPECT_EQ(self, owner);
       log.push_back("heading " + std::to_string(heading));
     });
-    Fake<Thiscall, void(uint32_t, uint32_t, int32_t)>(SlotOf(2, 5), [this](uint32_t, uint32_t who, int32_t state) {
+    Fake<Thiscall, void(uint32_t, uint32_t, int32_t)>(SlotOf(2, 5), [this](uint32_t self, uint32_t who, int32_t state) {
+      EXPECT_EQ(self, object[2]);
       EXPECT_EQ(who, owner);
       log.push_back("state " + std::to_string(state));
     });
     for (uint32_t o : {4u, 5u}) {
-      Fake<Thiscall, void(uint32_t, uint32_t)>(SlotOf(o, 3), [this, o](uint32_t, uint32_t ref) {
+      Fake<Thiscall, void(uint32_t, uint32_t)>(SlotOf(o, 3), [this, o](uint32_t self, uint32_t ref) {
+        EXPECT_EQ(self, object[o]);
         EXPECT_EQ(ref, copies.at(o - 4).self);
         log.push_back("script " + std::to_string(o));
       });
@@ -367,7 +421,21 @@ class OwnerResetTest : public TimedBurstTest {
     reset = MakeComponent(12);
   }
   void Member(uint32_t from, uint32_t slot, uint32_t to) {
-    Fake<Thiscall, uint32_t(uint32_t)>(SlotOf(from, slot), [this, to](uint32_t) { return object[to]; });
+    Fake<Thiscall, uint32_t(uint32_t)>(SlotOf(from, slot), [this, from, slot, to](uint32_t self) {
+      EXPECT_EQ(self, object[from]) << "slot " << slot << " of object " << from;
+      return object[to];
+    });
+  }
+  // The whole reset: the two copies, the clearing in order, the definition, the restores with the
+  // state given back and the mask's words, then the delete and the copies destroyed.
+  static std::vector<std::string> ResetLog(int32_t state, uint32_t maskLow, uint32_t maskHigh) {
+    return {"copy", "copy",
+            "owner 21", "clear 6", "clear 1", "clear 2 owner", "clear 6", "clear 6", "clear 4", "clear 7", "clear 5",
+            "clear 7", "clear 3 owner", "clear 3 owner", "clear 7", "clear 6", "clear 6", "clear 6",
+            "definition",
+            "model word 195948557", "heading 17185", "state " + std::to_string(state), "script 4", "script 5",
+            "mask " + std::to_string(maskLow) + " " + std::to_string(maskHigh),
+            "delete", "destroy", "destroy"};
   }
   struct Copy {
     uint32_t self, source;
@@ -387,15 +455,7 @@ TEST_F(OwnerResetTest, NothingHappensUntilTheAnimationRaisesItsFlag) {
 TEST_F(OwnerResetTest, TheOwnerIsSavedClearedReadAgainAndPutBack) {
   SetMask(owner, 0xFFFFFFFF, 0xFFFFFFFF);
   EXPECT_EQ(Update(kOwnerResetTestUpdateAt, reset), 0);
-  const std::vector<std::string> want{
-      "copy", "copy",
-      "owner 21", "clear 6", "clear 1", "clear 2 owner", "clear 6", "clear 6", "clear 4", "clear 7", "clear 5",
-      "clear 7", "clear 3 owner", "clear 3 owner", "clear 7", "clear 6", "clear 6", "clear 6",
-      "definition",
-      "model word 195948557", "heading 17185", "state 22", "script 4", "script 5",
-      "mask 2147483648 30",
-      "delete", "destroy", "destroy"};
-  EXPECT_EQ(log, want);
+  EXPECT_EQ(log, ResetLog(22, 0x80000000, 30));
   ASSERT_EQ(copies.size(), 2u);
   EXPECT_EQ(copies[0].source, refA);
   EXPECT_EQ(copies[1].source, refB);
@@ -406,8 +466,7 @@ TEST_F(OwnerResetTest, TheSavedStateFlagChoosesTheStateGivenBack) {
   stateFlags = 0xFB;
   SetMask(owner, 0, 0x00000013);
   Update(kOwnerResetTestUpdateAt, reset);
-  EXPECT_NE(std::find(log.begin(), log.end(), "state 21"), log.end());
-  EXPECT_NE(std::find(log.begin(), log.end(), "mask 2147483648 18"), log.end());
+  EXPECT_EQ(log, ResetLog(21, 0x80000000, 18));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "title/components/tint_component.h"
 
+#include <string>
 #include <vector>
 
 #include "title/components/data_holder_components.h"
@@ -8,6 +9,7 @@
 #include "title/components/test_components.h"
 #include "title/components/test_image_classes.h"
 #include "title/core/game_object.h"
+#include "title/math/handles_and_floats.h"
 
 namespace components {
 namespace {
@@ -28,20 +30,51 @@ class TintComponentTest : public ComponentFixture {
     for (uint32_t slot : {3u, 35u, 37u, 38u, 40u, 29u})
       memory::Store32(ownerTable + 4 * slot, slot == 3 ? ComponentTestEntry(27) : slot == 29 ? ComponentTestEntry(28)
                                                                                              : ComponentTestEntry(4));
-    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(4), [this](uint32_t) { return member; });
-    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(27), [](uint32_t) { return 0xABCD1234u; });
+    // The owner's slots, each asked of the owner.
+    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(4), [this](uint32_t o) {
+      EXPECT_EQ(o, owner);
+      return member;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(27), [this](uint32_t o) {
+      EXPECT_EQ(o, owner);
+      return 0xABCD1234u;
+    });
     // One member object stands for the attachment (2, 3, 5, 8), the render part (9), the model
-    // (6, then 7) and the motion values (9).
-    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(20), [this](uint32_t) { return attachFlags; });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(ComponentTestEntry(21), [this](uint32_t, uint32_t f) { attachFlags = f; });
-    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(22), [this](uint32_t) { return parentHandle; });
-    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(23), [this](uint32_t) { return member; });
-    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(ComponentTestEntry(24), [this](uint32_t, uint32_t o, uint32_t n) {
+    // (6, then 7) and the motion values (9); each of its slots is asked of it.
+    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(20), [this](uint32_t m) {
+      EXPECT_EQ(m, member);
+      return attachFlags;
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(ComponentTestEntry(21), [this](uint32_t m, uint32_t f) {
+      EXPECT_EQ(m, member);
+      attachFlags = f;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(22), [this](uint32_t m) {
+      EXPECT_EQ(m, member);
+      return parentHandle;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(23), [this](uint32_t m) {
+      EXPECT_EQ(m, member);
+      return member;
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(ComponentTestEntry(24), [this](uint32_t m, uint32_t o, uint32_t n) {
+      EXPECT_EQ(m, member);
       poses.push_back({o, n});
     });
-    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(25), [this](uint32_t) { return attached ? 1u : 0u; });
-    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(26), [this](uint32_t) { return colourWord; });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(ComponentTestEntry(28), [this](uint32_t, uint32_t) { ++hitRecords; });
+    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(25), [this](uint32_t m) {
+      EXPECT_EQ(m, member);
+      return attached ? 1u : 0u;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(26), [this](uint32_t m) {
+      EXPECT_EQ(m, member);
+      return colourWord;
+    });
+    // The owner's hit slot: the record it is handed, and the record's strength then.
+    Fake<Thiscall, void(uint32_t, uint32_t)>(ComponentTestEntry(28), [this](uint32_t o, uint32_t record) {
+      EXPECT_EQ(o, owner);
+      hits.push_back({record, memory::LoadF32(record + offsetof(math::HitRecord, strength))});
+      ++hitRecords;
+    });
     parentHandle = Alloc(4);
   }
   uint32_t Build(int32_t level) {
@@ -53,6 +86,7 @@ class TintComponentTest : public ComponentFixture {
   uint32_t member = 0, attachFlags = 0, parentHandle = 0, parent = 0, colourWord = 0x44332211u;
   bool attached = false;
   int hitRecords = 0;
+  std::vector<std::pair<uint32_t, float>> hits;
   std::vector<std::vector<uint32_t>> poses;
 };
 
@@ -124,9 +158,20 @@ TEST_F(TintComponentTest, DamageWhileAttachedHitsFromTheParentOrThroughTheOwner)
         EXPECT_EQ(attacker, parent);
         damage.push_back({lo, hi, float(kind)});
       });
-  Fake<Thiscall, double(uint32_t)>(ComponentTestEntry(26), [](uint32_t) { return 2.5; });
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x13CB4, [](uint32_t r, uint32_t) { return r; });
-  Fake<Thiscall, void(uint32_t)>(0x13CF1, [](uint32_t) {});
+  Fake<Thiscall, double(uint32_t)>(ComponentTestEntry(26), [this](uint32_t m) {
+    EXPECT_EQ(m, member);
+    return 2.5;
+  });
+  // The record, built to refer to the owner, and destroyed after the hit.
+  std::vector<std::string> record;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x13CB4, [&](uint32_t r, uint32_t o) {
+    record.push_back("built " + std::to_string(r) + (o == owner ? " of the owner" : " of another"));
+    return r;
+  });
+  Fake<Thiscall, void(uint32_t)>(0x13CF1, [&](uint32_t r) {
+    EXPECT_EQ(hitRecords, 1);
+    record.push_back("destroyed " + std::to_string(r));
+  });
   const uint32_t t = Build(0);
   Call<Thiscall, void(uint32_t)>(kDamageWhileAttachedAt, t);
   EXPECT_TRUE(damage.empty());
@@ -139,6 +184,10 @@ TEST_F(TintComponentTest, DamageWhileAttachedHitsFromTheParentOrThroughTheOwner)
   Call<Thiscall, void(uint32_t)>(kDamageWhileAttachedAt, t);
   EXPECT_EQ(hitRecords, 1);
   EXPECT_EQ(damage.size(), 1u);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].second, 5.0f);  // twice the value
+  const std::string at = std::to_string(hits[0].first);
+  EXPECT_EQ(record, (std::vector<std::string>{"built " + at + " of the owner", "destroyed " + at}));
 }
 
 }  // namespace

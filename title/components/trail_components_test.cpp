@@ -31,13 +31,30 @@ class TrailComponentTest : public ComponentFixture {
     memory::Store32(ownerTable + 4 * 7, ComponentTestEntry(3));
     memory::Store32(ownerTable + 4 * 35, ComponentTestEntry(4));
     memory::Store32(ownerTable + 4 * 38, ComponentTestEntry(4));
-    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(2), [](uint32_t) { return 0x4000u; });
-    Fake<Thiscall, double(uint32_t)>(ComponentTestEntry(3), [](uint32_t) { return 2.0; });
+    // The owner's slots asked of the owner; one member stands for the model source and the render
+    // part, each of its slots asked of it.
+    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(2), [this](uint32_t o) {
+      EXPECT_EQ(o, owner);
+      return 0x4000u;
+    });
+    Fake<Thiscall, double(uint32_t)>(ComponentTestEntry(3), [this](uint32_t o) {
+      EXPECT_EQ(o, owner);
+      return 2.0;
+    });
     const uint32_t member = Alloc(16);
     memory::Store32(member, MakeVtable({0, ComponentTestEntry(5), 0, 0, 0, 0, 0, ComponentTestEntry(6)}));
-    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(4), [member](uint32_t) { return member; });
-    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(5), [](uint32_t) { return 0x5000u; });
-    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(6), [](uint32_t) { return 0x6000u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(4), [this, member](uint32_t o) {
+      EXPECT_EQ(o, owner);
+      return member;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(5), [member](uint32_t m) {
+      EXPECT_EQ(m, member);
+      return 0x5000u;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(ComponentTestEntry(6), [member](uint32_t m) {
+      EXPECT_EQ(m, member);
+      return 0x6000u;
+    });
     memory::Ref<Vec3f>(owner + 56) = {1.0f, 2.0f, 3.0f};
 
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t, int32_t, int32_t, int32_t, int32_t)>(
@@ -53,7 +70,10 @@ class TrailComponentTest : public ComponentFixture {
           points.push_back(bx);
         });
     Fake<Cdecl, void(uint32_t)>(0x5EC39, [this](uint32_t trail) { released.push_back(trail); });
-    Fake<Cdecl, uint8_t(uint32_t)>(0x5EBF1, [this](uint32_t) { return uint8_t(hasRoom ? 1 : 0); });
+    Fake<Cdecl, uint8_t(uint32_t)>(0x5EBF1, [this](uint32_t trail) {
+      roomAsked.push_back(trail);
+      return uint8_t(hasRoom ? 1 : 0);
+    });
     // Node n of the model lies n units along x from the owner.
     Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(
         0x56A71, [](uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
@@ -91,7 +111,7 @@ class TrailComponentTest : public ComponentFixture {
   uint32_t nextTrail = 0x10021;
   bool hasRoom = true;
   std::vector<std::vector<uint32_t>> created;
-  std::vector<uint32_t> pointTrails, released;
+  std::vector<uint32_t> pointTrails, released, roomAsked;
   std::vector<float> points, emitLasts;
   std::vector<Vec3f> emitted;
   std::vector<std::array<float, 3>> directions;
@@ -153,6 +173,7 @@ TEST_F(TrailComponentTest, RingTrailEndsByMode) {
   for (const Case& k : cases) {
     emitted.clear();
     released.clear();
+    roomAsked.clear();
     hasRoom = k.room;
     ASSERT_TRUE((Call<Cdecl, bool(uint32_t, int32_t)>(kAttachRingTrailComponentAt, owner, k.mode)));
     const RingTrailComponent& r = memory::Ref<RingTrailComponent>(Attached(owner)[0]);
@@ -163,9 +184,13 @@ TEST_F(TrailComponentTest, RingTrailEndsByMode) {
     EXPECT_FALSE((Call<Cdecl, bool(uint32_t, int32_t)>(kAttachRingTrailComponentAt, owner, k.mode)));
     drawn = 0;
     cosines.clear(), sines.clear(), directions.clear(), emitDefs.clear(), emitLasts.clear();
+    memory::Ref<RingTrailComponent>(Attached(owner)[0]).trail = 0x10044;  // a trail it was handed later
     DeleteAll();
     EXPECT_EQ(emitted.size(), k.emits) << k.mode;
     EXPECT_EQ(released.size(), k.releases) << k.mode;
+    // Mode 2 asks its own trail whether it has room, and releases that one.
+    EXPECT_EQ(roomAsked, k.mode == 2 ? std::vector<uint32_t>{0x10044} : std::vector<uint32_t>{}) << k.mode;
+    EXPECT_EQ(released, std::vector<uint32_t>(k.releases, 0x10044)) << k.mode;
     for (const Vec3f& p : emitted) EXPECT_EQ((std::array<float, 3>{p.x, p.y, p.z}), (std::array<float, 3>{1, 2, 3}));
     // Each emission's angle is a draw's low half, 0xFFFE and above taken down by 0xFFFE; its
     // direction (cos, sin, 0) of the angle times the ring's speed.

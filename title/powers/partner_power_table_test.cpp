@@ -46,7 +46,12 @@ class PartnerPowerTableTest : public PowerClassFixture {
           return uint32_t(table == 0x1BA940u && memory::Load8(row) != 0 && column - 0xC000u < 26u &&
                           (column - 0xC000u) % 3 != 0);
         });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(PowerTestEntry(61), [this](uint32_t, uint32_t, uint32_t) {
+    // The kind table's row of the target's name.
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(PowerTestEntry(61), [this](uint32_t self, uint32_t table,
+                                                                                   uint32_t row) {
+      EXPECT_EQ(self, db);
+      EXPECT_EQ(memory::Load32(table), 0x1B4CC8u);
+      EXPECT_EQ(memory::Load32(row), memory::Load32(target + 44));
       return kindRow;
     });
     Fake<Cdecl, float(uint32_t, uint32_t, uint32_t)>(0x45340, [this](uint32_t table, uint32_t row, uint32_t column) {
@@ -54,7 +59,12 @@ class PartnerPowerTableTest : public PowerClassFixture {
       floatKeys.push_back({table, row, column});
       return float(column - 0xC000) + float(memory::Load8(row)) / 256.0f;
     });
-    Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t)>(0x45381, [this](uint32_t, uint32_t, uint32_t) { return kindInt; });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t)>(0x45381, [this](uint32_t table, uint32_t row, uint32_t column) {
+      EXPECT_EQ(table, 0x1B4CC8u);
+      EXPECT_EQ(row, memory::Load32(target + 44));
+      EXPECT_EQ(column, 0x1BA938u);
+      return kindInt;
+    });
     Fake<Cdecl, int32_t(int32_t)>(0x7F267, [this](int32_t slot) {
       EXPECT_EQ(slot, 1);
       return mode;
@@ -72,7 +82,11 @@ class PartnerPowerTableTest : public PowerClassFixture {
       EXPECT_EQ(h, hero);
       return target;
     });
-    Fake<Thiscall, uint8_t(uint32_t, uint32_t)>(PowerTestEntry(65), [](uint32_t, uint32_t) { return uint8_t(1); });
+    Fake<Thiscall, uint8_t(uint32_t, uint32_t)>(PowerTestEntry(65), [this](uint32_t self, uint32_t h) {
+      EXPECT_EQ(self, descriptor);
+      EXPECT_EQ(h, hero);
+      return uint8_t(1);
+    });
     SetStat(0x69B92, 5.0f);  // radius 10
     memory::StoreF32(kPartnerSlot1 + 0x44, 50.0f);
     memory::StoreF32(kPartnerSlot1 + 0x48, 100.0f);
@@ -177,13 +191,25 @@ TEST_F(PartnerPowerTableTest, SituationTestsAddTheirWeights) {
   const uint32_t behaviour = Alloc(8), sub = Alloc(8);
   memory::Store32(behaviour, MakeVtable({0, 0, 0, 0, 0, 0, PowerTestEntry(66)}));
   memory::Store32(sub, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, PowerTestEntry(67)}));
-  Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(66), [sub](uint32_t) { return sub; });
-  Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(67), [](uint32_t) { return 2u; });
+  Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(66), [behaviour, sub](uint32_t o) {
+    EXPECT_EQ(o, behaviour);
+    return sub;
+  });
+  Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(67), [sub](uint32_t o) {
+    EXPECT_EQ(o, sub);
+    return 2u;
+  });
   memory::Store32(target + power_testing::kObjBehaviour, behaviour);
   const uint32_t values = Alloc(8);
   memory::Store32(values, MakeVtable({0, 0, 0, 0, 0, 0, 0, PowerTestEntry(68), 0, PowerTestEntry(69)}));
-  Fake<Thiscall, float(uint32_t)>(PowerTestEntry(68), [](uint32_t) { return 100.0f; });
-  Fake<Thiscall, float(uint32_t)>(PowerTestEntry(69), [](uint32_t) { return 80.0f; });
+  Fake<Thiscall, float(uint32_t)>(PowerTestEntry(68), [values](uint32_t o) {
+    EXPECT_EQ(o, values);
+    return 100.0f;
+  });
+  Fake<Thiscall, float(uint32_t)>(PowerTestEntry(69), [values](uint32_t o) {
+    EXPECT_EQ(o, values);
+    return 80.0f;
+  });
   memory::Store32(target + power_testing::kObjSlot40, values);
   kindRow = 1;
   kindInt = 1;

@@ -60,47 +60,109 @@ class Power04Test : public PowersTest {
     memory::Store32(hero, Table(heroSlots));
     objectTable = Table({0, kP4TestPosition, 0, kP4TestHeading, 0, kP4TestRadius});
     Fake<Thiscall, uint32_t(uint32_t)>(kP4TestPosition, [](uint32_t o) { return o + 200; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kP4TestHeading, [](uint32_t) { return 0x4000u; });
-    Fake<Thiscall, float(uint32_t)>(kP4TestRadius, [](uint32_t) { return 10.0f; });
+    // The hero faces +y; a target's own heading and radius are its own.
+    Fake<Thiscall, uint32_t(uint32_t)>(kP4TestHeading, [this](uint32_t o) { return o == hero ? 0x4000u : 0x2000u; });
+    Fake<Thiscall, float(uint32_t)>(kP4TestRadius, [this](uint32_t o) {
+      EXPECT_NE(o, hero);
+      return o == near ? 5.0f : o == far ? 14.0f : 10.0f;
+    });
     memory::Ref<math::Vec3f>(hero + 200) = {0.0f, 0.0f, 0.0f};
     renderPart = Alloc(8);
     memory::Store32(renderPart, Table({0, kP4TestModelData}));
-    Fake<Thiscall, uint32_t(uint32_t)>(kP4TestRenderPart, [this](uint32_t) { return renderPart; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kP4TestModelData, [](uint32_t) { return 0x6600u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP4TestRenderPart, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return renderPart;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP4TestModelData, [this](uint32_t r) {
+      EXPECT_EQ(r, renderPart);
+      return 0x6600u;
+    });
     list = Alloc(8);
     memory::Store32(list, Table({0, 0, kP4TestFind}));
-    Fake<Thiscall, uint32_t(uint32_t)>(kP4TestList, [this](uint32_t) { return list; });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kP4TestFind, [](uint32_t, uint32_t) { return 0u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP4TestList, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return list;
+    });
+    // The hero's animation channel is looked for by its type; there is none.
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kP4TestFind, [this](uint32_t l, uint32_t type) {
+      EXPECT_EQ(l, list);
+      EXPECT_EQ(type, 0x1DDF4Cu);
+      log.push_back("find channel");
+      return 0u;
+    });
     Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, int32_t, float, uint32_t, uint32_t)>(
         kPlayOwnerAnimationByNameAt,
-        [this](uint32_t, uint32_t alt, uint32_t name, int32_t mode, float blend, uint32_t flags, uint32_t) {
+        [this](uint32_t o, uint32_t alt, uint32_t name, int32_t mode, float blend, uint32_t flags, uint32_t record) {
+          EXPECT_EQ(o, hero);
+          EXPECT_EQ(record, 0u);
           log.push_back("animation " + std::to_string(alt) + " " + std::to_string(name) + " " +
                         std::to_string(mode) + " " + std::to_string(blend) + " " + std::to_string(flags));
           return windUp;
         });
+    // Node 8 of the hero's model, at the hero's position and heading with its own player.
     Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(
-        0x56A71, [](uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t out, uint32_t, float) {
+        0x56A71, [this](uint32_t model, float x, float y, float z, int32_t h, uint32_t player, int32_t node,
+                        uint32_t out, uint32_t direction, float scale) {
+          EXPECT_EQ(model, 0x6600u);
+          EXPECT_TRUE(x == 0.0f && y == 0.0f && z == 0.0f);
+          EXPECT_EQ(h, 0x4000);
+          EXPECT_EQ(player, hero + 164);
+          EXPECT_EQ(node, 8);
+          EXPECT_EQ(out, instance + 60);
+          EXPECT_EQ(direction, 0u);
+          EXPECT_EQ(scale, 1.0f);
           memory::Ref<math::Vec3f>(out) = {1.0f, 2.0f, 3.0f};
         });
-    Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 0.0; });
-    Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 1.0; });
+    Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t a) {
+      EXPECT_EQ(a, 0x4000);
+      return 0.0;
+    });
+    Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t a) {
+      EXPECT_EQ(a, 0x4000);
+      return 1.0;
+    });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t, uint32_t out) { return out; });
-    Fake<Cdecl, void(float, uint32_t, uint32_t, uint32_t)>(kMakeFanEdgesAt, [](float, uint32_t, uint32_t, uint32_t) {});
+    Fake<Cdecl, void(float, uint32_t, uint32_t, uint32_t)>(
+        kMakeFanEdgesAt, [this](float angle, uint32_t facing, uint32_t a, uint32_t b) {
+          EXPECT_EQ(angle, P().angle);
+          EXPECT_EQ(facing, instance + 72);
+          EXPECT_EQ(a, instance + 84);
+          EXPECT_EQ(b, instance + 96);
+          const math::Vec3f f = memory::Ref<math::Vec3f>(facing);
+          EXPECT_TRUE(f.x == 0.0f && f.y == 1.0f && f.z == 0.0f);
+        });
     Fake<Thiscall, double(uint32_t)>(0x22C54, [](uint32_t v) {
       const math::Vec3f& p = memory::Ref<math::Vec3f>(v);
       return std::sqrt(double(p.x) * p.x + double(p.y) * p.y + double(p.z) * p.z);
     });
-    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [](uint32_t, uint32_t, uint32_t, float) {});
-    Fake<Thiscall, uint8_t(uint32_t)>(0x88347, [this](uint32_t) { return uint8_t(released ? 1 : 0); });
-    for (uint32_t at : {0x7E6EC, 0x883AA}) Fake<Thiscall, void(uint32_t, uint32_t)>(at, [](uint32_t, uint32_t) {});
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [](uint32_t def, uint32_t, uint32_t, float) {
+      ADD_FAILURE() << "no particle passes its chance here: " << def;
+    });
+    Fake<Thiscall, uint8_t(uint32_t)>(0x88347, [this](uint32_t state) {
+      EXPECT_EQ(state, hero + 1732);
+      return uint8_t(released ? 1 : 0);
+    });
+    FakeActivation(instance);
     Fake<Cdecl, void(uint32_t)>(0x590FF, [this](uint32_t mask) {
       log.push_back("push " + std::to_string(memory::Load32(mask)) + " " + std::to_string(memory::Load32(mask + 4)));
     });
-    Fake<Cdecl, void()>(0x59128, [] {});
-    Fake<Cdecl, void(uint32_t)>(0x528A8, [](uint32_t) {});
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t, uint32_t) { return 0u; });
-    Fake<Cdecl, void(uint32_t, int32_t, float, uint32_t)>(0x34FE3, [](uint32_t, int32_t, float, uint32_t) {});
-    // Two objects at distances 105 and 115 (reach 100, radius 10): only the first is in reach.
+    Fake<Cdecl, void()>(0x59128, [this] { log.push_back("pop"); });
+    Fake<Cdecl, void(uint32_t)>(0x528A8, [this](uint32_t l) { log.push_back("release " + std::to_string(l == queried)); });
+    // The hero's pack holds none of the power's sounds and animations.
+    pack = GiveHeroPack("pack4");
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t from, uint32_t, uint32_t load) {
+      EXPECT_EQ(from, pack);
+      EXPECT_EQ(load, 1u);
+      return 0u;
+    });
+    memory::Store8(hero + 168, 0xF9);  // channel -7
+    Fake<Cdecl, void(uint32_t, int32_t, float, uint32_t)>(0x34FE3, [this](uint32_t o, int32_t channel, float blend,
+                                                                          uint32_t flag) {
+      EXPECT_EQ(o, hero);
+      log.push_back("channel " + std::to_string(channel) + " " + std::to_string(blend) + " " + std::to_string(flag));
+    });
+    // Two objects at distances 105 and 115 (reach 100, radii 5 and 14): only the first is in reach,
+  // at its bound.
     near = Alloc(256);
     far = Alloc(256);
     memory::Store32(near, objectTable);
@@ -117,6 +179,7 @@ class Power04Test : public PowersTest {
           EXPECT_EQ(high, 18u);
           EXPECT_EQ(front, 1u);
           log.push_back("query " + std::to_string(reach) + " " + std::to_string(angle));
+          queried = out;
           const uint32_t second = Alloc(16), first = Alloc(16);
           memory::Store32(first, second);
           memory::Store32(first + 12, far);
@@ -159,7 +222,8 @@ class Power04Test : public PowersTest {
   void Tick(int32_t t) { PlantU32(kP4TestTick, uint32_t(t)); }
   Power04Instance& P() { return memory::Ref<Power04Instance>(instance); }
 
-  uint32_t descriptor = 0, instance = 0, renderPart = 0, list = 0, objectTable = 0, near = 0, far = 0;
+  uint32_t descriptor = 0, instance = 0, renderPart = 0, list = 0, objectTable = 0, near = 0, far = 0, pack = 0,
+           queried = 0;
   int32_t windUp = 30;
   bool released = false;
   std::vector<std::string> log, statuses, damage;
@@ -211,6 +275,15 @@ TEST_F(Power04Test, ObjectsInReachAreHitEverySixtyTicksAndGivenAStatus) {
   EXPECT_EQ(statuses.size(), size_t((1128 - 1056) / 6 + 1));
   EXPECT_EQ(std::count(log.begin(), log.end(), "push " + std::to_string(0x800200) + " 32"), (1128 - 1020) / 6 + 1);
   EXPECT_NE(std::find(log.begin(), log.end(), "query 100.000000 45.000000"), log.end());
+  // At the wind-up's end (1025) the second animation, then the channel two below the hero's byte.
+  const std::string second = "animation " + std::to_string(0x1BDFB4) + " " + std::to_string(0x1BDFE0) + " 1 0.300000 " +
+                             std::to_string(0x803);
+  const auto at = std::find(log.begin(), log.end(), second);
+  ASSERT_NE(at, log.end());
+  ASSERT_NE(at + 1, log.end());
+  EXPECT_EQ(at[1], "channel -9 0.300000 0");
+  EXPECT_EQ(std::count(log.begin(), log.end(), second), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "channel -9 0.300000 0"), 1);
 
   masks[near] = 0;  // without the high bit: half the duration, at least 60, and no value
   statuses.clear();
@@ -250,7 +323,10 @@ TEST_F(Power04Test, PowerTurnsSustainedAfterSixtyActiveUpdates) {
   released = true;
   std::vector<int32_t> ends;
   PlantU32(0x1BE008 + 4, 0x0F7070);
-  Fake<Thiscall, void(uint32_t)>(0x0F7070, [&](uint32_t) { ends.push_back(int32_t(memory::Load32(kP4TestTick))); });
+  Fake<Thiscall, void(uint32_t)>(0x0F7070, [&](uint32_t o) {
+    EXPECT_EQ(o, instance);
+    ends.push_back(int32_t(memory::Load32(kP4TestTick)));
+  });
   for (int32_t t = 1000; t < 1059; ++t) {
     Tick(t);
     Update();
@@ -287,16 +363,22 @@ TEST_F(Power04Test, AimTargetReadsOneLevelBelowTheEquippedOne) {
   EXPECT_TRUE(log.empty());
   Slot().powers[3] = {4, 2};
   EXPECT_EQ(aim(), near);
-  EXPECT_EQ(log, (std::vector<std::string>{"push " + std::to_string(0x800200) + " 44", "query 100.000000 30.000000"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"push " + std::to_string(0x800200) + " 44", "query 100.000000 30.000000",
+                                            "pop", "release 1"}));
 }
 
 TEST_F(Power04Test, DestructorStopsOnlyAStartedSound) {
   Create();
   std::vector<int32_t> stopped;
   Fake<Cdecl, void(int32_t)>(0x6C560, [&](int32_t h) { stopped.push_back(h); });
-  Fake<Thiscall, void(uint32_t)>(kInstanceDestructAt, [](uint32_t) {});
+  Fake<Thiscall, void(uint32_t)>(kInstanceDestructAt, [this](uint32_t o) {
+    EXPECT_EQ(o, instance);
+    log.push_back("base");
+  });
+  log.clear();
   Call<Thiscall, void(uint32_t)>(kPower04InstanceDestructAt, instance);
   EXPECT_TRUE(stopped.empty());
+  EXPECT_EQ(log, (std::vector<std::string>{"find channel", "base"}));
   P().heldSound = 5;
   Call<Thiscall, void(uint32_t)>(kPower04InstanceDestructAt, instance);
   EXPECT_EQ(stopped, std::vector<int32_t>{5});
@@ -324,7 +406,7 @@ TEST_F(Power04Test, ImpactsOnARectangleLieOnItsOutline) {
         EXPECT_EQ(memory::LoadF32(centre), 5.0f);
         EXPECT_EQ(radius, 10.0f);
         EXPECT_EQ(halves, box + 24);
-        EXPECT_EQ(angle, 0x4000u);
+        EXPECT_EQ(angle, 0x2000u);  // the box's own heading
         const float words[8] = {5.0f, 6.0f, 4.0f, 2.0f, 0.0f, 1.0f, 1.0f, 0.0f};
         memory::CopyToGuest(rect, words, sizeof(words));
         return rect;
@@ -332,7 +414,10 @@ TEST_F(Power04Test, ImpactsOnARectangleLieOnItsOutline) {
   // Lift draw 0.5, u draw 0.75 (u = 0.5), edge draw 0.25 (the short edge factor 1).
   std::vector<float> draws;
   size_t next = 0;
-  Fake<Thiscall, float(uint32_t)>(kInstanceRandomFloatAt, [&](uint32_t) { return draws.at(next++); });
+  Fake<Thiscall, float(uint32_t)>(kInstanceRandomFloatAt, [&](uint32_t o) {
+    EXPECT_EQ(o, instance);
+    return draws.at(next++);
+  });
   auto step = [](uint32_t s) { return s * 1664525u + 1013904223u; };
   for (bool swapped : {false, true}) {
     uint32_t seed = 0;

@@ -63,16 +63,33 @@ class Power05Test : public PowersTest {
     memory::Store32(hero + 608, resources);
     position = Alloc(12);
     memory::Ref<math::Vec3f>(position) = {100.0f, 200.0f, 5.0f};
-    Fake<Thiscall, uint32_t(uint32_t)>(kP5TestPosition, [this](uint32_t) { return position; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kP5TestHeading, [](uint32_t) { return 0xFFFF1234u; });
+    // The hero's slots, each asked of the hero.
+    Fake<Thiscall, uint32_t(uint32_t)>(kP5TestPosition, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return position;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP5TestHeading, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return 0xFFFF1234u;
+    });
     renderPart = Alloc(8);
     memory::Store32(renderPart, Table({0, kP5TestModelData}));
-    Fake<Thiscall, uint32_t(uint32_t)>(kP5TestRenderPart, [this](uint32_t) { return renderPart; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kP5TestModelData, [](uint32_t) { return 0x6600u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP5TestRenderPart, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return renderPart;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP5TestModelData, [this](uint32_t r) {
+      EXPECT_EQ(r, renderPart);
+      return 0x6600u;
+    });
     list = Alloc(8);
     memory::Store32(list, Table({0, 0, kP5TestFind}));
-    Fake<Thiscall, uint32_t(uint32_t)>(kP5TestList, [this](uint32_t) { return list; });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kP5TestFind, [this](uint32_t, uint32_t type) {
+    Fake<Thiscall, uint32_t(uint32_t)>(kP5TestList, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return list;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kP5TestFind, [this](uint32_t l, uint32_t type) {
+      EXPECT_EQ(l, list);
       EXPECT_EQ(type, 0x1DDF4Cu);
       return channel;
     });
@@ -133,7 +150,7 @@ class Power05Test : public PowersTest {
           log.push_back("quad " + std::to_string(self - instance) + " " + P5Num(x) + " " + P5Num(y) + " " + P5Num(z) +
                         " " + P5Num(size) + " " + P5Num(value) + " " + std::to_string(a | b | cc | d | e));
         });
-    for (uint32_t at : {0x7E6EC, 0x883AA}) Fake<Thiscall, void(uint32_t, uint32_t)>(at, [](uint32_t, uint32_t) {});
+    FakeActivation(instance);
   }
   uint32_t Create(uint8_t variant = 0) {
     memory::Store8(hero + 978, variant);
@@ -323,11 +340,24 @@ class Power05UpdateTest : public Power05Test {
     memory::Store32(target, Table({0, kP5TestTargetPosition, 0, 0, 0, kP5TestTargetSize, 0, kP5TestTargetLift}));
     targetPosition = Alloc(12);
     memory::Ref<math::Vec3f>(targetPosition) = {130.0f, 240.0f, 5.0f};
-    Fake<Thiscall, uint32_t(uint32_t)>(kP5TestTargetPosition, [this](uint32_t) { return targetPosition; });
-    Fake<Thiscall, float(uint32_t)>(kP5TestTargetSize, [](uint32_t) { return 8.0f; });
-    Fake<Thiscall, float(uint32_t)>(kP5TestTargetLift, [](uint32_t) { return 100.0f; });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP5TestTargetPosition, [this](uint32_t o) {
+      EXPECT_EQ(o, target);
+      return targetPosition;
+    });
+    // (the size and lift slots are shared by every object in the box)
+    Fake<Thiscall, float(uint32_t)>(kP5TestTargetSize, [this](uint32_t o) {
+      EXPECT_NE(o, hero);
+      return 8.0f;
+    });
+    Fake<Thiscall, float(uint32_t)>(kP5TestTargetLift, [this](uint32_t o) {
+      EXPECT_NE(o, hero);
+      return 100.0f;
+    });
     SetSlot(hero, 7, kP5TestOwnerLift);
-    Fake<Thiscall, float(uint32_t)>(kP5TestOwnerLift, [](uint32_t) { return 16.0f; });
+    Fake<Thiscall, float(uint32_t)>(kP5TestOwnerLift, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return 16.0f;
+    });
     masks[target] = uint64_t(0x10) << 32;
 
     Fake<Cdecl, uint32_t(uint32_t, float, float, float, uint32_t, uint8_t, uint32_t, uint32_t, uint32_t)>(
@@ -398,15 +428,31 @@ class Power05UpdateTest : public Power05Test {
           const math::Vec3f v = memory::Ref<math::Vec3f>(d);
           hitsDealt.push_back({low, high, float(kind), v.x, v.y, v.z});
         });
-    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x22DEB, [](uint32_t, uint32_t, uint32_t) {});
-    Fake<Thiscall, void(uint32_t)>(0x22DB7, [](uint32_t) {});
-    Fake<Cdecl, void(uint32_t)>(0x5E534, [](uint32_t) {});
+    // The gathering group: placed at the hand along the line, begun, and ended by its handle.
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x22DEB, [this](uint32_t g, uint32_t from, uint32_t along) {
+      const math::Vec3f at = memory::Ref<math::Vec3f>(from), h = P().hand;
+      EXPECT_EQ(g, instance + offsetof(Power05Instance, particles));
+      EXPECT_TRUE(at.x == h.x && at.y == h.y && at.z == h.z);
+      EXPECT_EQ(along, instance + offsetof(Power05Instance, line));
+      groupSteps.push_back("place");
+    });
+    Fake<Thiscall, void(uint32_t)>(0x22DB7, [this](uint32_t g) {
+      EXPECT_EQ(g, instance + offsetof(Power05Instance, particles));
+      groupSteps.push_back("begin");
+    });
+    Fake<Cdecl, void(uint32_t)>(0x5E534, [this](uint32_t h) {
+      EXPECT_EQ(h, memory::Load32(instance + offsetof(Power05Instance, particles) + 4));
+      groupSteps.push_back("end");
+    });
     Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(
         0x60571, [this](uint32_t def, uint32_t, uint32_t, float) { emitted.push_back(def); });
     Fake<Cdecl, void(float, float, float, float, float, int32_t, int32_t, int32_t, int32_t, uint32_t, int32_t, int32_t)>(
         0x606D9, [this](float, float, float, float, float size, int32_t, int32_t, int32_t, int32_t, uint32_t, int32_t,
                         int32_t) { spriteSizes.push_back(size); });
-    Fake<Thiscall, uint8_t(uint32_t)>(0x88347, [this](uint32_t) { return uint8_t(released ? 1 : 0); });
+    Fake<Thiscall, uint8_t(uint32_t)>(0x88347, [this](uint32_t state) {
+      EXPECT_EQ(state, hero + kHeroPowerUseState);
+      return uint8_t(released ? 1 : 0);
+    });
     Fake<Thiscall, void(uint32_t)>(kDamageHeldTargetAt, [this](uint32_t self) {
       EXPECT_EQ(self, instance);
       ++damageSteps;
@@ -448,6 +494,7 @@ class Power05UpdateTest : public Power05Test {
   std::vector<uint32_t> emitted;
   std::vector<float> spriteSizes;
   std::vector<int32_t> sustainedAt;
+  std::vector<std::string> groupSteps;
 };
 
 TEST_F(Power05UpdateTest, WaitsAimingUntilTheOwnersAnimationReachesTheLine) {
@@ -508,6 +555,13 @@ TEST_F(Power05UpdateTest, LineStaysHiddenForNineUpdatesThenGrowsToTheFullReach) 
   ASSERT_FALSE(boxes.empty());
   EXPECT_EQ(boxes[0], (std::vector<float>{-156.0f, -56.0f, -251.0f, 356.0f, 456.0f, 261.0f, 64.0f}));
   EXPECT_FALSE(emitted.empty()) << "sparks at the end of the fully grown line";
+  // each update's gathering group placed, begun and ended in that order
+  ASSERT_FALSE(groupSteps.empty());
+  ASSERT_EQ(groupSteps.size() % 3, 0u);
+  for (size_t i = 0; i < groupSteps.size(); i += 3)
+    EXPECT_EQ(std::vector<std::string>(groupSteps.begin() + long(i), groupSteps.begin() + long(i) + 3),
+              (std::vector<std::string>{"place", "begin", "end"}))
+        << i;
 }
 
 TEST_F(Power05UpdateTest, SeizesTheNearestUnobstructedObject) {
@@ -519,7 +573,10 @@ TEST_F(Power05UpdateTest, SeizesTheNearestUnobstructedObject) {
   std::vector<uint32_t> farSlots(8, 0);
   farSlots[1] = 0x0F61A0, farSlots[5] = kP5TestTargetSize, farSlots[7] = kP5TestTargetLift;
   memory::Store32(far, Table(farSlots));
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0F61A0, [&](uint32_t) { return farPosition; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F61A0, [&](uint32_t o) {
+    EXPECT_EQ(o, far);
+    return farPosition;
+  });
   masks[far] = 0;
   inBox = {far, target};
   hits = {{150.0f, 0.5f}, {130.0f, 0.25f}};
@@ -626,7 +683,10 @@ TEST_F(Power05UpdateTest, DrawShowsNothingUntilTheLineIsOutThenTheBoltAndBeads) 
                    uint32_t word, int32_t, int32_t) {
         sprites.push_back({x, y, z, size, float(r), float(g), float(b), float(a), float(word)});
       });
-  Fake<Cdecl, uint32_t(uint32_t, float)>(0x7D77F, [&](uint32_t, float) { return uint32_t(outside-- > 0); });
+  Fake<Cdecl, uint32_t(uint32_t, float)>(0x7D77F, [&](uint32_t point, float margin) {
+    EXPECT_EQ(margin, 0.0f);
+    return uint32_t(outside-- > 0);
+  });
   Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t a) { return a == 0x1234 ? 0.0 : 9.0; });
   Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t a) { return a == 0x1234 ? 1.0 : 9.0; });
   Fake<Thiscall, double(uint32_t)>(0x22C54, [](uint32_t v) {

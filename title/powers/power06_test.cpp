@@ -68,14 +68,24 @@ class Power06Test : public PowersTest {
     objectTable = Table(slots);
     memory::Store32(hero, objectTable);
     Fake<Thiscall, uint32_t(uint32_t)>(kP6TestPosition, [](uint32_t o) { return o + 200; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kP6TestHeading, [this](uint32_t) { return uint32_t(heading); });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP6TestHeading, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return uint32_t(heading);
+    });
     Fake<Thiscall, void(uint32_t, int32_t)>(kP6TestSetHeading, [this](uint32_t o, int32_t h) {
       EXPECT_EQ(o, hero);
       heading = uint16_t(h);
       log.push_back("heading " + std::to_string(h & 0xFFFF));
     });
-    Fake<Thiscall, float(uint32_t)>(kP6TestRadius, [](uint32_t) { return 2.0f; });
-    Fake<Thiscall, float(uint32_t)>(kP6TestHeight, [](uint32_t) { return 6.0f; });
+    // A target's radius and height: only targets are asked.
+    Fake<Thiscall, float(uint32_t)>(kP6TestRadius, [this](uint32_t o) {
+      EXPECT_NE(o, hero);
+      return 2.0f;
+    });
+    Fake<Thiscall, float(uint32_t)>(kP6TestHeight, [this](uint32_t o) {
+      EXPECT_NE(o, hero);
+      return 6.0f;
+    });
     Fake<Thiscall, void(uint32_t, uint32_t, float, float, float)>(
         kP6TestTurn, [this](uint32_t o, uint32_t zero, float x, float y, float z) {
           EXPECT_EQ(o, hero);
@@ -84,18 +94,37 @@ class Power06Test : public PowersTest {
         });
     renderPart = Alloc(8);
     memory::Store32(renderPart, Table({0, kP6TestModelData}));
-    Fake<Thiscall, uint32_t(uint32_t)>(kP6TestRenderPart, [this](uint32_t) { return renderPart; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kP6TestModelData, [](uint32_t) { return 0x6600u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP6TestRenderPart, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return renderPart;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP6TestModelData, [this](uint32_t r) {
+      EXPECT_EQ(r, renderPart);
+      return 0x6600u;
+    });
     componentList = Alloc(8);
     std::vector<uint32_t> listSlots(14, 0);
     listSlots[13] = kP6TestFactor;
     memory::Store32(componentList, Table(listSlots));
-    Fake<Thiscall, uint32_t(uint32_t)>(kP6TestList, [this](uint32_t) { return componentList; });
-    Fake<Thiscall, float(uint32_t)>(kP6TestFactor, [](uint32_t) { return 1.0f; });
-    Fake<Thiscall, void(uint32_t)>(kP6TestEnd, [this](uint32_t) { ends.push_back(int32_t(memory::Load32(kP6TestTick))); });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP6TestList, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return componentList;
+    });
+    Fake<Thiscall, float(uint32_t)>(kP6TestFactor, [this](uint32_t l) {
+      EXPECT_EQ(l, componentList);
+      return 1.0f;
+    });
+    Fake<Thiscall, void(uint32_t)>(kP6TestEnd, [this](uint32_t o) {
+      EXPECT_EQ(o, instance);
+      ends.push_back(int32_t(memory::Load32(kP6TestTick)));
+    });
     Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(
-        0x56A71, [this](uint32_t, float, float, float, int32_t, uint32_t, int32_t node, uint32_t out, uint32_t, float) {
+        0x56A71, [this](uint32_t model, float, float, float, int32_t, uint32_t player, int32_t node, uint32_t out,
+                        uint32_t, float scale) {
+          EXPECT_EQ(model, 0x6600u);
+          EXPECT_EQ(player, hero + 164);
           EXPECT_EQ(node, 1);
+          EXPECT_EQ(scale, 1.0f);
           memory::Ref<math::Vec3f>(out) = fist;
         });
     Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t a) { return std::cos((a & 0xFFFF) * 6.283185307179586 / 65536); });
@@ -117,8 +146,10 @@ class Power06Test : public PowersTest {
       return std::sqrt(double(p.x - q.x) * (p.x - q.x) + double(p.y - q.y) * (p.y - q.y) +
                        double(p.z - q.z) * (p.z - q.z));
     });
-    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [](uint32_t, uint32_t, uint32_t, float) {});
-    for (uint32_t at : {0x7E6EC, 0x883AA}) Fake<Thiscall, void(uint32_t, uint32_t)>(at, [](uint32_t, uint32_t) {});
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [](uint32_t def, uint32_t, uint32_t, float age) {
+      EXPECT_EQ(age, 0.0f) << def;
+    });
+    FakeActivation(instance);
     Fake<Cdecl, void(uint32_t)>(0x590FF, [this](uint32_t mask) {
       log.push_back("push " + std::to_string(memory::Load32(mask)) + " " + std::to_string(memory::Load32(mask + 4)));
     });
@@ -194,7 +225,11 @@ class Power06Test : public PowersTest {
       EXPECT_EQ(memory::ReadGuestCString(power, 10), "dash");
       return uint8_t(rollPasses ? 1 : 0);
     });
-    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x71F66, [](uint32_t, uint32_t, uint32_t) {});
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x71F66, [this](uint32_t target, uint32_t o, uint32_t power) {
+      EXPECT_EQ(o, hero);
+      EXPECT_EQ(memory::ReadGuestCString(power, 10), "dash");
+      procs.push_back(target);
+    });
     Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
         0x48E4A, [this](uint32_t target, uint32_t attacker, float low, float high, uint32_t kind, uint32_t,
                         uint32_t amountOut, uint32_t resultOut, uint32_t impulse) {
@@ -243,6 +278,7 @@ class Power06Test : public PowersTest {
   std::vector<math::Vec3f> pushSteps;
   std::vector<std::string> log, damage;
   std::vector<int32_t> ends;
+  std::vector<uint32_t> procs;
 };
 
 TEST_F(Power06Test, ConstructionAimsAndWindsUp) {
@@ -392,6 +428,7 @@ TEST_F(Power06Test, DamageKindFollowsTheRollsAndHitsMayPush) {
   EXPECT_EQ(pushSteps[0].z, 0.0f);
   EXPECT_EQ(damage, std::vector<std::string>{std::to_string(o) + " 10.000000 10.000000 " +
                                              std::to_string(0x20010501 | 0x800)});
+  EXPECT_EQ(procs, std::vector<uint32_t>{o});
   damage.clear();
   masks[o] = 0x800000;
   Call<Thiscall, void(uint32_t, uint32_t, float)>(kPower06InstanceDamageTargetAt, instance, o, 1.0f);

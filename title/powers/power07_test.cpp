@@ -80,9 +80,19 @@ class Power07Test : public PowersTest {
     memory::Store32(hero + 608, resources);
     const uint32_t position = Alloc(12);
     memory::Ref<math::Vec3f>(position) = {10.0f, 20.0f, 30.0f};
-    Fake<Thiscall, uint32_t(uint32_t)>(kP7TestPosition, [position](uint32_t) { return position; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kP7TestHeading, [](uint32_t) { return 0x00004000u; });
-    Fake<Thiscall, float(uint32_t)>(kP7TestSize, [](uint32_t) { return 20.0f; });
+    // The hero's slots, each asked of the hero.
+    Fake<Thiscall, uint32_t(uint32_t)>(kP7TestPosition, [this, position](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return position;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP7TestHeading, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return 0x00004000u;
+    });
+    Fake<Thiscall, float(uint32_t)>(kP7TestSize, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return 20.0f;
+    });
     // The owner's animation: model -> entry 7 -> entry 10 gives the player; one track on a 100-frame clip.
     player = Alloc(8 + 32);
     memory::Store8(player + 4, 1);
@@ -91,10 +101,22 @@ class Power07Test : public PowersTest {
     memory::Store32(player + 8, clip);
     const uint32_t obj = Alloc(4);
     memory::Store32(obj, Table({0, kP7TestSelf, 0, 0, 0, 0, 0, kP7TestSelf, 0, 0, kP7TestSelf + 4}));
-    Fake<Thiscall, uint32_t(uint32_t)>(kP7TestModel, [obj](uint32_t) { return obj; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kP7TestSelf, [obj](uint32_t) { return obj; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kP7TestSelf + 4, [this](uint32_t) { return player; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kP7TestRenderPart, [obj](uint32_t) { return obj; });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP7TestModel, [this, obj](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return obj;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP7TestSelf, [obj](uint32_t o) {
+      EXPECT_EQ(o, obj);
+      return obj;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP7TestSelf + 4, [this, obj](uint32_t o) {
+      EXPECT_EQ(o, obj);
+      return player;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP7TestRenderPart, [this, obj](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return obj;
+    });
     Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(
         0x56A71, [this](uint32_t, float, float, float, int32_t heading, uint32_t pose, int32_t node, uint32_t out,
                         uint32_t, float) {
@@ -159,7 +181,7 @@ class Power07Test : public PowersTest {
       log.push_back("marker " + std::to_string(clipItem) + " " + P7Num(time));
       return ++markers;
     });
-    for (uint32_t at : {0x7E6EC, 0x883AA}) Fake<Thiscall, void(uint32_t, uint32_t)>(at, [](uint32_t, uint32_t) {});
+    FakeActivation(instance);
   }
   uint32_t Create() {
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
@@ -323,8 +345,14 @@ TEST_F(Power07Test, StrikeHitsTheFirstTargetOnceAtTheMarkerThenEnds) {
                           P7Num(range) + " " + std::to_string(e) + " " + std::to_string(f) + " " + std::to_string(g));
           memory::Store32(hero + 432, node);
         });
-    Fake<Thiscall, float(uint32_t)>(kInstanceScaledValueAt, [](uint32_t) { return 10.0f; });
-    Fake<Thiscall, float(uint32_t)>(kInstanceRandomFloatAt, [&](uint32_t) { return k.draw; });
+    Fake<Thiscall, float(uint32_t)>(kInstanceScaledValueAt, [&](uint32_t o) {
+      EXPECT_EQ(o, instance);
+      return 10.0f;
+    });
+    Fake<Thiscall, float(uint32_t)>(kInstanceRandomFloatAt, [&](uint32_t o) {
+      EXPECT_EQ(o, instance);
+      return k.draw;
+    });
     Fake<Thiscall, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t)>(
         0x8217F, [&](uint32_t h, uint32_t t, float d, float d2, uint32_t kind, uint32_t z) {
           EXPECT_EQ(h, hero);
@@ -393,7 +421,9 @@ TEST_F(Power07Test, FirstTargetInRangeReleasesTheList) {
   EXPECT_EQ(released, std::vector<uint32_t>{hero + 432});
   memory::Store32(node + 12, 0);
   Fake<Thiscall, void(uint32_t, uint32_t, float, uint8_t, float, uint32_t, uint32_t, uint8_t)>(
-      0x7E4F0, [](uint32_t, uint32_t, float, uint8_t, float, uint32_t, uint32_t, uint8_t) {});
+      0x7E4F0, [this](uint32_t self, uint32_t, float, uint8_t, float, uint32_t, uint32_t, uint8_t) {
+        EXPECT_EQ(self, hero);
+      });
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kPower07FirstTargetInRangeAt, 0x9999, hero)), 0u);
 }
 

@@ -63,16 +63,33 @@ class Power08Test : public PowersTest {
     memory::Store32(hero, Table(heroSlots));
     position = Alloc(12);
     memory::Ref<math::Vec3f>(position) = {100.0f, 200.0f, 5.0f};
-    Fake<Thiscall, uint32_t(uint32_t)>(kP8TestPosition, [this](uint32_t) { return position; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kP8TestHeading, [](uint32_t) { return 0xFFFF1234u; });
+    // The hero's slots, each asked of the hero.
+    Fake<Thiscall, uint32_t(uint32_t)>(kP8TestPosition, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return position;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP8TestHeading, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return 0xFFFF1234u;
+    });
     renderPart = Alloc(8);
     memory::Store32(renderPart, Table({0, kP8TestModelData}));
-    Fake<Thiscall, uint32_t(uint32_t)>(kP8TestRenderPart, [this](uint32_t) { return renderPart; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kP8TestModelData, [](uint32_t) { return 0x6600u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP8TestRenderPart, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return renderPart;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP8TestModelData, [this](uint32_t r) {
+      EXPECT_EQ(r, renderPart);
+      return 0x6600u;
+    });
     list = Alloc(8);
     memory::Store32(list, Table({0, 0, kP8TestFind}));
-    Fake<Thiscall, uint32_t(uint32_t)>(kP8TestList, [this](uint32_t) { return list; });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kP8TestFind, [this](uint32_t, uint32_t type) {
+    Fake<Thiscall, uint32_t(uint32_t)>(kP8TestList, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return list;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kP8TestFind, [this](uint32_t l, uint32_t type) {
+      EXPECT_EQ(l, list);
       log.push_back("find component " + std::to_string(type));
       return channel;
     });
@@ -121,9 +138,11 @@ class Power08Test : public PowersTest {
     });
     Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(
         0x60571, [this](uint32_t def, uint32_t, uint32_t, float) { emitted.push_back(def); });
-    Fake<Thiscall, uint8_t(uint32_t)>(0x88347, [this](uint32_t) { return uint8_t(released ? 1 : 0); });
-    for (uint32_t at : {0x7E6EC, 0x883AA})
-      Fake<Thiscall, void(uint32_t, uint32_t)>(at, [](uint32_t, uint32_t) {});
+    Fake<Thiscall, uint8_t(uint32_t)>(0x88347, [this](uint32_t state) {
+      EXPECT_EQ(state, hero + kHeroPowerUseState);
+      return uint8_t(released ? 1 : 0);
+    });
+    FakeActivation(instance);
     Fake<Cdecl, void(uint32_t)>(0x590FF, [this](uint32_t mask) {
       log.push_back("push " + std::to_string(memory::Load32(mask)) + " " + std::to_string(memory::Load32(mask + 4)));
     });
@@ -162,8 +181,17 @@ class Power08Test : public PowersTest {
           hitTicks.push_back(int32_t(memory::Load32(kP8TestTick)));
         });
     // The pack has no items unless a test gives it some.
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t, uint32_t) { return 0u; });
-    Fake<Cdecl, void(uint32_t, int32_t, float, uint32_t)>(0x34FE3, [](uint32_t, int32_t, float, uint32_t) {});
+    pack = GiveHeroPack("pack8");
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t from, uint32_t, uint32_t load) {
+      EXPECT_EQ(from, pack);
+      EXPECT_EQ(load, 1u);
+      return 0u;
+    });
+    Fake<Cdecl, void(uint32_t, int32_t, float, uint32_t)>(0x34FE3, [this](uint32_t o, int32_t channel, float blend,
+                                                                          uint32_t flag) {
+      EXPECT_EQ(o, hero);
+      log.push_back("channel " + std::to_string(channel) + " " + std::to_string(blend) + " " + std::to_string(flag));
+    });
     masks[0x7100] = 0x800000;
     masks[0x7200] = 0x100000;  // another player's hero: never damaged
   }
@@ -183,7 +211,7 @@ class Power08Test : public PowersTest {
   void Tick(int32_t t) { PlantU32(kP8TestTick, uint32_t(t)); }
   Power08Instance& P() { return memory::Ref<Power08Instance>(instance); }
 
-  uint32_t descriptor = 0, instance = 0, position = 0, renderPart = 0, list = 0, channel = 0;
+  uint32_t descriptor = 0, instance = 0, position = 0, renderPart = 0, list = 0, channel = 0, pack = 0;
   int32_t windUp = 30;
   bool noMemory = false, released = false;
   std::vector<std::string> log;

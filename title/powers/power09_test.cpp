@@ -71,14 +71,33 @@ class Power09Test : public PowersTest {
     memory::Ref<math::Vec3f>(hero + 200) = {0, 0, 0};
     memory::Store32(core::kNullGameObject, objectTable);
     Fake<Thiscall, uint32_t(uint32_t)>(kP9TestPosition, [](uint32_t o) { return o + 200; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kP9TestHeading, [](uint32_t) { return 0u; });
-    Fake<Thiscall, float(uint32_t)>(kP9TestRadius, [](uint32_t) { return 1.0f; });
-    Fake<Thiscall, float(uint32_t)>(kP9TestHeight, [](uint32_t) { return 4.0f; });
-    Fake<Thiscall, float(uint32_t)>(kP9TestHeightScale, [](uint32_t) { return 3.0f; });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP9TestHeading, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return 0u;
+    });
+    // The hero's radius 1, a target's 1.25 and the null object's 0.5.
+    Fake<Thiscall, float(uint32_t)>(kP9TestRadius, [this](uint32_t o) {
+      return o == hero ? 1.0f : o == core::kNullGameObject ? 0.5f : 1.25f;
+    });
+    // A target's centre height: only targets are asked.
+    Fake<Thiscall, float(uint32_t)>(kP9TestHeight, [this](uint32_t o) {
+      EXPECT_NE(o, hero);
+      return 4.0f;
+    });
+    Fake<Thiscall, float(uint32_t)>(kP9TestHeightScale, [this](uint32_t o) {
+      EXPECT_NE(o, hero);
+      return 3.0f;
+    });
     renderPart = Alloc(8);
     memory::Store32(renderPart, Table({0, kP9TestModel}));
-    Fake<Thiscall, uint32_t(uint32_t)>(kP9TestRenderPart, [this](uint32_t) { return renderPart; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kP9TestModel, [](uint32_t) { return 0x6600u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP9TestRenderPart, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return renderPart;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP9TestModel, [this](uint32_t r) {
+      EXPECT_EQ(r, renderPart);
+      return 0x6600u;
+    });
     list = Alloc(8);
     memory::Store32(list, Table({0, 0, kP9TestFind}));
     Fake<Thiscall, uint32_t(uint32_t)>(kP9TestList, [this](uint32_t o) {
@@ -92,40 +111,84 @@ class Power09Test : public PowersTest {
       EXPECT_EQ(o, instance);
       ++ends;
     });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x7E6EC, [](uint32_t, uint32_t) {});
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x883AA, [](uint32_t s, uint32_t o) { memory::Store32(s + 28, o); });
+    FakeActivation(instance);
     Fake<Thiscall, uint32_t(uint32_t)>(0x10476F, [](uint32_t s) { return memory::Load32(s + 28); });
-    Fake<Thiscall, void(uint32_t)>(0x882E6, [](uint32_t) {});
-    Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x69B33, [](uint32_t, int32_t) { return 1u; });
+    FakeOwnerRelease();
 
     ownBeam = Alloc(kPowerBeamSize);
     Hero().powerBeam = ownBeam;
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t item, uint32_t) { return item; });
+    // Every name is found in the hero's pack as the item the name's word holds.
+    pack = GiveHeroPack("pack9");
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t from, uint32_t item, uint32_t load) {
+      EXPECT_EQ(from, pack);
+      EXPECT_EQ(load, 1u);
+      return item;
+    });
+    // The wind-up at blends 0.2 and 0.2, the strike at 0.3 and 0.2; the seizing pushed at 0.3.
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t)>(
-        0x14484, [this](uint32_t, uint32_t clip, float, float, uint32_t flags) {
+        0x14484, [this](uint32_t player, uint32_t clip, float blend, float second, uint32_t flags) {
+          EXPECT_EQ(player, hero + 164);
+          EXPECT_EQ(blend, clip == 0x7722 ? 0.3f : 0.2f) << clip;
+          EXPECT_EQ(second, 0.2f);
           log.push_back("play " + std::to_string(clip) + " " + std::to_string(flags));
           return 1u;
         });
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t)>(0x1455F, [this](uint32_t, uint32_t clip, float,
-                                                                              uint32_t flags) {
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t)>(0x1455F, [this](uint32_t player, uint32_t clip,
+                                                                              float blend, uint32_t flags) {
+      EXPECT_EQ(player, hero + 164);
+      EXPECT_EQ(blend, 0.3f);
       log.push_back("push " + std::to_string(clip) + " " + std::to_string(flags) + " at " + std::to_string(P().count));
       return 1u;
     });
-    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [](uint32_t) { return 20.0f; });
-    Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t sound, uint32_t, float) {
+    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [](uint32_t clip) {
+      EXPECT_TRUE(clip == 0x7720 || clip == 0x7722) << "the wind-up's or the strike's length: " << clip;
+      return 20.0f;
+    });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t sound, uint32_t emitter, float volume) {
+      EXPECT_EQ(emitter, hero);
+      EXPECT_EQ(volume, 1.0f);
       log.push_back("sound " + std::to_string(sound));
       return 1;
     });
+    // The hero turned towards the nearest target within beam A's rate.
     Fake<Cdecl, uint32_t(uint32_t, float, float, float, uint32_t, uint8_t, uint32_t, uint32_t, uint32_t)>(
-        kFindTargetInRangeAt,
-        [](uint32_t, float, float, float, uint32_t, uint8_t, uint32_t, uint32_t, uint32_t) { return 0u; });
+        kFindTargetInRangeAt, [this](uint32_t o, float from, float range, float other, uint32_t variant, uint8_t turn,
+                                     uint32_t zero, uint32_t kind, uint32_t last) {
+          EXPECT_EQ(o, hero);
+          EXPECT_EQ(from, 0.0f);
+          EXPECT_EQ(range, memory::LoadF32(instance + 80 + kPowerBeamRate));
+          EXPECT_EQ(other, 0.0f);
+          EXPECT_EQ(variant, 0u);
+          EXPECT_EQ(turn, 1);
+          EXPECT_EQ(zero, 0u);
+          EXPECT_EQ(kind, 16u);
+          EXPECT_EQ(last, 1u);
+          ++turns;
+          return 0u;
+        });
     Fake<Cdecl, void(uint32_t)>(0x528A8, [](uint32_t head) { memory::Store32(head, 0); });
     Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(
-        0x56A71, [](uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t out, uint32_t, float) {
+        0x56A71, [this](uint32_t model, float x, float y, float z, int32_t h, uint32_t player, int32_t node,
+                        uint32_t out, uint32_t zero, float scale) {
+          const math::Vec3f v = memory::Ref<math::Vec3f>(out);
+          EXPECT_EQ(model, 0x6600u);
+          EXPECT_TRUE(x == 0.0f && y == 0.0f && z == 0.0f && h == 0);
+          EXPECT_EQ(player, hero + 164);
+          EXPECT_EQ(node, 1);
+          EXPECT_TRUE(v.x == 0.0f && v.y == 0.0f && v.z == 0.0f) << "cleared before";
+          EXPECT_EQ(zero, 0u);
+          EXPECT_EQ(scale, 1.0f);
           memory::Ref<math::Vec3f>(out) = {2, 0, 5};
         });
     Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, float)>(
-        0x568E9, [](uint32_t, float, float, float, int32_t, uint32_t, int32_t node, uint32_t m, float) {
+        0x568E9, [this](uint32_t model, float x, float y, float z, int32_t h, uint32_t player, int32_t node, uint32_t m,
+                        float scale) {
+          EXPECT_EQ(model, 0x6600u);
+          EXPECT_TRUE(x == 0.0f && y == 0.0f && z == 0.0f && h == 0);
+          EXPECT_EQ(player, hero + 164);
+          EXPECT_TRUE(node == 17 || node == 1 || node == 0) << node;
+          for (uint32_t k = 0; k < 48; k += 4) EXPECT_EQ(memory::Load32(m + k), 0u) << "cleared before";
+          EXPECT_EQ(scale, 1.0f);
           memory::Ref<math::Vec3f>(m + 36) = {float(node), 1.0f, 2.0f};
         });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
@@ -159,7 +222,8 @@ class Power09Test : public PowersTest {
       EXPECT_EQ(memory::ReadGuestCString(name, 20), "pullbeam");
       log.push_back("proc " + std::to_string(t));
     });
-    Fake<Thiscall, float(uint32_t)>(kInstanceRandomFloatAt, [this](uint32_t) {
+    Fake<Thiscall, float(uint32_t)>(kInstanceRandomFloatAt, [this](uint32_t o) {
+      EXPECT_EQ(o, instance);
       const float r = draws.at(drawn++);
       return r;
     });
@@ -186,22 +250,43 @@ class Power09Test : public PowersTest {
           return b;
         });
     Fake<Thiscall, void(uint32_t, float)>(0x64C58, [](uint32_t b, float rate) { memory::StoreF32(b + kPowerBeamRate, rate); });
-    Fake<Thiscall, void(uint32_t)>(0x648D6, [this](uint32_t) { log.push_back("stop beam"); });
-    Fake<Thiscall, void(uint32_t, float, float)>(0x64F23, [this](uint32_t, float a, float) {
-      log.push_back("kind1 " + std::to_string(a));
+    Fake<Thiscall, void(uint32_t)>(0x648D6, [this](uint32_t b) { log.push_back("stop beam " + Beam(b)); });
+    Fake<Thiscall, void(uint32_t, float, float)>(0x64F23, [this](uint32_t b, float a, float second) {
+      log.push_back("kind1 " + Beam(b) + " " + std::to_string(a) + " " + std::to_string(second));
     });
-    Fake<Thiscall, void(uint32_t, float, float, int32_t)>(0x648DB, [](uint32_t, float, float, int32_t) {});
-    Fake<Thiscall, void(uint32_t, float, uint32_t, uint32_t)>(0x65039, [](uint32_t b, float rate, uint32_t, uint32_t) {
+    Fake<Thiscall, void(uint32_t, float, float, int32_t)>(0x648DB, [this](uint32_t b, float a, float second, int32_t n) {
+      log.push_back("kind3 " + Beam(b) + " " + std::to_string(a) + " " + std::to_string(second) + " " +
+                    std::to_string(n));
+    });
+    // Beam C's kind-4 starts, each with 4 and the pair (1, 0).
+    Fake<Thiscall, void(uint32_t, float, uint32_t, uint32_t)>(0x65039, [this](uint32_t b, float rate, uint32_t n,
+                                                                             uint32_t pair) {
+      EXPECT_EQ(n, 4u);
+      EXPECT_EQ(memory::LoadF32(pair), 1.0f);
+      EXPECT_EQ(memory::LoadF32(pair + 4), 0.0f);
       memory::StoreF32(b + kPowerBeamKind4Rate, rate);
+      log.push_back("kind4 " + Beam(b) + " " + std::to_string(rate));
     });
-    Fake<Thiscall, void(uint32_t, float)>(0x6513B, [](uint32_t, float) {});
+    Fake<Thiscall, void(uint32_t, float)>(0x6513B, [this](uint32_t b, float slack) {
+      log.push_back("kind5 " + Beam(b) + " " + std::to_string(slack));
+    });
     Fake<Thiscall, void(uint32_t, int32_t)>(0x67016, [this](uint32_t, int32_t n) {
       log.push_back("points " + std::to_string(n));
     });
-    Fake<Thiscall, void(uint32_t)>(0x64C0A, [](uint32_t) {});
-    Fake<Thiscall, void(uint32_t, uint32_t, float)>(0x67B52, [](uint32_t, uint32_t, float) {});
-    Fake<Thiscall, void(uint32_t, uint32_t, int32_t, float)>(0x66318, [this](uint32_t b, uint32_t, int32_t, float) {
-      drawnBeams.push_back(b == ownBeam ? "own" : b == instance + 80 ? "A" : b == instance + 208 ? "B" : "C");
+    Fake<Thiscall, void(uint32_t)>(0x64C0A, [this](uint32_t b) { log.push_back("release " + Beam(b)); });
+    // Each beam advanced by one step with the frame given (named by its translation).
+    Fake<Thiscall, void(uint32_t, uint32_t, float)>(0x67B52, [this](uint32_t b, uint32_t m, float step) {
+      EXPECT_EQ(step, 1.0f / 60.0f);
+      const math::Vec3f t = memory::Ref<math::Vec3f>(m + 36);
+      advanced.push_back(Beam(b) + " " + std::to_string(int(t.x)) + " " + std::to_string(int(t.y)) + " " +
+                         std::to_string(int(t.z)));
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t, int32_t, float)>(0x66318, [this](uint32_t b, uint32_t colour, int32_t one,
+                                                                            float f) {
+      EXPECT_EQ(colour, 0xFF00AA55u);
+      EXPECT_EQ(one, 1);
+      EXPECT_EQ(f, 1.0f);
+      drawnBeams.push_back(Beam(b));
     });
   }
 
@@ -229,16 +314,19 @@ class Power09Test : public PowersTest {
           kPower09InstanceUpdateAt, instance, 0xCCCCCCCC, 0xCCCCCCCC, 0xCCCCCCCC, 0xCCCCCCCC);
   }
   void Draw() { Call<Thiscall, void(uint32_t)>(kPower09InstanceDrawAt, instance); }
+  std::string Beam(uint32_t b) const {
+    return b == ownBeam ? "own" : b == instance + 80 ? "A" : b == instance + 208 ? "B" : b == instance + 336 ? "C" : "?";
+  }
   Power09Instance& P() { return memory::Ref<Power09Instance>(instance); }
 
-  uint32_t descriptor = 0, instance = 0, renderPart = 0, list = 0, objectTable = 0, ownBeam = 0, shield = 0;
-  int ends = 0;
+  uint32_t descriptor = 0, instance = 0, renderPart = 0, list = 0, objectTable = 0, ownBeam = 0, shield = 0, pack = 0;
+  int ends = 0, turns = 0;
   bool stuck = false;
   std::vector<float> draws;
   size_t drawn = 0;
   std::vector<uint32_t> owners;
   std::vector<math::Vec3f> steps;
-  std::vector<std::string> log, blows, drawnBeams;
+  std::vector<std::string> log, blows, drawnBeams, advanced;
 };
 
 // Destruction gives the hero back its own strand and releases the target and the three strands
@@ -285,14 +373,22 @@ TEST_F(Power09Test, SeizePullAndASingleBlow) {
   const uint32_t t = Target({16, 0, 0});
   Create();
   EXPECT_EQ(Hero().powerBeam, 0u);
+  // beam A's kind-3 start, the wind-up, beam B's kind-5 start, the start sound
+  EXPECT_EQ(log, (std::vector<std::string>{"kind3 A 10.000000 1.500000 0", "play " + std::to_string(0x7720) + " 2050",
+                                           "kind5 B 1.500000", "sound " + std::to_string(0x7726)}));
+  log.clear();
   Update(10);
   ASSERT_EQ(P().phase, 1);
   EXPECT_EQ(P().target, t);
+  EXPECT_EQ(turns, 10);
+  // at the wind-up's end: beam C at the base rate, then beam A out to the aim
+  EXPECT_EQ(log, (std::vector<std::string>{"kind4 C 10.000000", "kind1 A 1.000000 1.500000"}));
   log.clear();
   Update(8);
   EXPECT_EQ(P().phase, 2);
+  // beam C's rate at the end of the reach: the target's radius 1.25 x 0.6
   EXPECT_EQ(log, (std::vector<std::string>{"push " + std::to_string(0x7721) + " 2054 at 5", "points 20",
-                                           "sound " + std::to_string(0x7727)}));
+                                           "kind5 A 1.500000", "sound " + std::to_string(0x7727), "kind4 C 0.750000"}));
   // the pull step: the distance vector times 1/sqrt(length) times 2
   Update();
   ASSERT_EQ(steps.size(), 1u);
@@ -300,7 +396,7 @@ TEST_F(Power09Test, SeizePullAndASingleBlow) {
   EXPECT_EQ(Hero().powerBeam, 0u);
   Update();
   EXPECT_EQ(P().phase, 2);
-  Update();  // 16 - 8 - 5.66: within 1 + 1 + 1 of the hero
+  Update();  // 16 - 8 - 5.66: within 1.25 + 1 + 1 of the hero
   ASSERT_EQ(P().phase, 3);
   EXPECT_EQ(Hero().powerBeam, ownBeam);
   EXPECT_EQ(P().length, 20);
@@ -376,7 +472,9 @@ TEST_F(Power09Test, ProtectedTargetsAreNotSeized) {
 TEST_F(Power09Test, WithoutTargetTheFirstPullEnds) {
   Create();
   Update(18);
-  EXPECT_NE(std::find(log.begin(), log.end(), "stop beam"), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), "stop beam A"), log.end());
+  // beam C at the null object's radius 0.5 x 0.6
+  EXPECT_EQ(log.back(), "kind4 C 0.300000");
   EXPECT_EQ(ends, 0);
   Update();
   EXPECT_EQ(ends, 1);
@@ -387,8 +485,11 @@ TEST_F(Power09Test, TheStrikeWithoutTargetDrawsNothing) {
   Create();
   Update(19);
   ASSERT_EQ(P().phase, 3);
+  memory::Ref<math::Vec3f>(memory::Load32(instance + 80 + kPowerBeamPoints) + 24) = {7, 8, 9};  // A's last point
   Draw();
   EXPECT_EQ(drawnBeams, (std::vector<std::string>{"own", "A", "C"}));
+  // the own beam with node 1's matrix, A with node 0's, C in a frame at A's last point
+  EXPECT_EQ(advanced, (std::vector<std::string>{"own 1 1 2", "A 0 1 2", "C 7 8 9"}));
   draws = {0.9f, 0.9f};
   Update(5);
   drawnBeams.clear();

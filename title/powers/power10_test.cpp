@@ -77,21 +77,45 @@ class Power10Test : public PowersTest {
     memory::Ref<Vec3f>(target + 240) = {500.0f, 0.0f, 0.0f};
     masks[target] = 0;
     Fake<Thiscall, uint32_t(uint32_t)>(kP10TestPosition, [](uint32_t o) { return o + 240; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kP10TestHeading, [](uint32_t) { return 0u; });
+    // The hero's and the target's slots (one table): each asked of one of the game objects.
+    auto known = [this](uint32_t o) { return o == hero || o == target || (wall && o == wall); };
+    Fake<Thiscall, uint32_t(uint32_t)>(kP10TestHeading, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return 0u;
+    });
     Fake<Thiscall, void(uint32_t, int32_t)>(kP10TestSetHeading, [this](uint32_t o, int32_t h) {
       EXPECT_EQ(o, hero);
       headings.push_back(h);
     });
-    Fake<Thiscall, float(uint32_t)>(kP10TestRadius, [](uint32_t) { return 2.0f; });
-    Fake<Thiscall, float(uint32_t)>(kP10TestHeight, [](uint32_t) { return 6.0f; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kP10TestZeroWord, [](uint32_t) { return 0u; });
+    Fake<Thiscall, float(uint32_t)>(kP10TestRadius, [known](uint32_t o) {
+      EXPECT_TRUE(known(o));
+      return 2.0f;
+    });
+    Fake<Thiscall, float(uint32_t)>(kP10TestHeight, [known](uint32_t o) {
+      EXPECT_TRUE(known(o));
+      return 6.0f;
+    });
+    const uint32_t part = renderPart = Alloc(8);
+    // Slot 11 of the target and the render part's words answer 0.
+    Fake<Thiscall, uint32_t(uint32_t)>(kP10TestZeroWord, [this](uint32_t o) {
+      EXPECT_TRUE(o == target || o == renderPart);
+      return 0u;
+    });
     // The target's slot 9 takes no argument.
-    Fake<Thiscall, uint32_t(uint32_t)>(kP10TestHitKind, [](uint32_t) { return 0x27u; });
-    const uint32_t part = Alloc(8);
+    Fake<Thiscall, uint32_t(uint32_t)>(kP10TestHitKind, [this](uint32_t o) {
+      EXPECT_EQ(o, target);
+      return 0x27u;
+    });
     memory::Store32(part, Table({0, kP10TestZeroWord, 0, kP10TestZeroWord, 0, 0, 0, kP10TestZeroWord,
                                  kP10TestPartReset}));
-    Fake<Thiscall, uint32_t(uint32_t)>(kP10TestRenderPart, [part](uint32_t) { return part; });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(kP10TestPartReset, [](uint32_t, uint32_t) {});
+    Fake<Thiscall, uint32_t(uint32_t)>(kP10TestRenderPart, [this, part](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return part;
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(kP10TestPartReset, [this, part](uint32_t r, uint32_t v) {
+      EXPECT_EQ(r, part);
+      partResets.push_back(v);
+    });
     Fake<Thiscall, void(uint32_t)>(kP10TestEnd, [this](uint32_t self) {
       EXPECT_EQ(self, instance);
       ends.push_back(int32_t(memory::Load32(kP10TestTick)));
@@ -106,11 +130,13 @@ class Power10Test : public PowersTest {
     Fake<Cdecl, int64_t(float, float)>(0x38BDE, [](float y, float x) {
       return int64_t(std::lround(std::atan2(y, x) * 65536 / 6.283185307179586)) & 0xFFFF;
     });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [](uint32_t, uint32_t out) {
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [this](uint32_t o, uint32_t out) {
+      EXPECT_EQ(o, hero);
       memory::Ref<Vec3f>(out) = {1.0f, 0.0f, 0.0f};
       return out;
     });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x22EDD, [](uint32_t, uint32_t out) {
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x22EDD, [this](uint32_t o, uint32_t out) {
+      EXPECT_EQ(o, hero);
       memory::Ref<Vec3f>(out) = {0.0f, 1.0f, 0.0f};
       return out;
     });
@@ -125,7 +151,7 @@ class Power10Test : public PowersTest {
       const Vec3f& p = memory::Ref<Vec3f>(v);
       return std::sqrt(double(p.x) * p.x + double(p.y) * p.y + double(p.z) * p.z);
     });
-    for (uint32_t at : {0x7E6EC, 0x883AA}) Fake<Thiscall, void(uint32_t, uint32_t)>(at, [](uint32_t, uint32_t) {});
+    FakeActivation(instance);
     PlantU32(0x3189B0, 0x1);
     PlantU32(0x3189B4, 0x2);
     Fake<Cdecl, void(uint32_t)>(0x590FF, [this](uint32_t mask) {
@@ -145,7 +171,11 @@ class Power10Test : public PowersTest {
     memory::Store8(hero + 164 + 4, 1);  // one track
     track = hero + 164 + 8;
     memory::StoreF32(track + 24, 100.0f);
-    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [](uint32_t) { return 10.0f; });
+    // An animation's length, asked of one of the pack's animation items.
+    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [this](uint32_t item) {
+      EXPECT_TRUE(item == items["windup"] || item == items["pull"] || item == items["strike"]) << item;
+      return 10.0f;
+    });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t)>(0x1455F, [this](uint32_t player, uint32_t clip, float,
                                                                                uint32_t flags) {
       EXPECT_EQ(player, hero + 164);
@@ -153,9 +183,20 @@ class Power10Test : public PowersTest {
       memory::Store32(track, clip);
       return 1u;
     });
-    Fake<Cdecl, uint32_t(uint32_t, float, int32_t)>(0x153A3, [](uint32_t, float, int32_t) { return 0x10001u; });
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x15473,
-                                                                  [](uint32_t, uint32_t, uint32_t, uint32_t) { return 1u; });
+    // The wind-up's marker: added to the wind-up animation, then tested on the hero's player.
+    Fake<Cdecl, uint32_t(uint32_t, float, int32_t)>(0x153A3, [this](uint32_t item, float, int32_t kind) {
+      EXPECT_EQ(item, items["windup"]);
+      EXPECT_EQ(kind, 3);
+      return 0x10001u;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x15473, [this](uint32_t player, uint32_t item, uint32_t marker, uint32_t one) {
+          EXPECT_EQ(player, hero + 164);
+          EXPECT_EQ(item, items["windup"]);
+          EXPECT_EQ(marker, 0x10001u);
+          EXPECT_EQ(one, 1u);
+          return 1u;
+        });
     Fake<Thiscall, uint32_t(uint32_t)>(0x13C80, [](uint32_t h) {
       memory::Store32(h, 0);
       return h;
@@ -178,21 +219,37 @@ class Power10Test : public PowersTest {
           memory::Store32(object, wall);
           return 1u;
         });
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x59A95, [](uint32_t, uint32_t, uint32_t) { return 0u; });
-    Fake<Cdecl, int32_t(uint32_t, float, float, float, float)>(0x6C759, [](uint32_t, float, float, float, float) {
+    // Bounds overlap of the target (or the object run into) with the hero.
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x59A95, [this, known](uint32_t a, uint32_t b, uint32_t) {
+      EXPECT_TRUE(known(a) && a != hero);
+      EXPECT_EQ(b, hero);
+      return 0u;
+    });
+    Fake<Cdecl, int32_t(uint32_t, float, float, float, float)>(0x6C759, [](uint32_t, float, float, float, float v) {
+      EXPECT_EQ(v, 1.0f);
       return 1;
     });
-    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [](uint32_t, uint32_t, uint32_t, float) {});
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [](uint32_t def, uint32_t, uint32_t, float preAge) {
+      EXPECT_EQ(def, 0x44D168u);
+      EXPECT_EQ(preAge, 0.0f);
+    });
     Fake<Cdecl, void(uint32_t, float, int32_t, int32_t, uint32_t, uint32_t)>(
         0x72769, [this](uint32_t, float, int32_t kind, int32_t variant, uint32_t, uint32_t) {
           impactKinds.push_back({kind, variant});
         });
     Fake<Cdecl, uint8_t(uint32_t)>(0x5EBF1, [](uint32_t t) { return uint8_t(t != 0); });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t, int32_t, int32_t, int32_t, int32_t)>(
-        0x5EA1D, [](uint32_t, uint32_t, float, uint32_t, int32_t, int32_t, int32_t, int32_t) { return 0x55u; });
+        0x5EA1D, [](uint32_t kind, uint32_t length, float, uint32_t cc, int32_t r, int32_t g, int32_t b, int32_t a) {
+          EXPECT_EQ((std::vector<int32_t>{int32_t(kind), int32_t(length), int32_t(cc), r, g, b, a}),
+                    (std::vector<int32_t>{3, 1000, 2, 0, 0, 0, 60}));
+          return 0x55u;
+        });
     Fake<Cdecl, void(uint32_t, float, float, float, float, float, float, float)>(
-        0x610A2, [](uint32_t, float, float, float, float, float, float, float) {});
-    Fake<Cdecl, void(uint32_t)>(0x5EC39, [](uint32_t) {});
+        0x610A2, [](uint32_t trail, float, float, float, float, float, float, float w) {
+          EXPECT_EQ(trail, 0x55u);
+          EXPECT_EQ(w, 1.0f);
+        });
+    Fake<Cdecl, void(uint32_t)>(0x5EC39, [](uint32_t trail) { EXPECT_EQ(trail, 0x55u); });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
         0x5C83C, [this](uint32_t o, uint32_t step, uint32_t ignore, uint32_t narrow, uint32_t hit, uint32_t quiet) {
           // Each mover leaves itself out; only the hero's own move asks for the object it meets,
@@ -212,19 +269,30 @@ class Power10Test : public PowersTest {
           return moveResult;
         });
     Fake<Cdecl, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, uint32_t)>(
-        0x162571, [](uint32_t, int32_t, uint32_t, uint32_t, uint32_t) { return 0u; });
+        0x162571, [](uint32_t, int32_t, uint32_t from, uint32_t to, uint32_t) {
+          EXPECT_EQ(from, 0x1DCEC4u);  // from the game object, to one of the two classes
+          EXPECT_TRUE(to == 0x1DCEE0u || to == 0x1E37E4u) << to;
+          return 0u;
+        });
     const uint32_t db = Alloc(8);
     std::vector<uint32_t> dbSlots(16, 0);
     dbSlots[14] = kP10TestHasValue;
     memory::Store32(db, Table(dbSlots));
     Fake<Cdecl, uint32_t()>(0x1C90F, [db] { return db; });
     Fake<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
-        kP10TestHasValue, [](uint32_t, uint32_t, uint32_t, uint32_t) { return uint8_t(0); });
+        kP10TestHasValue, [db](uint32_t self, uint32_t, uint32_t, uint32_t) {
+          EXPECT_EQ(self, db);
+          return uint8_t(0);
+        });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x6FC67, [](uint32_t record, uint32_t name) {
       memory::Store32(record, name);
       return record;
     });
-    Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t)>(0x45381, [](uint32_t, uint32_t, uint32_t) { return 0; });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t)>(0x45381, [this](uint32_t a, uint32_t name, uint32_t) {
+      EXPECT_TRUE(a == 0x1BE8DCu || a == 0x1B4CC8u) << a;
+      EXPECT_EQ(name, memory::Load32(target + 44));  // by the target's name
+      return 0;
+    });
     Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, int32_t, float, uint32_t, uint32_t)>(
         kPlayOwnerAnimationByNameAt,
         [this](uint32_t o, uint32_t, uint32_t name, int32_t, float, uint32_t flags, uint32_t out) {
@@ -235,7 +303,7 @@ class Power10Test : public PowersTest {
           return 1;
         });
     Fake<Cdecl, uint32_t(uint32_t)>(0x558A1, [this](uint32_t size) { return AllocFilled(size); });
-    Fake<Cdecl, void(uint32_t)>(0x558B5, [](uint32_t) {});
+    Fake<Cdecl, void(uint32_t)>(0x558B5, [this](uint32_t block) { released.push_back(block); });
   }
 
   void Create() {
@@ -264,11 +332,12 @@ class Power10Test : public PowersTest {
     throwTick = int32_t(memory::Load32(kP10TestTick));
   }
 
-  uint32_t descriptor = 0, instance = 0, target = 0, track = 0, aimTarget = 0, wall = 0;
+  uint32_t descriptor = 0, instance = 0, target = 0, track = 0, aimTarget = 0, wall = 0, renderPart = 0;
   float obstacle = 0.0f;
   int32_t throwTick = 0;
   std::map<std::string, uint32_t> items;
   std::vector<int32_t> headings, ends;
+  std::vector<uint32_t> partResets, released;
   // Thrown at the target, and 30 ticks later pulling.
   void StartPull() {
     aimTarget = target;
@@ -441,10 +510,16 @@ TEST_F(Power10Test, DrawShowsTheLineTheTipAndTheHand) {
         EXPECT_EQ(scale, 1.0f);
         for (uint32_t k = 0; k < 12; ++k) memory::StoreF32(out + 4 * k, float(k + 1));
       });
-  const uint32_t part = Alloc(8);
+  const uint32_t part = renderPart = Alloc(8);
   memory::Store32(part, Table({0, kP10TestZeroWord, 0, 0x0F90B0}));
-  Fake<Thiscall, uint32_t(uint32_t)>(kP10TestRenderPart, [part](uint32_t) { return part; });
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0F90B0, [](uint32_t) { return 0x7777u; });
+  Fake<Thiscall, uint32_t(uint32_t)>(kP10TestRenderPart, [this, part](uint32_t o) {
+    EXPECT_EQ(o, hero);
+    return part;
+  });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F90B0, [part](uint32_t r) {
+    EXPECT_EQ(r, part);
+    return 0x7777u;
+  });
   std::vector<std::string> draws;
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
       0x5779D, [&](uint32_t model, uint32_t word, float x, float y, float z, uint32_t mode, uint32_t m, uint32_t pose,
@@ -458,7 +533,12 @@ TEST_F(Power10Test, DrawShowsTheLineTheTipAndTheHand) {
       });
   int sprites = 0;
   Fake<Cdecl, void(float, float, float, float, float, int32_t, int32_t, int32_t, int32_t, uint32_t, int32_t, int32_t)>(
-      0x606D9, [&](float, float, float, float, float, int32_t, int32_t, int32_t, int32_t, uint32_t, int32_t, int32_t) {
+      0x606D9, [&](float, float, float, float angle, float size, int32_t r, int32_t g, int32_t b, int32_t alpha,
+                   uint32_t image, int32_t w1, int32_t w2) {
+        // Each of the line's sprites: angle 0, the size, colour (4, 4, 4), alpha 128, the sprite word.
+        EXPECT_EQ((std::vector<float>{angle, size}), (std::vector<float>{0.0f, 7.0f}));
+        EXPECT_EQ((std::vector<int32_t>{r, g, b, alpha, int32_t(image), w1, w2}),
+                  (std::vector<int32_t>{4, 4, 4, 128, int32_t(memory::Load32(0x2C2FD8)), 0, 0}));
         ++sprites;
       });
   PlantU32(0x2C44EC, 1);  // the overlay holds the strand still

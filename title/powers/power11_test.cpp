@@ -50,7 +50,10 @@ class Power11Test : public PowersTest {
     memory::Store32(hero + 608, resources);
     list = Alloc(8);
     memory::Store32(list, Table({0, kP11TestAdd, kP11TestFind}));
-    Fake<Thiscall, uint32_t(uint32_t)>(kP11TestList, [this](uint32_t) { return list; });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP11TestList, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return list;
+    });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kP11TestFind, [this](uint32_t, uint32_t type) {
       EXPECT_EQ(type, 0x1E3A98u);
       return attached.empty() ? 0u : attached.back();
@@ -102,7 +105,7 @@ class Power11Test : public PowersTest {
     });
     Fake<Thiscall, float(uint32_t)>(kInstanceScaledValueAt, [this](uint32_t) { return scaled; });
     Fake<Thiscall, void(uint32_t)>(kInstanceEndAt, [this](uint32_t self) { ends.push_back(self); });
-    for (uint32_t at : {0x7E6EC, 0x883AA}) Fake<Thiscall, void(uint32_t, uint32_t)>(at, [](uint32_t, uint32_t) {});
+    FakeActivation(instance);
   }
   uint32_t Create() {
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {

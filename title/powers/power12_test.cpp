@@ -69,7 +69,11 @@ class Power12Test : public PowerClassFixture {
       pushed.push_back(clip);
       return 0u;
     });
-    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [](uint32_t) { return 90.0f; });
+    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [this](uint32_t clip) {
+      EXPECT_FALSE(pushed.empty());
+      if (!pushed.empty()) EXPECT_EQ(clip, pushed.back()) << "the length of the animation just started";
+      return 90.0f;
+    });
     Fake<Cdecl, uint32_t(uint32_t, float, int32_t)>(0x153A3, [this](uint32_t clip, float t, int32_t kind) {
       EXPECT_EQ(kind, 3);
       EXPECT_EQ(clip, 0x10A000u + uint32_t(level));

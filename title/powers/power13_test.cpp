@@ -109,7 +109,10 @@ class Power13Test : public PowerClassFixture {
     });
     const uint32_t behaviour = Alloc(8);
     memory::Store32(behaviour, MakeVtable({0, 0, 0, 0, 0, 0, PowerTestEntry(57)}));
-    Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(57), [ai](uint32_t) { return ai; });
+    Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(57), [ai, behaviour](uint32_t o) {
+      EXPECT_EQ(o, behaviour);
+      return ai;
+    });
     memory::Store32(target + power_testing::kObjBehaviour, behaviour);
     point = Alloc(12);
     memory::Ref<Vec3f>(point) = {1.0f, 2.0f, 3.0f};

@@ -52,14 +52,31 @@ class Power14Test : public PowersTest {
     memory::Store32(resources, 0x6F00);
     memory::Store32(hero + 608, resources);
     const uint32_t position = Alloc(12);
-    Fake<Thiscall, uint32_t(uint32_t)>(kP14TestPosition, [position](uint32_t) { return position; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kP14TestHeading, [](uint32_t) { return 0u; });
+    // The hero's slots, each asked of the hero.
+    Fake<Thiscall, uint32_t(uint32_t)>(kP14TestPosition, [this, position](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return position;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP14TestHeading, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return 0u;
+    });
     const uint32_t part = Alloc(8);
     memory::Store32(part, Table({0, kP14TestPart + 4}));
-    Fake<Thiscall, uint32_t(uint32_t)>(kP14TestPart, [part](uint32_t) { return part; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kP14TestPart + 4, [](uint32_t) { return 0x6600u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP14TestPart, [this, part](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return part;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP14TestPart + 4, [part](uint32_t r) {
+      EXPECT_EQ(r, part);
+      return 0x6600u;
+    });
     Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(
-        0x56A71, [](uint32_t, float, float, float, int32_t, uint32_t, int32_t node, uint32_t out, uint32_t, float) {
+        0x56A71, [this](uint32_t model, float, float, float, int32_t, uint32_t player, int32_t node, uint32_t out,
+                        uint32_t, float scale) {
+          EXPECT_EQ(model, 0x6600u);
+          EXPECT_EQ(player, hero + 164);
+          EXPECT_EQ(scale, 1.0f);
           EXPECT_EQ(node, 0);
           memory::Ref<math::Vec3f>(out) = {1.0f, 2.0f, 3.0f};
         });
@@ -99,15 +116,23 @@ class Power14Test : public PowersTest {
       EXPECT_EQ(e, projectiles.back());
       return 1;
     });
-    Fake<Thiscall, void(uint32_t, int32_t)>(kP14TestHeadingSet, [this](uint32_t, int32_t h) { headings.push_back(h); });
+    Fake<Thiscall, void(uint32_t, int32_t)>(kP14TestHeadingSet, [this](uint32_t o, int32_t h) {
+      EXPECT_EQ(o, projectiles.back());
+      headings.push_back(h);
+    });
     motion = Alloc(8);
     memory::Store32(motion, Table({0, 0, 0, 0, kP14TestMotionSet, kP14TestMotionGet}));
-    Fake<Thiscall, uint32_t(uint32_t)>(kP14TestMotion, [this](uint32_t) { return motion; });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kP14TestMotionGet, [](uint32_t, uint32_t out) {
+    Fake<Thiscall, uint32_t(uint32_t)>(kP14TestMotion, [this](uint32_t o) {
+      EXPECT_EQ(o, projectiles.back());
+      return motion;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kP14TestMotionGet, [this](uint32_t m, uint32_t out) {
+      EXPECT_EQ(m, motion);
       memory::Ref<math::Vec3f>(out) = {0.5f, 0.25f, 0.125f};
       return out;
     });
-    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kP14TestMotionSet, [this](uint32_t, uint32_t e, uint32_t v) {
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kP14TestMotionSet, [this](uint32_t m, uint32_t e, uint32_t v) {
+      EXPECT_EQ(m, motion);
       EXPECT_EQ(e, projectiles.back());
       velocities.push_back(memory::Ref<math::Vec3f>(v));
     });
@@ -137,13 +162,20 @@ class Power14Test : public PowersTest {
       EXPECT_EQ(e, projectiles.back());
       damages.push_back(std::bit_cast<float>(word));
     });
-    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x5D91F, [this](uint32_t, uint32_t low, uint32_t high) {
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x5D91F, [this](uint32_t o, uint32_t low, uint32_t high) {
+      EXPECT_EQ(o, projectiles.back());
       setMasks.push_back({low, high});
     });
-    Fake<Thiscall, float(uint32_t)>(kInstanceScaledValueAt, [](uint32_t) { return 17.0f; });
-    Fake<Thiscall, float(uint32_t)>(kInstanceRandomFloatAt, [this](uint32_t) { return draw; });
+    Fake<Thiscall, float(uint32_t)>(kInstanceScaledValueAt, [this](uint32_t o) {
+      EXPECT_EQ(o, instance);
+      return 17.0f;
+    });
+    Fake<Thiscall, float(uint32_t)>(kInstanceRandomFloatAt, [this](uint32_t o) {
+      EXPECT_EQ(o, instance);
+      return draw;
+    });
     Fake<Thiscall, void(uint32_t)>(kInstanceEndAt, [this](uint32_t self) { ends.push_back(self); });
-    for (uint32_t at : {0x7E6EC, 0x883AA}) Fake<Thiscall, void(uint32_t, uint32_t)>(at, [](uint32_t, uint32_t) {});
+    FakeActivation(instance);
   }
   void SetLevel(int32_t level, float count = 5.0f, float first = 8.0f) {
     Slot().level = level;

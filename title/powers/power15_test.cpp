@@ -85,7 +85,11 @@ class Power15Test : public PowerClassFixture {
           memory::Store32(out + 4 * uint32_t(found.size()), 0);
           return uint32_t(found.size());
         });
-    Fake<Thiscall, float(uint32_t, int32_t)>(0x714D1, [](uint32_t, int32_t) { return 0.5f; });
+    Fake<Thiscall, float(uint32_t, int32_t)>(0x714D1, [this](uint32_t stats, int32_t level) {
+      EXPECT_EQ(stats, descriptor + 780);
+      dazeChanceLevels.push_back(level);
+      return 0.5f;
+    });
     Fake<Cdecl, uint8_t(uint32_t, int32_t)>(0x333A4, [this](uint32_t o, int32_t d) {
       dazed.push_back({o, uint32_t(d)});
       return uint8_t(1);
@@ -113,6 +117,7 @@ class Power15Test : public PowerClassFixture {
   std::vector<P15Emit> emits;
   std::vector<std::vector<float>> effects;
   std::vector<std::vector<uint32_t>> circles, burstCalls, dazed;
+  std::vector<int32_t> dazeChanceLevels;
 };
 
 TEST_F(Power15Test, ConstructionPlaysTheAnimationWithItsTwoMarkers) {
@@ -231,6 +236,8 @@ TEST_F(Power15Test, DazeTakesEligibleObjectsInTheBoxAroundTheHero) {
   for (size_t k = 0; k < expected.size(); ++k)
     EXPECT_EQ(dazed[k], (std::vector<uint32_t>{expected[k], 15})) << k;  // 0.5 s at 30 steps a second
   EXPECT_EQ(statLevels, std::vector<int32_t>{3});
+  EXPECT_EQ(dazeChanceLevels, std::vector<int32_t>(dazeChanceLevels.size(), 3)) << "the daze's stat at the level";
+  EXPECT_FALSE(dazeChanceLevels.empty());
 }
 
 TEST_F(Power15Test, AChangedAnimationBurstsFiveHundredParticlesAndEnds) {
@@ -276,7 +283,10 @@ TEST_F(Power15Test, TheStrikeModelTravelsFromTheHandForSixTicks) {
   std::vector<uint32_t> drawn;
   const uint32_t part = memory::Load32(hero + power_testing::kObjRenderPart);
   memory::Store32(memory::Load32(part) + 12, PowerTestEntry(85));
-  Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(85), [](uint32_t) { return 0x5EC; });
+  Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(85), [part](uint32_t r) {
+    EXPECT_EQ(r, part);
+    return 0x5ECu;
+  });
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
       0x5779D, [&](uint32_t model, uint32_t second, float, float, float, uint32_t flag, uint32_t, uint32_t pose,
                    uint32_t lo, uint32_t hi) {

@@ -1,6 +1,7 @@
 #include "title/powers/power17.h"
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ class Power17Test : public PowersTest {
     PlantF32(0x1B49C0, 0.5f);
     PlantF32(0x1BF068, 1.0f);
     PlantF32(0x1B4948, 60.0f);
+    PlantF32(0x1B4990, 0.25f);   // start blend
+    PlantF32(0x1B4A20, 0.375f);  // dash blend
     Call<Thiscall, uint32_t(uint32_t)>(kPower17ConstructAt, PowerDescriptorAddress(17));
     memory::CopyToGuest(PowerDescriptorAddress(17) + 784, "p17", 4);
     Slot().level = 1;
@@ -43,33 +46,86 @@ class Power17Test : public PowersTest {
     heroSlots[4] = kP17TestSetRadius, heroSlots[5] = kP17TestRadius, heroSlots[38] = kP17TestRenderPart;
     memory::Store32(hero, Table(heroSlots));
     memory::Ref<math::Vec3f>(hero + 56) = {100.0f, 200.0f, 10.0f};
-    Fake<Thiscall, uint32_t(uint32_t)>(kP17TestPosition, [this](uint32_t) { return hero + 56; });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(kP17TestSetPosition, [this](uint32_t, uint32_t p) {
+    // The hero's slots, each asked of the hero.
+    Fake<Thiscall, uint32_t(uint32_t)>(kP17TestPosition, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return hero + 56;
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(kP17TestSetPosition, [this](uint32_t o, uint32_t p) {
+      EXPECT_EQ(o, hero);
       memory::Ref<math::Vec3f>(hero + 56) = memory::Ref<math::Vec3f>(p);
     });
-    Fake<Thiscall, uint32_t(uint32_t)>(kP17TestHeading, [](uint32_t) { return 0u; });
-    Fake<Thiscall, float(uint32_t)>(kP17TestRadius, [this](uint32_t) { return radius; });
-    Fake<Thiscall, void(uint32_t, float)>(kP17TestSetRadius, [this](uint32_t, float r) { radius = r; });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP17TestHeading, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return heading;
+    });
+    Fake<Thiscall, float(uint32_t)>(kP17TestRadius, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return radius;
+    });
+    Fake<Thiscall, void(uint32_t, float)>(kP17TestSetRadius, [this](uint32_t o, float r) {
+      EXPECT_EQ(o, hero);
+      radius = r;
+    });
     part = Alloc(8);
     memory::Store32(part, Table({0, kP17TestModel}));
-    Fake<Thiscall, uint32_t(uint32_t)>(kP17TestRenderPart, [this](uint32_t) { return part; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kP17TestModel, [](uint32_t) { return 0x6600u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP17TestRenderPart, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return part;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP17TestModel, [this](uint32_t r) {
+      EXPECT_EQ(r, part);
+      return 0x6600u;
+    });
+    // Node n of the hero's model, placed at the hero's position and heading from a zero offset.
     Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(
-        0x56A71, [](uint32_t, float, float, float, int32_t, uint32_t, int32_t node, uint32_t out, uint32_t, float) {
+        0x56A71, [this](uint32_t model, float x, float y, float z, int32_t h, uint32_t pose, int32_t node, uint32_t out,
+                        uint32_t zero, float scale) {
+          const math::Vec3f at = memory::Ref<math::Vec3f>(hero + 56), offset = memory::Ref<math::Vec3f>(out);
+          EXPECT_EQ(model, 0x6600u);
+          EXPECT_TRUE(x == at.x && y == at.y && z == at.z);
+          EXPECT_EQ(h, int32_t(heading));
+          EXPECT_EQ(pose, hero + 164);
+          EXPECT_TRUE(offset.x == 0.0f && offset.y == 0.0f && offset.z == 0.0f);
+          EXPECT_EQ(zero, 0u);
+          EXPECT_EQ(scale, 1.0f);
           memory::Ref<math::Vec3f>(out) = {float(10 * node), float(node % 2), 5.0f};
         });
-    memory::Store32(hero + 608, Alloc(4));
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t, uint32_t name, uint32_t) {
-      return name == 0x1BF0CC ? (startMissing ? 0u : 0x7100u) : 0x7200u;
-    });
-    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [this](uint32_t) { return float(startLength); });
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t)>(0x1455F, [](uint32_t, uint32_t, float, uint32_t) {
+    pack = GiveHeroPack("pack17"), startSound = AllocString("start"), loopSound = AllocString("loop");
+    PlantU32(0x1E4214, startSound);
+    PlantU32(0x1E4218, loopSound);
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t from, uint32_t name, uint32_t flag) {
+      EXPECT_EQ(from, pack);
+      EXPECT_EQ(flag, 1u);
+      if (name == 0x1BF0CC) return startMissing ? 0u : 0x7100u;
+      if (name == 0x1BF0E4) return 0x7110u;
+      if (name == 0x1BF100) return 0x7200u;
+      if (name == 0x1BCD70) return 0x7300u;
+      if (name == startSound) return 0x7400u;
+      if (name == loopSound) return 0x7500u;
+      ADD_FAILURE() << "item " << std::hex << name;
       return 0u;
     });
-    Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [](uint32_t, uint32_t, float) { return 9; });
-    for (uint32_t at : {0x6B03Du, 0x6C560u}) Fake<Cdecl, void(int32_t)>(at, [](int32_t) {});
-    Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
-    Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
+    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [this](uint32_t clip) {
+      EXPECT_TRUE(clip == 0x7100u || clip == 0x7110u) << clip;
+      return float(startLength);
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t)>(
+        0x1455F, [this](uint32_t player, uint32_t clip, float blend, uint32_t flags) {
+          EXPECT_EQ(player, hero + 164);
+          pushes.push_back(Text("%x %g %x", clip, blend, flags));
+          return 0u;
+        });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t item, uint32_t o, float volume) {
+      EXPECT_EQ(o, hero);
+      EXPECT_EQ(volume, 1.0f);
+      sounds.push_back(Text("play %x", item));
+      return item == 0x7500u ? 9 : 8;
+    });
+    Fake<Cdecl, void(int32_t)>(0x6B03D, [this](int32_t h) { sounds.push_back(Text("hold %d", h)); });
+    Fake<Cdecl, void(int32_t)>(0x6C560, [this](int32_t h) { sounds.push_back(Text("stop %d", h)); });
+    Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t a) { return std::cos((a & 0xFFFF) * 6.283185307179586 / 65536); });
+    Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t a) { return std::sin((a & 0xFFFF) * 6.283185307179586 / 65536); });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t out) {
       math::Vec3f& p = memory::Ref<math::Vec3f>(v);
       const float l = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
@@ -77,22 +133,54 @@ class Power17Test : public PowersTest {
       memory::Ref<math::Vec3f>(out) = p;
       return out;
     });
-    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t def, uint32_t, uint32_t, float) {
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t def, uint32_t at, uint32_t v,
+                                                                          float preAge) {
+      EXPECT_EQ(preAge, 0.0f);
       ++emitted[def];
+      const math::Vec3f p = memory::Ref<math::Vec3f>(at), w = memory::Ref<math::Vec3f>(v);
+      log.push_back(Text("emit %x (%g %g %g) (%g %g %g)", def, p.x, p.y, p.z, w.x, w.y, w.z));
     });
+    // The particle groups: each made, placed, filled and destroyed by its handle.
     Fake<Cdecl, uint32_t()>(0x5E4A7, [this] { return ++groupHandles; });
-    Fake<Cdecl, void(uint32_t)>(0x5E595, [](uint32_t) {});
-    for (uint32_t at : {0x5E506u, 0x5E534u}) Fake<Cdecl, void(uint32_t)>(at, [](uint32_t) {});
-    Fake<Cdecl, void(uint32_t, uint32_t)>(0x5E564, [](uint32_t, uint32_t) {});
+    Fake<Cdecl, void(uint32_t)>(0x5E595, [this](uint32_t g) { log.push_back(Text("destroy %x", g)); });
+    Fake<Cdecl, void(uint32_t)>(0x5E506, [this](uint32_t g) { log.push_back(Text("begin %x", g)); });
+    Fake<Cdecl, void(uint32_t)>(0x5E534, [this](uint32_t g) { log.push_back(Text("end %x", g)); });
+    Fake<Cdecl, void(uint32_t, uint32_t)>(0x5E564, [this](uint32_t g, uint32_t m) {
+      log.push_back(Text("place %x at (%g %g %g) %x", g, memory::LoadF32(m + 36), memory::LoadF32(m + 40),
+                         memory::LoadF32(m + 44), memory::Load32(m + 48)));
+    });
+    // A rotation about z at a point, written into 48 zeroed bytes (the point kept at +36, the angle
+    // beyond the matrix).
     Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t)>(
-        0x375C3, [](uint32_t m, float, float, float, int32_t) { return m; });
+        0x375C3, [](uint32_t m, float x, float y, float z, int32_t angle) {
+          for (uint32_t k = 0; k < 48; k += 4) EXPECT_EQ(memory::Load32(m + k), 0u) << k;
+          memory::StoreF32(m + 36, x), memory::StoreF32(m + 40, y), memory::StoreF32(m + 44, z);
+          memory::Store32(m + 48, uint32_t(angle));
+          return m;
+        });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x9D407, [this](uint32_t self, uint32_t out) {
+      EXPECT_EQ(self, instance);
+      const float k = float(++sphereDraws);
+      memory::Ref<math::Vec3f>(out) = {k, -0.5f * k, 0.25f * k};
+    });
+    Fake<guest::Conv<guest::kResultXmm0>, float()>(kRandomFloatAt, [this] {
+      return globalDraws[globalDrawn++ % globalDraws.size()];
+    });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t, uint32_t)>(
         0x5C83C, [this](uint32_t o, uint32_t d, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
           EXPECT_EQ(o, hero);
           EXPECT_EQ(ignore | narrow | contact | quiet, 0u);
-          steps.push_back(memory::Ref<math::Vec3f>(d));
+          const math::Vec3f v = memory::Ref<math::Vec3f>(d);
+          steps.push_back(v);
+          log.push_back(Text("move (%g %g %g)", v.x, v.y, v.z));
           return moveResult;
         });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0x7D7C8, [this](uint32_t o, uint32_t d, uint32_t mask) {
+      EXPECT_EQ(o, hero);
+      const math::Vec3f v = memory::Ref<math::Vec3f>(d);
+      log.push_back(Text("constrain (%g %g %g) %x", v.x, v.y, v.z, memory::Load32(mask)));
+      return 0u;
+    });
     Fake<Cdecl, void(float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float,
                      uint32_t, uint32_t, uint32_t)>(
         0xE3573, [this](float, float, float, uint32_t, float, float, uint32_t, uint32_t mask, uint32_t, uint32_t,
@@ -100,14 +188,27 @@ class Power17Test : public PowersTest {
           EXPECT_EQ(mask, 18u);
           queryTicks.push_back(int32_t(memory::Load32(kP17TestTick)));
         });
-    Fake<Cdecl, uint32_t(uint32_t)>(0x528A8, [](uint32_t) { return 0u; });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x528A8, [this](uint32_t list) { return released.push_back(list), 0u; });
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       EXPECT_EQ(size, 108u);
       return instance = AllocFilled(size);
     });
     Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t block) { freed.push_back(block); });
-    for (uint32_t at : {0x7E6EC, 0x883AA}) Fake<Thiscall, void(uint32_t, uint32_t)>(at, [](uint32_t, uint32_t) {});
-    Fake<Thiscall, void(uint32_t)>(kInstanceDestructAt, [](uint32_t) {});
+    FakeActivation(instance);
+    Fake<Thiscall, void(uint32_t)>(kInstanceDestructAt, [this](uint32_t self) { EXPECT_EQ(self, instance); });
+  }
+  template <typename... A>
+  static std::string Text(const char* format, A... a) {
+    char b[160];
+    std::snprintf(b, sizeof b, format, a...);
+    return b;
+  }
+  // The log without the trail points (templates 0x44D4A0 and 0x44D550).
+  std::vector<std::string> WithoutTrails() const {
+    std::vector<std::string> kept;
+    for (const std::string& l : log)
+      if (l.rfind("emit 44d4a0", 0) != 0 && l.rfind("emit 44d550", 0) != 0) kept.push_back(l);
+    return kept;
   }
   void Create() {
     Call<Thiscall, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, int32_t)>(
@@ -120,7 +221,13 @@ class Power17Test : public PowersTest {
   }
   Power17Instance& P() { return memory::Ref<Power17Instance>(instance); }
 
-  uint32_t instance = 0, part = 0, groupHandles = 0x30, moveResult = 0;
+  uint32_t instance = 0, part = 0, groupHandles = 0x30, moveResult = 0, heading = 0;
+  uint32_t pack = 0, startSound = 0, loopSound = 0;
+  int sphereDraws = 0;
+  std::vector<float> globalDraws = {0.75f, 0.625f, 0.5f, 0.875f};
+  size_t globalDrawn = 0;
+  std::vector<std::string> log, pushes, sounds;
+  std::vector<uint32_t> released;
   int32_t startLength = 60;
   bool startMissing = false;
   float radius = 6.0f;
@@ -137,6 +244,7 @@ TEST_F(Power17Test, DescriptorAndStart) {
   EXPECT_EQ(d.heroIndex, 3);
   const uint8_t flags[6] = {0, 1, 1, 0, 0, 0};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(d.flags[i], flags[i]) << i;
+  heading = 0x4000;  // the facing is refreshed from the hero's heading
   Create();
   EXPECT_EQ(P().base.vtable, 0x1BF0B4u);
   EXPECT_EQ(P().base.kind, 7);
@@ -144,7 +252,17 @@ TEST_F(Power17Test, DescriptorAndStart) {
   EXPECT_EQ(P().dashTick, 1060);
   EXPECT_EQ(P().loopSound, -1);
   EXPECT_EQ(P().startHeading, 0x1234);
-  EXPECT_EQ(P().facing.x, 1.0f);
+  EXPECT_EQ(P().heading, 0x4000);
+  EXPECT_NEAR(P().facing.x, 0.0f, 1e-6f);
+  EXPECT_EQ(P().facing.y, 1.0f);
+  EXPECT_EQ(P().facing.z, 0.0f);
+  EXPECT_EQ(pushes, std::vector<std::string>{"7100 0.25 806"});
+  EXPECT_EQ(sounds, std::vector<std::string>{"play 7400"});
+  // The variant hero starts with the other animation.
+  pushes.clear();
+  memory::Store8(hero + 978, 1);
+  Create();
+  EXPECT_EQ(pushes, std::vector<std::string>{"7110 0.25 806"});
 }
 
 TEST_F(Power17Test, HitChecksRunOnTensAfterThirtyTicksAndTheDashEndsBy120) {
@@ -157,6 +275,14 @@ TEST_F(Power17Test, HitChecksRunOnTensAfterThirtyTicksAndTheDashEndsBy120) {
   EXPECT_EQ(memory::Load32(kP17TestTick), 1120u);
   EXPECT_EQ(P().groups[0], 0x31u);
   EXPECT_EQ(P().groups[1], 0x32u);
+  EXPECT_EQ(pushes, (std::vector<std::string>{"7100 0.25 806", "7200 0.375 803", "7300 1 802"}));
+  // the loop sound held from the dash, stopped at the end and again by the destructor
+  EXPECT_EQ(sounds, (std::vector<std::string>{"play 7400", "play 7500", "hold 9", "stop 9", "stop 9"}));
+  const std::vector<std::string> kept = WithoutTrails();
+  ASSERT_GE(kept.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(kept.end() - 3, kept.end()),
+            (std::vector<std::string>{"end 32", "destroy 31", "destroy 32"}));
+  EXPECT_EQ(released.size(), 9u);
 }
 
 TEST_F(Power17Test, EachHandSpraysOnePairPerLevel) {
@@ -169,6 +295,47 @@ TEST_F(Power17Test, EachHandSpraysOnePairPerLevel) {
     UpdateAt(1061);
     EXPECT_EQ(emitted[0x44D5A8], 2 * level) << level;
     EXPECT_EQ(emitted[0x44D4F8], 2 * level) << level;
+  }
+}
+
+// Each hand's group is placed at its node with the hero's heading for every pair; the spray's
+// velocity is the first of the pair's two draws scaled by the hand speed, its place the second.
+TEST_F(Power17Test, EachHandPairIsPlacedAndDrawnInItsOrder) {
+  PlantU32(0x4176D8, 2);
+  PlantF32(0x1B4788, 3.0f);
+  heading = 0x2000;
+  Create();
+  UpdateAt(1060);
+  log.clear();
+  UpdateAt(1061);
+  std::vector<std::string> kept = WithoutTrails();
+  ASSERT_FALSE(kept.empty());
+  EXPECT_EQ(kept[0].substr(0, 4), "move");
+  kept.erase(kept.begin());
+  const std::string core = "emit 44d4f8 (0 0 0) (0 0 0)";
+  EXPECT_EQ(kept, (std::vector<std::string>{
+                      "begin 31", "place 31 at (0 0 5) 2000", core, "emit 44d5a8 (2 -1 0.5) (3 -1.5 0.75)",
+                      "place 31 at (0 0 5) 2000", core, "emit 44d5a8 (4 -2 1) (9 -4.5 2.25)", "end 31",
+                      "begin 32", "place 32 at (10 1 5) 2000", core, "emit 44d5a8 (6 -3 1.5) (15 -7.5 3.75)",
+                      "place 32 at (10 1 5) 2000", core, "emit 44d5a8 (8 -4 2) (21 -10.5 5.25)", "end 32"}));
+  EXPECT_EQ(sphereDraws, 8);
+}
+
+TEST_F(Power17Test, FromTwoPlayersTheStepIsKeptInTheSharedViewBeforeTheMove) {
+  Create();
+  UpdateAt(1060);
+  for (uint32_t players : {1u, 2u, 3u}) {
+    SCOPED_TRACE(players);
+    PlantU32(0x2C2F8C, players);
+    log.clear();
+    UpdateAt(1060 + int32_t(players));
+    ASSERT_GE(log.size(), 2u);
+    const std::vector<std::string> first(log.begin(), log.begin() + (players >= 2 ? 2 : 1));
+    const std::vector<std::string> expected =
+        players >= 2 ? std::vector<std::string>{"constrain (60 0 0) 0", "move (60 0 0)"}
+                     : std::vector<std::string>{"move (60 0 0)"};
+    EXPECT_EQ(first, expected);
+    if (players < 2) EXPECT_NE(log[1].substr(0, 9), "constrain");
   }
 }
 
@@ -253,8 +420,15 @@ TEST_F(Power17Test, HitChecksProbeBetweenTheHandsAndStrikeWhatTheyTouch) {
     return chance;
   });
   float critical = 0.0f;
-  Fake<Thiscall, float(uint32_t, int32_t)>(0x93454, [&](uint32_t, int32_t) { return critical; });
-  Fake<Thiscall, float(uint32_t)>(kInstanceRandomFloatAt, [](uint32_t) { return 0.5f; });
+  Fake<Thiscall, float(uint32_t, int32_t)>(0x93454, [&](uint32_t stats, int32_t level) {
+    EXPECT_EQ(stats, PowerDescriptorAddress(17) + 780);
+    EXPECT_EQ(level, P().base.level);
+    return critical;
+  });
+  Fake<Thiscall, float(uint32_t)>(kInstanceRandomFloatAt, [this](uint32_t o) {
+    EXPECT_EQ(o, instance);
+    return 0.5f;
+  });
   std::vector<uint32_t> procs;
   Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x71F66, [&](uint32_t o, uint32_t h, uint32_t key) {
     EXPECT_EQ(h, hero);

@@ -59,30 +59,70 @@ class Power18Test : public PowersTest {
     position = Alloc(12);
     memory::Ref<math::Vec3f>(position) = {100.0f, 200.0f, 10.0f};
     memory::Ref<math::Vec3f>(hero + 56) = {100.0f, 200.0f, 10.0f};
-    Fake<Thiscall, uint32_t(uint32_t)>(kP18TestPosition, [this](uint32_t) { return position; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kP18TestHeading, [](uint32_t) { return 0u; });
-    Fake<Thiscall, float(uint32_t)>(kP18TestHeight, [](uint32_t) { return 20.0f; });
-    Fake<Thiscall, float(uint32_t)>(kP18TestRadius, [](uint32_t) { return 6.0f; });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(kP18TestSetPosition, [this](uint32_t, uint32_t p) {
+    // The hero's slots, each asked of the hero.
+    Fake<Thiscall, uint32_t(uint32_t)>(kP18TestPosition, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return position;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP18TestHeading, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return 0u;
+    });
+    Fake<Thiscall, float(uint32_t)>(kP18TestHeight, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return 20.0f;
+    });
+    Fake<Thiscall, float(uint32_t)>(kP18TestRadius, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return 6.0f;
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(kP18TestSetPosition, [this](uint32_t o, uint32_t p) {
+      EXPECT_EQ(o, hero);
       memory::Ref<math::Vec3f>(hero + 56) = memory::Ref<math::Vec3f>(p);
     });
-    Fake<Thiscall, void(uint32_t, float)>(kP18TestSetRadius, [this](uint32_t, float r) { radii.push_back(r); });
-    memory::Store32(hero + 2044, Alloc(4));
-    memory::Store32(memory::Load32(hero + 2044), Table({0, kP18TestCompanion}));
-    Fake<Thiscall, void(uint32_t)>(kP18TestCompanion, [this](uint32_t) { ++companionCalls; });
+    Fake<Thiscall, void(uint32_t, float)>(kP18TestSetRadius, [this](uint32_t o, float r) {
+      EXPECT_EQ(o, hero);
+      radii.push_back(r);
+    });
+    companion = Alloc(4);
+    memory::Store32(hero + 2044, companion);
+    memory::Store32(companion, Table({0, kP18TestCompanion}));
+    Fake<Thiscall, void(uint32_t)>(kP18TestCompanion, [this](uint32_t o) {
+      EXPECT_EQ(o, companion);
+      ++companionCalls;
+    });
+    // The hero's pack and the rush's start and end sounds in it.
+    pack = GiveHeroPack("pack18");
+    startSound = AllocString("start"), endSound = AllocString("end");
+    PlantU32(0x1E4108, startSound);
+    PlantU32(0x1E4110, endSound);
 
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       EXPECT_EQ(size, 600u);
       return instance = AllocFilled(size);
     });
     Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t block) { freed.push_back(block); });
-    for (uint32_t at : {0x7E6EC, 0x883AA}) Fake<Thiscall, void(uint32_t, uint32_t)>(at, [](uint32_t, uint32_t) {});
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t, uint32_t) { return 0u; });
+    FakeActivation(instance);
+    // The models and sounds are found in the hero's pack; its animations are not.
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t from, uint32_t name, uint32_t load) {
+      EXPECT_EQ(from, pack);
+      EXPECT_EQ(load, 1u);
+      if (name == 0x1BEE70) return 0x7603u;
+      if (name == 0x1BEE60) return 0x7604u;
+      if (name == startSound) return 0x7601u;
+      if (name == endSound) return 0x7602u;
+      return 0u;
+    });
     Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x5D91F, [this](uint32_t o, uint32_t low, uint32_t high) {
       EXPECT_EQ(o, hero);
       heroMask = (uint64_t(high) << 32) | low;
     });
-    Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [](uint32_t, uint32_t, float) { return 5; });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t item, uint32_t emitter, float volume) {
+      EXPECT_EQ(emitter, hero);
+      EXPECT_EQ(volume, 1.0f);
+      steps.push_back("play " + std::to_string(item));
+      return 5;
+    });
     Fake<Thiscall, uint32_t(uint32_t, float, float, float, float, float, float, float, float, float, float, float,
                             float, float, float, float, uint32_t, uint32_t)>(
         0x402CD, [this](uint32_t self, float x, float y, float z, float a0, float a1, float a2, float a3, float a4,
@@ -100,8 +140,14 @@ class Power18Test : public PowersTest {
         });
     Fake<Cdecl, void(int32_t)>(0x6C560, [this](int32_t h) { steps.push_back("stop " + std::to_string(h)); });
     Fake<Thiscall, void(uint32_t)>(0x41345, [this](uint32_t e) { steps.push_back("release " + std::to_string(e - instance)); });
-    Fake<Cdecl, uint32_t(uint32_t)>(0x528A8, [](uint32_t) { return 0u; });
-    Fake<Thiscall, void(uint32_t)>(kInstanceDestructAt, [this](uint32_t) { steps.push_back("base"); });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x528A8, [this](uint32_t h) {
+      steps.push_back("links " + std::to_string(h - instance));
+      return 0u;
+    });
+    Fake<Thiscall, void(uint32_t)>(kInstanceDestructAt, [this](uint32_t o) {
+      EXPECT_EQ(o, instance);
+      steps.push_back("base");
+    });
     // UnlinkListNode: out of its list, both links cleared.
     Fake<Cdecl, uint32_t(uint32_t)>(0x50E28, [](uint32_t n) {
       const uint32_t next = memory::Load32(n), prev = memory::Load32(n + 4);
@@ -138,7 +184,7 @@ class Power18Test : public PowersTest {
   }
   Power18Instance& P() { return memory::Ref<Power18Instance>(instance); }
 
-  uint32_t descriptor = 0, instance = 0, position = 0;
+  uint32_t descriptor = 0, instance = 0, position = 0, companion = 0, pack = 0, startSound = 0, endSound = 0;
   int companionCalls = 0;
   bool released = false;
   std::vector<float> radii;
@@ -169,9 +215,14 @@ TEST_F(Power18Test, DescriptorAndInstanceStart) {
   EXPECT_EQ(P().groupsPending, 1);
   EXPECT_EQ(heroMask & 0x20000000, 0x20000000u);
   EXPECT_EQ(effects, (std::vector<uint32_t>{instance + 192, instance + 392}));
+  EXPECT_EQ(P().model, 0x7603u);
+  EXPECT_EQ(P().modelSecond, 0x7604u);
+  EXPECT_EQ(steps, (std::vector<std::string>{"play " + std::to_string(0x7601)}));
   Call<Thiscall, uint32_t(uint32_t, uint8_t)>(kPower18InstanceDeletingDestructorAt, instance, 1);
   EXPECT_EQ(heroMask & 0x20000000, 0u);
-  EXPECT_EQ(steps, (std::vector<std::string>{"stop -1", "release 392", "release 192", "base"}));
+  EXPECT_EQ(steps, (std::vector<std::string>{"play " + std::to_string(0x7601), "stop -1",
+                                             "play " + std::to_string(0x7602), "release 392", "release 192",
+                                             "links 180", "base"}));
   EXPECT_EQ(freed, std::vector<uint32_t>{instance});
 }
 
@@ -239,9 +290,19 @@ class Power18GrabTest : public Power18Test {
     masks[object] = 0;
     motion = Alloc(8);
     memory::Store32(motion, Table({0, 0, 0, 0, kP18TestPush}));
-    Fake<Thiscall, uint32_t(uint32_t)>(kP18TestObjectPosition, [this](uint32_t) { return object + 56; });
-    Fake<Thiscall, float(uint32_t)>(kP18TestObjectHeight, [](uint32_t) { return 30.0f; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kP18TestObjectMotion, [this](uint32_t) { return motion; });
+    // The object's slots, each asked of the object.
+    Fake<Thiscall, uint32_t(uint32_t)>(kP18TestObjectPosition, [this](uint32_t o) {
+      EXPECT_EQ(o, object);
+      return object + 56;
+    });
+    Fake<Thiscall, float(uint32_t)>(kP18TestObjectHeight, [this](uint32_t o) {
+      EXPECT_EQ(o, object);
+      return 30.0f;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP18TestObjectMotion, [this](uint32_t o) {
+      EXPECT_EQ(o, object);
+      return motion;
+    });
     Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kP18TestPush, [this](uint32_t m, uint32_t o, uint32_t v) {
       EXPECT_EQ(m, motion);
       EXPECT_EQ(o, object);
@@ -370,13 +431,20 @@ class Power18DrawTest : public Power18Test {
   void SetUp() override {
     Power18Test::SetUp();
     Create();
+    steps.clear();  // the start's sound
     PlantF32(0x1BEDDC, 1.0f);
     PlantF32(0x1B7F50, 0.5f);
     PlantU32(0x2AFA3C, 0);
     part = Alloc(8);
     memory::Store32(part, Table({0, kP18TestModel}));
-    Fake<Thiscall, uint32_t(uint32_t)>(kP18TestRenderPart, [this](uint32_t) { return part; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kP18TestModel, [](uint32_t) { return 0x6600u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP18TestRenderPart, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return part;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP18TestModel, [this](uint32_t r) {
+      EXPECT_EQ(r, part);
+      return 0x6600u;
+    });
     Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(
         0x56A71, [this](uint32_t model, float x, float y, float z, int32_t, uint32_t pose, int32_t node, uint32_t out,
                         uint32_t dir, float scale) {
@@ -478,7 +546,10 @@ TEST_F(Power18DrawTest, ModelsGrowInFromTheActTimeAndNothingIsDrawnBefore) {
 
 TEST_F(Power18Test, AimAndUnitBallServeOtherPowers) {
   Create();
-  Fake<Thiscall, uint32_t(uint32_t)>(kP18TestHeading, [](uint32_t) { return 0xFFFF4000u; });
+  Fake<Thiscall, uint32_t(uint32_t)>(kP18TestHeading, [this](uint32_t o) {
+    EXPECT_EQ(o, hero);
+    return 0xFFFF4000u;
+  });
   Call<Thiscall, void(uint32_t)>(kPowerAimAlongOwnerFacingAt, instance);
   EXPECT_EQ(P().heading, 0x4000);
   EXPECT_NEAR(P().facing.x, 0.0f, 1e-6f);
@@ -512,7 +583,8 @@ TEST_F(Power18GrabTest, TheRunLoopsItsSoundRumblesAndSwitchesAnimationsWithTheSe
   PlantF32(0x1B4944, 4.0f);
   testing_core::MoveLog moves;
   testing_core::FakeObjectMover(*this, moves);
-  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t name, uint32_t load) {
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t from, uint32_t name, uint32_t load) {
+    EXPECT_EQ(from, pack);
     EXPECT_EQ(load, 1u);
     const std::string n = memory::ReadGuestCString(name, 8);
     return n == "loop" ? 0x7701u : name == 0x1BEE80 ? 0x7702u : name == 0x1BEE4C ? 0x7703u : 0u;
@@ -533,7 +605,10 @@ TEST_F(Power18GrabTest, TheRunLoopsItsSoundRumblesAndSwitchesAnimationsWithTheSe
     calls.push_back("push " + std::to_string(clip) + " " + std::to_string(b) + " " + std::to_string(f));
     return 0u;
   });
-  Fake<Thiscall, uint32_t(uint32_t)>(kP18TestObjectState, [](uint32_t) { return 1u; });
+  Fake<Thiscall, uint32_t(uint32_t)>(kP18TestObjectState, [this](uint32_t o) {
+    EXPECT_EQ(o, object);
+    return 1u;
+  });
   P().actTick = 1000;
   P().loopSound = -1;
   PlantU32(kP18TestTick, 1000);
@@ -588,7 +663,10 @@ TEST_F(Power18GrabTest, TheRunSlowsOrStopsWithASeizedObjectAndKeepsToTheSharedVi
   std::vector<uint32_t> slots(48, 0);
   slots[9] = kP18TestObjectState;
   memory::Store32(object, Table(slots));
-  Fake<Thiscall, uint32_t(uint32_t)>(kP18TestObjectState, [&](uint32_t) { return objectState; });
+  Fake<Thiscall, uint32_t(uint32_t)>(kP18TestObjectState, [&](uint32_t o) {
+    EXPECT_EQ(o, object);
+    return objectState;
+  });
   auto move = [&] { Call<Thiscall, uint32_t(uint32_t)>(kPower18InstanceMoveOwnerAt, instance); };
   move();  // facing x 4 x 0.5 x 60
   P().seizing = 1;

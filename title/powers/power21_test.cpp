@@ -89,8 +89,8 @@ class Power21Test : public PowersTest {
       return instance = AllocFilled(size);
     });
     Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t block) { freed.push_back(block); });
-    for (uint32_t at : {0x7E6EC, 0x883AA}) Fake<Thiscall, void(uint32_t, uint32_t)>(at, [](uint32_t, uint32_t) {});
-    Fake<Thiscall, void(uint32_t)>(kInstanceDestructAt, [](uint32_t) {});
+    FakeActivation(instance);
+    Fake<Thiscall, void(uint32_t)>(kInstanceDestructAt, [this](uint32_t o) { EXPECT_EQ(o, instance); });
   }
   uint32_t Create() {
     return Call<Thiscall, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, int32_t)>(kPower21CreateInstanceAt,

@@ -71,7 +71,11 @@ class Power24Test : public PowerClassFixture {
           pushed.push_back(clip);
           return 0u;
         });
-    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [](uint32_t) { return 20.0f; });
+    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [this](uint32_t clip) {
+      EXPECT_FALSE(pushed.empty());
+      if (!pushed.empty()) EXPECT_EQ(clip, pushed.back()) << "the length of the animation just started";
+      return 20.0f;
+    });
     Fake<Cdecl, uint32_t(uint32_t, float, int32_t)>(0x153A3, [this](uint32_t clip, float t, int32_t kind) {
       EXPECT_EQ(clip, pushed.back());
       EXPECT_EQ(t, 0.625f);
@@ -148,7 +152,10 @@ class Power24Test : public PowerClassFixture {
     memory::Store32(effectTable + 4 * 4, PowerTestEntry(90));
     memory::Store32(effectTable + 4 * 34, PowerTestEntry(91));
     Fake<Thiscall, void(uint32_t, float)>(PowerTestEntry(90), [this](uint32_t, float v) { objectValues.push_back(v); });
-    Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(91), [this](uint32_t) { return motion; });
+    Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(91), [this](uint32_t o) {
+      EXPECT_EQ(memory::Load32(o), effectTable) << "asked of a launched object";
+      return motion;
+    });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(PowerTestEntry(93), [](uint32_t, uint32_t out) {
       memory::Ref<Vec3f>(out) = {1.0f, 2.0f, 3.0f};
       return out;

@@ -74,13 +74,23 @@ class Power25Test : public PowersTest {
     memory::Store32(hero, objectTable);
     memory::Ref<math::Vec3f>(hero + 200) = {1, 2, 3};
     Fake<Thiscall, uint32_t(uint32_t)>(kP25TestPosition, [](uint32_t o) { return o + 200; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kP25TestHeading, [](uint32_t) { return 0u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP25TestHeading, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return 0u;
+    });
     Fake<Thiscall, float(uint32_t)>(kP25TestRadius, [](uint32_t o) {
       EXPECT_EQ(o, core::kNullGameObject);  // asked of the empty handle's null object
       return 6.0f;
     });
-    Fake<Thiscall, float(uint32_t)>(kP25TestHeight, [](uint32_t) { return 4.0f; });
-    Fake<Thiscall, float(uint32_t)>(kP25TestHeightScale, [](uint32_t) { return 3.0f; });
+    // A target's centre height: only targets are asked.
+    Fake<Thiscall, float(uint32_t)>(kP25TestHeight, [this](uint32_t o) {
+      EXPECT_NE(o, hero);
+      return 4.0f;
+    });
+    Fake<Thiscall, float(uint32_t)>(kP25TestHeightScale, [this](uint32_t o) {
+      EXPECT_NE(o, hero);
+      return 3.0f;
+    });
     Fake<Thiscall, void(uint32_t, uint32_t, float, float, float)>(
         kP25TestTurn, [this](uint32_t o, uint32_t zero, float x, float, float) {
           EXPECT_EQ(o, hero);
@@ -89,12 +99,23 @@ class Power25Test : public PowersTest {
         });
     renderPart = Alloc(8);
     memory::Store32(renderPart, Table({0, kP25TestModel}));
-    Fake<Thiscall, uint32_t(uint32_t)>(kP25TestRenderPart, [this](uint32_t) { return renderPart; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kP25TestModel, [](uint32_t) { return 0x6600u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP25TestRenderPart, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return renderPart;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP25TestModel, [this](uint32_t r) {
+      EXPECT_EQ(r, renderPart);
+      return 0x6600u;
+    });
     componentList = Alloc(8);
     memory::Store32(componentList, Table({0, 0, kP25TestFind}));
-    Fake<Thiscall, uint32_t(uint32_t)>(kP25TestList, [this](uint32_t) { return componentList; });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kP25TestFind, [this](uint32_t, uint32_t type) {
+    // The hero's components (every list asked is the hero's).
+    Fake<Thiscall, uint32_t(uint32_t)>(kP25TestList, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return componentList;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kP25TestFind, [this](uint32_t l, uint32_t type) {
+      EXPECT_EQ(l, componentList);
       const auto it = components.find(type);
       return it == components.end() ? 0u : it->second;
     });
@@ -108,11 +129,9 @@ class Power25Test : public PowersTest {
     });
 
     // The power-use state holds the running instance until its destructor detaches it.
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x7E6EC, [](uint32_t, uint32_t) {});
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x883AA, [](uint32_t s, uint32_t o) { memory::Store32(s + 28, o); });
+    FakeActivation(instance);
     Fake<Thiscall, uint32_t(uint32_t)>(0x10476F, [](uint32_t s) { return memory::Load32(s + 28); });
-    Fake<Thiscall, void(uint32_t)>(0x882E6, [](uint32_t) {});
-    Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x69B33, [](uint32_t, int32_t) { return 1u; });
+    FakeOwnerRelease();
     ownBeam = Alloc(kPowerBeamSize);
     memory::Store32(ownBeam, 40);
     for (uint32_t i = 1; i < 5; ++i) memory::StoreF32(ownBeam + 4 * i, float(i) + 0.25f);
@@ -125,8 +144,13 @@ class Power25Test : public PowersTest {
           log.push_back("play " + std::to_string(clip) + " " + std::to_string(flags));
           return 1u;
         });
-    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [this](uint32_t) { return animationLength; });
-    Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t sound, uint32_t, float) {
+    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [this](uint32_t clip) {
+      EXPECT_TRUE(clip == 0x7701 || clip == 0x7702) << "the wind-up's length: " << clip;
+      return animationLength;
+    });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t sound, uint32_t emitter, float volume) {
+      EXPECT_EQ(emitter, hero);
+      EXPECT_EQ(volume, 1.0f);
       log.push_back("sound " + std::to_string(sound));
       return 1;
     });
@@ -420,7 +444,10 @@ TEST_F(Power25Test, TheReplacedComponentIsDestroyedEvenWhenAllocationFails) {
   memory::Store32(old, Table(std::vector<uint32_t>(21, 0)));
   SetSlot(old, 20, kP25TestDelete);
   components[0x1DE0B8] = old;
-  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [](uint32_t) { return 0u; });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [](uint32_t size) {
+    EXPECT_EQ(size, 468u);
+    return 0u;
+  });
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, int32_t)>(kPower25CreateInstanceAt,
                                                                                       descriptor, 2, hero, 0, 0)),
             0u);

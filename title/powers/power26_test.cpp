@@ -83,6 +83,7 @@ class Power26Test : public PowersTest {
     descriptor = kPower26Descriptor;
     Call<Thiscall, uint32_t(uint32_t)>(kPower26ConstructAt, descriptor);
     memory::CopyToGuest(descriptor + 784, "p26", 4);
+    memory::Store8(descriptor + 850, 3);  // the table's hero index, as loading the stats copies it
     SetStat("p26", kEnergyCostStat, 2, 6.0f);
     SetStat("p26", kNamed16Stat, 2, 120.0f);  // 2 a tick to the seized target
     SetStat("p26", kValueBStat, 2, 60.0f);    // 1 a tick to what it touches
@@ -90,9 +91,15 @@ class Power26Test : public PowersTest {
     SetStat("p26", kP26Named01, 2, 10.0f);
     SetStat("p26", kP26Named11, 2, 0.5f);
     Slot().level = 1;
-    Fake<Cdecl, uint8_t(uint8_t, uint32_t, uint32_t, uint32_t)>(0x70FEC, [](uint8_t, uint32_t, uint32_t, uint32_t) {
-      return uint8_t(0);
-    });
+    // The touch damage's chance of its bonus, rolled on the power's table at the level: it fails.
+    Fake<Cdecl, uint8_t(uint8_t, uint32_t, uint32_t, uint32_t)>(
+        0x70FEC, [](uint8_t heroIndex, uint32_t table, uint32_t stat, uint32_t key) {
+          EXPECT_EQ(heroIndex, 3);
+          EXPECT_EQ(memory::ReadGuestCString(table, 20), "p26");
+          EXPECT_EQ(stat, kValueBStat);
+          EXPECT_EQ(memory::ReadGuestCString(key, 20), "level2");
+          return uint8_t(0);
+        });
 
     std::vector<uint32_t> slots(48, 0);
     slots[1] = kP26TestPosition, slots[2] = kP26TestSetHeading, slots[3] = kP26TestHeading, slots[5] = kP26TestRadius,
@@ -104,14 +111,24 @@ class Power26Test : public PowersTest {
     Dress(hero, {0, 0, 10});
     memory::Store32(core::kNullGameObject, objectTable);
     Fake<Thiscall, uint32_t(uint32_t)>(kP26TestPosition, [](uint32_t o) { return o + 200; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kP26TestHeading, [this](uint32_t) { return uint32_t(uint16_t(heading)); });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP26TestHeading, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return uint32_t(uint16_t(heading));
+    });
     Fake<Thiscall, void(uint32_t, int32_t)>(kP26TestSetHeading, [this](uint32_t o, int32_t h) {
       EXPECT_EQ(o, hero);
       heading = int16_t(h);
     });
     Fake<Thiscall, float(uint32_t)>(kP26TestRadius, [](uint32_t o) { return o == core::kNullGameObject ? 6.0f : 8.0f; });
-    Fake<Thiscall, float(uint32_t)>(kP26TestHeight, [](uint32_t) { return 4.0f; });
-    Fake<Thiscall, float(uint32_t)>(kP26TestHeightScale, [](uint32_t) { return 3.0f; });
+    // A target's centre height: only targets are asked.
+    Fake<Thiscall, float(uint32_t)>(kP26TestHeight, [this](uint32_t o) {
+      EXPECT_NE(o, hero);
+      return 4.0f;
+    });
+    Fake<Thiscall, float(uint32_t)>(kP26TestHeightScale, [this](uint32_t o) {
+      EXPECT_NE(o, hero);
+      return 3.0f;
+    });
     Fake<Thiscall, uint32_t(uint32_t)>(kP26TestMotion, [](uint32_t o) { return o + kMotion; });
     Fake<Thiscall, uint32_t(uint32_t)>(kP26TestAiHolder, [](uint32_t o) { return o + kAiHolder; });
     Fake<Thiscall, uint32_t(uint32_t)>(kP26TestContactObject, [](uint32_t o) { return o + kContact; });
@@ -139,8 +156,14 @@ class Power26Test : public PowersTest {
     Fake<Thiscall, uint32_t(uint32_t)>(kP26TestFlags, [](uint32_t m) { return memory::Load32(m - kMotion + kFlags); });
     renderPart = Alloc(8);
     memory::Store32(renderPart, Table({0, kP26TestModel}));
-    Fake<Thiscall, uint32_t(uint32_t)>(kP26TestRenderPart, [this](uint32_t) { return renderPart; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kP26TestModel, [](uint32_t) { return 0x6600u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP26TestRenderPart, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return renderPart;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP26TestModel, [this](uint32_t r) {
+      EXPECT_EQ(r, renderPart);
+      return 0x6600u;
+    });
     componentList = Alloc(8);
     memory::Store32(componentList, Table({0, 0, kP26TestFind}));
     Fake<Thiscall, uint32_t(uint32_t)>(kP26TestList, [this](uint32_t o) { return o == hero ? componentList : targetList; });
@@ -153,11 +176,9 @@ class Power26Test : public PowersTest {
     });
     Fake<Thiscall, void(uint32_t)>(kP26TestEnd, [this](uint32_t o) { ended.push_back(o); });
 
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x7E6EC, [](uint32_t, uint32_t) {});
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x883AA, [](uint32_t s, uint32_t o) { memory::Store32(s + 28, o); });
+    FakeActivation(instance);
     Fake<Thiscall, uint32_t(uint32_t)>(0x10476F, [](uint32_t s) { return memory::Load32(s + 28); });
-    Fake<Thiscall, void(uint32_t)>(0x882E6, [](uint32_t) {});
-    Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x69B33, [](uint32_t, int32_t) { return 1u; });
+    FakeOwnerRelease();
     Fake<Thiscall, uint8_t(uint32_t)>(0x88347, [this](uint32_t s) {
       EXPECT_EQ(s, hero + kHeroPowerUseState);
       return uint8_t(released ? 1 : 0);
@@ -178,7 +199,10 @@ class Power26Test : public PowersTest {
       log.push_back("push " + std::to_string(clip) + " " + std::to_string(flags) + " at " + std::to_string(P().count));
       return 1u;
     });
-    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [](uint32_t) { return 20.0f; });
+    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [](uint32_t clip) {
+      EXPECT_EQ(clip, 0x7710u) << "the wind-up's length";
+      return 20.0f;
+    });
     Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t sound, uint32_t, float) {
       log.push_back("sound " + std::to_string(sound));
       return 77;
@@ -203,8 +227,9 @@ class Power26Test : public PowersTest {
       EXPECT_EQ(radius, P().holdDistance);
       memory::Store32(out, Chain(onCircle));
     });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x5293A, [](uint32_t k, uint32_t list, uint32_t,
-                                                                                uint32_t) {
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x5293A, [this](uint32_t k, uint32_t list,
+                                                                                    uint32_t, uint32_t) {
+      cursor = k;
       memory::Store32(k + 4, memory::Load32(list));
       return 0u;
     });
@@ -212,7 +237,7 @@ class Power26Test : public PowersTest {
       memory::Store32(k + 4, memory::Load32(memory::Load32(k + 4)));
       return 0u;
     });
-    Fake<Thiscall, void(uint32_t)>(0x5299D, [](uint32_t) {});
+    Fake<Thiscall, void(uint32_t)>(0x5299D, [this](uint32_t k) { EXPECT_EQ(k, cursor) << "the cursor begun"; });
     Fake<Cdecl, void(uint32_t)>(0x528A8, [](uint32_t head) { memory::Store32(head, 0); });
     Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(
         0x56A71, [](uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t out, uint32_t, float) {
@@ -297,9 +322,19 @@ class Power26Test : public PowersTest {
       log.push_back("rate " + std::to_string(rate));
       memory::StoreF32(b + kPowerBeamRate, rate);
     });
-    Fake<Thiscall, void(uint32_t)>(0x648D6, [this](uint32_t) { log.push_back("stop beam"); });
-    Fake<Thiscall, void(uint32_t, float, float)>(0x64F23, [](uint32_t, float, float) {});
-    Fake<Thiscall, void(uint32_t, float, float, int32_t)>(0x648DB, [](uint32_t, float, float, int32_t) {});
+    Fake<Thiscall, void(uint32_t)>(0x648D6, [this](uint32_t b) { log.push_back("stop beam " + Beam(b)); });
+    // Beam A's starts: out to the aim (7.5, 8.5) and, at construction, kind 3 (10, 4.5, 0).
+    Fake<Thiscall, void(uint32_t, float, float)>(0x64F23, [this](uint32_t b, float a, float second) {
+      EXPECT_EQ(b, instance + 100);
+      EXPECT_EQ(a, 7.5f);
+      EXPECT_EQ(second, 8.5f);
+    });
+    Fake<Thiscall, void(uint32_t, float, float, int32_t)>(0x648DB, [this](uint32_t b, float a, float second, int32_t n) {
+      EXPECT_EQ(b, instance + 100);
+      EXPECT_EQ(a, 10.0f);
+      EXPECT_EQ(second, 4.5f);
+      EXPECT_EQ(n, 0);
+    });
     Fake<Thiscall, void(uint32_t, float, uint32_t, uint32_t)>(0x65039, [this](uint32_t b, float rate, uint32_t,
                                                                              uint32_t) {
       log.push_back("kind4 " + std::to_string(rate));
@@ -309,10 +344,17 @@ class Power26Test : public PowersTest {
     Fake<Thiscall, void(uint32_t, int32_t)>(0x67016, [this](uint32_t, int32_t n) {
       log.push_back("points " + std::to_string(n));
     });
-    Fake<Thiscall, void(uint32_t)>(0x64C0A, [](uint32_t) {});
-    Fake<Thiscall, void(uint32_t, uint32_t, float)>(0x67B52, [](uint32_t, uint32_t, float) {});
-    Fake<Thiscall, void(uint32_t, uint32_t, int32_t, float)>(0x66318, [this](uint32_t b, uint32_t, int32_t, float) {
-      draws.push_back(b == ownBeam ? "own" : b == instance + 100 ? "A" : b == instance + 228 ? "B" : "C");
+    Fake<Thiscall, void(uint32_t)>(0x64C0A, [this](uint32_t b) { log.push_back("release " + Beam(b)); });
+    Fake<Thiscall, void(uint32_t, uint32_t, float)>(0x67B52, [this](uint32_t b, uint32_t, float step) {
+      EXPECT_NE(Beam(b), "?");
+      EXPECT_EQ(step, 1.0f / 60.0f);
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t, int32_t, float)>(0x66318, [this](uint32_t b, uint32_t colour, int32_t one,
+                                                                            float f) {
+      EXPECT_EQ(colour, 0xFF00AA55u);
+      EXPECT_EQ(one, 1);
+      EXPECT_EQ(f, 1.0f);
+      draws.push_back(Beam(b));
     });
   }
 
@@ -374,8 +416,12 @@ class Power26Test : public PowersTest {
     return target;
   }
 
+  std::string Beam(uint32_t b) const {
+    return b == ownBeam ? "own" : b == instance + 100 ? "A" : b == instance + 228 ? "B" : b == instance + 356 ? "C" : "?";
+  }
+
   uint32_t descriptor = 0, instance = 0, renderPart = 0, componentList = 0, targetList = 0, objectTable = 0;
-  uint32_t ownBeam = 0, pad = 0, target = 0;
+  uint32_t ownBeam = 0, pad = 0, target = 0, cursor = 0;
   int16_t heading = 0;
   bool released = false;
   std::map<uint32_t, uint32_t> components, targetComponents;
@@ -434,7 +480,7 @@ TEST_F(Power26Test, AShieldedTargetIsNotSeizedAndTheFirstSwingEnds) {
   Create();
   for (int i = 0; i < 18; ++i) Update();
   EXPECT_EQ(P().target, 0u);
-  EXPECT_NE(std::find(log.begin(), log.end(), "stop beam"), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), "stop beam A"), log.end());
   EXPECT_NE(std::find(log.begin(), log.end(), "kind4 3.000000"), log.end());  // the null object's 6 x 0.5
   EXPECT_TRUE(ended.empty());
   Update();
@@ -565,7 +611,7 @@ TEST_F(Power26Test, TheDestructorLetsTheTargetGoAndGivesTheBeamBack) {
   EXPECT_EQ(memory::Load32(target + kFlags), 1u);  // fast, no longer held
   EXPECT_EQ(memory::Load32(target + kContact + 4), 0u);
   EXPECT_EQ(masks[target] >> 32, 0x10u);
-  EXPECT_EQ(log, (std::vector<std::string>{"ai clear 32", "stop 77"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"ai clear 32", "stop 77", "release C", "release B", "release A"}));
   // A release exactly at the fast speed (6, with the lift 4) leaves the flag alone.
   Seize();
   memory::Ref<math::Vec3f>(target + kVelocity) = {6, 0, -4};

@@ -38,8 +38,14 @@ class Power27Test : public PowerClassFixture {
     const uint32_t part = Alloc(16);
     memory::Store32(part, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0, PowerTestEntry(64), PowerTestEntry(65)}));
     memory::Store32(hero + power_testing::kObjRenderPart, part);
-    Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(64), [](uint32_t) { return 0x11223344u; });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(PowerTestEntry(65), [this](uint32_t, uint32_t v) { colours.push_back(v); });
+    Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(64), [part](uint32_t r) {
+      EXPECT_EQ(r, part);
+      return 0x11223344u;
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(PowerTestEntry(65), [this, part](uint32_t r, uint32_t v) {
+      EXPECT_EQ(r, part);
+      colours.push_back(v);
+    });
     memory::Store32(hero + power_testing::kObjList, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, PowerTestEntry(62)}));
     Fake<Thiscall, void(uint32_t, float)>(PowerTestEntry(62), [this](uint32_t, float v) { values.push_back(v); });
     SetStat(0x932C4, 1.75f);
@@ -52,7 +58,11 @@ class Power27Test : public PowerClassFixture {
           played.push_back(clip);
           return 0u;
         });
-    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [](uint32_t) { return 20.0f; });
+    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [this](uint32_t clip) {
+      EXPECT_FALSE(played.empty());
+      if (!played.empty()) EXPECT_EQ(clip, played.back()) << "the length of the animation just started";
+      return 20.0f;
+    });
     Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t item, uint32_t, float) {
       loops.push_back(item);
       return loopHandle;

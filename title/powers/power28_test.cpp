@@ -105,19 +105,25 @@ TEST_F(Power28Test, TheProjectileDestructorFreesThePowerAndTheOwnersRenderPart) 
     for (uint32_t i = 0; i < 9; ++i) memory::Store32(u + 4 * i, partSlots[i]);
     memory::Store32(part, u);
   }
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0FD100, [&](uint32_t) { return part; });
-  Fake<Thiscall, void(uint32_t, int32_t)>(0x0FD110, [&](uint32_t, int32_t m) { calls.push_back("mode " + std::to_string(m)); });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0FD100, [&](uint32_t o) {
+    EXPECT_EQ(o, owner);
+    return part;
+  });
+  Fake<Thiscall, void(uint32_t, int32_t)>(0x0FD110, [&](uint32_t r, int32_t m) {
+    EXPECT_EQ(r, part);
+    calls.push_back("mode " + std::to_string(m));
+  });
   Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0x61EF6, [](uint32_t h, uint32_t o) { return memory::Load32(h) == o; });
   Fake<Cdecl, uint32_t(uint32_t)>(0xCE880, [](uint32_t h) { return memory::Load32(h); });
   Fake<Cdecl, void(int32_t)>(0x6C560, [&](int32_t h) { calls.push_back("stop " + std::to_string(h)); });
   Fake<Cdecl, void(uint32_t)>(0x5EC39, [&](uint32_t t) { calls.push_back("trail " + std::to_string(t)); });
   Fake<Cdecl, void(uint32_t)>(0x528A8, [&](uint32_t h) { calls.push_back("links " + std::to_string(h - p)); });
-  Fake<Thiscall, void(uint32_t)>(0x1039B8, [&](uint32_t) { calls.push_back("member"); });
+  Fake<Thiscall, void(uint32_t)>(0x1039B8, [&](uint32_t m) { calls.push_back("member " + std::to_string(m - p)); });
   Fake<Thiscall, void(uint32_t)>(0x5D7EA, [&](uint32_t o) {
     EXPECT_EQ(memory::Load32(o), 0x1BF5ACu);
     calls.push_back("object");
   });
-  Fake<Cdecl, void(uint32_t)>(0x558D4, [&](uint32_t) { calls.push_back("free"); });
+  Fake<Cdecl, void(uint32_t)>(0x558D4, [&](uint32_t block) { calls.push_back(block == p ? "free" : "free another"); });
   for (bool withOwner : {true, false}) {
     calls.clear();
     Power28LiveProjectile = p;
@@ -128,7 +134,7 @@ TEST_F(Power28Test, TheProjectileDestructorFreesThePowerAndTheOwnersRenderPart) 
     EXPECT_EQ(Power28LiveProjectile, 0u);
     std::vector<std::string> expected;
     if (withOwner) expected = {"mode 0", "stop 5"};
-    for (const char* k : {"trail 119", "links 204", "links 152", "links 124", "member", "links 88", "object", "free"})
+    for (const char* k : {"trail 119", "links 204", "links 152", "links 124", "member 92", "links 88", "object", "free"})
       expected.push_back(k);
     EXPECT_EQ(calls, expected) << withOwner;
   }
@@ -146,7 +152,10 @@ TEST_F(Power28Test, ATrailStepLiesAcrossTheDirection) {
   memory::Store32(p + 156, 0x99);
   memory::Ref<math::Vec3f>(d) = {0.6f, 0.8f, 0};
   Fake<Thiscall, uint32_t(uint32_t)>(0x0FD200, [](uint32_t o) { return o + 100; });
-  Fake<Thiscall, float(uint32_t)>(0x0FD210, [](uint32_t) { return 5.0f; });
+  Fake<Thiscall, float(uint32_t)>(0x0FD210, [p](uint32_t o) {
+    EXPECT_EQ(o, p);
+    return 5.0f;
+  });
   std::vector<float> got;
   Fake<Cdecl, void(uint32_t, float, float, float, float, float, float, float)>(
       0x610A2, [&](uint32_t trail, float ax, float ay, float az, float bx, float by, float bz, float w) {
@@ -192,9 +201,15 @@ TEST_F(Power28Test, TheLaunchedProjectileTakesItsFieldsTrailAndHeldSound) {
         memory::Ref<math::Vec3f>(o + 100) = {x, y, z};
         return o;
       });
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0FD300, [](uint32_t) { return 0x1234u; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0FD300, [owner](uint32_t o) {
+    EXPECT_EQ(o, owner);
+    return 0x1234u;
+  });
   Fake<Thiscall, uint32_t(uint32_t)>(0x0FD310, [](uint32_t o) { return o + 100; });
-  Fake<Thiscall, float(uint32_t)>(0x0FD320, [](uint32_t) { return 2.0f; });
+  Fake<Thiscall, float(uint32_t)>(0x0FD320, [p](uint32_t o) {
+    EXPECT_EQ(o, p);
+    return 2.0f;
+  });
   Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x13C94, [&](uint32_t h, uint32_t t) {
     note("own " + std::to_string(h - p) + " " + std::to_string(t == owner));
     memory::Store32(h, t);
@@ -320,18 +335,41 @@ class Power28UseTest : public testing_powers::PowersTest {
     memory::Store32(hero, Table(slots));
     memory::Ref<math::Vec3f>(hero + 200) = {1, 2, 3};
     Fake<Thiscall, uint32_t(uint32_t)>(kP28TestPosition, [](uint32_t o) { return o + 200; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kP28TestHeading, [](uint32_t) { return 0x4000u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP28TestHeading, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return 0x4000u;
+    });
     const uint32_t part = Alloc(64);
     memory::Store32(part, Table({0, kP28TestModel, 0, 0, 0, 0, 0, 0, kP28TestMode}));
-    Fake<Thiscall, uint32_t(uint32_t)>(kP28TestRenderPart, [part](uint32_t) { return part; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kP28TestModel, [](uint32_t) { return 0x6600u; });
-    Fake<Thiscall, void(uint32_t, int32_t)>(kP28TestMode, [this](uint32_t, int32_t m) { log.push_back("mode " + std::to_string(m)); });
-    Fake<Thiscall, void(uint32_t)>(kP28TestEnd, [this](uint32_t) { ends.push_back(state::GameTick); });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x7E6EC, [](uint32_t, uint32_t) {});
+    Fake<Thiscall, uint32_t(uint32_t)>(kP28TestRenderPart, [this, part](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return part;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP28TestModel, [part](uint32_t r) {
+      EXPECT_EQ(r, part);
+      return 0x6600u;
+    });
+    Fake<Thiscall, void(uint32_t, int32_t)>(kP28TestMode, [this, part](uint32_t r, int32_t m) {
+      EXPECT_EQ(r, part);
+      log.push_back("mode " + std::to_string(m));
+    });
+    Fake<Thiscall, void(uint32_t)>(kP28TestEnd, [this](uint32_t self) {
+      EXPECT_EQ(self, instance);
+      ends.push_back(state::GameTick);
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x7E6EC, [this](uint32_t o, uint32_t object) {
+      EXPECT_EQ(o, hero);  // the instance attached to its hero
+      EXPECT_EQ(object, instance);
+    });
     Fake<Thiscall, void(uint32_t, uint32_t)>(0x883AA, [](uint32_t s, uint32_t o) { memory::Store32(s + 28, o); });
     Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, int32_t, float, uint32_t, uint32_t)>(
         kPlayOwnerAnimationByNameAt,
-        [this](uint32_t, uint32_t, uint32_t, int32_t, float, uint32_t, uint32_t) { return frames; });
+        [this](uint32_t o, uint32_t name, uint32_t second, int32_t, float, uint32_t flags, uint32_t) {
+          // The throw animation of the hero, by its two names, with the flags 0x802.
+          EXPECT_EQ(o, hero);
+          EXPECT_EQ((std::vector<uint32_t>{name, second, flags}), (std::vector<uint32_t>{0x1BF4D4, 0x1BF4C4, 0x802}));
+          return frames;
+        });
     Fake<Cdecl, uint32_t(uint32_t, float, float, float, uint32_t, uint8_t, uint32_t, uint32_t, uint32_t)>(
         kFindTargetInRangeAt, [this](uint32_t, float, float range, float, uint32_t, uint8_t turn, uint32_t,
                                      uint32_t selection, uint32_t) {
@@ -363,7 +401,10 @@ class Power28UseTest : public testing_powers::PowersTest {
       return out;
     });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t, uint32_t out) { return out; });
-    Fake<Thiscall, float(uint32_t)>(kInstanceRandomFloatAt, [this](uint32_t) { return draws.at(drawn++); });
+    Fake<Thiscall, float(uint32_t)>(kInstanceRandomFloatAt, [this](uint32_t self) {
+      EXPECT_EQ(self, instance);
+      return draws.at(drawn++);
+    });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t item, uint32_t) { return item; });
     Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t sound, uint32_t, float) {
       log.push_back("sound " + std::to_string(sound));
@@ -464,10 +505,23 @@ class Power28FlightTest : public testing_guest::GuestTest {
     memory::Store32(part, Table({0, 0x0FD403, 0, 0, 0, 0, 0, 0, 0x0FD404}));
     memory::Ref<math::Vec3f>(owner + 200) = {0, 0, 0};
     Fake<Thiscall, uint32_t(uint32_t)>(0x0FD400, [](uint32_t o) { return o + 200; });
-    Fake<Thiscall, uint32_t(uint32_t)>(0x0FD401, [](uint32_t) { return 0u; });
-    Fake<Thiscall, uint32_t(uint32_t)>(0x0FD402, [part](uint32_t) { return part; });
-    Fake<Thiscall, uint32_t(uint32_t)>(0x0FD403, [](uint32_t) { return 0x6600u; });
-    Fake<Thiscall, void(uint32_t, int32_t)>(0x0FD404, [this](uint32_t, int32_t m) { Note("mode " + std::to_string(m)); });
+    // The owner's heading and render part, and the part's model and mode, each asked of its object.
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0FD401, [this](uint32_t o) {
+      EXPECT_EQ(o, owner);
+      return 0u;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0FD402, [this, part](uint32_t o) {
+      EXPECT_EQ(o, owner);
+      return part;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0FD403, [part](uint32_t r) {
+      EXPECT_EQ(r, part);
+      return 0x6600u;
+    });
+    Fake<Thiscall, void(uint32_t, int32_t)>(0x0FD404, [this, part](uint32_t r, int32_t m) {
+      EXPECT_EQ(r, part);
+      Note("mode " + std::to_string(m));
+    });
     const uint32_t table = 0x1BF5AC;
     PlantU32(table + 0, 0x0FD410), PlantU32(table + 4, 0x0FD411), PlantU32(table + 8, 0x0FD412);
     PlantU32(table + 12, 0x0FD413), PlantU32(table + 20, 0x0FD414);
@@ -476,13 +530,25 @@ class Power28FlightTest : public testing_guest::GuestTest {
       Note("place " + std::to_string(int(memory::Ref<math::Vec3f>(at).x)));
     });
     Fake<Thiscall, uint32_t(uint32_t)>(0x0FD411, [](uint32_t o) { return o + 100; });
-    Fake<Thiscall, void(uint32_t, int32_t)>(0x0FD412, [this](uint32_t, int32_t h) { heading = h; });
-    Fake<Thiscall, uint32_t(uint32_t)>(0x0FD413, [this](uint32_t) { return uint32_t(int16_t(heading)); });
-    Fake<Thiscall, float(uint32_t)>(0x0FD414, [](uint32_t) { return 1.0f; });
+    Fake<Thiscall, void(uint32_t, int32_t)>(0x0FD412, [this](uint32_t o, int32_t h) {
+      EXPECT_EQ(o, p);
+      heading = h;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0FD413, [this](uint32_t o) {
+      EXPECT_EQ(o, p);
+      return uint32_t(int16_t(heading));
+    });
+    Fake<Thiscall, float(uint32_t)>(0x0FD414, [this](uint32_t o) {
+      EXPECT_EQ(o, p);
+      return 1.0f;
+    });
     Fake<Cdecl, uint32_t(uint32_t)>(0xCE880, [](uint32_t h) { return memory::Load32(h); });
     Fake<Cdecl, void(uint32_t, uint32_t)>(0xD0246, [](uint32_t h, uint32_t t) { memory::Store32(h, t); });
     Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0x61EF6, [](uint32_t h, uint32_t o) { return memory::Load32(h) == o; });
-    Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [](uint32_t) { return uint64_t(0x80000000u); });
+    Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [this](uint32_t o) {
+      EXPECT_TRUE(o == owner || o == memory::Load32(p + 152)) << "the state of the owner or the target";
+      return uint64_t(0x80000000u);
+    });
     Fake<Cdecl, void(uint32_t)>(0x5AA98, [this](uint32_t o) { Note("retire " + std::to_string(o == p)); });
     Fake<Cdecl, int32_t()>(0x4A93B, [] { return -1; });
     Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(
@@ -502,9 +568,19 @@ class Power28FlightTest : public testing_guest::GuestTest {
       return out;
     });
     Fake<Cdecl, void(uint32_t, float, float, float, float, float, float, float)>(
-        0x610A2, [](uint32_t, float, float, float, float, float, float, float) {});
-    Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
-    Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
+        0x610A2, [this](uint32_t trail, float, float, float, float, float, float, float weight) {
+          EXPECT_EQ(trail, memory::Load32(p + 156));
+          EXPECT_EQ(weight, 1.0f);
+        });
+    // The launch heading's cosine and sine (the launch heading is 0 here).
+    Fake<Cdecl, double(int32_t)>(0x3748B, [this](int32_t a) {
+      EXPECT_EQ(a, int16_t(memory::Load16(p + 184)));
+      return 1.0;
+    });
+    Fake<Cdecl, double(int32_t)>(0x37520, [this](int32_t a) {
+      EXPECT_EQ(a, int16_t(memory::Load16(p + 184)));
+      return 0.0;
+    });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t item, uint32_t) { return item; });
     Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t sound, uint32_t, float) {
       Note("sound " + std::to_string(sound));
@@ -525,10 +601,18 @@ class Power28FlightTest : public testing_guest::GuestTest {
           at = {at.x + dx, at.y + dy, at.z + dz};
           return floor.empty() ? 0u : [this] { const uint32_t r = floor.front(); floor.erase(floor.begin()); return r; }();
         });
-    Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.75; });
-    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [](uint32_t) { return 0x1235; });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5A119, [](uint32_t, uint32_t out) {
-      memory::Ref<math::Vec3f>(out) = {0.5f, 0.25f, 0.125f};
+    // The projectile's own generator: the next value of each list, the last one kept.
+    Fake<Thiscall, double(uint32_t)>(0x5A07F, [this](uint32_t o) {
+      EXPECT_EQ(o, p);
+      return Next(floats);
+    });
+    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t o) {
+      EXPECT_EQ(o, p);
+      return int32_t(Next(words));
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5A119, [this](uint32_t o, uint32_t out) {
+      EXPECT_EQ(o, p);
+      memory::Ref<math::Vec3f>(out) = Next(points);
       return out;
     });
     Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t def, uint32_t, uint32_t, float) {
@@ -547,6 +631,12 @@ class Power28FlightTest : public testing_guest::GuestTest {
     return t;
   }
   void Note(const std::string& s) { log.push_back(std::to_string(updates) + " " + s); }
+  template <class T>
+  static T Next(std::vector<T>& values) {
+    const T v = values.front();
+    if (values.size() > 1) values.erase(values.begin());
+    return v;
+  }
   void Run(int32_t n) {
     for (int32_t i = 0; i < n; ++i) {
       ++updates;
@@ -558,6 +648,9 @@ class Power28FlightTest : public testing_guest::GuestTest {
   uint32_t p = 0, owner = 0;
   int32_t updates = 0, heading = 0;
   std::vector<uint32_t> floor;
+  std::vector<double> floats{0.75};
+  std::vector<uint32_t> words{0x1235};
+  std::vector<math::Vec3f> points{{0.5f, 0.25f, 0.125f}};
   std::vector<std::pair<float, uint32_t>> searches;
   std::vector<std::string> log;
 };
@@ -622,8 +715,21 @@ TEST_F(Power28FlightTest, TouchingItsTargetMarksStrikesAndDropsIt) {
     return uint8_t(1);
   });
   Fake<Cdecl, bool(uint32_t, uint32_t)>(0x8F5D3, [](uint32_t o, uint32_t h) { return memory::Load32(h) == o; });
-  Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0x71E94, [](uint32_t, uint32_t) { return uint8_t(0); });
-  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x71F66, [](uint32_t, uint32_t, uint32_t) {});
+  // The owner's roll and proc, both by the power's name; the proc on the target.
+  std::vector<std::string> powerCalls;
+  Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0x71E94, [&](uint32_t o, uint32_t name) {
+    powerCalls.push_back("roll " + std::to_string(o == owner) + " " + std::to_string(name));
+    return uint8_t(0);
+  });
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x71F66, [&](uint32_t t, uint32_t o, uint32_t name) {
+    powerCalls.push_back("proc " + std::to_string(t == target) + " " + std::to_string(o == owner) + " " +
+                         std::to_string(name));
+  });
+  // Each sprite's phase and offset from its own draws: words 0x1235, 0x1236, 0x1237; the second
+  // and third sprites' points and fractions in turn; the damage's chance drawn last.
+  words = {0x1235, 0x1236, 0x1237};
+  points = {{0.5f, 0.25f, 0.125f}, {0.25f, -0.5f, 0.75f}};
+  floats = {0.75, 0.5, 0.875};
   std::vector<std::string> blows;
   Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
       0x48E4A, [&](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t amountOut,
@@ -641,10 +747,13 @@ TEST_F(Power28FlightTest, TouchingItsTargetMarksStrikesAndDropsIt) {
   EXPECT_TRUE(sprites.empty() && blows.empty());
   EXPECT_EQ(memory::Load32(p + 152), target);
   touch(2, target);
-  // the second and third at the position + (0.5, 0.25, 0.125) x 0.25 x 0.75; phase 0x1235 mod 30
-  const std::string near = "400.093750 0.046875 0.023438 11";
-  EXPECT_EQ(sprites, (std::vector<std::string>{"400.000000 0.000000 0.000000 11", near, near}));
+  // the second at the position + (0.5, 0.25, 0.125) x 0.25 x 0.75, the third + (0.25, -0.5,
+  // 0.75) x 0.25 x 0.5; phases 0x1235, 0x1236 and 0x1237 mod 30
+  EXPECT_EQ(sprites, (std::vector<std::string>{"400.000000 0.000000 0.000000 11", "400.093750 0.046875 0.023438 12",
+                                               "400.031250 -0.062500 0.093750 13"}));
   EXPECT_EQ(blows, (std::vector<std::string>{"1 12.500000 12.500000 " + std::to_string(0x8000480)}));
+  EXPECT_EQ(powerCalls, (std::vector<std::string>{"roll 1 " + std::to_string(0x1BF4BC),
+                                                  "proc 1 1 " + std::to_string(0x1BF4BC)}));
   EXPECT_EQ(memory::Load32(p + 152), 0u);
   EXPECT_EQ(memory::Load32(p + 172), 7000u);
   EXPECT_EQ(memory::Load8(p + 165), 1);

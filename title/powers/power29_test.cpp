@@ -45,20 +45,41 @@ class Power29Test : public PowersTest {
     memory::Store32(hero, Table(heroSlots));
     position = Alloc(12);
     memory::Ref<math::Vec3f>(position) = {100.0f, 200.0f, 7.0f};
-    Fake<Thiscall, uint32_t(uint32_t)>(kP29TestPosition, [this](uint32_t) { return position; });
-    memory::Store32(hero + 2044, Alloc(4));
-    memory::Store32(memory::Load32(hero + 2044), Table({0, kP29TestCompanion}));
-    Fake<Thiscall, void(uint32_t)>(kP29TestCompanion, [](uint32_t) {});
+    Fake<Thiscall, uint32_t(uint32_t)>(kP29TestPosition, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return position;
+    });
+    const uint32_t companion = Alloc(4);
+    memory::Store32(hero + 2044, companion);
+    memory::Store32(companion, Table({0, kP29TestCompanion}));
+    Fake<Thiscall, void(uint32_t)>(kP29TestCompanion, [companion](uint32_t o) { EXPECT_EQ(o, companion); });
     list = Alloc(4);
     memory::Store32(list, Table({0, 0, kP29TestFind}));
-    Fake<Thiscall, uint32_t(uint32_t)>(kP29TestList, [this](uint32_t) { return list; });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kP29TestFind, [this](uint32_t, uint32_t type) {
+    Fake<Thiscall, uint32_t(uint32_t)>(kP29TestList, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return list;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kP29TestFind, [this](uint32_t l, uint32_t type) {
+      EXPECT_EQ(l, list);
       EXPECT_EQ(type, 0x1E3AE8u);
       return carried;
     });
-    memory::Store32(hero + 608, Alloc(4));
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t, uint32_t) { return 0x5150u; });
-    Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [](uint32_t, uint32_t, float) { return 1; });
+    // The models and the start sound (the name the word at 0x1E41D0 points to) from the hero's pack.
+    const uint32_t pack = GiveHeroPack("pack29"), sound = AllocString("start");
+    PlantU32(0x1E41D0, sound);
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [=](uint32_t from, uint32_t name, uint32_t load) {
+      EXPECT_EQ(from, pack);
+      EXPECT_EQ(load, 1u);
+      EXPECT_TRUE(name == 0x1BDD18 || name == 0x1BDD0C || name == sound) << name;
+      return 0x5150u;
+    });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t item, uint32_t emitter, float volume) {
+      EXPECT_EQ(item, 0x5150u);
+      EXPECT_EQ(emitter, hero);
+      EXPECT_EQ(volume, 1.0f);
+      ++sounds;
+      return 1;
+    });
     Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, int32_t, float, uint32_t, uint32_t)>(
         kPlayOwnerAnimationByNameAt,
         [this](uint32_t, uint32_t alt, uint32_t name, int32_t mode, float blend, uint32_t flags, uint32_t) {
@@ -106,8 +127,8 @@ class Power29Test : public PowersTest {
       return instance = AllocFilled(size);
     });
     Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t block) { freed.push_back(block); });
-    for (uint32_t at : {0x7E6EC, 0x883AA}) Fake<Thiscall, void(uint32_t, uint32_t)>(at, [](uint32_t, uint32_t) {});
-    Fake<Thiscall, void(uint32_t)>(kInstanceDestructAt, [](uint32_t) {});
+    FakeActivation(instance);
+    Fake<Thiscall, void(uint32_t)>(kInstanceDestructAt, [this](uint32_t o) { EXPECT_EQ(o, instance); });
   }
   float reachSeen() { return instance ? memory::Ref<Power29Instance>(instance).reach : 0.0f; }
   void Create() {
@@ -122,6 +143,7 @@ class Power29Test : public PowersTest {
   Power29Instance& P() { return memory::Ref<Power29Instance>(instance); }
 
   uint32_t descriptor = 0, instance = 0, position = 0, list = 0, pad = 0, carried = 0;
+  int sounds = 0;
   int32_t animationLength = 30;
   bool blocked = false;
   std::vector<float> fires;
@@ -149,6 +171,7 @@ TEST_F(Power29Test, DescriptorRefusesWhileTheHeroCarriesTheComponent) {
 
 TEST_F(Power29Test, ReleaseOnTheFirstUpdateFiresAtTheInitialReach) {
   Create();
+  EXPECT_EQ(sounds, 1) << "the start sound";
   EXPECT_EQ(P().base.kind, 7);
   EXPECT_EQ(P().countdown, 30);
   EXPECT_EQ(P().reach, 20.0f);

@@ -59,24 +59,35 @@ class Power32Test : public PowersTest {
     objectTable = Table(slots);
     memory::Store32(hero, objectTable);
     Fake<Thiscall, uint32_t(uint32_t)>(kP32TestPosition, [](uint32_t o) { return o + 200; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kP32TestHeading, [](uint32_t) { return 0x1234u; });
-    Fake<Thiscall, float(uint32_t)>(kP32TestRadius, [](uint32_t) { return 4.0f; });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP32TestHeading, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return 0x1234u;
+    });
+    // The strike ray's length comes from the hero's slot 5.
+    Fake<Thiscall, float(uint32_t)>(kP32TestRadius, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return 4.0f;
+    });
     const uint32_t list = Alloc(8);
     memory::Store32(list, Table({0, 0, kP32TestFind}));
     Fake<Thiscall, uint32_t(uint32_t)>(kP32TestList, [list](uint32_t) { return list; });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kP32TestFind, [](uint32_t, uint32_t) { return 0u; });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kP32TestFind, [list](uint32_t l, uint32_t) {
+      EXPECT_EQ(l, list);
+      return 0u;
+    });
     Fake<Thiscall, uint32_t(uint32_t)>(kP32TestPair, [](uint32_t o) { return o + 100; });
     Fake<Thiscall, float(uint32_t)>(kP32TestValue, [](uint32_t p) { return memory::LoadF32(p + 8); });
     Fake<Thiscall, void(uint32_t)>(kP32TestEnd, [this](uint32_t o) {
       EXPECT_EQ(o, instance);
       ends.push_back(state::GameTick);
     });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x7E6EC, [](uint32_t, uint32_t) {});
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x883AA, [](uint32_t s, uint32_t o) { memory::Store32(s + 28, o); });
+    FakeActivation(instance);
     Fake<Thiscall, uint32_t(uint32_t)>(0x10476F, [](uint32_t s) { return memory::Load32(s + 28); });
-    Fake<Thiscall, void(uint32_t)>(0x882E6, [](uint32_t) {});
-    Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x69B33, [](uint32_t, int32_t) { return 1u; });
-    Fake<Thiscall, uint8_t(uint32_t)>(0x88347, [this](uint32_t) { return uint8_t(released ? 1 : 0); });
+    FakeOwnerRelease();
+    Fake<Thiscall, uint8_t(uint32_t)>(0x88347, [this](uint32_t state) {
+      EXPECT_EQ(state, hero + kHeroPowerUseState);
+      return uint8_t(released ? 1 : 0);
+    });
     Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, int32_t, float, uint32_t, uint32_t)>(
         kPlayOwnerAnimationByNameAt, [this](uint32_t o, uint32_t alt, uint32_t, int32_t mode, float rate,
                                             uint32_t flags, uint32_t out) {
@@ -86,7 +97,10 @@ class Power32Test : public PowersTest {
           log.push_back("animation " + std::to_string(alt) + " " + std::to_string(mode) + " " + std::to_string(flags));
           return 20;
         });
-    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [](uint32_t) { return 20.0f; });
+    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [this](uint32_t clip) {
+      EXPECT_EQ(clip, memory::Load32(instance + 64)) << "the animation the power keeps";
+      return 20.0f;
+    });
     Fake<Cdecl, uint32_t(uint32_t, float, int32_t)>(0x153A3, [this](uint32_t clip, float time, int32_t kind) {
       EXPECT_EQ(kind, 3);
       log.push_back("mark " + std::to_string(clip) + " " + std::to_string(time));
@@ -100,7 +114,9 @@ class Power32Test : public PowersTest {
         });
     Fake<Cdecl, void(uint32_t, uint32_t)>(0x1541D, [this](uint32_t, uint32_t h) { log.push_back("clear " + std::to_string(h)); });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t item, uint32_t) { return item; });
-    Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t sound, uint32_t, float) {
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t sound, uint32_t emitter, float volume) {
+      EXPECT_EQ(emitter, hero);
+      EXPECT_EQ(volume, 1.0f);
       log.push_back("sound " + std::to_string(sound));
       return 55;
     });
@@ -139,7 +155,11 @@ class Power32Test : public PowersTest {
       memory::Store32(out, next);
     });
     Fake<Cdecl, void(uint32_t)>(0x528A8, [](uint32_t head) { memory::Store32(head, 0); });
-    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x71F66, [](uint32_t, uint32_t, uint32_t) {});
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x71F66, [this](uint32_t target, uint32_t o, uint32_t name) {
+      EXPECT_EQ(o, hero);
+      EXPECT_EQ(name, descriptor + 260);
+      procs.push_back(target);
+    });
     Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
         0x48E4A, [this](uint32_t target, uint32_t attacker, float low, float high, uint32_t kind, uint32_t,
                         uint32_t amountOut, uint32_t resultOut, uint32_t impulse) {
@@ -179,6 +199,7 @@ class Power32Test : public PowersTest {
   bool released = false;
   std::vector<uint32_t> hit;
   std::vector<int32_t> ends;
+  std::vector<uint32_t> procs;
   std::vector<std::string> log;
 };
 
@@ -228,6 +249,7 @@ TEST_F(Power32Test, ComboStrikesRenewTheMarkerAndBurstOnlyWhereDamageChangedTheV
   EXPECT_EQ(log, (std::vector<std::string>{"mark " + std::to_string(0x1BF3A9) + " 2.000000",
                                            "damage 10.000000 15.000000 " + std::to_string(0x8000001),
                                            "damage 10.000000 15.000000 " + std::to_string(0x8000001), "burst 3 0 0"}));
+  EXPECT_EQ(procs, (std::vector<uint32_t>{a, b}));
   // the trails are renewed one loop after the switch
   log.clear();
   Tick(1059);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -49,9 +50,11 @@ class Power33Test : public PowersTest {
     Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x5D91F, [this](uint32_t o, uint32_t low, uint32_t high) {
       masks[o] = (uint64_t(high) << 32) | low;
     });
-    for (uint32_t at : {0x637E3u, 0x5A845u}) Fake<Cdecl, void(uint32_t)>(at, [](uint32_t) {});
+    Fake<Cdecl, void(uint32_t)>(0x637E3, [this](uint32_t o) { registered.push_back("indexed " + std::to_string(o)); });
+    Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t o) { registered.push_back("listed " + std::to_string(o)); });
     Fake<Cdecl, void(uint32_t)>(0x5AA98, [this](uint32_t o) { retired.push_back(o); });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [](uint32_t, uint32_t out) {
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [this](uint32_t o, uint32_t out) {
+      directionsOf.push_back(o);
       memory::Ref<math::Vec3f>(out) = {1.0f, 0.0f, 0.0f};
       return out;
     });
@@ -67,17 +70,31 @@ class Power33Test : public PowersTest {
       memory::Ref<math::Vec3f>(out) = p;
       return out;
     });
-    memory::Store32(hero + 608, Alloc(4));
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t, uint32_t) { return 0x5150u; });
-    Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t, uint32_t emitter, float) {
+    pack = GiveHeroPack("pack33");
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t from, uint32_t, uint32_t load) {
+      EXPECT_EQ(from, pack);
+      EXPECT_EQ(load, 1u);
+      return 0x5150u;
+    });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t item, uint32_t emitter, float volume) {
+      EXPECT_EQ(item, 0x5150u);
+      EXPECT_EQ(volume, 1.0f);
       soundEmitters.push_back(emitter);
       return 77;
     });
     Fake<Cdecl, void(int32_t)>(0x6B03D, [](int32_t h) { EXPECT_EQ(h, 77); });
-    Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.5; });
-    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t def, uint32_t, uint32_t v, float) {
+    // The wall's own fractions: 0.25 and 0.75 in turn.
+    Fake<Thiscall, double(uint32_t)>(0x5A07F, [this](uint32_t o) {
+      fractionsOf.push_back(o);
+      return fractionsOf.size() % 2 == 1 ? 0.25 : 0.75;
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t def, uint32_t p, uint32_t v,
+                                                                          float age) {
       EXPECT_EQ(def, 0x44D1D8u);
       EXPECT_EQ(v, 0x2AFA3Cu);
+      EXPECT_EQ(age, 0.0f);
+      const math::Vec3f q = memory::Ref<math::Vec3f>(p);
+      faces.insert(std::to_string(q.x) + " " + std::to_string(q.y) + " " + std::to_string(q.z));
       ++particles;
     });
   }
@@ -92,7 +109,10 @@ class Power33Test : public PowersTest {
   }
   void WallUpdate(uint32_t w) { Call<Thiscall, void(uint32_t)>(kCageWallUpdateAt, w); }
 
-  std::vector<uint32_t> retired, soundEmitters;
+  std::vector<uint32_t> retired, soundEmitters, directionsOf, fractionsOf;
+  std::vector<std::string> registered;
+  std::set<std::string> faces;
+  uint32_t pack = 0;
   int particles = 0;
 };
 
@@ -101,6 +121,9 @@ TEST_F(Power33Test, AWallTakesItsShapeAndTheFirstStartsTheSound) {
   const uint32_t w = MakeWall(3);
   const CageWall& wall = memory::Ref<CageWall>(w);
   EXPECT_EQ(memory::Load32(w), 0x1BEB1Cu);
+  // indexed in the world, then listed; its normal from its own direction
+  EXPECT_EQ(registered, (std::vector<std::string>{"indexed " + std::to_string(w), "listed " + std::to_string(w)}));
+  EXPECT_EQ(directionsOf, std::vector<uint32_t>{w});
   EXPECT_EQ(wall.created, 100);
   EXPECT_EQ(wall.lifetime, 3);
   EXPECT_EQ(wall.player, 1);
@@ -141,6 +164,9 @@ TEST_F(Power33Test, NewerWallsOfThePlayerRetireTheOlderOnes) {
   WallUpdate(old);
   EXPECT_TRUE(retired.empty());
   EXPECT_EQ(particles, 125);
+  // from the end at +x along the wall by the first fraction, raised by the height times the second
+  EXPECT_EQ(faces, std::set<std::string>{"12.000000 20.000000 4.500000"});
+  EXPECT_EQ(fractionsOf, std::vector<uint32_t>(250, old));
   PlantU32(kP33TestTick, 160);
   const uint32_t fresh = MakeWall(50);
   WallUpdate(fresh);
@@ -164,8 +190,11 @@ TEST_F(Power33Test, WithoutAWindUpThePowerEndsOnItsNextUpdate) {
     EXPECT_EQ(size, 124u);
     return instance = AllocFilled(size);
   });
-  Fake<Cdecl, void(uint32_t)>(0x558D4, [&](uint32_t) { steps.push_back("delete"); });
-  for (uint32_t at : {0x7E6EC, 0x883AA}) Fake<Thiscall, void(uint32_t, uint32_t)>(at, [](uint32_t, uint32_t) {});
+  Fake<Cdecl, void(uint32_t)>(0x558D4, [&](uint32_t block) {
+    EXPECT_EQ(block, instance);
+    steps.push_back("delete");
+  });
+  FakeActivation(instance);
   for (uint32_t at : {0x13C80u, 0x13CACu, 0x9B8A0u, kInstanceDestructAt})
     Fake<Thiscall, void(uint32_t)>(at, [](uint32_t) {});
   Fake<Thiscall, uint32_t(uint32_t)>(0x9B882, [](uint32_t t) { return t; });
@@ -380,13 +409,23 @@ TEST_F(Power33Test, ContactOverlapHitAndOutline) {
   std::vector<uint32_t> slots(48, 0);
   slots[1] = 0x0F6320, slots[7] = 0x0F6324;
   memory::Store32(other, Table(slots));
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0F6320, [other](uint32_t) { return other + 56; });
-  Fake<Thiscall, float(uint32_t)>(0x0F6324, [](uint32_t) { return 2.0f; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F6320, [other](uint32_t o) {
+    EXPECT_EQ(o, other);
+    return other + 56;
+  });
+  Fake<Thiscall, float(uint32_t)>(0x0F6324, [other](uint32_t o) {
+    EXPECT_EQ(o, other);
+    return 2.0f;
+  });
   Fake<guest::Conv<guest::kResultXmm0>, float()>(kRandomFloatAt, [] { return 0.5f; });
   PlantF32(0x1B4944, 2.0f), PlantF32(0x1B4A38, 0.5f), PlantF32(0x1B4FE8, 1.0f);
   memory::Ref<math::Vec3f>(other + 56) = {12.0f, 25.0f, 0.0f};
   int sparks = 0;
-  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&](uint32_t, uint32_t, uint32_t, float) { ++sparks; });
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&](uint32_t def, uint32_t, uint32_t, float age) {
+    EXPECT_EQ(def, 0x44D230u);
+    EXPECT_EQ(age, 0.0f);
+    ++sparks;
+  });
   // contact
   for (const auto& [flags, with, expect] : {std::tuple{2u, true, 20}, std::tuple{1u, true, 0}, std::tuple{3u, false, 0}}) {
     sparks = 0;
@@ -447,8 +486,14 @@ TEST_F(Power33Test, ContactSparksOnlyWithinTheWallsLength) {
   std::vector<uint32_t> slots(48, 0);
   slots[1] = 0x0F6320, slots[7] = 0x0F6324;
   memory::Store32(other, Table(slots));
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0F6320, [other](uint32_t) { return other + 56; });
-  Fake<Thiscall, float(uint32_t)>(0x0F6324, [](uint32_t) { return 2.0f; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F6320, [other](uint32_t o) {
+    EXPECT_EQ(o, other);
+    return other + 56;
+  });
+  Fake<Thiscall, float(uint32_t)>(0x0F6324, [other](uint32_t o) {
+    EXPECT_EQ(o, other);
+    return 2.0f;
+  });
   Fake<guest::Conv<guest::kResultXmm0>, float()>(kRandomFloatAt, [] { return 0.5f; });
   PlantF32(0x1B4944, 2.0f);
   PlantF32(0x1B4A38, 0.5f);

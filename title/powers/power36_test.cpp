@@ -54,15 +54,39 @@ class Power36Test : public PowersTest {
     memory::Store32(hero, Table(heroSlots));
     position = Alloc(12);
     memory::Ref<math::Vec3f>(position) = {100.0f, 200.0f, 7.0f};
-    Fake<Thiscall, uint32_t(uint32_t)>(kP36TestPosition, [this](uint32_t) { return position; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kP36TestHeading, [](uint32_t) { return 0x4000u; });
-    Fake<Thiscall, float(uint32_t)>(kP36TestRadius, [](uint32_t) { return 4.0f; });
-    memory::Store32(hero + 2044, Alloc(4));
-    memory::Store32(memory::Load32(hero + 2044), Table({0, kP36TestCompanion}));
-    Fake<Thiscall, void(uint32_t)>(kP36TestCompanion, [this](uint32_t) { ++companionCalls; });
-    memory::Store32(hero + 608, Alloc(4));
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t, uint32_t) { return 0x5150u; });
-    Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t, uint32_t, float) {
+    // The hero's slots, each asked of the hero.
+    Fake<Thiscall, uint32_t(uint32_t)>(kP36TestPosition, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return position;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP36TestHeading, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return 0x4000u;
+    });
+    Fake<Thiscall, float(uint32_t)>(kP36TestRadius, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return 4.0f;
+    });
+    const uint32_t companion = Alloc(4);
+    memory::Store32(hero + 2044, companion);
+    memory::Store32(companion, Table({0, kP36TestCompanion}));
+    Fake<Thiscall, void(uint32_t)>(kP36TestCompanion, [this, companion](uint32_t o) {
+      EXPECT_EQ(o, companion);
+      ++companionCalls;
+    });
+    // The start sound: the name 0x1E4080 points to, from the hero's pack, played on the hero.
+    const uint32_t pack = GiveHeroPack("pack36"), sound = AllocString("start");
+    PlantU32(0x1E4080, sound);
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [=](uint32_t from, uint32_t name, uint32_t load) {
+      EXPECT_EQ(from, pack);
+      EXPECT_EQ(name, sound);
+      EXPECT_EQ(load, 1u);
+      return 0x5150u;
+    });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t item, uint32_t emitter, float volume) {
+      EXPECT_EQ(item, 0x5150u);
+      EXPECT_EQ(emitter, hero);
+      EXPECT_EQ(volume, 1.0f);
       ++sounds;
       return 1;
     });
@@ -101,11 +125,27 @@ class Power36Test : public PowersTest {
     std::vector<uint32_t> pairSlots(12, 0);
     pairSlots[7] = kP36TestGetA, pairSlots[8] = kP36TestSetA, pairSlots[10] = kP36TestSetB;
     memory::Store32(pair, Table(pairSlots));
-    Fake<Thiscall, uint32_t(uint32_t)>(kP36TestObjectPosition, [this](uint32_t) { return object + 56; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kP36TestPairs, [this](uint32_t) { return pair; });
-    Fake<Thiscall, void(uint32_t, float)>(kP36TestSetA, [this](uint32_t, float v) { pairA = v; });
-    Fake<Thiscall, float(uint32_t)>(kP36TestGetA, [this](uint32_t) { return pairA; });
-    Fake<Thiscall, void(uint32_t, float)>(kP36TestSetB, [this](uint32_t, float v) { pairB = v; });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP36TestObjectPosition, [this](uint32_t o) {
+      EXPECT_EQ(o, object);
+      return object + 56;
+    });
+    // The summoned object's value pair, each slot asked of the pair.
+    Fake<Thiscall, uint32_t(uint32_t)>(kP36TestPairs, [this](uint32_t o) {
+      EXPECT_EQ(o, object);
+      return pair;
+    });
+    Fake<Thiscall, void(uint32_t, float)>(kP36TestSetA, [this](uint32_t p, float v) {
+      EXPECT_EQ(p, pair);
+      pairA = v;
+    });
+    Fake<Thiscall, float(uint32_t)>(kP36TestGetA, [this](uint32_t p) {
+      EXPECT_EQ(p, pair);
+      return pairA;
+    });
+    Fake<Thiscall, void(uint32_t, float)>(kP36TestSetB, [this](uint32_t p, float v) {
+      EXPECT_EQ(p, pair);
+      pairB = v;
+    });
     Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x5D91F, [this](uint32_t o, uint32_t low, uint32_t high) {
       masks[o] = (uint64_t(high) << 32) | low;
     });
@@ -138,8 +178,8 @@ class Power36Test : public PowersTest {
       return effectMemory ? Alloc(size) : 0u;
     });
     Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t block) { freed.push_back(block); });
-    for (uint32_t at : {0x7E6EC, 0x883AA}) Fake<Thiscall, void(uint32_t, uint32_t)>(at, [](uint32_t, uint32_t) {});
-    Fake<Thiscall, void(uint32_t)>(kInstanceDestructAt, [](uint32_t) {});
+    FakeActivation(instance);
+    Fake<Thiscall, void(uint32_t)>(kInstanceDestructAt, [this](uint32_t o) { EXPECT_EQ(o, instance); });
   }
   uint32_t Create() {
     return Call<Thiscall, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, int32_t)>(kPower36CreateInstanceAt,

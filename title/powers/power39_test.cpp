@@ -42,11 +42,12 @@ class Power39Test : public PowersTest {
         });
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       EXPECT_EQ(size, 56u);
-      return noMemory ? 0u : AllocFilled(size);
+      return made = noMemory ? 0u : AllocFilled(size);
     });
     Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t block) { freed.push_back(block); });
-    for (uint32_t at : {0x7E6EC, 0x883AA}) Fake<Thiscall, void(uint32_t, uint32_t)>(at, [](uint32_t, uint32_t) {});
+    FakeActivation(made);
   }
+  uint32_t made = 0;  // the last instance handed out
   uint32_t Create(int32_t level) {
     return Call<Thiscall, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, int32_t)>(
         kPower39CreateInstanceAt, kPower39Descriptor, level, hero, 0x0F1000, 0x1234);

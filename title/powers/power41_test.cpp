@@ -52,8 +52,14 @@ class Power41Test : public PowerClassFixture {
     const uint32_t part = Alloc(16);
     memory::Store32(part, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0, PowerTestEntry(64), PowerTestEntry(65)}));
     memory::Store32(hero + power_testing::kObjRenderPart, part);
-    Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(64), [](uint32_t) { return 0x11223344u; });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(PowerTestEntry(65), [this](uint32_t, uint32_t v) { colours.push_back(v); });
+    Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(64), [part](uint32_t r) {
+      EXPECT_EQ(r, part);
+      return 0x11223344u;
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(PowerTestEntry(65), [this, part](uint32_t r, uint32_t v) {
+      EXPECT_EQ(r, part);
+      colours.push_back(v);
+    });
     memory::Store32(hero + power_testing::kObjList,
                     MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, PowerTestEntry(62)}));
     Fake<Thiscall, void(uint32_t, float)>(PowerTestEntry(62), [this](uint32_t, float v) { values.push_back(v); });
@@ -92,7 +98,10 @@ class Power41Test : public PowerClassFixture {
       });
     ai = Alloc(8);
     memory::Store32(ai, MakeVtable({0, 0, 0, 0, 0, 0, PowerTestEntry(76)}));
-    Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(76), [this](uint32_t) { return flagObject; });
+    Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(76), [this](uint32_t a) {
+      EXPECT_EQ(a, ai);
+      return flagObject;
+    });
     target = MakeObject(10.0f, 20.0f, 32.0f);
     memory::Store32(target + kP41TestMotionWord, motion);
     memory::Store32(target + power_testing::kObjBehaviour, ai);
@@ -123,7 +132,11 @@ class Power41Test : public PowerClassFixture {
           pushed.push_back(clip);
           return 0u;
         });
-    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [](uint32_t) { return 20.0f; });
+    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [this](uint32_t clip) {
+      EXPECT_FALSE(pushed.empty());
+      if (!pushed.empty()) EXPECT_EQ(clip, pushed.back()) << "the length of the animation just pushed";
+      return 20.0f;
+    });
     Fake<Cdecl, uint32_t(uint32_t, float, int32_t)>(0x153A3, [this](uint32_t clip, float t, int32_t kind) {
       EXPECT_EQ(clip, 0x5A1u + 0x100000);
       EXPECT_EQ(kind, 3);

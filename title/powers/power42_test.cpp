@@ -34,7 +34,10 @@ class Power42Test : public PowerClassFixture {
     memory::Store8(hero + 978, 1);
     SetStat(0x69BBA, 4.5f);
     SetStat(0x934CC, 1.1f);
-    Fake<Thiscall, float(uint32_t, int32_t)>(0x69BBA, [this](uint32_t, int32_t) { return stats_[0x69BBA]; });
+    Fake<Thiscall, float(uint32_t, int32_t)>(0x69BBA, [this](uint32_t stats, int32_t) {
+      EXPECT_EQ(stats, descriptor + 780) << "the power's table";
+      return stats_[0x69BBA];
+    });
     Fake<Thiscall, void(uint32_t, uint32_t, float, uint8_t, float, uint32_t, uint32_t, uint8_t)>(
         0x7E4F0, [this](uint32_t self, uint32_t a, float distance, uint8_t height, float range, uint32_t ma,
                         uint32_t mb, uint8_t require) {

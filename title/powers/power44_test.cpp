@@ -31,7 +31,10 @@ class Power44Test : public PowerClassFixture {
     SetStat(0x9333C, 2.5f);
     SetStat(0x933DC, 3.5f);
     for (uint32_t k : {0x9333Cu, 0x933DCu})
-      Fake<Thiscall, float(uint32_t, int32_t)>(k, [this, k](uint32_t, int32_t) { return stats_[k]; });
+      Fake<Thiscall, float(uint32_t, int32_t)>(k, [this, k](uint32_t stats, int32_t) {
+        EXPECT_EQ(stats, descriptor + 780) << "the power's table";
+        return stats_[k];
+      });
     // The buff: a hero carrying one gets the duration added.
     Fake<Cdecl, uint8_t(uint32_t, uint32_t, uint8_t, int32_t, float, float, float, uint32_t, float)>(
         0x974D2, [this](uint32_t h, uint32_t d, uint8_t level, int32_t duration, float a, float b, float word,

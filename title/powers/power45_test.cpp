@@ -117,11 +117,18 @@ TEST_F(Power45Test, TheEmberGrowsOverItsLifeThrowsSparksAndIsRetiredWhenItsTimeI
   state::GameTick = 13;  // no strike this tick
   std::map<uint32_t, int> emits;
   std::vector<std::string> points;
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5A119, [](uint32_t, uint32_t out) {
-    memory::Ref<math::Vec3f>(out) = {0.5f, 0.25f, -0.125f};
+  // The k-th point in the unit sphere is k x (0.5, 0.25, -0.125); the j-th fraction 0.25 x j.
+  int points_drawn = 0, fractions_drawn = 0;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5A119, [&](uint32_t o, uint32_t out) {
+    EXPECT_EQ(o, e);
+    const float k = float(++points_drawn);
+    memory::Ref<math::Vec3f>(out) = {0.5f * k, 0.25f * k, -0.125f * k};
     return out;
   });
-  Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.25; });
+  Fake<Thiscall, double(uint32_t)>(0x5A07F, [&](uint32_t o) {
+    EXPECT_EQ(o, e);
+    return 0.25 * ++fractions_drawn;
+  });
   Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&](uint32_t def, uint32_t p, uint32_t v, float age) {
     EXPECT_EQ(age, 0.0f);
     ++emits[def];
@@ -141,7 +148,16 @@ TEST_F(Power45Test, TheEmberGrowsOverItsLifeThrowsSparksAndIsRetiredWhenItsTimeI
   EXPECT_EQ(memory::LoadF32(e + 156), 0.01f);
   EXPECT_EQ(memory::LoadF32(e + 164), 0.01f);
   EXPECT_EQ(emits, (std::map<uint32_t, int>{{0x44D748, 4}, {0x44D7A0, 40}}));
-  for (const std::string& s : points) EXPECT_EQ(s, "11.000000 7.000000 0.500000 / 1.000000 0.500000 0.125000");
+  // size 20 gives four passes, each p = centre + u x 20 and v = u' x 2 with v.z = |v.z + f x 0.5|,
+  // emitted once as the spark and ten times as the ember spark
+  const std::string passes[] = {"11.000000 7.000000 0.500000 / 2.000000 1.000000 0.375000",
+                                "31.000000 17.000000 -4.500000 / 4.000000 2.000000 0.750000",
+                                "51.000000 27.000000 -9.500000 / 6.000000 3.000000 1.125000",
+                                "71.000000 37.000000 -14.500000 / 8.000000 4.000000 1.500000"};
+  ASSERT_EQ(points.size(), 44u);
+  for (size_t i = 0; i < points.size(); ++i) EXPECT_EQ(points[i], passes[i / 11]) << i;
+  EXPECT_EQ(points_drawn, 8);
+  EXPECT_EQ(fractions_drawn, 4);
   EXPECT_EQ(m.age, 101);
   EXPECT_EQ(retired, 0);
   m.age = 200;
@@ -176,10 +192,20 @@ TEST_F(Power45Test, ANewEmberTakesARandomSizeAndLifetimeItsGlowAndItsAttacker) {
     memory::Store32(h, 0);
     return h;
   });
-  Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.25; });
-  Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [](uint32_t) { return 13; });
-  Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [](uint32_t) { return 0x0000000700000011ull; });
-  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x5D91F, [&](uint32_t, uint32_t lo, uint32_t hi) {
+  Fake<Thiscall, double(uint32_t)>(0x5A07F, [&](uint32_t o) {
+    EXPECT_EQ(o, e);
+    return 0.25;
+  });
+  Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [&](uint32_t o) {
+    EXPECT_EQ(o, e);
+    return 13;
+  });
+  Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [&](uint32_t o) {
+    EXPECT_EQ(o, e);
+    return 0x0000000700000011ull;
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x5D91F, [&](uint32_t o, uint32_t lo, uint32_t hi) {
+    EXPECT_EQ(o, e);
     calls.push_back("mask " + std::to_string(lo) + " " + std::to_string(hi));
   });
   Fake<Cdecl, void(uint32_t)>(0x5A845, [&](uint32_t o) { calls.push_back("list " + std::to_string(o == e)); });
@@ -218,23 +244,32 @@ class Power45ChargeTest : public PowersTest {
     PlantU32(0x1E4444, 0x7751);
     PlantU32(0x1E4440, 0x7752);
     PlantF32(0x1B4948, 2.0f);
+    PlantF32(0x1B4F14, 0.125f);
     Slot().level = 1;
     std::vector<uint32_t> slots(48, 0);
     slots[1] = 0x0FE010, slots[3] = 0x0FE020, slots[38] = 0x0FE030;
     memory::Store32(hero, Table(slots));
     memory::Store16(hero + 4, 0x2345);
     Fake<Thiscall, uint32_t(uint32_t)>(0x0FE010, [](uint32_t o) { return o + 200; });
-    Fake<Thiscall, uint32_t(uint32_t)>(0x0FE020, [](uint32_t) { return 0x2345u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0FE020, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return 0x2345u;
+    });
     const uint32_t part = Alloc(16);
     memory::Store32(part, Table({0, 0x0FE040}));
-    Fake<Thiscall, uint32_t(uint32_t)>(0x0FE030, [part](uint32_t) { return part; });
-    Fake<Thiscall, uint32_t(uint32_t)>(0x0FE040, [](uint32_t) { return 0x6600u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0FE030, [this, part](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return part;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0FE040, [part](uint32_t o) {
+      EXPECT_EQ(o, part);
+      return 0x6600u;
+    });
     Fake<Thiscall, void(uint32_t)>(0x0FE000, [this](uint32_t o) {
       EXPECT_EQ(o, instance);
       log.push_back("slot 5");
     });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x7E6EC, [](uint32_t, uint32_t) {});
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x883AA, [](uint32_t s, uint32_t o) { memory::Store32(s + 28, o); });
+    FakeActivation(instance);
     Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, int32_t, float, uint32_t, uint32_t)>(
         kPlayOwnerAnimationByNameAt, [this](uint32_t, uint32_t a, uint32_t, int32_t, float, uint32_t, uint32_t) {
           log.push_back("animation " + std::to_string(a));
@@ -259,8 +294,17 @@ class Power45ChargeTest : public PowersTest {
         0x56A71, [](uint32_t, float, float, float, int32_t, uint32_t, int32_t node, uint32_t out, uint32_t, float) {
           memory::Ref<math::Vec3f>(out) = {float(node), 0, 0};
         });
-    Fake<Cdecl, void(uint32_t)>(0x519A1, [](uint32_t) {});
-    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t, uint32_t, uint32_t, float) { ++emits; });
+    Fake<Cdecl, void(uint32_t)>(0x519A1, [this](uint32_t record) { log.push_back("move " + std::to_string(record - instance)); });
+    // The charge particle: its template at the hand or the second point, still, at the charge age.
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t def, uint32_t p, uint32_t v,
+                                                                          float age) {
+      const math::Vec3f still = memory::Ref<math::Vec3f>(v);
+      EXPECT_EQ(def, 0x44D7F8u);
+      EXPECT_TRUE(still.x == 0.0f && still.y == 0.0f && still.z == 0.0f);
+      EXPECT_EQ(age, 0.125f);
+      ++emits;
+      ++emitsAt[p - instance];
+    });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [](uint32_t, uint32_t out) {
       memory::Ref<math::Vec3f>(out) = {0.6f, 0.8f, 0};
       return out;
@@ -282,6 +326,7 @@ class Power45ChargeTest : public PowersTest {
   Power45Instance& P() { return memory::Ref<Power45Instance>(instance); }
   uint32_t instance = 0;
   int emits = 0;
+  std::map<uint32_t, int> emitsAt;
   std::vector<std::string> log;
 };
 
@@ -293,6 +338,7 @@ TEST_F(Power45ChargeTest, ChargeLengthAndParticlesByLevel) {
   for (const Case& k : cases) {
     log.clear();
     emits = 0;
+    emitsAt.clear();
     Create(k.level);
     // What the constructor clears over the allocation's fill: the vectors, the glow's position
     // words and its two flag bytes, the phase and its count.
@@ -311,8 +357,16 @@ TEST_F(Power45ChargeTest, ChargeLengthAndParticlesByLevel) {
     for (int32_t i = 1; i <= k.ticks; ++i) Update();
     EXPECT_EQ(P().phase, 0);
     EXPECT_EQ(emits, k.emitsPerTick * k.ticks);
-    // the charge sound ten ticks before the end, without an emitter
-    EXPECT_EQ(log, (std::vector<std::string>{"sound " + std::to_string(0x7752) + " 0"}));
+    // below level 4 all at the hand; from 4 half at the hand, half at the second point
+    EXPECT_EQ(emitsAt, k.level < 4 ? (std::map<uint32_t, int>{{80, 5 * k.ticks}})
+                                   : (std::map<uint32_t, int>{{80, 10 * k.ticks}, {92, 10 * k.ticks}}));
+    // the glow moved each tick; the charge sound ten ticks before the end, without an emitter
+    std::vector<std::string> charge;
+    for (int32_t i = 1; i <= k.ticks; ++i) {
+      charge.push_back("move 128");
+      if (i + 10 == k.ticks) charge.push_back("sound " + std::to_string(0x7752) + " 0");
+    }
+    EXPECT_EQ(log, charge);
     EXPECT_EQ(memory::LoadF32(instance + 156), 2.0f * (1.0f + 1.0f));
     EXPECT_EQ(memory::LoadF32(instance + 160), 0.0625f);
     log.clear();
@@ -321,7 +375,7 @@ TEST_F(Power45ChargeTest, ChargeLengthAndParticlesByLevel) {
     EXPECT_EQ(P().count, 0);
     EXPECT_EQ(P().length, 45);
     EXPECT_EQ(P().boltAngle, 0x2345);
-    EXPECT_EQ(log, (std::vector<std::string>{"slot 5"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"move 128", "slot 5"}));
     // no target: along the hero's facing
     EXPECT_EQ(P().direction.x, 0.6f);
     EXPECT_EQ(P().direction.y, 0.8f);
@@ -335,18 +389,20 @@ TEST_F(Power45ChargeTest, TheBoltRunsUntilItsHeadHitsThenSpraysAndLeavesAnEmber)
   PlantU32(0x1E44A0, 0x7761);
   PlantU32(0x1E44A4, 0x7762);
   PlantU32(0x1BF76C + 4 * 1, 0x0FE050);
-  Fake<Thiscall, void(uint32_t)>(0x0FE050, [this](uint32_t) { log.push_back("end"); });
+  Fake<Thiscall, void(uint32_t)>(0x0FE050, [this](uint32_t o) { log.push_back("end " + std::to_string(o == instance)); });
   uint32_t hit = 0;
   Fake<Thiscall, void(uint32_t, float)>(0xB4644, [this](uint32_t o, float t) {
     EXPECT_EQ(o, instance);
     log.push_back("bolt " + std::to_string(t));
   });
   Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0xB554E, [&](uint32_t o, uint32_t head) {
+    EXPECT_EQ(o, instance);
     EXPECT_EQ(head, o + 116);
     EXPECT_EQ(memory::Ref<math::Vec3f>(o + 128 + 48).x, 7.0f);  // the glow follows the head
     return hit;
   });
   Fake<Thiscall, void(uint32_t, uint32_t)>(0xB5296, [this](uint32_t o, uint32_t point) {
+    EXPECT_EQ(o, instance);
     log.push_back("ember " + std::to_string(point == o + 116));
   });
   Fake<Cdecl, void(float, float, float, float, uint32_t, uint32_t, int32_t)>(
@@ -384,12 +440,14 @@ TEST_F(Power45ChargeTest, TheBoltRunsUntilItsHeadHitsThenSpraysAndLeavesAnEmber)
     Update();
     hit = k.hits;
     Update();
-    std::vector<std::string> expected = {"bolt 0.022222", "bolt 0.044444", "bolt 0.066667"};
+    // the glow follows the head after each swing, before the head is tested
+    std::vector<std::string> expected = {"bolt 0.022222", "move 128", "bolt 0.044444", "move 128",
+                                         "bolt 0.066667", "move 128"};
     expected.insert(expected.end(), k.impact.begin(), k.impact.end());
     EXPECT_EQ(log, expected) << k.level;
     log.clear();
     Update();
-    EXPECT_EQ(log, (std::vector<std::string>{"end"})) << k.level;
+    EXPECT_EQ(log, (std::vector<std::string>{"end 1"})) << k.level;
   }
   // without a hit the bolt ends after its 45 ticks
   Create(3);
@@ -400,10 +458,11 @@ TEST_F(Power45ChargeTest, TheBoltRunsUntilItsHeadHitsThenSpraysAndLeavesAnEmber)
   hit = 0;
   log.clear();
   for (int32_t i = 0; i < 44; ++i) Update();
-  EXPECT_EQ(log.back(), "bolt 0.977778");
+  ASSERT_EQ(log.size(), 88u);
+  EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()), (std::vector<std::string>{"bolt 0.977778", "move 128"}));
   log.clear();
   Update();
-  EXPECT_EQ(log, (std::vector<std::string>{"end"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"end 1"}));
 }
 
 class Power45HitTest : public PowersTest {
@@ -434,14 +493,20 @@ class Power45HitTest : public PowersTest {
           return o;
         });
     Fake<Thiscall, uint32_t(uint32_t)>(0x0FE110, [](uint32_t o) { return o + 40; });
-    Fake<Thiscall, float(uint32_t)>(0x0FE150, [](uint32_t) { return 1.5f; });
+    Fake<Thiscall, float(uint32_t)>(0x0FE150, [this](uint32_t o) {
+      EXPECT_EQ(o, probe);
+      return 1.5f;
+    });
     Fake<Thiscall, void(uint32_t)>(0xB2AB3, [this](uint32_t o) { log.push_back("probe gone " + std::to_string(o == probe)); });
     Fake<Thiscall, float(uint32_t)>(kInstanceScaledValueAt, [this](uint32_t o) {
       EXPECT_EQ(o, instance);
       return 9.5f;
     });
     Fake<Cdecl, int32_t(int32_t)>(kEffectivePowerLevelAt, [](int32_t l) { return l; });
-    Fake<Thiscall, float(uint32_t)>(kInstanceRandomFloatAt, [this](uint32_t) { return roll; });
+    Fake<Thiscall, float(uint32_t)>(kInstanceRandomFloatAt, [this](uint32_t o) {
+      EXPECT_EQ(o, instance);
+      return roll;
+    });
     Fake<Thiscall, float(uint32_t, int32_t)>(0x93454, [this](uint32_t stats, int32_t l) {
       EXPECT_EQ(stats, kPower45Descriptor + 780);
       EXPECT_EQ(l, P().base.level);
@@ -469,8 +534,11 @@ TEST_F(Power45HitTest, TouchedObjectsAreDamagedWithTheKindOfTheLevel) {
   const uint32_t holderYes = Alloc(8), holderNo = Alloc(8);
   memory::Store32(holderYes, Table({0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0FE209}));
   memory::Store32(holderNo, Table({0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0FE219}));
-  Fake<Thiscall, uint8_t(uint32_t)>(0x0FE209, [](uint32_t) { return uint8_t(1); });
-  Fake<Thiscall, uint8_t(uint32_t)>(0x0FE219, [](uint32_t) { return uint8_t(0); });
+  Fake<Thiscall, uint8_t(uint32_t)>(0x0FE209, [=](uint32_t o) { return uint8_t(o == holderYes); });
+  Fake<Thiscall, uint8_t(uint32_t)>(0x0FE219, [=](uint32_t o) {
+    EXPECT_EQ(o, holderNo);
+    return uint8_t(0);
+  });
   std::vector<uint32_t> slots(40, 0);
   slots[37] = 0x0FE237;
   const uint32_t objectTable = Table(slots);
@@ -567,7 +635,10 @@ TEST_F(Power45HitTest, AnEmberIsSpawnedOnTheFloorUnlessTwoLieThereOrThePointIsTo
   std::vector<uint32_t> slots(48, 0);
   slots[1] = 0x0FE310;
   memory::Store32(hero, Table(slots));
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0FE310, [=](uint32_t) { return standing; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0FE310, [=, this](uint32_t o) {
+    EXPECT_EQ(o, hero);
+    return standing;
+  });
   const uint32_t emberA = Alloc(16), emberB = Alloc(16), other = Alloc(16);
   std::vector<uint32_t> near;
   Fake<Cdecl, uint32_t(float, float, float, float, float, float, uint32_t, int32_t)>(
@@ -594,8 +665,14 @@ TEST_F(Power45HitTest, AnEmberIsSpawnedOnTheFloorUnlessTwoLieThereOrThePointIsTo
         return 5.0;
       });
   int draws = 0;
-  Fake<Thiscall, float(uint32_t)>(kInstanceRandomFloatAt, [&](uint32_t) { return ++draws == 1 ? 0.5f : 0.25f; });
-  Fake<Thiscall, float(uint32_t)>(kInstanceScaledValueBAt, [](uint32_t) { return 6.5f; });
+  Fake<Thiscall, float(uint32_t)>(kInstanceRandomFloatAt, [&](uint32_t o) {
+    EXPECT_EQ(o, instance);
+    return ++draws == 1 ? 0.5f : 0.25f;
+  });
+  Fake<Thiscall, float(uint32_t)>(kInstanceScaledValueBAt, [this](uint32_t o) {
+    EXPECT_EQ(o, instance);
+    return 6.5f;
+  });
   uint32_t block = 0;
   Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [&](uint32_t size) {
     EXPECT_EQ(size, 192u);

@@ -62,8 +62,13 @@ class Power46Test : public PowerClassFixture {
     SetStat(0x934A4, 1.25f);
     SetStat(0x934CC, 9.75f);
     SetStat(0x934F4, 2.5f);
-    Fake<Thiscall, float(uint32_t, int32_t)>(0x934A4, [this](uint32_t, int32_t) { return stats_[0x934A4]; });
-    Fake<Thiscall, float(uint32_t, int32_t)>(0x934F4, [this](uint32_t, int32_t) { return stats_[0x934F4]; });
+    // Like the fixture's stats: of the power's table, the level recorded.
+    for (uint32_t k : {0x934A4u, 0x934F4u})
+      Fake<Thiscall, float(uint32_t, int32_t)>(k, [this, k](uint32_t stats, int32_t level) {
+        EXPECT_EQ(stats, descriptor + 780);
+        statLevels.push_back(level);
+        return stats_[k];
+      });
     Fake<Thiscall, float(uint32_t)>(0x6A034, [](uint32_t) { return 11.0f; });
     Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, int32_t, float, uint32_t, uint32_t)>(
         0x9B782, [this](uint32_t owner, uint32_t alt, uint32_t name, int32_t mode, float blend, uint32_t flags,
@@ -370,6 +375,8 @@ TEST_F(Power46Test, AMissingAnimationStrikesAndEndsOnTheNextUpdate) {
   EXPECT_TRUE(endCalls.empty());
   Update(p);
   EXPECT_EQ(casts, 1);
+  ASSERT_FALSE(statLevels.empty());
+  for (int32_t l : statLevels) EXPECT_EQ(l, 3) << "every stat read at the power's level";
   EXPECT_EQ(effects.size(), 1u);
   EXPECT_TRUE(partModes.empty());
   EXPECT_EQ(endCalls, std::vector<uint32_t>{p});

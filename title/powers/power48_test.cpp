@@ -49,7 +49,10 @@ class Power48Test : public PowerClassFixture {
     SetStat(0x934A4, 0.5f);
     SetStat(0x934CC, 2.2f);
     for (uint32_t k : {0x932ECu, 0x93364u, 0x934A4u})
-      Fake<Thiscall, float(uint32_t, int32_t)>(k, [this, k](uint32_t, int32_t) { return stats_[k]; });
+      Fake<Thiscall, float(uint32_t, int32_t)>(k, [this, k](uint32_t stats, int32_t) {
+        EXPECT_EQ(stats, descriptor + 780) << "the power's table";
+        return stats_[k];
+      });
     SetStat(0x93364, 2.9f);  // at most two objects
     Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, int32_t, float, uint32_t, uint32_t)>(
         0x9B782, [this](uint32_t, uint32_t alt, uint32_t name, int32_t mode, float, uint32_t flags, uint32_t out) {

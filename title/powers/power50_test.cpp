@@ -50,7 +50,10 @@ class Power50Test : public PowerClassFixture {
     Fake<Thiscall, void(uint32_t, int32_t)>(PowerTestEntry(61), [this](uint32_t, int32_t a) { turns.push_back(a); });
     SetStat(0x69B92, 20.0f);
     SetStat(0x93454, 0.5f);
-    Fake<Thiscall, float(uint32_t, int32_t)>(0x93364, [this](uint32_t, int32_t) { return mostStrikes; });
+    Fake<Thiscall, float(uint32_t, int32_t)>(0x93364, [this](uint32_t stats, int32_t) {
+      EXPECT_EQ(stats, descriptor + 780) << "the power's table";
+      return mostStrikes;
+    });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t out) {
       Vec3f& u = memory::Ref<Vec3f>(v);
       const float l = std::sqrt(u.x * u.x + u.y * u.y + u.z * u.z);

@@ -56,8 +56,17 @@ class Power52Test : public PowerClassFixture {
     Fake<Thiscall, void(uint32_t, uint32_t)>(PowerTestEntry(20), [](uint32_t o, uint32_t p) {
       memory::Ref<Vec3f>(o + power_testing::kObjPosition) = memory::Ref<Vec3f>(p);
     });
-    Fake<Thiscall, float(uint32_t, int32_t)>(0x93364, [this](uint32_t, int32_t) { return count; });
-    Fake<Thiscall, float(uint32_t, int32_t)>(0x9347C, [](uint32_t, int32_t) { return 0.75f; });
+    // Like the fixture's stats: of the power's table, the level recorded.
+    Fake<Thiscall, float(uint32_t, int32_t)>(0x93364, [this](uint32_t stats, int32_t level) {
+      EXPECT_EQ(stats, descriptor + 780);
+      statLevels.push_back(level);
+      return count;
+    });
+    Fake<Thiscall, float(uint32_t, int32_t)>(0x9347C, [this](uint32_t stats, int32_t level) {
+      EXPECT_EQ(stats, descriptor + 780);
+      statLevels.push_back(level);
+      return 0.75f;
+    });
     SetStat(0x934CC, 9.0f);
     Fake<Thiscall, uint32_t(uint32_t)>(0x9376B, [](uint32_t v) {
       memory::Ref<Vec3f>(v) = {0.0f, 0.0f, 0.0f};
@@ -240,6 +249,8 @@ TEST_F(Power52Test, ImageCountIsClampedToTheFourDirections) {
     count = stat;
     EXPECT_EQ(P(Create(1)).imageCount, expected) << stat;
   }
+  ASSERT_FALSE(statLevels.empty());
+  for (int32_t l : statLevels) EXPECT_EQ(l, 1) << "every stat read at the power's level";
 }
 
 TEST_F(Power52Test, ImagesSpreadAlongTheirDirectionsAndBecomeTimedCopies) {

@@ -32,29 +32,48 @@ class Power54SwarmTest : public PowerClassFixture {
       return out;
     });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
-        0x5D65A, [](uint32_t self, uint32_t name, float, float, float, uint32_t) {
+        0x5D65A, [this](uint32_t self, uint32_t name, float, float, float, uint32_t) {
           EXPECT_EQ(name, 0x1BE69Cu);
+          swarm = self;
           return self;
         });
     Fake<Thiscall, uint32_t(uint32_t)>(0x1084DF, [this](uint32_t self) {
+      memberA = self;
       memory::Store32(self, memberATable);
       return self;
     });
     memberATable = MakeVtable({0, 0, PowerTestEntry(70), 0, PowerTestEntry(71)});
-    Fake<Thiscall, void(uint32_t, uint32_t)>(PowerTestEntry(70), [this](uint32_t, uint32_t i) { models.push_back(i); });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(PowerTestEntry(71), [this](uint32_t, uint32_t i) { models.push_back(i); });
+    // The swarm's member A (its render part) takes the two items; the swarm is placed and drawn from.
+    Fake<Thiscall, void(uint32_t, uint32_t)>(PowerTestEntry(70), [this](uint32_t a, uint32_t i) {
+      EXPECT_EQ(a, memberA);
+      models.push_back(i);
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(PowerTestEntry(71), [this](uint32_t a, uint32_t i) {
+      EXPECT_EQ(a, memberA);
+      models.push_back(i);
+    });
     Fake<Thiscall, uint32_t(uint32_t)>(0x14886, [](uint32_t self) { return self; });
-    Fake<Cdecl, void(uint32_t)>(0x1438A, [](uint32_t) {});
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x5D8CE, [this](uint32_t, uint32_t p) { placed = memory::Ref<Vec3f>(p); });
+    Fake<Cdecl, void(uint32_t)>(0x1438A, [this](uint32_t player) { clearedPlayers.push_back(player - swarm); });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x5D8CE, [this](uint32_t o, uint32_t p) {
+      EXPECT_EQ(o, swarm);
+      placed = memory::Ref<Vec3f>(p);
+    });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5A119, [](uint32_t, uint32_t out) {
       memory::Ref<Vec3f>(out) = {2.0f, 0.0f, 0.0f};
       return out;
     });
-    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x5D91F, [this](uint32_t, uint32_t low, uint32_t high) {
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x5D91F, [this](uint32_t o, uint32_t low, uint32_t high) {
+      EXPECT_EQ(o, swarm);
       masks.push_back({low, high});
     });
-    Fake<Cdecl, void(uint32_t)>(0x5DBEF, [this](uint32_t) { ++pending; });
-    Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t) { ++listed; });
+    Fake<Cdecl, void(uint32_t)>(0x5DBEF, [this](uint32_t o) {
+      EXPECT_EQ(o, swarm);
+      ++pending;
+    });
+    Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t o) {
+      EXPECT_EQ(o, swarm);
+      ++listed;
+    });
     Fake<Cdecl, uint32_t(int32_t)>(0x7CD9D, [](int32_t) { return 0x7002u; });
     Fake<guest::Conv<guest::kResultXmm0>, float()>(0xA39A7, [] { return 0.5f; });  // the centre of the ball
     Fake<Cdecl, uint16_t(uint32_t, float, uint32_t, uint32_t, uint32_t)>(
@@ -80,7 +99,8 @@ class Power54SwarmTest : public PowerClassFixture {
   }
   void Update(uint32_t s) { Call<Thiscall, void(uint32_t)>(0xA5446, s); }
 
-  uint32_t memberATable = 0, goal = 0;
+  uint32_t memberATable = 0, goal = 0, swarm = 0, memberA = 0;
+  std::vector<uint32_t> clearedPlayers;
   int pending = 0, listed = 0;
   Vec3f placed{};
   std::vector<uint32_t> models;
@@ -91,6 +111,8 @@ class Power54SwarmTest : public PowerClassFixture {
 TEST_F(Power54SwarmTest, ConstructionStartsTwoMembersHeadingForTheTargetOrTheGoal) {
   const uint32_t s = Make(0);
   EXPECT_EQ(memory::Load32(s), 0x1BE5ECu);
+  EXPECT_EQ(memberA, s + 120);
+  EXPECT_EQ(clearedPlayers, (std::vector<uint32_t>{168, 208, 248})) << "each of the three tracks cleared";
   EXPECT_EQ(Count(s), 2);
   EXPECT_EQ(placed.x, 2.0f);  // lead 2 along (1, 0, 0)
   EXPECT_EQ(M(s, 0).position.x, 1.0f);
@@ -230,11 +252,23 @@ TEST_F(Power54SwarmTest, EachMemberIsDrawnFacingAwayFromItsFlightOnItsTrack) {
   M(s, 1).velocity = {-4.0f, 0.0f, 0.0f};
   const uint32_t part = Alloc(8);
   memory::Store32(part, MakeVtable({0, PowerTestEntry(90), 0, PowerTestEntry(91), 0, PowerTestEntry(92)}));
-  Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(90), [](uint32_t) { return 0x30DEu; });
-  Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(91), [](uint32_t) { return 0x5ECu; });
-  Fake<Thiscall, uint64_t(uint32_t)>(PowerTestEntry(92), [](uint32_t) { return 0x1122334455667788ull; });
+  Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(90), [part](uint32_t r) {
+    EXPECT_EQ(r, part);
+    return 0x30DEu;
+  });
+  Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(91), [part](uint32_t r) {
+    EXPECT_EQ(r, part);
+    return 0x5ECu;
+  });
+  Fake<Thiscall, uint64_t(uint32_t)>(PowerTestEntry(92), [part](uint32_t r) {
+    EXPECT_EQ(r, part);
+    return 0x1122334455667788ull;
+  });
   PlantU32(0x1BE5EC + 4 * 38, PowerTestEntry(93));
-  Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(93), [part](uint32_t) { return part; });
+  Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(93), [part, s](uint32_t o) {
+    EXPECT_EQ(o, s);
+    return part;
+  });
   std::vector<std::vector<float>> frames;
   Fake<Cdecl, uint32_t(uint32_t, float, float, float, float, float, float, float)>(
       0x38CF2, [&](uint32_t m, float px, float, float, float dx, float dy, float dz, float scale) {
@@ -257,8 +291,9 @@ TEST_F(Power54SwarmTest, EachMemberIsDrawnFacingAwayFromItsFlightOnItsTrack) {
   // Teardown frees every slot and lets go of the target.
   std::vector<uint32_t> resets;
   Fake<Thiscall, void(uint32_t)>(0x146F7, [&](uint32_t t) { resets.push_back(t); });
-  Fake<Thiscall, void(uint32_t)>(0x10513A, [](uint32_t) {});
-  Fake<Thiscall, void(uint32_t)>(0x5D7EA, [](uint32_t) {});
+  std::vector<std::string> torn;
+  Fake<Thiscall, void(uint32_t)>(0x10513A, [&](uint32_t a) { torn.push_back(a == memberA ? "member A" : "?"); });
+  Fake<Thiscall, void(uint32_t)>(0x5D7EA, [&](uint32_t o) { torn.push_back(o == s ? "base" : "?"); });
   const uint32_t m0 = memory::Load32(s + kSwarmMembers), m1 = memory::Load32(s + kSwarmMembers + 4);
   freed.clear();
   Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0xA5767, s, 1);
@@ -269,6 +304,7 @@ TEST_F(Power54SwarmTest, EachMemberIsDrawnFacingAwayFromItsFlightOnItsTrack) {
   EXPECT_EQ(freed.back(), s);
   EXPECT_EQ(memory::Load32(s + kSwarmMembers), 0u);
   EXPECT_EQ(resets.size(), 3u);
+  EXPECT_EQ(torn, (std::vector<std::string>{"member A", "base"}));
 }
 
 }  // namespace

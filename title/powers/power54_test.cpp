@@ -62,7 +62,11 @@ class Power54Test : public PowerClassFixture {
     });
     Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
     Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
-    Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0x71E94, [](uint32_t, uint32_t) { return uint8_t(0); });
+    Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0x71E94, [this](uint32_t h, uint32_t name) {
+      EXPECT_EQ(h, hero);
+      EXPECT_EQ(name, descriptor + 260) << "the power's name";
+      return uint8_t(0);
+    });
     Fake<Cdecl, double(uint32_t, uint32_t)>(0x11343, [](uint32_t a, uint32_t b) {
       const Vec3f p = memory::Ref<Vec3f>(a), q = memory::Ref<Vec3f>(b);
       return double(std::abs(p.x - q.x) + std::abs(p.y - q.y) + std::abs(p.z - q.z));
@@ -296,12 +300,19 @@ TEST_F(Power54Test, AtTheMarkerTheHeroThrowsTheProjectileFromItsHand) {
   const uint32_t velocity = Alloc(12);
   memory::Ref<Vec3f>(velocity) = {2.0f, 4.0f, 8.0f};
   Vec3f setBack{};
-  Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(82), [&](uint32_t) { return velocity; });
-  Fake<Thiscall, void(uint32_t, uint32_t)>(PowerTestEntry(81), [&](uint32_t, uint32_t v) {
+  Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(82), [&](uint32_t m) {
+    EXPECT_EQ(m, motion);
+    return velocity;
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(PowerTestEntry(81), [&](uint32_t m, uint32_t v) {
+    EXPECT_EQ(m, motion);
     setBack = memory::Ref<Vec3f>(v);
   });
   memory::Store32(objectTable + 4 * 34, PowerTestEntry(83));
-  Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(83), [&](uint32_t) { return motion; });
+  Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(83), [&](uint32_t o) {
+    EXPECT_EQ(o, e);
+    return motion;
+  });
   std::vector<uint32_t> headings;
   memory::Store32(objectTable + 4 * 2, PowerTestEntry(84));
   Fake<Thiscall, void(uint32_t, int32_t)>(PowerTestEntry(84), [&](uint32_t o, int32_t h) {

@@ -33,13 +33,23 @@ class Power64Test : public PowersTest {
     memory::Store32(hero, Table(heroSlots));
     heroAt = Alloc(12);
     memory::Ref<math::Vec3f>(heroAt) = {10.0f, 20.0f, 4.0f};
-    Fake<Thiscall, uint32_t(uint32_t)>(kP64TestPosition, [this](uint32_t) { return heroAt; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kP64TestHeading, [](uint32_t) { return 0x1234u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP64TestPosition, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return heroAt;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP64TestHeading, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return 0x1234u;
+    });
     Fake<Thiscall, uint32_t(uint32_t)>(kP64TestObjectPosition, [](uint32_t o) { return o + 16; });
     components = Alloc(8);
     memory::Store32(components, Table({0, 0, kP64TestFind}));
-    Fake<Thiscall, uint32_t(uint32_t)>(kP64TestList, [this](uint32_t) { return components; });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kP64TestFind, [this](uint32_t, uint32_t type) {
+    Fake<Thiscall, uint32_t(uint32_t)>(kP64TestList, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return components;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kP64TestFind, [this](uint32_t l, uint32_t type) {
+      EXPECT_EQ(l, components);
       EXPECT_EQ(type, 0x1DDF4Cu);
       return channel;
     });
@@ -146,14 +156,35 @@ class Power64Test : public PowersTest {
       emitted.push_back(def);
       velocities.push_back(memory::Ref<math::Vec3f>(v));
     });
-    Fake<Thiscall, float(uint32_t)>(kInstanceRandomFloatAt, [this](uint32_t) { return draws.empty() ? 0.75f : Next(); });
-    Fake<Thiscall, float(uint32_t, int32_t)>(0x69B92, [](uint32_t, int32_t) { return 40.0f; });
-    Fake<Thiscall, float(uint32_t)>(kInstanceScaledValueAt, [](uint32_t) { return 8.0f; });
-    Fake<Thiscall, float(uint32_t, int32_t)>(0x93404, [](uint32_t, int32_t) { return 0.5f; });
-    Fake<Thiscall, float(uint32_t, int32_t)>(0x9342C, [](uint32_t, int32_t) { return 6.0f; });
-    Fake<Cdecl, void(uint32_t)>(0x590FF, [this](uint32_t) { log.push_back("push"); });
+    Fake<Thiscall, float(uint32_t)>(kInstanceRandomFloatAt, [this](uint32_t o) {
+      EXPECT_EQ(o, instance);
+      return draws.empty() ? 0.75f : Next();
+    });
+    // The range, chance and push stats, each of the power's table at the effective level 2.
+    const auto stat = [this](float v) {
+      return [this, v](uint32_t stats, int32_t level) {
+        EXPECT_EQ(stats, descriptor + 780);
+        EXPECT_EQ(level, 2);
+        return v;
+      };
+    };
+    Fake<Thiscall, float(uint32_t, int32_t)>(0x69B92, stat(40.0f));
+    Fake<Thiscall, float(uint32_t)>(kInstanceScaledValueAt, [this](uint32_t o) {
+      EXPECT_EQ(o, instance);
+      return 8.0f;
+    });
+    Fake<Thiscall, float(uint32_t, int32_t)>(0x93404, stat(0.5f));
+    Fake<Thiscall, float(uint32_t, int32_t)>(0x9342C, stat(6.0f));
+    Fake<Cdecl, void(uint32_t)>(0x590FF, [this](uint32_t mask) {
+      EXPECT_EQ(memory::Load32(mask), 0x800300u);
+      EXPECT_EQ(memory::Load32(mask + 4), 0x2Cu);
+      log.push_back("push");
+    });
     Fake<Cdecl, void()>(0x59128, [] {});
-    Fake<Cdecl, void(uint32_t)>(0x528A8, [](uint32_t) {});
+    Fake<Cdecl, void(uint32_t)>(0x528A8, [this](uint32_t l) {
+      EXPECT_EQ(l, queryList) << "the query's list released";
+      ++releases;
+    });
     Fake<Cdecl, void(float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float,
                      uint32_t, uint32_t, uint32_t)>(
         0xE3573, [this](float, float, float, uint32_t heading, float r, float wedge, uint32_t lo, uint32_t hi,
@@ -171,6 +202,7 @@ class Power64Test : public PowersTest {
             next = node;
           }
           memory::Store32(list, next);
+          queryList = list;
           queries.push_back(int32_t(memory::Load32(kP64TestTick)));
         });
     Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
@@ -207,7 +239,8 @@ class Power64Test : public PowersTest {
     uint32_t flags;
     math::Vec3f push;
   };
-  uint32_t descriptor = 0, heroAt = 0, pack = 0, components = 0, channel = 0x5150, instance = 0;
+  uint32_t descriptor = 0, heroAt = 0, pack = 0, components = 0, channel = 0x5150, instance = 0, queryList = 0;
+  int releases = 0;
   bool released = false, energyLeft = true;
   int releaseAsks = 0, drains = 0;
   std::vector<std::string> log;
@@ -262,6 +295,7 @@ TEST_F(Power64Test, ReleaseIsIgnoredForSixtyStepsAndDamageFallsOnMultiplesOfTen)
   EXPECT_EQ(drains, 0);
   EXPECT_EQ(P().base.lastChargeTick, 2060);
   EXPECT_EQ(queries, (std::vector<int32_t>{2010, 2020, 2030, 2040, 2050, 2060}));
+  EXPECT_EQ(releases, int(queries.size())) << "each query's list released";
   log.clear();
   Tick(2061);
   EXPECT_EQ(drains, 1);
@@ -341,8 +375,14 @@ TEST_F(Power64Test, DamageRollsAPushPerObject) {
 
 TEST_F(Power64Test, DestructorResetsTheChannelAndStopsTheLoop) {
   Create();
-  Fake<Thiscall, void(uint32_t)>(kInstanceDestructAt, [this](uint32_t) { log.push_back("base"); });
-  Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t) { log.push_back("free"); });
+  Fake<Thiscall, void(uint32_t)>(kInstanceDestructAt, [this](uint32_t o) {
+    EXPECT_EQ(o, instance);
+    log.push_back("base");
+  });
+  Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t block) {
+    EXPECT_EQ(block, instance);
+    log.push_back("free");
+  });
   for (int32_t sound : {77, -1}) {
     P().sound = sound;
     log.clear();

@@ -30,8 +30,14 @@ class Power65Test : public PowersTest {
     memory::Store32(hero, Table(heroSlots));
     heroAt = Alloc(12);
     memory::Ref<math::Vec3f>(heroAt) = {10.0f, 20.0f, 4.0f};
-    Fake<Thiscall, uint32_t(uint32_t)>(kP65TestPosition, [this](uint32_t) { return heroAt; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kP65TestHeading, [](uint32_t) { return 0x2000u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP65TestPosition, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return heroAt;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP65TestHeading, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return 0x2000u;
+    });
     const uint32_t record = Alloc(16);
     memory::Store32(record, Alloc(16));
     memory::Store32(hero + 608, record);
@@ -88,7 +94,8 @@ class Power65Test : public PowersTest {
       memory::Ref<math::Vec3f>(out) = {1.0f, 0.0f, 0.0f};
       return out;
     });
-    Fake<Thiscall, float(uint32_t)>(kInstanceRandomFloatAt, [this](uint32_t) {
+    Fake<Thiscall, float(uint32_t)>(kInstanceRandomFloatAt, [this](uint32_t o) {
+      EXPECT_EQ(o, instance);
       const float f = draws.empty() ? 0.5f : draws.front();
       if (!draws.empty()) draws.erase(draws.begin());
       return f;
@@ -239,8 +246,12 @@ TEST_F(Power65Test, FireDamagesEveryHitAndRemovesTheSegments) {
         memory::Store32(n2 + 12, b);
         memory::Store32(list, n1);
       });
-  Fake<Thiscall, float(uint32_t)>(kInstanceScaledValueAt, [](uint32_t) { return 21.0f; });
-  Fake<Thiscall, float(uint32_t, int32_t)>(0x93454, [](uint32_t, int32_t level) {
+  Fake<Thiscall, float(uint32_t)>(kInstanceScaledValueAt, [this](uint32_t o) {
+    EXPECT_EQ(o, instance);
+    return 21.0f;
+  });
+  Fake<Thiscall, float(uint32_t, int32_t)>(0x93454, [this](uint32_t stats, int32_t level) {
+    EXPECT_EQ(stats, descriptor + 780);
     EXPECT_EQ(level, 2);
     return 0.5f;
   });
@@ -289,8 +300,14 @@ TEST_F(Power65Test, FireDamagesEveryHitAndRemovesTheSegments) {
 
 TEST_F(Power65Test, DestructorDeletesTheSegmentsStillHeld) {
   Create(3);
-  Fake<Thiscall, void(uint32_t)>(kInstanceDestructAt, [this](uint32_t) { log.push_back("base"); });
-  Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t) { log.push_back("free"); });
+  Fake<Thiscall, void(uint32_t)>(kInstanceDestructAt, [this](uint32_t o) {
+    EXPECT_EQ(o, instance);
+    log.push_back("base");
+  });
+  Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t block) {
+    EXPECT_EQ(block, instance);
+    log.push_back("free");
+  });
   memory::Store32(instance + 68 + 4, 0);  // one already gone
   log.clear();
   Call<Thiscall, uint32_t(uint32_t, uint8_t)>(memory::Load32(memory::Load32(instance)), instance, 1);

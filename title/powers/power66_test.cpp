@@ -30,7 +30,10 @@ class Power66Test : public PowersTest {
     memory::Store32(hero, Table(heroSlots));
     heroAt = Alloc(12);
     memory::Ref<math::Vec3f>(heroAt) = {10.0f, 20.0f, 4.0f};
-    Fake<Thiscall, uint32_t(uint32_t)>(kP66TestPosition, [this](uint32_t) { return heroAt; });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP66TestPosition, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return heroAt;
+    });
     Fake<Thiscall, float(uint32_t)>(kP66TestHeight, [](uint32_t) { return 2.0f; });
     Fake<Thiscall, uint32_t(uint32_t)>(kP66TestObjectPosition, [](uint32_t o) { return o + 16; });
     pack = Alloc(16);

@@ -83,7 +83,10 @@ class Power67Test : public PowersTest {
           Record("base construct", {double(start)});
           return self;
         });
-    Fake<Thiscall, void(uint32_t)>(kInstanceDestructAt, [this](uint32_t) { Record("base destruct", {}); });
+    Fake<Thiscall, void(uint32_t)>(kInstanceDestructAt, [this](uint32_t o) {
+      EXPECT_EQ(o, instance);
+      Record("base destruct", {});
+    });
     Fake<Thiscall, void(uint32_t)>(kInstanceEndAt, [this](uint32_t self) {
       EXPECT_EQ(self, instance);
       Record("end", {});

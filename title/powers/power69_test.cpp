@@ -35,16 +35,31 @@ class Power69Test : public PowersTest {
     memory::Store32(hero, Table(heroSlots));
     heroAt = Alloc(12);
     memory::Ref<math::Vec3f>(heroAt) = {10.0f, 20.0f, 4.0f};
-    Fake<Thiscall, uint32_t(uint32_t)>(kP69TestPosition, [this](uint32_t) { return heroAt; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kP69TestHeading, [](uint32_t) { return 0x1000u; });
+    // The hero's slots, each asked of the hero; its animation channel is 0x5150.
+    Fake<Thiscall, uint32_t(uint32_t)>(kP69TestPosition, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return heroAt;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP69TestHeading, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return 0x1000u;
+    });
     components = Alloc(8);
     memory::Store32(components, Table({0, 0, kP69TestFind}));
-    Fake<Thiscall, uint32_t(uint32_t)>(kP69TestList, [this](uint32_t) { return components; });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kP69TestFind, [](uint32_t, uint32_t) { return 0x5150u; });
-    Fake<Thiscall, void(uint32_t)>(0x29B22, [this](uint32_t) { log.push_back("reset"); });
-    const uint32_t record = Alloc(16);
-    memory::Store32(record, Alloc(16));
-    memory::Store32(hero + 608, record);
+    Fake<Thiscall, uint32_t(uint32_t)>(kP69TestList, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return components;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kP69TestFind, [this](uint32_t l, uint32_t type) {
+      EXPECT_EQ(l, components);
+      EXPECT_EQ(type, 0x1DDF4Cu);
+      return 0x5150u;
+    });
+    Fake<Thiscall, void(uint32_t)>(0x29B22, [this](uint32_t channel) {
+      EXPECT_EQ(channel, 0x5150u);
+      log.push_back("reset");
+    });
+    pack = GiveHeroPack("pack");
 
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       if (size == 68) return instance = AllocFilled(size);
@@ -78,17 +93,28 @@ class Power69Test : public PowersTest {
                         std::to_string(flags) + (out ? " out" : ""));
           return 20;
         });
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t name, uint32_t) { return name; });
-    Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t item, uint32_t, float) {
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t from, uint32_t name, uint32_t load) {
+      EXPECT_EQ(from, pack);
+      EXPECT_EQ(load, 1u);
+      return name;
+    });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t item, uint32_t emitter, float volume) {
+      EXPECT_EQ(emitter, hero);
+      EXPECT_EQ(volume, 1.0f);
       log.push_back(item == kPower69ThrowSound ? "throw sound" : item == kPower69WindUpSound ? "windup sound" : "?");
       return 1;
     });
-    Fake<Thiscall, uint8_t(uint32_t)>(0x88347, [this](uint32_t) { return uint8_t(released ? 1 : 0); });
-    Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0xCFBF0, [](uint32_t, int32_t node, uint32_t out) {
+    Fake<Thiscall, uint8_t(uint32_t)>(0x88347, [this](uint32_t state) {
+      EXPECT_EQ(state, hero + kHeroPowerUseState);
+      return uint8_t(released ? 1 : 0);
+    });
+    Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0xCFBF0, [this](uint32_t o, int32_t node, uint32_t out) {
+      EXPECT_EQ(o, hero);
       EXPECT_EQ(node, 19);
       memory::Ref<math::Vec3f>(out) = {11.0f, 21.0f, 6.0f};
     });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [](uint32_t, uint32_t out) {
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [this](uint32_t o, uint32_t out) {
+      EXPECT_EQ(o, hero);
       memory::Ref<math::Vec3f>(out) = {0.6f, 0.8f, 0.0f};
       return out;
     });
@@ -114,21 +140,42 @@ class Power69Test : public PowersTest {
         });
     motion = Alloc(8);
     memory::Store32(motion, Table({0, 0, 0, 0, kP69TestMotionVelocity, kP69TestMotionDirection}));
-    Fake<Thiscall, uint32_t(uint32_t)>(kP69TestMotion, [this](uint32_t) { return motion; });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kP69TestMotionDirection, [](uint32_t, uint32_t dir) { return dir; });
-    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kP69TestMotionVelocity, [this](uint32_t, uint32_t, uint32_t v) {
+    // The newest projectile's motion state, asked of it and handed it back with its velocity.
+    Fake<Thiscall, uint32_t(uint32_t)>(kP69TestMotion, [this](uint32_t o) {
+      EXPECT_EQ(o, projectiles.back());
+      return motion;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kP69TestMotionDirection, [this](uint32_t m, uint32_t dir) {
+      EXPECT_EQ(m, motion);
+      return dir;
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kP69TestMotionVelocity, [this](uint32_t m, uint32_t o,
+                                                                                     uint32_t v) {
+      EXPECT_EQ(m, motion);
+      EXPECT_EQ(o, projectiles.back());
       velocities.push_back(memory::Ref<math::Vec3f>(v));
     });
     Fake<Thiscall, void(uint32_t, uint32_t)>(0xE654F, [this](uint32_t effect, uint32_t word) {
       linked.push_back({effect, std::bit_cast<float>(word)});
     });
     Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [this](uint32_t o) { return o == hero ? heroMask : 0x300000005ull; });
-    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x5D91F, [this](uint32_t, uint32_t lo, uint32_t hi) {
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x5D91F, [this](uint32_t o, uint32_t lo, uint32_t hi) {
+      EXPECT_EQ(o, projectiles.back());
       stateMasks.push_back((uint64_t(hi) << 32) | lo);
     });
-    Fake<Thiscall, float(uint32_t)>(kInstanceScaledValueAt, [](uint32_t) { return 17.0f; });
-    Fake<Thiscall, float(uint32_t)>(kInstanceRandomFloatAt, [this](uint32_t) { return roll; });
-    Fake<Thiscall, float(uint32_t, int32_t)>(0x93454, [](uint32_t, int32_t) { return 0.5f; });
+    Fake<Thiscall, float(uint32_t)>(kInstanceScaledValueAt, [this](uint32_t o) {
+      EXPECT_EQ(o, instance);
+      return 17.0f;
+    });
+    Fake<Thiscall, float(uint32_t)>(kInstanceRandomFloatAt, [this](uint32_t o) {
+      EXPECT_EQ(o, instance);
+      return roll;
+    });
+    Fake<Thiscall, float(uint32_t, int32_t)>(0x93454, [this](uint32_t stats, int32_t level) {
+      EXPECT_EQ(stats, descriptor + 780);
+      EXPECT_EQ(level, 2);
+      return 0.5f;
+    });
   }
 
   uint32_t Create() {
@@ -142,7 +189,7 @@ class Power69Test : public PowersTest {
   }
   Power69Instance& P() { return memory::Ref<Power69Instance>(instance); }
 
-  uint32_t descriptor = 0, heroAt = 0, components = 0, motion = 0, instance = 0;
+  uint32_t descriptor = 0, heroAt = 0, components = 0, motion = 0, instance = 0, pack = 0;
   float throws = 3.7f, roll = 0.9f;
   bool released = false, failProjectile = false;
   std::vector<std::string> log;
@@ -245,22 +292,33 @@ TEST_F(Power69Test, WindUpAimsAtTheFirstHitAndTurnsTheHero) {
   heroSlots[35] = kRider, heroSlots[41] = kP69TestList;
   memory::Store32(hero, Table(heroSlots));
   std::vector<int32_t> headings;
-  Fake<Thiscall, void(uint32_t, int32_t)>(kSetHeading, [&](uint32_t, int32_t h) { headings.push_back(h); });
-  Fake<Thiscall, uint32_t(uint32_t)>(kRider, [](uint32_t) { return 0u; });
+  Fake<Thiscall, void(uint32_t, int32_t)>(kSetHeading, [&](uint32_t o, int32_t h) {
+    EXPECT_EQ(o, hero);
+    headings.push_back(h);
+  });
+  Fake<Thiscall, uint32_t(uint32_t)>(kRider, [this](uint32_t o) {
+    EXPECT_EQ(o, hero);
+    return 0u;
+  });
   const uint32_t target = Alloc(32);
   memory::Store32(target, Table({0, kP69TestPosition + 0x100}));
-  Fake<Thiscall, uint32_t(uint32_t)>(kP69TestPosition + 0x100, [&](uint32_t) { return target + 16; });
+  Fake<Thiscall, uint32_t(uint32_t)>(kP69TestPosition + 0x100, [&](uint32_t o) {
+    EXPECT_EQ(o, target);
+    return target + 16;
+  });
   memory::Ref<math::Vec3f>(target + 16) = {13.0f, 24.0f, 4.0f};
   std::vector<uint32_t> categories;
   Fake<Cdecl, void(uint32_t)>(0x590FF, [](uint32_t mask) { EXPECT_EQ(memory::Load32(mask) & 0x820200, 0x820200u); });
   Fake<Cdecl, void()>(0x59128, [] {});
-  Fake<Cdecl, void(uint32_t)>(0x528A8, [](uint32_t) {});
+  std::vector<uint32_t> lists, releasedLists;
+  Fake<Cdecl, void(uint32_t)>(0x528A8, [&](uint32_t l) { releasedLists.push_back(l); });
   Fake<Cdecl, void(float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float,
                    uint32_t)>(0xE5AB8, [&](float, float, float, uint32_t heading, float r, float, uint32_t,
                                            uint32_t hi, uint32_t list, uint32_t, float, uint32_t) {
     EXPECT_EQ(heading, 0x1000u);
     EXPECT_EQ(r, kPower69AimRadius());
     categories.push_back(hi);
+    lists.push_back(list);
     if (hi == 0x2) {  // only the second query finds it
       const uint32_t node = Alloc(16);
       memory::Store32(node + 12, target);
@@ -293,6 +351,10 @@ TEST_F(Power69Test, WindUpAimsAtTheFirstHitAndTurnsTheHero) {
   Create();
   Tick(105);
   EXPECT_EQ(categories, (std::vector<uint32_t>{0x10, 0x2}));
+  // both queries collect into the one local list, released once
+  ASSERT_EQ(lists.size(), 2u);
+  EXPECT_EQ(lists[1], lists[0]);
+  EXPECT_EQ(releasedLists, std::vector<uint32_t>{lists[0]});
   // From the hand (11, 21, 6) to the target raised by its height.
   const math::Vec3f v = {2.0f, 3.0f, 4.0f + kPower69TargetHeight() - 6.0f};
   EXPECT_FLOAT_EQ(P().aimPitch, v.z / std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z));
@@ -300,7 +362,11 @@ TEST_F(Power69Test, WindUpAimsAtTheFirstHitAndTurnsTheHero) {
   EXPECT_EQ(P().phase, 0);
   // Too close: the hero still turns but the throw is level.
   memory::Ref<math::Vec3f>(target + 16) = {11.0f, 21.0f, 4.0f};
-  Fake<Cdecl, int32_t(float, float)>(0x38BDE, [](float, float) { return 0x2222; });
+  Fake<Cdecl, int32_t(float, float)>(0x38BDE, [](float y, float x) {
+    EXPECT_EQ(y, 1.0f);
+    EXPECT_EQ(x, 1.0f);
+    return 0x2222;
+  });
   Tick(106);
   EXPECT_EQ(P().aimPitch, 0.0f);
   EXPECT_EQ(headings.size(), 2u);

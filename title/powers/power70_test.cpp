@@ -49,7 +49,10 @@ class Power70Test : public PowersTest {
           log.push_back("base construct");
           return self;
         });
-    Fake<Thiscall, void(uint32_t)>(kInstanceDestructAt, [this](uint32_t) { log.push_back("base destruct"); });
+    Fake<Thiscall, void(uint32_t)>(kInstanceDestructAt, [this](uint32_t o) {
+      EXPECT_EQ(o, instance);
+      log.push_back("base destruct");
+    });
     Fake<Thiscall, void(uint32_t)>(kInstanceEndAt,
                                    [this](uint32_t self) { log.push_back("end " + std::to_string(self)); });
     Fake<Thiscall, uint32_t(uint32_t, int32_t, float, float, float, float)>(

@@ -38,16 +38,31 @@ class Power71Test : public PowersTest {
     memory::Store32(hero, Table(heroSlots));
     heroAt = Alloc(12);
     memory::Ref<math::Vec3f>(heroAt) = {10.0f, 20.0f, 4.0f};
-    Fake<Thiscall, uint32_t(uint32_t)>(kP71TestPosition, [this](uint32_t) { return heroAt; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kP71TestHeading, [](uint32_t) { return 0x1000u; });
+    // The hero's slots, each asked of the hero; its animation channel is 0x5150.
+    Fake<Thiscall, uint32_t(uint32_t)>(kP71TestPosition, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return heroAt;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP71TestHeading, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return 0x1000u;
+    });
     components = Alloc(8);
     memory::Store32(components, Table({0, 0, kP71TestFind}));
-    Fake<Thiscall, uint32_t(uint32_t)>(kP71TestList, [this](uint32_t) { return components; });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kP71TestFind, [](uint32_t, uint32_t) { return 0x5150u; });
-    Fake<Thiscall, void(uint32_t)>(0x29B22, [this](uint32_t) { log.push_back("reset"); });
-    const uint32_t record = Alloc(16);
-    memory::Store32(record, Alloc(16));
-    memory::Store32(hero + 608, record);
+    Fake<Thiscall, uint32_t(uint32_t)>(kP71TestList, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return components;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kP71TestFind, [this](uint32_t l, uint32_t type) {
+      EXPECT_EQ(l, components);
+      EXPECT_EQ(type, 0x1DDF4Cu);
+      return 0x5150u;
+    });
+    Fake<Thiscall, void(uint32_t)>(0x29B22, [this](uint32_t channel) {
+      EXPECT_EQ(channel, 0x5150u);
+      log.push_back("reset");
+    });
+    pack = GiveHeroPack("pack");
 
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       if (size == 64) return instance = AllocFilled(size);
@@ -86,17 +101,28 @@ class Power71Test : public PowersTest {
                         std::to_string(flags) + (out ? " out" : ""));
           return 20;
         });
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t name, uint32_t) { return name; });
-    Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t item, uint32_t, float) {
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t from, uint32_t name, uint32_t load) {
+      EXPECT_EQ(from, pack);
+      EXPECT_EQ(load, 1u);
+      return name;
+    });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t item, uint32_t emitter, float volume) {
+      EXPECT_EQ(emitter, hero);
+      EXPECT_EQ(volume, 1.0f);
       log.push_back(item == kPower71ThrowSound ? "throw sound" : item == kPower71WindUpSound ? "windup sound" : "?");
       return 1;
     });
-    Fake<Thiscall, uint8_t(uint32_t)>(0x88347, [this](uint32_t) { return uint8_t(released ? 1 : 0); });
-    Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0xCFBF0, [](uint32_t, int32_t node, uint32_t out) {
+    Fake<Thiscall, uint8_t(uint32_t)>(0x88347, [this](uint32_t state) {
+      EXPECT_EQ(state, hero + kHeroPowerUseState);
+      return uint8_t(released ? 1 : 0);
+    });
+    Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0xCFBF0, [this](uint32_t o, int32_t node, uint32_t out) {
+      EXPECT_EQ(o, hero);
       EXPECT_EQ(node, 19);
       memory::Ref<math::Vec3f>(out) = {11.0f, 21.0f, 6.0f};
     });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [](uint32_t, uint32_t out) {
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [this](uint32_t o, uint32_t out) {
+      EXPECT_EQ(o, hero);
       memory::Ref<math::Vec3f>(out) = {0.6f, 0.8f, 0.0f};
       return out;
     });
@@ -122,9 +148,19 @@ class Power71Test : public PowersTest {
         });
     motion = Alloc(8);
     memory::Store32(motion, Table({0, 0, 0, 0, kP71TestMotionVelocity, kP71TestMotionDirection}));
-    Fake<Thiscall, uint32_t(uint32_t)>(kP71TestMotion, [this](uint32_t) { return motion; });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kP71TestMotionDirection, [](uint32_t, uint32_t dir) { return dir; });
-    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kP71TestMotionVelocity, [this](uint32_t, uint32_t, uint32_t v) {
+    // The newest projectile's motion state, asked of it and handed it back with its velocity.
+    Fake<Thiscall, uint32_t(uint32_t)>(kP71TestMotion, [this](uint32_t o) {
+      EXPECT_EQ(o, projectiles.back());
+      return motion;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kP71TestMotionDirection, [this](uint32_t m, uint32_t dir) {
+      EXPECT_EQ(m, motion);
+      return dir;
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kP71TestMotionVelocity, [this](uint32_t m, uint32_t o,
+                                                                                     uint32_t v) {
+      EXPECT_EQ(m, motion);
+      EXPECT_EQ(o, projectiles.back());
       velocities.push_back(memory::Ref<math::Vec3f>(v));
     });
     Fake<Thiscall, void(uint32_t, uint32_t)>(0xE654F, [this](uint32_t effect, uint32_t word) {
@@ -147,7 +183,7 @@ class Power71Test : public PowersTest {
   }
   Power71Instance& P() { return memory::Ref<Power71Instance>(instance); }
 
-  uint32_t descriptor = 0, heroAt = 0, components = 0, motion = 0, instance = 0;
+  uint32_t descriptor = 0, heroAt = 0, components = 0, motion = 0, instance = 0, pack = 0;
   bool released = false, failProjectile = false;
   std::vector<std::string> log;
   std::vector<uint32_t> projectiles;
@@ -176,12 +212,24 @@ TEST_F(Power71Test, TheInputIsOnlyTestedWhileHolding) {
     log.push_back("channel " + std::to_string(ch));
   });
   memory::Store8(hero + 168, 4);
-  Fake<Cdecl, void(uint32_t)>(0x590FF, [](uint32_t) {});
+  // The aim: the exclusion mask pushed, the queries into one local list, the list released.
+  uint32_t queried = 0;
+  int releases = 0;
+  Fake<Cdecl, void(uint32_t)>(0x590FF, [](uint32_t mask) {
+    EXPECT_EQ(memory::Load32(mask) & 0x820200u, 0x820200u);
+    EXPECT_EQ(memory::Load32(mask + 4) & 0x20u, 0x20u);
+  });
   Fake<Cdecl, void()>(0x59128, [] {});
-  Fake<Cdecl, void(uint32_t)>(0x528A8, [](uint32_t) {});
+  Fake<Cdecl, void(uint32_t)>(0x528A8, [&](uint32_t l) {
+    EXPECT_EQ(l, queried);
+    ++releases;
+  });
   Fake<Cdecl, void(float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float,
-                   uint32_t)>(0xE5AB8, [](float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t,
-                                          uint32_t, float, uint32_t) {});
+                   uint32_t)>(0xE5AB8, [&](float, float, float, uint32_t heading, float, float, uint32_t, uint32_t,
+                                           uint32_t list, uint32_t, float, uint32_t) {
+    EXPECT_EQ(heading, 0x1000u);
+    queried = list;
+  });
   log.clear();
   Tick(110);
   EXPECT_TRUE(log.empty());
@@ -192,6 +240,7 @@ TEST_F(Power71Test, TheInputIsOnlyTestedWhileHolding) {
   EXPECT_EQ(P().phase, 1);
   EXPECT_EQ(P().endTick, 139);
   EXPECT_TRUE(projectiles.empty());
+  EXPECT_EQ(releases, 2) << "the aim's list released on each wind-up step";
 }
 
 TEST_F(Power71Test, ReleaseThrowsOneProjectileWithTheTwoStatsAndEndsWithTheAnimation) {

@@ -50,7 +50,10 @@ class Power73Test : public PowersTest {
     Fake<Thiscall, uint32_t(uint32_t)>(kP73TestPosition, [this](uint32_t o) { return o == hero ? heroAt : o + 16; });
     components = Alloc(64);
     memory::Store32(components, Table({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kP73TestRate}));
-    Fake<Thiscall, uint32_t(uint32_t)>(kP73TestList, [this](uint32_t) { return components; });
+    Fake<Thiscall, uint32_t(uint32_t)>(kP73TestList, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return components;
+    });
     Fake<Thiscall, void(uint32_t, float)>(kP73TestRate, [this](uint32_t list, float f) {
       EXPECT_EQ(list, components);
       rates.push_back(f);
@@ -81,11 +84,20 @@ class Power73Test : public PowersTest {
           p.kind = 3;
           return self;
         });
-    Fake<Thiscall, void(uint32_t)>(kInstanceDestructAt, [this](uint32_t) { log.push_back("base destruct"); });
+    Fake<Thiscall, void(uint32_t)>(kInstanceDestructAt, [this](uint32_t o) {
+      EXPECT_EQ(o, instance);
+      log.push_back("base destruct");
+    });
     Fake<Thiscall, void(uint32_t)>(kInstanceEndAt,
                                    [this](uint32_t self) { log.push_back("end " + std::to_string(self)); });
-    Fake<Thiscall, float(uint32_t)>(kInstanceScaledValueAt, [](uint32_t) { return 10.0f; });
-    Fake<Thiscall, float(uint32_t)>(kInstanceRandomFloatAt, [this](uint32_t) { return roll; });
+    Fake<Thiscall, float(uint32_t)>(kInstanceScaledValueAt, [this](uint32_t o) {
+      EXPECT_EQ(o, instance);
+      return 10.0f;
+    });
+    Fake<Thiscall, float(uint32_t)>(kInstanceRandomFloatAt, [this](uint32_t o) {
+      EXPECT_EQ(o, instance);
+      return roll;
+    });
     auto stat = [this](uint32_t at, float* value) {
       Fake<Thiscall, float(uint32_t, int32_t)>(at, [this, value](uint32_t stats, int32_t level) {
         EXPECT_EQ(stats, descriptor + 780);

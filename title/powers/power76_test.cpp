@@ -778,9 +778,13 @@ TEST_F(Power76Test, SparksFlyFromTheFarEndOnlyOnceTheBeamIsFullyOut) {
 
 TEST_F(Power76Test, NothingIsDrawnBeforeTheTenthBeamStep) {
   Create();
-  Fake<Cdecl, uint32_t(uint32_t, float)>(0x7D77F, [](uint32_t, float) { return 0u; });
-  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
-  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
+  Fake<Cdecl, uint32_t(uint32_t, float)>(0x7D77F, [](uint32_t, float margin) {
+    EXPECT_EQ(margin, kPower76ViewMargin());
+    return 0u;
+  });
+  // the hero's heading 0
+  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t a) { return a == 0 ? 1.0 : 9.0; });
+  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t a) { return a == 0 ? 0.0 : 9.0; });
   for (int k = 0; k < 9; ++k) {
     Update();
     sprites.clear();  // the opening flash's
@@ -867,9 +871,13 @@ TEST_F(Power76Test, ABeamWhollyOutOfViewIsDrawnAlongItsUnitDirection) {
   Create();
   P().growth = 3;
   P().visibleBeam = {0.0f, 48.0f, 0.0f};
-  Fake<Cdecl, uint32_t(uint32_t, float)>(0x7D77F, [](uint32_t, float) { return 1u; });
-  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
-  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
+  Fake<Cdecl, uint32_t(uint32_t, float)>(0x7D77F, [](uint32_t, float margin) {
+    EXPECT_EQ(margin, kPower76ViewMargin());
+    return 1u;
+  });
+  // the hero's heading 0
+  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t a) { return a == 0 ? 1.0 : 9.0; });
+  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t a) { return a == 0 ? 0.0 : 9.0; });
   for (int k = 0; k < 26; ++k) instanceFloats.push_back(0.5f);
   Draw();
   ASSERT_EQ(lines.size(), 52u);

@@ -58,7 +58,11 @@ class Power77Test : public PowerClassFixture {
           pushed.push_back({clip, flags});
           return 0u;
         });
-    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [](uint32_t) { return 25.0f; });
+    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [this](uint32_t clip) {
+      EXPECT_FALSE(pushed.empty());
+      if (!pushed.empty()) EXPECT_EQ(clip, pushed.back().first) << "the length of the animation just pushed";
+      return 25.0f;
+    });
     Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t sound, uint32_t emitter, float volume) {
       EXPECT_EQ(emitter, hero);
       EXPECT_EQ(volume, 1.0f);
@@ -123,7 +127,10 @@ TEST_F(Power77Test, StartsOnlyForAPlayerHeroFacingTheEnemyItFound) {
 }
 
 TEST_F(Power77Test, WithoutAStartAnimationTheDashRunsFromTheFirstStep) {
-  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t, uint32_t) { return 0u; });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t, uint32_t load) {
+    EXPECT_EQ(load, 1u);
+    return 0u;
+  });
   enemy = 0;
   const uint32_t self = Create();
   const Power77Instance& p = memory::Ref<Power77Instance>(self);
@@ -166,22 +173,32 @@ class Power77UpdateTest : public Power77Test {
           Log("face");
         });
     memory::Store32(objectTable + 4 * 2, PowerTestEntry(82));
-    Fake<Thiscall, void(uint32_t, int32_t)>(PowerTestEntry(82), [this](uint32_t, int32_t) { Log("aim"); });
-    Fake<Thiscall, uint8_t(uint32_t)>(kPower77MoveHeroAt, [this](uint32_t) {
+    Fake<Thiscall, void(uint32_t, int32_t)>(PowerTestEntry(82), [this](uint32_t o, int32_t) {
+      EXPECT_EQ(o, hero);
+      Log("aim");
+    });
+    // The power's own steps, each run on the instance.
+    Fake<Thiscall, uint8_t(uint32_t)>(kPower77MoveHeroAt, [this](uint32_t o) {
+      EXPECT_EQ(o, self);
       Log("move");
       P().distance += step;
       return uint8_t(blocked ? 0 : 1);
     });
-    Fake<Thiscall, uint8_t(uint32_t)>(kPower77TestContactAt, [this](uint32_t) {
+    Fake<Thiscall, uint8_t(uint32_t)>(kPower77TestContactAt, [this](uint32_t o) {
+      EXPECT_EQ(o, self);
       Log("contact?");
       if (touch) P().contact = 1;
       return uint8_t(touch);
     });
-    Fake<Thiscall, void(uint32_t)>(kPower77UpdateBlastAt, [this](uint32_t) {
+    Fake<Thiscall, void(uint32_t)>(kPower77UpdateBlastAt, [this](uint32_t o) {
+      EXPECT_EQ(o, self);
       Log("blast");
       P().blastRadius += 16.0f;
     });
-    Fake<Thiscall, void(uint32_t)>(kPower77EmitTrailAt, [this](uint32_t) { Log("trail"); });
+    Fake<Thiscall, void(uint32_t)>(kPower77EmitTrailAt, [this](uint32_t o) {
+      EXPECT_EQ(o, self);
+      Log("trail");
+    });
     Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, int32_t, float, uint32_t, uint32_t)>(
         0x9B782, [this](uint32_t owner, uint32_t alt, uint32_t name, int32_t mode, float blend, uint32_t flags,
                         uint32_t out) {
@@ -272,7 +289,8 @@ TEST_F(Power77UpdateTest, EndsOnABlockedMoveOrTheLongestDistanceOrAfterContact) 
     self = Create();
     // The contact's blast does the recovery itself on its first step.
     if (k.touch)
-      Fake<Thiscall, void(uint32_t)>(kPower77UpdateBlastAt, [this](uint32_t) {
+      Fake<Thiscall, void(uint32_t)>(kPower77UpdateBlastAt, [this](uint32_t o) {
+        EXPECT_EQ(o, self);
         Log("blast");
         if (P().blastRadius == 0.0f) P().endTick = state::GameTick + 30;
         P().blastRadius += 16.0f;

@@ -224,10 +224,16 @@ class HeroCueTest : public PowerCuesTest {
     // The target's behaviour part: its slot 7 gives an object whose slot 10 gives the player.
     const uint32_t anim = Alloc(8);
     memory::Store32(anim, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, power_testing::PowerTestEntry(20)}));
-    Fake<Thiscall, uint32_t(uint32_t)>(power_testing::PowerTestEntry(20), [](uint32_t) { return 0x7A7A; });
+    Fake<Thiscall, uint32_t(uint32_t)>(power_testing::PowerTestEntry(20), [anim](uint32_t o) {
+      EXPECT_EQ(o, anim);
+      return 0x7A7Au;
+    });
     behaviour = Alloc(8);
     memory::Store32(behaviour, MakeVtable({0, 0, 0, 0, 0, 0, 0, power_testing::PowerTestEntry(21)}));
-    Fake<Thiscall, uint32_t(uint32_t)>(power_testing::PowerTestEntry(21), [anim](uint32_t) { return anim; });
+    Fake<Thiscall, uint32_t(uint32_t)>(power_testing::PowerTestEntry(21), [this, anim](uint32_t o) {
+      EXPECT_EQ(o, behaviour);
+      return anim;
+    });
     for (uint32_t k = 0; k < 15; ++k) PlantU32(0x9C8B6 + 4 * k, 0x9C79C);
   }
   uint32_t MakeHero() {

@@ -49,8 +49,12 @@ class PowerInstancesTest : public PowersTest {
     list = Alloc(8);
     memory::Store32(list, Table({0, 0, kInstancesTestFind}));
     SetSlot(hero, 41, kInstancesTestList);
-    Fake<Thiscall, uint32_t(uint32_t)>(kInstancesTestList, [this](uint32_t) { return list; });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kInstancesTestFind, [this](uint32_t, uint32_t type) {
+    Fake<Thiscall, uint32_t(uint32_t)>(kInstancesTestList, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return list;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kInstancesTestFind, [this](uint32_t l, uint32_t type) {
+      EXPECT_EQ(l, list);
       EXPECT_EQ(type, 0x1DDC3Cu);
       return tuning;
     });
@@ -58,7 +62,10 @@ class PowerInstancesTest : public PowersTest {
     tuningSlots[30] = kInstancesTestGet;
     tuningSlots[33] = kInstancesTestSet;
     tuningTable = Table(tuningSlots);
-    Fake<Thiscall, uint16_t(uint32_t)>(kInstancesTestGet, [](uint32_t) { return uint16_t(0x2345); });
+    Fake<Thiscall, uint16_t(uint32_t)>(kInstancesTestGet, [this](uint32_t t) {
+      EXPECT_EQ(t, tuning);
+      return uint16_t(0x2345);
+    });
     Fake<Thiscall, void(uint32_t, uint16_t)>(kInstancesTestSet, [this](uint32_t self, uint16_t v) {
       calls.push_back("tuning " + Name(self) + " " + std::to_string(v));
     });

@@ -36,22 +36,38 @@ class PowerObjectTest : public PowerObjectsFixture {
       memory::Ref<Vec3f>(o + 56) = memory::Ref<Vec3f>(at);
     });
     Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(81), [](uint32_t o) { return o + 56; });
-    Fake<Thiscall, float(uint32_t)>(PowerTestEntry(82), [](uint32_t) { return 2.5f; });
+    Fake<Thiscall, float(uint32_t)>(PowerTestEntry(82), [this](uint32_t o) {
+      EXPECT_EQ(o, object);
+      return 2.5f;
+    });
     Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(83), [](uint32_t o) { return o + 96; });
     // The render part: 1 model, 2 set model, 3 second value, 4 set second item, 5 sections.
     partTable = MakeVtable({0, PowerTestEntry(84), PowerTestEntry(85), PowerTestEntry(86), PowerTestEntry(87),
                             PowerTestEntry(88)});
-    Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(84), [](uint32_t) { return 0x7101u; });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(PowerTestEntry(85), [this](uint32_t, uint32_t i) {
+    // Each asked of the object's render part (+96).
+    Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(84), [this](uint32_t r) {
+      EXPECT_EQ(r, object + 96);
+      return 0x7101u;
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(PowerTestEntry(85), [this](uint32_t r, uint32_t i) {
+      EXPECT_EQ(r, object + 96);
       steps.push_back("model " + std::to_string(i));
     });
-    Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(86), [](uint32_t) { return 0x7202u; });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(PowerTestEntry(87), [this](uint32_t, uint32_t i) {
+    Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(86), [this](uint32_t r) {
+      EXPECT_EQ(r, object + 96);
+      return 0x7202u;
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(PowerTestEntry(87), [this](uint32_t r, uint32_t i) {
+      EXPECT_EQ(r, object + 96);
       steps.push_back("second " + std::to_string(i));
     });
-    Fake<Thiscall, uint64_t(uint32_t)>(PowerTestEntry(88), [](uint32_t) { return 0x0000000300000004ull; });
+    Fake<Thiscall, uint64_t(uint32_t)>(PowerTestEntry(88), [this](uint32_t r) {
+      EXPECT_EQ(r, object + 96);
+      return 0x0000000300000004ull;
+    });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
         0x5D65A, [this](uint32_t self, uint32_t name, float x, float y, float z, uint32_t props) {
+          object = self;  // the object being built
           steps.push_back("base " + std::to_string(name) + " " + std::to_string(props));
           memory::Ref<Vec3f>(self + 56) = {x, y, z};
           return self;
@@ -66,15 +82,26 @@ class PowerObjectTest : public PowerObjectsFixture {
       EXPECT_EQ(load, 1u);
       return pack * 16 + item;
     });
-    Fake<Thiscall, void(uint32_t, float)>(0x2FEF6, [this](uint32_t, float v) { param = v; });
-    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x5D91F, [this](uint32_t, uint32_t lo, uint32_t hi) {
+    Fake<Thiscall, void(uint32_t, float)>(0x2FEF6, [this](uint32_t o, float v) {
+      EXPECT_EQ(o, object);
+      param = v;
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x5D91F, [this](uint32_t o, uint32_t lo, uint32_t hi) {
+      EXPECT_EQ(o, object);
       steps.push_back("mask " + std::to_string(lo) + " " + std::to_string(hi));
     });
-    Fake<Cdecl, void(uint32_t, uint32_t)>(0x5D390, [this](uint32_t, uint32_t m) {
+    Fake<Cdecl, void(uint32_t, uint32_t)>(0x5D390, [this](uint32_t o, uint32_t m) {
+      EXPECT_EQ(o, object);
       steps.push_back("bounds " + std::to_string(m));
     });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A186, [this](uint32_t, uint32_t h) { heading = int32_t(h); });
-    Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t) { steps.push_back("list 10"); });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A186, [this](uint32_t o, uint32_t h) {
+      EXPECT_EQ(o, object);
+      heading = int32_t(h);
+    });
+    Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t o) {
+      EXPECT_EQ(o, object);
+      steps.push_back("list 10");
+    });
     Fake<Cdecl, void(uint32_t)>(0x5AA98, [this](uint32_t o) { retired.push_back(o); });
     Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t)>(0x169AA, [this](uint32_t p, uint32_t at, uint32_t,
                                                                             uint32_t) {

@@ -61,16 +61,36 @@ class SharedPowerRoutinesTest : public PowersTest {
     memory::Store32(list, Table({0, 0, kSharedTestFind}));
     SetSlot(hero, 41, kSharedTestList);
     SetSlot(hero, 1, kSharedTestPosition);
-    Fake<Thiscall, uint32_t(uint32_t)>(kSharedTestList, [this](uint32_t) { return list; });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kSharedTestFind, [this](uint32_t, uint32_t type) {
+    Fake<Thiscall, uint32_t(uint32_t)>(kSharedTestList, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return list;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kSharedTestFind, [this](uint32_t l, uint32_t type) {
+      EXPECT_EQ(l, list);
       EXPECT_EQ(type, 0x1DDC3Cu);
       return hasTuning ? tuning : 0u;
     });
-    Fake<Thiscall, float(uint32_t)>(kSharedTestGet27, [this](uint32_t) { return first; });
-    Fake<Thiscall, float(uint32_t)>(kSharedTestGet37, [this](uint32_t) { return second; });
-    Fake<Thiscall, void(uint32_t, float)>(kSharedTestSet26, [this](uint32_t, float v) { first = v; });
-    Fake<Thiscall, void(uint32_t, float)>(kSharedTestSet36, [this](uint32_t, float v) { second = v; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kSharedTestPosition, [this](uint32_t) { return position; });
+    // The tuning component's two values, each asked and set on the component.
+    Fake<Thiscall, float(uint32_t)>(kSharedTestGet27, [this](uint32_t t) {
+      EXPECT_EQ(t, tuning);
+      return first;
+    });
+    Fake<Thiscall, float(uint32_t)>(kSharedTestGet37, [this](uint32_t t) {
+      EXPECT_EQ(t, tuning);
+      return second;
+    });
+    Fake<Thiscall, void(uint32_t, float)>(kSharedTestSet26, [this](uint32_t t, float v) {
+      EXPECT_EQ(t, tuning);
+      first = v;
+    });
+    Fake<Thiscall, void(uint32_t, float)>(kSharedTestSet36, [this](uint32_t t, float v) {
+      EXPECT_EQ(t, tuning);
+      second = v;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(kSharedTestPosition, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return position;
+    });
     position = Alloc(12);
   }
   int32_t Play(uint32_t alt, uint32_t name, int32_t mode, uint32_t out) {

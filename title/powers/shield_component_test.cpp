@@ -71,10 +71,18 @@ class ShieldTest : public PowerObjectsFixture {
           return self;
         });
     Fake<Cdecl, uint32_t()>(0x5E4A7, [] { return 0x61u; });
-    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x22DEB, [](uint32_t, uint32_t, uint32_t) {});
-    Fake<Thiscall, void(uint32_t)>(0x22DB7, [](uint32_t) {});
-    Fake<Cdecl, void(uint32_t)>(0x5E534, [](uint32_t) {});
+    // The sparks' group: placed at the centre the shield is drawn at, up along +y, begun by the same
+    // reference, and ended by the handle it was made with.
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x22DEB, [this](uint32_t ref, uint32_t at, uint32_t along) {
+      const Vec3f up = memory::Ref<Vec3f>(along);
+      EXPECT_TRUE(up.x == 0.0f && up.y == 1.0f && up.z == 0.0f);
+      groupRef = ref;
+      groupAt = at;
+    });
+    Fake<Thiscall, void(uint32_t)>(0x22DB7, [this](uint32_t ref) { EXPECT_EQ(ref, groupRef); });
+    Fake<Cdecl, void(uint32_t)>(0x5E534, [](uint32_t handle) { EXPECT_EQ(handle, 0x61u); });
     Fake<Thiscall, void(uint32_t, uint32_t)>(kShieldDrawAt, [this](uint32_t, uint32_t at) {
+      EXPECT_EQ(at, groupAt);
       draws.push_back(memory::Ref<Vec3f>(at));
     });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t out) {
@@ -93,8 +101,14 @@ class ShieldTest : public PowerObjectsFixture {
     const uint32_t posed = Alloc(8), model = Alloc(8);
     memory::Store32(model, MakeVtable({0, 0, 0, 0, 0, 0, 0, PowerTestEntry(71)}));
     memory::Store32(posed, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, PowerTestEntry(72)}));
-    Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(71), [posed](uint32_t) { return posed; });
-    Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(72), [](uint32_t) { return 0x905Eu; });
+    Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(71), [model, posed](uint32_t o) {
+      EXPECT_EQ(o, model);
+      return posed;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(72), [posed](uint32_t o) {
+      EXPECT_EQ(o, posed);
+      return 0x905Eu;
+    });
     memory::Store32(owner + power_testing::kObjBehaviour, model);
   }
   uint8_t Attach(float size, float hp, float seconds) {
@@ -104,7 +118,7 @@ class ShieldTest : public PowerObjectsFixture {
   ShieldComponent& S() { return memory::Ref<ShieldComponent>(Comp()); }
   uint8_t Step(uint32_t at) { return Call<Thiscall, uint8_t(uint32_t, uint32_t)>(0x984A8, at, 0xCCCCCCCC); }
 
-  uint32_t owner = 0, shieldTable = 0, effectOwner = 0;
+  uint32_t owner = 0, shieldTable = 0, effectOwner = 0, groupRef = 0, groupAt = 0;
   std::vector<std::string> steps;
   std::vector<uint32_t> retired;
   std::vector<std::vector<float>> made, effects;
@@ -141,7 +155,10 @@ TEST_F(ShieldTest, RenewalAddsTimeAndRestoresTheFlash) {
   const uint32_t table = Alloc(4 * 48);
   memory::Store32(table, PowerTestEntry(70));
   memory::Store32(table + 4 * 40, PowerTestEntry(75));
-  Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(75), [values](uint32_t) { return values; });
+  Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(75), [this, values](uint32_t o) {
+    EXPECT_EQ(o, S().shieldObject);
+    return values;
+  });
   memory::Store32(S().shieldObject, table);
   S().flash = 0.0f;
   S().updates = 7;

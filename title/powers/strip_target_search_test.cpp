@@ -165,11 +165,20 @@ class SectionSpritesTest : public PowerObjectsFixture {
     const uint32_t model = Alloc(8), posed = Alloc(8);
     memory::Store32(model, MakeVtable({0, 0, 0, 0, 0, 0, 0, PowerTestEntry(90)}));
     memory::Store32(posed, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, PowerTestEntry(91)}));
-    Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(90), [posed](uint32_t) { return posed; });
-    Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(91), [](uint32_t) { return 0xA9u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(90), [model, posed](uint32_t o) {
+      EXPECT_EQ(o, model);
+      return posed;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(91), [posed](uint32_t o) {
+      EXPECT_EQ(o, posed);
+      return 0xA9u;
+    });
     memory::Store32(object + power_testing::kObjBehaviour, model);
     memory::Store32(objectTable + 4 * 15, PowerTestEntry(92));
-    Fake<Thiscall, float(uint32_t)>(PowerTestEntry(92), [](uint32_t) { return 1.0f; });
+    Fake<Thiscall, float(uint32_t)>(PowerTestEntry(92), [this](uint32_t o) {
+      EXPECT_EQ(memory::Load32(o), objectTable) << "a candidate's own slot";
+      return 1.0f;
+    });
   }
   void Queue(int32_t mode, uint32_t jitter, uint32_t offset) {
     Call<Cdecl, void(uint32_t, int32_t, uint32_t, float, uint32_t, uint32_t)>(0x9C349, object, mode, 0xDE302010u,

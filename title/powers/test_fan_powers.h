@@ -101,8 +101,14 @@ class FanPowerFixture : public PowerClassFixture {
         statOrder.push_back(k);
         return stats_[k];
       });
-    Fake<Thiscall, float(uint32_t)>(0x6A034, [this](uint32_t) { return scaledValueB; });
-    Fake<Thiscall, float(uint32_t)>(0x9D3DE, [this](uint32_t) {
+    // The instance's value and draws, asked of the instance (the rig's first allocation of another size
+    // than a volley object's).
+    Fake<Thiscall, float(uint32_t)>(0x6A034, [this](uint32_t o) {
+      EXPECT_EQ(o, instance);
+      return scaledValueB;
+    });
+    Fake<Thiscall, float(uint32_t)>(0x9D3DE, [this](uint32_t o) {
+      EXPECT_EQ(o, instance);
       EXPECT_FALSE(instanceFloats.empty());
       statOrder.push_back(0x9D3DE);
       const float f = instanceFloats.empty() ? 0.0f : instanceFloats.front();
@@ -224,7 +230,11 @@ class FanPowerFixture : public PowerClassFixture {
       groupFrames.push_back({group, memory::Ref<math::Vec3f>(origin), memory::Ref<math::Vec3f>(direction)});
       log.push_back("frame");
     });
-    Fake<Thiscall, void(uint32_t)>(0x22DB7, [this](uint32_t) { log.push_back("begin"); });
+    Fake<Thiscall, void(uint32_t)>(0x22DB7, [this](uint32_t group) {
+      EXPECT_FALSE(groupFrames.empty());
+      if (!groupFrames.empty()) EXPECT_EQ(group, groupFrames.back().group) << "the group just placed";
+      log.push_back("begin");
+    });
     Fake<Cdecl, void(uint32_t)>(0x5E534, [this](uint32_t handle) {
       groupEnds.push_back(handle);
       log.push_back("end group");
@@ -248,7 +258,9 @@ class FanPowerFixture : public PowerClassFixture {
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       allocated.push_back(size);
       if (size == 208 && refused.count(++volleyAllocations)) return 0u;
-      return AllocFilled(size);
+      const uint32_t block = AllocFilled(size);
+      if (size != 208) instance = block;
+      return block;
     });
     motion = Alloc(8);
     memory::Store32(motion, MakeVtable({0, 0, 0, 0, PowerTestEntry(23), PowerTestEntry(24)}));
@@ -272,7 +284,9 @@ class FanPowerFixture : public PowerClassFixture {
     effectTable = Alloc(4 * 40);
     memory::Store32(effectTable + 4 * 34, PowerTestEntry(25));
     // Slot 34 of the effect table: the effect's motion member.
-    Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(25), [this](uint32_t) {
+    Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(25), [this](uint32_t o) {
+      EXPECT_FALSE(effects.empty());
+      if (!effects.empty()) EXPECT_EQ(o, effects.back()) << "the effect just launched";
       ++motionAsks;
       return motion;
     });
@@ -311,7 +325,8 @@ class FanPowerFixture : public PowerClassFixture {
   float Slope(uint32_t self) { return memory::LoadF32(self + kFanPowerAimSlope); }
   uint32_t Kind(size_t launch) { return memory::Load32(effects[launch] + 88); }
 
-  uint32_t rider = 0, riderAnswer = 0, channel = 0x5C00, manager = 0, motion = 0, effectTable = 0, target = 0;
+  uint32_t rider = 0, riderAnswer = 0, channel = 0x5C00, manager = 0, motion = 0, effectTable = 0, target = 0,
+           instance = 0;
   uint32_t targetCategory = 16, markerAnswer = 1;
   int32_t frames = 40;
   bool inputUp = false;

@@ -165,8 +165,13 @@ class Hero10PowersFixture : public PowerClassFixture {
         });
     motion = Alloc(16);
     memory::Store32(motion, SlotTable({0, 0, 0, 0, PowerTestEntry(61), PowerTestEntry(62)}));
-    Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(60), [this](uint32_t) { return motion; });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(PowerTestEntry(62), [this](uint32_t, uint32_t out) {
+    Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(60), [this](uint32_t o) {
+      EXPECT_FALSE(bolts.empty());
+      if (!bolts.empty()) EXPECT_EQ(o, bolts.back().block) << "the bolt just launched";
+      return motion;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(PowerTestEntry(62), [this](uint32_t m, uint32_t out) {
+      EXPECT_EQ(m, motion);
       memory::Ref<math::Vec3f>(out) = motionDirection;
       return out;
     });

@@ -73,6 +73,44 @@ class PowersTest : public testing_guest::GuestTest {
     });
   }
 
+  // The activating instance's two calls on its hero: attached to the hero, then made its active
+  // power (or none, when it ends), each with the instance the test's allocator handed out
+  // (`instance`, read at the call).
+  void FakeActivation(const uint32_t& instance) {
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x7E6EC, [this, &instance](uint32_t o, uint32_t object) {
+      EXPECT_EQ(o, hero);
+      EXPECT_EQ(object, instance);
+      activations.push_back("attached");
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x883AA, [this, &instance](uint32_t state, uint32_t object) {
+      EXPECT_EQ(state, hero + kHeroPowerUseState);
+      EXPECT_TRUE(object == instance || object == 0) << "the instance made active, or none";
+      memory::Store32(state + 28, object);  // the state's active power
+      activations.push_back(object ? "active" : "none active");
+    });
+  }
+  // Gives the hero a pack: the record at hero +608 whose first word is the pack's name; returns the name.
+  uint32_t GiveHeroPack(const std::string& name) {
+    const uint32_t record = Alloc(4), pack = AllocString(name);
+    memory::Store32(record, pack);
+    memory::Store32(hero + 608, record);
+    return pack;
+  }
+  // An ending instance giving its hero back: the power-use state's upper tracks reset, then the
+  // state the hero was in before the power (the fixture's previous state) asked of the hero.
+  void FakeOwnerRelease() {
+    Fake<Thiscall, void(uint32_t)>(0x882E6, [this](uint32_t state) {
+      EXPECT_EQ(state, hero + kHeroPowerUseState);
+      activations.push_back("tracks reset");
+    });
+    Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x69B33, [this](uint32_t o, int32_t state) {
+      EXPECT_EQ(o, hero);
+      EXPECT_EQ(state, Hero().previousState);
+      activations.push_back("state " + std::to_string(state));
+      return 1u;
+    });
+  }
+
   // A guest table of the given slots.
   uint32_t Table(const std::vector<uint32_t>& slots) {
     const uint32_t t = Alloc(uint32_t(4 * slots.size()));
@@ -119,6 +157,7 @@ class PowersTest : public testing_guest::GuestTest {
   std::vector<Query> queries;
   std::map<std::tuple<std::string, uint32_t, std::string>, float> stats;
   std::vector<std::pair<int32_t, int32_t>> voices;
+  std::vector<std::string> activations;
   uint32_t hero = 0;
   uint64_t heroMask = 0x100000;
   std::map<uint32_t, uint64_t> masks;  // of other objects

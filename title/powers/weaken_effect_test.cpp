@@ -45,13 +45,18 @@ class WeakenEffectTest : public PowersTest {
     masks[target] = 0x100000;
     list = Alloc(8);
     memory::Store32(list, Table({0, kWeakenTestAdd, kWeakenTestFind}));
-    Fake<Thiscall, uint32_t(uint32_t)>(kWeakenTestList, [this](uint32_t) { return list; });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kWeakenTestFind, [this](uint32_t, uint32_t type) {
+    Fake<Thiscall, uint32_t(uint32_t)>(kWeakenTestList, [this](uint32_t o) {
+      EXPECT_EQ(o, target);
+      return list;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kWeakenTestFind, [this](uint32_t l, uint32_t type) {
+      EXPECT_EQ(l, list);
       EXPECT_EQ(type, 0x1E3A98u);
       ++finds;
       return present;
     });
-    Fake<Thiscall, uint8_t(uint32_t, uint32_t)>(kWeakenTestAdd, [this](uint32_t, uint32_t comp) {
+    Fake<Thiscall, uint8_t(uint32_t, uint32_t)>(kWeakenTestAdd, [this](uint32_t l, uint32_t comp) {
+      EXPECT_EQ(l, list);
       added.push_back(comp);
       return uint8_t(accept ? 1 : 0);
     });
@@ -185,14 +190,34 @@ class WeakenDrawTest : public WeakenEffectTest {
     WeakenEffectTest::SetUp();
     const uint32_t part = Alloc(8);
     memory::Store32(part, Table({0, kWeakenTestModel, 0, 0, 0, kWeakenTestSections}));
-    Fake<Thiscall, uint32_t(uint32_t)>(kWeakenTestPart, [part](uint32_t) { return part; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kWeakenTestModel, [](uint32_t) { return 0x6C00u; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kWeakenTestSections, [](uint32_t) { return 0x3Fu; });
+    // The target's render part, its model and sections asked of the part.
+    Fake<Thiscall, uint32_t(uint32_t)>(kWeakenTestPart, [this, part](uint32_t o) {
+      EXPECT_EQ(o, target);
+      return part;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(kWeakenTestModel, [part](uint32_t r) {
+      EXPECT_EQ(r, part);
+      return 0x6C00u;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(kWeakenTestSections, [part](uint32_t r) {
+      EXPECT_EQ(r, part);
+      return 0x3Fu;
+    });
     const uint32_t anim = Alloc(8);
     memory::Store32(anim, Table({0, 0, 0, 0, 0, 0, 0, kWeakenTestAnim + 4, 0, 0, kWeakenTestPlayer}));
-    Fake<Thiscall, uint32_t(uint32_t)>(kWeakenTestAnim, [anim](uint32_t) { return anim; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kWeakenTestAnim + 4, [anim](uint32_t) { return anim; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kWeakenTestPlayer, [](uint32_t) { return 0x2ADB2Cu; });
+    // The target's animation member (its slot 35), whose slot 7 gives it back and slot 10 the player.
+    Fake<Thiscall, uint32_t(uint32_t)>(kWeakenTestAnim, [this, anim](uint32_t o) {
+      EXPECT_EQ(o, target);
+      return anim;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(kWeakenTestAnim + 4, [anim](uint32_t o) {
+      EXPECT_EQ(o, anim);
+      return anim;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(kWeakenTestPlayer, [anim](uint32_t o) {
+      EXPECT_EQ(o, anim);
+      return 0x2ADB2Cu;
+    });
     Fake<Cdecl, void(uint32_t, uint32_t)>(0xCFB57, [this](uint32_t o, uint32_t m) {
       EXPECT_EQ(o, target);
       EXPECT_EQ(memory::Load32(m), 0u) << "cleared first";
