@@ -168,20 +168,13 @@ namespace {
 // Puts the calls in the order they run: each reaches every one after it and none before it, as the
 // paths from where each path leaves for its call go. False, the calls as they were, when two of them
 // do not run in one order (both reach each other, or neither does).
-bool InTheOrderTheyRun(const x86::Walk& walk, std::vector<CallInstance>& calls) {
-  if (calls.size() < 2) return true;
-  std::vector<std::vector<bool>> reached;
-  for (const CallInstance& p : calls) reached.push_back(ReachedFrom(walk, p.Place()));
-  std::vector<size_t> before(calls.size(), 0);  // how many of the others run before each
-  for (size_t a = 0; a < calls.size(); ++a)
-    for (size_t b = 0; b < calls.size(); ++b) {
-      if (a == b) continue;
-      const bool ab = reached[a][calls[b].Place()], ba = reached[b][calls[a].Place()];
-      if (ab == ba) return false;
-      before[b] += ab;
-    }
-  std::vector<CallInstance> ordered(calls.size(), calls[0]);
-  for (size_t k = 0; k < calls.size(); ++k) ordered[before[k]] = calls[k];
+bool PutInTheOrderTheyRun(const RoutineCode& c, std::vector<CallInstance>& calls) {
+  std::vector<size_t> places;
+  for (const CallInstance& p : calls) places.push_back(p.Place());
+  const std::optional<std::vector<size_t>> order = InTheOrderTheyRun(c.walk, c.flow.runs, places);
+  if (!order) return false;
+  std::vector<CallInstance> ordered;
+  for (size_t k : *order) ordered.push_back(calls[k]);
   calls = std::move(ordered);
   return true;
 }
@@ -396,7 +389,7 @@ Found FindCallArgument(const ImageView& image, const Locator& l, uint32_t routin
       return f;
     }
   }
-  if (l.runOrder && !InTheOrderTheyRun(c.walk, counted)) {
+  if (l.runOrder && !PutInTheOrderTheyRun(c, counted)) {
     f.why = Why("the %zu calls of %s in routine %08X%s run in no one order", counted.size(), callee.c_str(), routine,
                 choice.c_str());
     return f;

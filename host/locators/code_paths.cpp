@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <tuple>
 #include <utility>
 
 namespace guest::locators {
@@ -131,19 +132,93 @@ bool WayOrder::OnEveryPath(size_t at) const { return Passes(runs_[at], end_); }
 
 size_t WayOrder::Place(uint32_t run) const { return run < reached_.size() && reached_[run] ? first_[run] : SIZE_MAX; }
 
-std::vector<bool> ReachedFrom(const x86::Walk& walk, size_t from) {
-  std::vector<bool> reached(walk.instructions.size(), false);
-  std::vector<size_t> pending{from};
-  while (!pending.empty()) {
-    const size_t i = pending.back();
-    pending.pop_back();
-    for (const std::optional<size_t>& n : WaysOn(walk, i))
-      if (n && !reached[*n]) {
-        reached[*n] = true;
-        pending.push_back(*n);
-      }
+std::optional<std::vector<size_t>> InTheOrderTheyRun(const x86::Walk& walk, const std::vector<uint32_t>& runs,
+                                                     const std::vector<size_t>& points) {
+  std::vector<size_t> order(points.size());
+  for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+  if (points.size() < 2) return order;
+  const std::vector<x86::Instruction>& code = walk.instructions;
+  const size_t runCount = size_t(runs.back()) + 1;
+  // The runs control goes to from each run's last instruction (a way out of the walk goes nowhere).
+  std::vector<std::vector<uint32_t>> next(runCount);
+  for (size_t i = 0; i < code.size(); ++i) {
+    if (i + 1 < code.size() && runs[i + 1] == runs[i]) continue;
+    for (const std::optional<size_t>& w : WaysOn(walk, i))
+      if (w) next[runs[i]].push_back(runs[*w]);
   }
-  return reached;
+  // The loops: the runs' strongly connected groups (Tarjan's, without recursion), numbered as each is
+  // closed, so that a group reaches only groups numbered before it. A group loops when it holds more
+  // than one run or its run goes to itself.
+  constexpr size_t kNone = SIZE_MAX;
+  std::vector<size_t> group(runCount, kNone), low(runCount), found(runCount, kNone);
+  std::vector<bool> loops, onStack(runCount, false);
+  std::vector<uint32_t> open;
+  size_t clock = 0;
+  for (uint32_t root = 0; root < runCount; ++root) {
+    if (found[root] != kNone) continue;
+    std::vector<std::pair<uint32_t, size_t>> stack{{root, 0}};
+    found[root] = low[root] = clock++;
+    open.push_back(root);
+    onStack[root] = true;
+    while (!stack.empty()) {
+      auto& [run, k] = stack.back();
+      if (k < next[run].size()) {
+        const uint32_t to = next[run][k++];
+        if (found[to] == kNone) {
+          found[to] = low[to] = clock++;
+          open.push_back(to);
+          onStack[to] = true;
+          stack.push_back({to, 0});
+        } else if (onStack[to]) {
+          low[run] = std::min(low[run], found[to]);
+        }
+        continue;
+      }
+      const uint32_t done = run;
+      stack.pop_back();
+      if (!stack.empty()) low[stack.back().first] = std::min(low[stack.back().first], low[done]);
+      if (low[done] != found[done]) continue;
+      const size_t g = loops.size();
+      bool loop = false;
+      for (uint32_t member = UINT32_MAX; member != done;) {
+        member = open.back();
+        open.pop_back();
+        onStack[member] = false;
+        group[member] = g;
+        loop = loop || member != done;
+      }
+      for (uint32_t to : next[done]) loop = loop || to == done;
+      loops.push_back(loop);
+    }
+  }
+  // The points by their groups, those that reach others first, and in one run in code order. Two in
+  // one group run in no one order unless they are distinct points of a run that loops nowhere.
+  auto key = [&](size_t k) { return std::tuple(loops.size() - group[runs[points[k]]], points[k]); };
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return key(a) < key(b); });
+  for (size_t k = 0; k + 1 < order.size(); ++k) {
+    const size_t a = points[order[k]], b = points[order[k + 1]];
+    if (group[runs[a]] == group[runs[b]] && (a == b || loops[group[runs[a]]])) return std::nullopt;
+  }
+  // For each group, the last place in that order of a point whose group reaches it from another (or
+  // none), the groups followed from those that reach others.
+  std::vector<size_t> reachedBy(loops.size(), kNone), last(loops.size(), kNone);
+  for (size_t k = 0; k < order.size(); ++k) last[group[runs[points[order[k]]]]] = k;
+  auto later = [&](size_t a, size_t b) { return a == kNone ? b : b == kNone ? a : std::max(a, b); };
+  std::vector<std::vector<uint32_t>> members(loops.size());
+  for (uint32_t run = 0; run < runCount; ++run) members[group[run]].push_back(run);
+  for (size_t g = loops.size(); g-- > 0;) {
+    const size_t out = later(reachedBy[g], last[g]);
+    for (uint32_t run : members[g])
+      for (uint32_t to : next[run])
+        if (group[to] != g) reachedBy[group[to]] = later(reachedBy[group[to]], out);
+  }
+  // Each point after the first of its group is reached from the one before it in its run; the first
+  // must be reached from the point just before it, the latest of those whose groups reach its own.
+  for (size_t k = 1; k < order.size(); ++k) {
+    const size_t g = group[runs[points[order[k]]]];
+    if (group[runs[points[order[k - 1]]]] != g && reachedBy[g] != k - 1) return std::nullopt;
+  }
+  return order;
 }
 
 }  // namespace guest::locators

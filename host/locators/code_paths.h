@@ -48,8 +48,14 @@ class WayOrder {
   std::vector<bool> reached_;
 };
 
-// The instructions of a walk that control can reach from code[from] by one step or more (itself
-// again only through a loop): falling through, by a branch or jump, or to a jump table's cases.
-std::vector<bool> ReachedFrom(const x86::Walk& walk, size_t from);
+// The points of a walk (instructions, by their index) in the order they run: each reaches the next,
+// and so every one after it, by one step or more along the ways WaysOn gives (itself again only
+// through a loop), and none after it reaches it.
+// The order as indexes into `points`, or nothing when two of them run in no one order: each reaches
+// the other (in a loop, or a point given twice in one), or neither does (on two ways of a branch, or a
+// point given twice). Found in one pass over the walk's straight runs (`runs`, x86::StraightRuns): the
+// loops they make, and which of the points before each reaches it.
+std::optional<std::vector<size_t>> InTheOrderTheyRun(const x86::Walk& walk, const std::vector<uint32_t>& runs,
+                                                     const std::vector<size_t>& points);
 
 }  // namespace guest::locators

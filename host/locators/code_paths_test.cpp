@@ -1,10 +1,17 @@
-// The ways through a routine's code: a jump table's cases are ways like a branch's.
+// The ways through a routine's code: a jump table's cases are ways like a branch's; points of a
+// routine put in the order they run.
+#include "host/locators/code_paths.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
+#include <random>
+#include <vector>
 
 #include "host/locators/locator_testing.h"
+#include "host/locators/register_flow.h"
 
 namespace code_paths_test {
 
@@ -64,6 +71,116 @@ TEST_F(CodePathsTest, AJumpTablesCasesAreWaysLikeBranches) {
   EXPECT_EQ(TableAt(guest::AddressOf(kRlSwitchedBelow3)), (Table{11, 11, 11, 11}));
   EXPECT_EQ(Text(kRlSwitchedJoin), "joinname");
   EXPECT_EQ(Source(kRlSwitchedJoin), ElementSource::kLocated);
+}
+
+// ---- Points in the order they run ----
+
+// A walk of two-byte instructions at kAt + 2k: each goes on as its flow says, a branch or jump to
+// instruction `to`.
+struct Step {
+  x86::Flow flow = x86::Flow::kNext;
+  size_t to = 0;
+};
+constexpr uint32_t kAt = 0x06001000;
+x86::Walk WalkOf(const std::vector<Step>& steps) {
+  x86::Walk w;
+  for (size_t k = 0; k < steps.size(); ++k) {
+    x86::Instruction in;
+    in.address = kAt + uint32_t(2 * k);
+    in.length = 2;
+    in.flow = steps[k].flow;
+    in.target = kAt + uint32_t(2 * steps[k].to);
+    w.instructions.push_back(in);
+  }
+  w.complete = true;
+  return w;
+}
+
+// The order by reaching itself: each point's reach found by a walk from it, then each pair asked
+// both ways; those that reach each other, or neither the other, run in no one order.
+std::optional<std::vector<size_t>> ByPairs(const x86::Walk& walk, const std::vector<size_t>& points) {
+  const size_t n = walk.instructions.size();
+  auto reached = [&](size_t from) {
+    std::vector<bool> seen(n, false);
+    std::vector<size_t> pending{from};
+    while (!pending.empty()) {
+      const size_t i = pending.back();
+      pending.pop_back();
+      for (const std::optional<size_t>& w : guest::locators::WaysOn(walk, i))
+        if (w && !seen[*w]) seen[*w] = true, pending.push_back(*w);
+    }
+    return seen;
+  };
+  std::vector<size_t> before(points.size(), 0);
+  for (size_t a = 0; a < points.size(); ++a)
+    for (size_t b = 0; b < points.size(); ++b) {
+      if (a == b) continue;
+      const bool ab = reached(points[a])[points[b]], ba = reached(points[b])[points[a]];
+      if (ab == ba) return std::nullopt;
+      before[b] += ab;
+    }
+  std::vector<size_t> order(points.size());
+  for (size_t k = 0; k < points.size(); ++k) order[before[k]] = k;
+  return order;
+}
+
+// Points in one straight run, blocks jumped round (a later block laid out first), two ways of a
+// branch, a loop, a loop before a later point, and a point given twice.
+TEST(InTheOrderTheyRun, EachReachesTheNextAndNoneReachesOneBeforeIt) {
+  using F = x86::Flow;
+  const struct {
+    const char* what;
+    std::vector<Step> code;
+    std::vector<size_t> points;
+    std::optional<std::vector<size_t>> order;
+  } cases[] = {
+      {"one run", {{F::kNext}, {F::kCall}, {F::kNext}, {F::kCall}, {F::kReturn}}, {3, 1}, std::vector<size_t>{1, 0}},
+      // 0: jmp 4; 1: call; 2: call; 3: ret; 4: call; 5: jmp 1
+      {"blocks jumped round",
+       {{F::kJump, 4}, {F::kCall}, {F::kCall}, {F::kReturn}, {F::kCall}, {F::kJump, 1}},
+       {2, 4, 1},
+       std::vector<size_t>{1, 2, 0}},
+      // 0: jz 3; 1: call; 2: ret; 3: call; 4: ret
+      {"two ways", {{F::kConditional, 3}, {F::kCall}, {F::kReturn}, {F::kCall}, {F::kReturn}}, {1, 3}, std::nullopt},
+      // 0: call; 1: call; 2: jnz 0; 3: ret
+      {"a loop", {{F::kCall}, {F::kCall}, {F::kConditional, 0}, {F::kReturn}}, {0, 1}, std::nullopt},
+      // 0: call; 1: jnz 0; 2: call; 3: ret
+      {"a loop, then a later point", {{F::kCall}, {F::kConditional, 0}, {F::kCall}, {F::kReturn}}, {2, 0},
+       std::vector<size_t>{1, 0}},
+      {"a point twice", {{F::kCall}, {F::kCall}, {F::kReturn}}, {1, 1}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const x86::Walk walk = WalkOf(c.code);
+    EXPECT_EQ(guest::locators::InTheOrderTheyRun(walk, x86::StraightRuns(walk), c.points), c.order) << c.what;
+  }
+}
+
+// Over random code (branches, jumps, loops, calls and returns) and random points, the order found in
+// one pass over the runs is the one asking each pair gives.
+TEST(InTheOrderTheyRun, IsTheOrderEachPairGives) {
+  std::mt19937 random(0x5EED0C0D);
+  size_t ordered = 0, unordered = 0;
+  for (int round = 0; round < 4000; ++round) {
+    const size_t n = 3 + random() % 14;
+    std::vector<Step> code(n);
+    for (size_t k = 0; k + 1 < n; ++k) {
+      const uint32_t kind = random() % 10;
+      code[k].flow = kind < 4 ? x86::Flow::kNext : kind < 6 ? x86::Flow::kCall : kind < 8 ? x86::Flow::kConditional
+                                                   : kind < 9 ? x86::Flow::kJump : x86::Flow::kReturn;
+      // Mostly forward, sometimes back (a loop).
+      code[k].to = random() % 4 ? k + 1 + random() % (n - k - 1) : random() % (k + 1);
+    }
+    code[n - 1].flow = x86::Flow::kReturn;
+    std::vector<size_t> points(2 + random() % 4);
+    for (size_t& p : points) p = random() % n;
+    const x86::Walk walk = WalkOf(code);
+    const std::optional<std::vector<size_t>> expected = ByPairs(walk, points);
+    ASSERT_EQ(guest::locators::InTheOrderTheyRun(walk, x86::StraightRuns(walk), points), expected) << "round " << round;
+    (expected ? ordered : unordered) += 1;
+  }
+  // Both outcomes came up often enough to be tested.
+  EXPECT_GT(ordered, 400u);
+  EXPECT_GT(unordered, 400u);
 }
 
 }  // namespace code_paths_test
