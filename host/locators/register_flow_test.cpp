@@ -220,4 +220,81 @@ TEST_F(RoutineFlowTest, ARoutinesFlowMeetsItsLoopsAndMarksTheStoresItsCallsTake)
   EXPECT_THAT(marked, ::testing::ElementsAre(0x15u, 0x1Du));
 }
 
+// The machines along a run for several ways into it are, at every instruction, what each way's own
+// machine stepped through the run holds: the words it carries in its registers, stack words and x87
+// registers moved, copied, loaded, stored and pushed as the run does, its stack words' calls and
+// writers kept, and those the run writes over gone. A way with another stack pointer, and the ways
+// through a run that holds a number one probe uses as a stand-in, are followed on their own and come
+// out the same.
+TEST(RunForWays, EachWaysMachineIsItsOwnSteppedThroughTheRun) {
+  const std::vector<uint8_t> run = {
+      0x56,                          // push esi
+      0x8B, 0x44, 0x24, 0x04,        // mov eax, [esp + 4]: the way's lower stack word
+      0x50,                          // push eax
+      0xD9, 0x44, 0x24, 0x0C,        // fld dword [esp + 12]: a float from the way's upper stack word
+      0xD9, 0x1C, 0x24,              // fstp dword [esp]
+      0x89, 0xDF,                    // mov edi, ebx
+      0xE8, 0x00, 0x01, 0x00, 0x00,  // call: eax, ecx, edx and the x87 registers gone
+      0x57,                          // push edi
+      0xFF, 0x74, 0x24, 0x10,        // push dword [esp + 16]: the way's upper stack word again
+      0x5A,                          // pop edx
+      0xD9, 0xC1,                    // fld st(1)
+      0x83, 0xC4, 0x0C,              // add esp, 12: the words pushed gone
+      0xC3,                          // ret
+  };
+  // Each way: its registers, its two stack words (with their writers) and its x87 registers.
+  auto way = [](uint32_t n, int32_t esp) {
+    Machine m;
+    m.esp = esp;
+    m.registers[x86::kEsi] = Value(0x04101000 + n);
+    m.registers[x86::kEbx] = From(0x04102000 + n);
+    m.registers[x86::kEcx] = Word{std::nullopt, std::nullopt, 0x04103000 + n};
+    m.stack[esp] = x86::StackWord{Value(0x04104000 + n), true, {0x04000100 + n}};
+    m.stack[esp + 4] = x86::StackWord{From(0x04105000 + n), n % 2 == 0, {0x04000200 + n, 0x04000300}};
+    m.st[0] = 0x04106000 + n;
+    m.st[1] = 0x04107000 + n;
+    return m;
+  };
+  Machine unknown = way(3, -8);
+  unknown.registers[x86::kEbx] = Word{};
+  unknown.stack[-8].word = Word{};
+  unknown.st[1].reset();
+  const std::vector<Machine> entries = {way(0, -8), way(1, -8), way(2, -12), unknown};
+  const x86::CalleeOf none;
+  // The run as it is, and after a push of a number the first probe's stand-ins use (push 0xFF000001).
+  const std::vector<uint8_t> numbered = [&] {
+    std::vector<uint8_t> b = {0x68, 0x01, 0x00, 0x00, 0xFF};
+    b.insert(b.end(), run.begin(), run.end());
+    return b;
+  }();
+  for (const std::vector<uint8_t>* bytes : {&run, &numbered}) {
+    x86::Walk walk;
+    walk.instructions = Decoded(*bytes);
+    ASSERT_EQ(walk.instructions.size(), bytes == &run ? 13u : 14u);
+    x86::RunForWays along(walk, 0, entries, none);
+    // Before each instruction, asked from the run's end back to its start, then forth again.
+    std::vector<size_t> asked;
+    for (size_t i = walk.instructions.size(); i-- > 0;) asked.push_back(i);
+    for (size_t i = 0; i < walk.instructions.size(); ++i) asked.push_back(i);
+    for (size_t i : asked)
+      for (size_t w = 0; w < entries.size(); ++w) {
+        Machine stepped = entries[w];
+        for (size_t k = 0; k < i; ++k) stepped.Step(walk.instructions, k, none);
+        ASSERT_EQ(along.Before(w, i), stepped) << "way " << w << " before instruction " << i;
+      }
+    // Only the way with another stack pointer went on its own through the run as it is; through the
+    // numbered run, every way after the number's push (and that way before it).
+    EXPECT_EQ(along.FollowedApart(), bytes == &run ? asked.size() : asked.size() * 4 - 3 * 2);
+  }
+  // What the ways carried is there to be read: at the call, the second way's float from its upper
+  // stack word stored, its lower stack word and esi pushed, and the lower word itself (its upper word
+  // was not written since a call); after the call, its ebx copied into edi and pushed.
+  x86::Walk walk;
+  walk.instructions = Decoded(run);
+  x86::RunForWays along(walk, 0, entries, none);
+  EXPECT_THAT(Words(along.Before(1, 6)),
+              ::testing::ElementsAre(From(0x04105001), Value(0x04101001), Value(0x04104001)));
+  EXPECT_THAT(Words(along.Before(1, 9)), ::testing::ElementsAre(From(0x04105001), From(0x04102001)));
+}
+
 }  // namespace register_flow_test
