@@ -220,6 +220,37 @@ TEST_F(RoutineFlowTest, ARoutinesFlowMeetsItsLoopsAndMarksTheStoresItsCallsTake)
   EXPECT_THAT(marked, ::testing::ElementsAre(0x15u, 0x1Du));
 }
 
+// A routine that ends in a call of one that does not return, the next routine right behind it, its
+// blocks laid out apart (so its walk is read out of address order): the flow follows the code the
+// walk read and nothing past its last instruction, and the call's argument is the word pushed for it.
+TEST_F(RoutineFlowTest, ARoutinesFlowEndsWithTheLastInstructionItsWalkRead) {
+  const std::vector<uint8_t> bytes = {
+      0xEB, 0x07,                    // +0  jmp +9
+      0x68, 0x30, 0x0E, 0x10, 0x04,  // +2  push 0x04100E30
+      0xEB, 0x07,                    // +7  jmp +10
+      0xBB, 0x01, 0x00, 0x00, 0x00,  // +9  mov ebx, 1
+      0xEB, 0xF2,                    // +E  jmp +2
+      0xE8, 0x00, 0x01, 0x00, 0x00,  // +10 call, which does not return
+      0xC3,                          // +15 the next routine
+  };
+  PlantBytes(kAt, bytes);
+  x86::WalkLimits limits;
+  limits.codeBegin = kAt;
+  limits.codeEnd = kAt + 0x1000;
+  limits.read = memory::CopyFromGuest;
+  limits.otherRoutineAt = [](uint32_t a) { return a == kAt + 0x15; };
+  const x86::Walk walk = x86::WalkRoutine(kAt, limits);
+  ASSERT_TRUE(walk.complete);
+  ASSERT_EQ(walk.instructions.size(), 6u);
+  ASSERT_EQ(walk.instructions.back().address, kAt + 0x10);
+  const x86::RoutineFlow f = x86::FollowRoutine(walk, nullptr);
+  EXPECT_TRUE(f.settled);
+  const Machine m = f.Before(walk, 5, nullptr);
+  EXPECT_EQ(m.registers[x86::kEbx], Value(1));
+  EXPECT_THAT(Words(m), ::testing::ElementsAre(Value(0x04100E30)));
+  EXPECT_THAT(f.argumentStore, ::testing::ElementsAre(false, true, false, false, false, false));
+}
+
 // The machines along a run for several ways into it are, at every instruction, what each way's own
 // machine stepped through the run holds: the words it carries in its registers, stack words and x87
 // registers moved, copied, loaded, stored and pushed as the run does, its stack words' calls and
