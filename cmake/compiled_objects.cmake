@@ -10,8 +10,8 @@
 # The files of HVN_GUEST_X87_FILES keep their float arithmetic on the x87 stack at every build (at the
 # Pentium III builds too); a routine whose arithmetic is single precision in SSE registers says so
 # itself (SSE_ARITHMETIC, compiled/compilers.h), which holds at every build but those of
-# HVN_GUEST_ALL_X87_BUILDS. All the objects are embedded in one
-# generated source. The objects are built once, on the build machine, whichever build asks for them.
+# HVN_GUEST_ALL_X87_BUILDS (none: every build's code mixes the two units, as the game's does). All the
+# objects are embedded in one generated source. The objects are built once, on the build machine, whichever build asks for them.
 find_program(HVN_GUEST_CLANG NAMES clang-14 REQUIRED)
 find_program(HVN_GUEST_GCC NAMES x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-gcc REQUIRED)
 
@@ -21,11 +21,9 @@ set(HVN_GUEST_BUILDS
     clang:1:i686:0 clang:2:i686:0 clang:s:i686:0 clang:3:i686:0 gcc:1:i686:0 gcc:2:i686:0 gcc:s:i686:0
     clang:2:pentium3:0 gcc:2:pentium3:0 clang:s:pentium3:0 clang:2:i686:1 gcc:2:i686:1 gcc:3:i686:0)
 
-# The builds whose code the program's locators read whole: every routine's floats stay on the x87
-# stack there, those of the routines that say SSE_ARITHMETIC too (HVN_ALL_X87), until the locators read
-# floats in SSE registers.
-set(HVN_GUEST_ALL_X87_BUILDS
-    clang:1:i686:0 clang:2:i686:0 clang:s:i686:0 clang:3:i686:0 gcc:1:i686:0 gcc:2:i686:0 gcc:s:i686:0)
+# The builds whose every routine keeps its floats on the x87 stack, those that say SSE_ARITHMETIC too
+# (HVN_ALL_X87): none, since the locators read floats in SSE registers as they read the x87 stack.
+set(HVN_GUEST_ALL_X87_BUILDS)
 
 # The files whose routines' float arithmetic is the x87 unit's at every build: the title's platform
 # layer, main-loop tables and script and text services, which run the x87 unit at 24-bit precision.

@@ -140,18 +140,25 @@ class CompiledImage {
   }
 
   // A record the program takes only in a shape of its own, given it over its distinct bytes: the
-  // register methods (one register's method word each), the pixel-shader definitions (a count of
-  // stages and four texture modes each), the display modes (a display's width and height each) and
-  // the vertex programs (counts that fit, each ending in an instruction marked final).
+  // register methods (one register's method word each), the dirty masks (of the marked states only),
+  // the pixel-shader definitions (a count of stages, four texture modes and output words of 20 bits
+  // each), the display modes (a display's width and height each) and the vertex programs (counts
+  // that fit, each ending in an instruction marked final).
   static void Shape(const guest::DataDeclaration& d, std::vector<uint8_t>& b, int n) {
     auto word = [&](size_t at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); };
     const std::string name = d.name;
     if (name.ends_with("kRegisterMethodTable")) {
       for (size_t i = 0; i < 92; ++i) word(4 * i, 0x40000u | ((0x104u + 4u * uint32_t(i + size_t(n))) & 0x1FFCu));
+    } else if (name.ends_with("kRenderStateDirtyMasks") || name.ends_with("kTextureStageDirtyMasks")) {
+      const bool render = name.ends_with("kRenderStateDirtyMasks");
+      const size_t first = render ? 92 : 12, last = render ? 135 : 21;
+      for (size_t i = 0; i < b.size() / 4; ++i) word(4 * i, i < first || i > last ? 0 : 1u << ((i + size_t(n)) % 32));
     } else if (name.ends_with("kPixelShaderDefinitions")) {
       for (size_t i = 0; i < 14; ++i) {
         word(240 * i + 212, 1 + uint32_t(i + size_t(n)) % 8);
         word(240 * i + 216, uint32_t(3 * i + size_t(n)) & 0xFFFFF);
+        for (size_t s = 0; s < 8; ++s)
+          for (size_t at : {104, 180}) b[240 * i + at + 4 * s + 2] &= 0x0F, b[240 * i + at + 4 * s + 3] = 0;
       }
     } else if (name.ends_with("kDisplayModes")) {
       for (size_t i = 0; i < 5; ++i) {
@@ -367,9 +374,8 @@ std::string BuildTestName(const ::testing::TestParamInfo<GuestBuild>& i) {
 }
 
 // The most values each build's code leaves failing safely, the rest found: none at the builds whose
-// code the locators read whole; at the others, the values of shapes the locators do not read yet
-// (floats in SSE registers, a frame pointer's frame, a compiler's clones). Lower a figure as the
-// locators learn a shape.
+// code the locators read whole; at the others, the values of shapes the locators do not read yet.
+// Lower a figure as the locators learn a shape.
 struct FailingSafely {
   GuestBuild build;
   size_t most;
@@ -382,12 +388,12 @@ constexpr FailingSafely kMostFailingSafely[] = {
     {{GuestCompiler::kGcc, '1'}, 0},
     {{GuestCompiler::kGcc, '2'}, 0},
     {{GuestCompiler::kGcc, 's'}, 0},
-    {{GuestCompiler::kClang, '2', disc::GuestProcessor::kPentium3}, 86},
-    {{GuestCompiler::kGcc, '2', disc::GuestProcessor::kPentium3}, 92},
-    {{GuestCompiler::kClang, 's', disc::GuestProcessor::kPentium3}, 85},
-    {{GuestCompiler::kClang, '2', disc::GuestProcessor::kI686, true}, 9},
-    {{GuestCompiler::kGcc, '2', disc::GuestProcessor::kI686, true}, 5},
-    {{GuestCompiler::kGcc, '3'}, 5}};
+    {{GuestCompiler::kClang, '2', disc::GuestProcessor::kPentium3}, 0},
+    {{GuestCompiler::kGcc, '2', disc::GuestProcessor::kPentium3}, 1},
+    {{GuestCompiler::kClang, 's', disc::GuestProcessor::kPentium3}, 0},
+    {{GuestCompiler::kClang, '2', disc::GuestProcessor::kI686, true}, 0},
+    {{GuestCompiler::kGcc, '2', disc::GuestProcessor::kI686, true}, 0},
+    {{GuestCompiler::kGcc, '3'}, 0}};
 
 size_t MostFailingSafely(const GuestBuild& build) {
   for (const FailingSafely& f : kMostFailingSafely)

@@ -21,6 +21,8 @@ const uint32_t kHeroColour = 0xFFF040F0;
 namespace {
 
 constexpr int32_t kFloorHeight = 0;
+// The size of the hero's step velocity's two scales (units a step at the full stick).
+constexpr float kHeroStepScale = 2.0f;
 // The streaming cells' edge, long enough that the view around the origin always wants the cell
 // that holds the level's texture, the cell around the origin (column 50, row 50).
 constexpr float kLevelCellEdge = 1000.0f;
@@ -287,14 +289,17 @@ void WriteHeroLevel(SyntheticDisc& d) {
   image.F32(0x1B7B2C, 1.0f / 120);
   image.F32(0x1B7B28, 1.0f / 5040);
   // The hero's running: the speed scale and its cap, the stick's dead zone and the small-stick
-  // step (below it the stick counts as let go; also the acceleration), and the velocity's scales
-  // along the stick and across it.
+  // step (below it the stick counts as let go; also the acceleration), and the two scales of the
+  // step's velocity, of the heading's vector's first component and of its second. They are one
+  // size of opposite signs, as the image's other use of the pair, the x of points on the two sides
+  // of an arena, has them, the first positive (a distance and a width elsewhere): so the step runs
+  // along the hero's heading whatever the view's yaw.
   image.F32(0x1BCF60, 1.0f);
   image.F32(0x1BCF5C, 1.0f);
   image.F32(0x1B4790, 0.125f);
   image.F32(0x1B4A24, 0.0625f);
-  image.F32(0x1B49E8, 2.0f);
-  image.F32(0x1BD080, 2.0f);
+  image.F32(0x1B49E8, kHeroStepScale);
+  image.F32(0x1BD080, -kHeroStepScale);
   // The run rate of the stick's magnitude, in three pieces: below a quarter, to three quarters,
   // beyond.
   image.F32(0x1BD09C, 0.25f);

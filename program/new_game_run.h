@@ -43,6 +43,19 @@ inline int32_t StickHeading(double x, double y, int32_t viewYaw) {
 // The 16-bit difference of two headings.
 inline int32_t HeadingDifference(uint32_t a, int32_t b) { return int16_t(uint16_t(a - uint32_t(b))); }
 
+// The way the hero faces at heading h is (cos h, sin h): its arrow points along the model's -y,
+// which its drawing turns by the heading and a quarter turn. The cosine of the angle between
+// that way and a motion (dx, dy).
+inline double FacingCosine(uint32_t heading, double dx, double dy) {
+  const double h = int16_t(uint16_t(heading)) * (2 * 3.14159265358979323846 / 65536);
+  return (std::cos(h) * dx + std::sin(h) * dy) / std::hypot(dx, dy);
+}
+
+// How scripts/test.sh's run holds the stick: a press every 200 ms (it writes the command, waits
+// 100 ms for the program to take it, then 100 ms more), each lasting the diagnostic pad's 150 ms,
+// so that the stick is let go for about 50 ms between presses.
+inline constexpr std::chrono::milliseconds kRunCommandPeriod{200}, kRunCommandPress{150};
+
 // Waits until the title has presented more than n frames past the one it showed at the call,
 // or the limit has passed.
 inline void WaitFrames(int32_t n, std::chrono::milliseconds limit = std::chrono::seconds(5)) {

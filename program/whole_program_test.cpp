@@ -463,6 +463,15 @@ class Program {
   void Press(input::SdlButton button) { new_game::Press(*pads_, kPad, button); }
   // Holds an axis of the pad at a value for a few frames (it stays there until set again).
   void Hold(input::SdlAxis axis, int16_t value) { new_game::Hold(*pads_, kPad, axis, value); }
+  // One press of scripts/test.sh's run command: the axis held at a value for the press, then let
+  // go until the next press is due.
+  void Pulse(input::SdlAxis axis, int16_t value) {
+    const auto next = std::chrono::steady_clock::now() + new_game::kRunCommandPeriod;
+    input::UnderInputMutexForTests([&] { pads_->pads[kPad].axes[axis] = value; });
+    std::this_thread::sleep_for(new_game::kRunCommandPress);
+    input::UnderInputMutexForTests([&] { pads_->pads[kPad].axes[axis] = 0; });
+    std::this_thread::sleep_until(next);
+  }
 
   std::string Log() {
     log::Flush();
@@ -903,29 +912,78 @@ std::optional<view_projection::ScreenPoint> DrawnHeroPlace(Program& program, uin
   return view_projection::Project(ConstantRows(*model, kFirstBoneRegister), 0, 0, 0, *hw, *hh);
 }
 
-// Held right for two seconds, the hero runs across the square and the follow camera goes with
-// it: its look point moves a share of the way to the hero each step, so that it trails the
-// running hero by a few of its steps and comes to rest on it once the hero stops; its eye stays
-// behind the look point at the view's distance; it keeps its heading and pitch (the right stick
-// is left alone). Every frame drawn on the way shows the hero in front of the eye and on the
-// display, and once the view has caught up, in the display's middle. The wall round the square
-// holds the hero: the sweep of each step stops it where its circle meets the wall's first samples,
-// so that it stands there, on the floor and in its default state, while the stick stays held,
-// and never comes nearer to a wall sample than its radius.
+// The view the last frame drawn after `after` presented frames draws the level with: the level
+// mesh's rows, which take a point of the world to the screen, and the display's half size.
+struct DrawnView {
+  std::array<std::array<float, 4>, 4> rows;
+  double hw = 0, hh = 0;
+  view_projection::ScreenPoint At(const HeroPoint& p) const { return view_projection::Project(rows, p.x, p.y, p.z, hw, hh); }
+};
+std::optional<DrawnView> LevelView(Program& program, uint32_t after) {
+  std::optional<std::vector<recorded::Draw>> frame;
+  if (!WaitFor([&] { return (frame = program.frames->LastAfter(after)).has_value(); }, 10s)) return std::nullopt;
+  const recorded::Draw* level = DrawWith(*frame, VertexProgramWords(3));
+  if (!level) return std::nullopt;
+  return DrawnView{ConstantRows(*level, kLevelOriginRegister + 1), level->constants[0][0], level->constants[0][1]};
+}
+
+// From where it stands at the start, the stick pushed right by thirty of the run command's presses
+// (as scripts/test.sh's run pushes it): the hero runs on to the wall round the square, which holds
+// it no nearer to a raised sample than its radius less a quarter, on the floor.
+void ExpectTheRunCommandToRunTheHeroToTheWall(Program& program, uint32_t hero) {
+  const HeroPoint start = HeroAt(hero);
+  for (int press = 0; press < 30; ++press) {
+    program.Pulse(input::SdlAxis::LeftX, 32767);
+    EXPECT_GE(disc::DistanceToTheWall(HeroAt(hero).x, HeroAt(hero).y), disc::kHeroRadius - 0.25)
+        << "press " << press << " at " << HeroAt(hero).x << "," << HeroAt(hero).y;
+  }
+  new_game::WaitFrames(10);
+  const HeroPoint at = HeroAt(hero);
+  const double touch = disc::DistanceToTheWall(at.x, at.y);
+  std::printf("pushed from its start, the hero rests against the wall at %.3f,%.3f, %.4f from its nearest raised sample\n",
+              at.x, at.y, touch);
+  EXPECT_GT(at.x - start.x, disc::kLevelMeshHalf / 4) << "it ran on to the wall";
+  EXPECT_GE(touch, disc::kHeroRadius - 0.25) << "against the wall, not in it";
+  EXPECT_LT(touch, disc::kHeroRadius + 1.0) << "at " << at.x << "," << at.y;
+  EXPECT_EQ(at.z, 0.0f) << "on the floor";
+}
+
+// The hero's run from one place to another is the way it faces, and so is its step's velocity.
+void ExpectItRunsTheWayItFaces(uint32_t hero, const HeroPoint& from, const HeroPoint& to) {
+  const uint32_t heading = memory::Load16(hero + kHeroHeading);
+  const float vx = memory::LoadF32(hero + new_game::kHeroStepVelocity);
+  const float vy = memory::LoadF32(hero + new_game::kHeroStepVelocity + 4);
+  EXPECT_GT(std::hypot(to.x - from.x, to.y - from.y), 2.0) << "it ran";
+  EXPECT_GT(new_game::FacingCosine(heading, to.x - from.x, to.y - from.y), 0.99)
+      << "heading " << int16_t(heading) << ", from " << from.x << "," << from.y << " to " << to.x << "," << to.y;
+  EXPECT_GT(new_game::FacingCosine(heading, vx, vy), 0.99) << "heading " << int16_t(heading) << ", step " << vx << "," << vy;
+}
+
+// Pushed left by 45 of the run command's presses from where the last run left it, near the
+// right wall, the hero turns round and runs back across the square to the left wall, and the
+// follow camera goes with it: its look point moves a share of the way to the hero each step, so
+// that it trails the running hero by a few of its steps and comes to rest on it once the hero
+// stops; its eye stays behind the look point at the view's distance; it keeps its heading and
+// pitch (the right stick is left alone). Every frame drawn on the way shows the hero in front of
+// the eye and on the display, and once the view has caught up, in the display's middle. The wall
+// round the square holds the hero: the sweep of each step stops it where its circle meets the
+// wall's first samples, so that it stands there, on the floor and in its default state, press
+// after press, and never comes nearer to a wall sample than its radius less a quarter.
 void ExpectTheViewToFollowTheHero(Program& program, uint32_t hero) {
   new_game::WaitFrames(30);  // the hero stops where the last push left it, and the view catches up
   const FollowView before = ReadFollowView(hero);
   ExpectTheLookPointOnTheHero(before);
   ExpectTheEyeBehindTheLookPoint(before);
 
-  program.Hold(input::SdlAxis::LeftX, 32767);
   HeroPoint late{};
-  for (int step = 0; step < 12; ++step) {  // 120 frames
-    SCOPED_TRACE(step);
-    EXPECT_GT(disc::DistanceToTheWall(HeroAt(hero).x, HeroAt(hero).y), disc::kHeroRadius - 0.25) << HeroAt(hero).x << "," << HeroAt(hero).y;
-    if (step == 9) late = HeroAt(hero);
+  for (int press = 0; press < 45; ++press) {
+    SCOPED_TRACE(press);
+    program.Pulse(input::SdlAxis::LeftX, -32768);
+    EXPECT_GE(disc::DistanceToTheWall(HeroAt(hero).x, HeroAt(hero).y), disc::kHeroRadius - 0.25)
+        << HeroAt(hero).x << "," << HeroAt(hero).y;
+    if (press == 40) late = HeroAt(hero);
     double hw = 0, hh = 0;
-    const std::optional<view_projection::ScreenPoint> p = DrawnHeroPlace(program, program.frames->Presented() + 9, &hw, &hh);
+    const std::optional<view_projection::ScreenPoint> p = DrawnHeroPlace(program, program.frames->Presented() + 1, &hw, &hh);
     ASSERT_TRUE(p) << "the hero is drawn";
     EXPECT_GT(p->w, 0.0) << "in front of the eye";
     EXPECT_GT(p->x, 0.0);
@@ -935,9 +993,11 @@ void ExpectTheViewToFollowTheHero(Program& program, uint32_t hero) {
   }
   const FollowView pushed = ReadFollowView(hero);
   const double ran = pushed.hero.x - before.hero.x;
-  EXPECT_GT(ran, 1.5 * disc::kLevelMeshHalf) << "the hero ran across the square";
+  EXPECT_LT(ran, -disc::kLevelMeshHalf) << "the hero ran back across the square";
   const double touch = disc::DistanceToTheWall(pushed.hero.x, pushed.hero.y);
-  EXPECT_GT(touch, disc::kHeroRadius - 0.25) << "against the wall, not in it";
+  std::printf("pushed again, the hero rests against the wall at %.3f,%.3f, %.4f from its nearest raised sample\n",
+              pushed.hero.x, pushed.hero.y, touch);
+  EXPECT_GE(touch, disc::kHeroRadius - 0.25) << "against the wall, not in it";
   EXPECT_LT(touch, disc::kHeroRadius + 1.0) << "at " << pushed.hero.x << "," << pushed.hero.y;
   EXPECT_NEAR(pushed.hero.x, late.x, 1.0) << "it stands there";
   EXPECT_EQ(pushed.hero.z, 0.0f) << "on the floor";
@@ -949,7 +1009,6 @@ void ExpectTheViewToFollowTheHero(Program& program, uint32_t hero) {
   EXPECT_EQ(pushed.yaw, before.yaw);
   EXPECT_EQ(pushed.pitch, before.pitch);
 
-  program.Hold(input::SdlAxis::LeftX, 0);
   new_game::WaitFrames(40);
   const FollowView rested = ReadFollowView(hero);
   ExpectTheLookPointOnTheHero(rested);
@@ -1255,70 +1314,68 @@ void TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves(const std::filesystem::pa
 
   // The frame draws the level's mesh and the hero where the view puts them.
   ExpectTheLevelAndTheHeroDrawn(program, hero);
+  ExpectTheRunCommandToRunTheHeroToTheWall(program, hero);
 
-  // Held forward, then back, the hero turns to the heading the stick points to and runs along y,
-  // the one way and then the other, back past where it stood: with the view's yaw as the level
-  // starts it (the one with which the stick's x runs it along x, below), the step's y is the
-  // stick's y times the image's side scale.
-  constexpr uint32_t kStepSideScale = 0x1BD080;
+  // Pushed up, the hero turns to the heading the stick points to and runs the way it faces, up the
+  // screen (the view looks on from behind it, along y as the level starts it); pulled back, it
+  // turns round and runs back down the screen, past where it stood. Held left it turns to -x and
+  // runs left on the screen, held right back to +x, right. Its running speed rises, and running is
+  // the default state's.
+  struct Push {
+    input::SdlAxis axis;
+    int16_t stick;
+    const char* what;
+    double screenX, screenY;  // the way it runs on the screen
+  };
   const HeroPoint origin = HeroAt(hero);
-  float forwardY = 0;
-  for (const auto& [stick, back] : {std::pair{int16_t(-32768), false}, std::pair{int16_t(32767), true}}) {
-    SCOPED_TRACE(back ? "stick back" : "stick forward");
-    const HeroPoint start = HeroAt(hero);
-    program.Hold(input::SdlAxis::LeftY, stick);
-    const int32_t yaw = int16_t(memory::Load16(memory::Load32(new_game::kViewObject) + new_game::kViewYaw));
-    const uint32_t pad = new_game::PadRecord(memory::Load8(new_game::kPlayerZeroPort));
-    const float stickY = memory::LoadF32(pad + new_game::kPadStickY);
-    EXPECT_GT(std::fabs(stickY), 0.9f) << "the stick is held";
-    EXPECT_LT(std::fabs(memory::LoadF32(pad + new_game::kPadStickX)), 0.1f) << "and only along y";
-    const float wayY = stickY * memory::LoadF32(kStepSideScale) > 0 ? 1.0f : -1.0f;
-    if (back) {
-      EXPECT_EQ(wayY, -forwardY) << "back is the other way";
-    }
-    forwardY = wayY;
-    const int32_t target = new_game::StickHeading(memory::LoadF32(pad + new_game::kPadStickX), stickY, yaw);
-    EXPECT_TRUE(WaitFor([&] { return std::abs(new_game::HeadingDifference(memory::Load16(hero + kHeroHeading), target)) < 8; }, 10s))
-        << "heading " << int16_t(memory::Load16(hero + kHeroHeading)) << ", the stick's " << int16_t(target);
-    if (back) {
-      EXPECT_TRUE(WaitFor([&] { return (HeroAt(hero).y - origin.y) * wayY > 0; }, 10s)) << "back where it stood";
-    } else {
-      new_game::WaitFrames(10);
-    }
-    const HeroPoint to = HeroAt(hero);
-    EXPECT_GT((to.y - start.y) * wayY, 2.0f) << "from " << start.y << " to " << to.y;
-    const float vx = memory::LoadF32(hero + new_game::kHeroStepVelocity);
-    const float vy = memory::LoadF32(hero + new_game::kHeroStepVelocity + 4);
-    EXPECT_GT(vy * wayY, 0.0f) << "its step runs that way";
-    EXPECT_LT(std::fabs(vx), std::fabs(vy) * 0.1f) << "along y";
-    EXPECT_EQ(int32_t(memory::Load32(hero + kHeroState)), 0);
-    program.Hold(input::SdlAxis::LeftY, 0);
-  }
-  // The left stick steers: held right, the hero turns to the heading the stick points to and
-  // runs that way, +x; held left, it turns back and runs -x (each time as far as the wall round the
-  // square lets it). Its running speed rises, and running is the default state's.
-  for (const auto& [stick, way] : {std::pair{int16_t(32767), 1.0f}, std::pair{int16_t(-32768), -1.0f}}) {
-    SCOPED_TRACE(way < 0 ? "stick left" : "stick right");
-    const HeroPoint start = HeroAt(hero);
-    program.Hold(input::SdlAxis::LeftX, stick);
+  HeroPoint forward{};
+  for (const Push& push : {Push{input::SdlAxis::LeftY, -32768, "stick up", 0, -1}, Push{input::SdlAxis::LeftY, 32767, "stick back", 0, 1},
+                           Push{input::SdlAxis::LeftX, -32768, "stick left", -1, 0},
+                           Push{input::SdlAxis::LeftX, 32767, "stick right", 1, 0}}) {
+    SCOPED_TRACE(push.what);
+    const bool back = push.screenY > 0;
+    program.Hold(push.axis, push.stick);
     // The heading the stick points to, from the stick as the title reads it.
     const int32_t yaw = int16_t(memory::Load16(memory::Load32(new_game::kViewObject) + new_game::kViewYaw));
     const uint32_t pad = new_game::PadRecord(memory::Load8(new_game::kPlayerZeroPort));
-    EXPECT_EQ(memory::LoadF32(pad + new_game::kPadStickX) * way > 0.9f, true) << "the stick is held";
-    const int32_t target =
-        new_game::StickHeading(memory::LoadF32(pad + new_game::kPadStickX), memory::LoadF32(pad + new_game::kPadStickY), yaw);
-    EXPECT_TRUE(WaitFor([&] { return std::abs(new_game::HeadingDifference(memory::Load16(hero + kHeroHeading), target)) < 8; }, 10s))
-        << "heading " << int16_t(memory::Load16(hero + kHeroHeading)) << ", the stick's " << int16_t(target);
-    new_game::WaitFrames(10);
+    const float stickX = memory::LoadF32(pad + new_game::kPadStickX), stickY = memory::LoadF32(pad + new_game::kPadStickY);
+    const bool alongY = push.axis == input::SdlAxis::LeftY;
+    EXPECT_GT(std::fabs(alongY ? stickY : stickX), 0.9f) << "the stick is held";
+    EXPECT_LT(std::fabs(alongY ? stickX : stickY), 0.1f) << "and only that way";
+    const int32_t target = new_game::StickHeading(stickX, stickY, yaw);
+    const auto turned = [&](int32_t within) {
+      return WaitFor([&] { return std::abs(new_game::HeadingDifference(memory::Load16(hero + kHeroHeading), target)) < within; }, 10s);
+    };
+    // Once the turn is nearly done (within 2 degrees), a few frames of the run, before the wall.
+    EXPECT_TRUE(turned(400)) << "heading " << int16_t(memory::Load16(hero + kHeroHeading)) << ", the stick's " << int16_t(target);
+    const HeroPoint from = HeroAt(hero);
+    new_game::WaitFrames(6);
     const HeroPoint to = HeroAt(hero);
-    EXPECT_GT((to.x - start.x) * way, 2.0f) << "from " << start.x << " to " << to.x;
+    if (alongY && !back) forward = to;
+    ExpectItRunsTheWayItFaces(hero, from, to);
     const float vx = memory::LoadF32(hero + new_game::kHeroStepVelocity);
     const float vy = memory::LoadF32(hero + new_game::kHeroStepVelocity + 4);
-    EXPECT_GT(vx * way, 0.0f) << "its step runs that way";
-    EXPECT_LT(std::fabs(vy), std::fabs(vx) * 0.1f) << "along x";
+    EXPECT_LT(std::fabs(alongY ? vx : vy), std::fabs(alongY ? vy : vx) * 0.1f) << (alongY ? "along y" : "along x");
+    // Both places through the view a frame draws with, the run's end in front of the eye.
+    const std::optional<DrawnView> view = LevelView(program, program.frames->Presented() + 1);
+    ASSERT_TRUE(view) << "the level is drawn";
+    const view_projection::ScreenPoint a = view->At(from), b = view->At(to);
+    EXPECT_GT(a.w, 0.0);
+    EXPECT_GT(b.w, 0.0);
+    const double sx = b.x - a.x, sy = b.y - a.y;
+    EXPECT_GT((sx * push.screenX + sy * push.screenY) / std::hypot(sx, sy), 0.9)
+        << "on the screen from " << a.x << "," << a.y << " to " << b.x << "," << b.y;
     EXPECT_GT(memory::LoadF32(hero + kHeroSpeed), 0.0f);
     EXPECT_EQ(int32_t(memory::Load32(hero + kHeroState)), 0);
-    program.Hold(input::SdlAxis::LeftX, 0);
+    if (back) {
+      const auto behind = [&] {
+        const HeroPoint p = HeroAt(hero);
+        return (p.x - origin.x) * (forward.x - origin.x) + (p.y - origin.y) * (forward.y - origin.y) < 0;
+      };
+      EXPECT_TRUE(WaitFor(behind, 10s)) << "back past where it stood";
+    }
+    EXPECT_TRUE(turned(8)) << "heading " << int16_t(memory::Load16(hero + kHeroHeading)) << ", the stick's " << int16_t(target);
+    program.Hold(push.axis, 0);
   }
   ExpectTheViewToFollowTheHero(program, hero);
   ExpectTheHerosShadowDrawn(program, hero);

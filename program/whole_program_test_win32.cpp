@@ -120,6 +120,9 @@ class SyntheticDiscProgram : public testing::Test {
     double hw = 0, hh = 0;
     Image image;
     std::filesystem::path file;
+    view_projection::ScreenPoint Where(const std::array<float, 3>& p) const {
+      return view_projection::Project(rows, p[0], p[1], p[2], hw, hh);
+    }
     // None when the point is behind the eye or off the frame.
     std::optional<uint32_t> At(double x, double y, double z) const {
       const view_projection::ScreenPoint p = view_projection::Project(rows, x, y, z, hw, hh);
@@ -128,7 +131,8 @@ class SyntheticDiscProgram : public testing::Test {
       return image.At(uint32_t(px), uint32_t(py));
     }
   };
-  void Capture(SeenFrame* seen) {
+  // The view's matrix and the display's half size, by the title's own numbers now.
+  void ReadView(SeenFrame* seen) {
     std::vector<uint32_t> at;
     for (uint32_t k = 0; k < 16; ++k) at.push_back(scene::kViewProjMatrix + 4 * k);
     const uint32_t info = platform::TheDisplayInfo.kAddress;
@@ -144,6 +148,10 @@ class SyntheticDiscProgram : public testing::Test {
     seen->hh = float(float(int32_t((*words)[17]) * int32_t((*words)[19])) * scale);
     ASSERT_GT(seen->hw, 0.0);
     ASSERT_GT(seen->hh, 0.0);
+  }
+  void Capture(SeenFrame* seen) {
+    ReadView(seen);
+    if (HasFatalFailure()) return;
     const size_t taken = Captures().size();
     ASSERT_TRUE(Send("CAPTURE")) << Log();
     ASSERT_TRUE(WaitFor([&] { return Captures().size() > taken; }, 60s)) << Log();
@@ -190,8 +198,8 @@ class SyntheticDiscProgram : public testing::Test {
                                                  << frame.file;
   }
 
-  // The hero after two seconds held right: it ran across the square to the wall round it, which
-  // holds it with its circle against the wall's first samples, on the floor; the follow camera went
+  // The hero after six seconds pushed right: it ran across the square to the wall round it, which
+  // holds it press after press with its circle against the wall's first samples, on the floor; the follow camera went
   // with it and, the hero standing, has its look point on it. The frame shows the hero at its place,
   // the square's floor behind it, nothing of the square past its edge, and the hero's shadow round
   // its place: the floor there darkened, though not past the shadow's radius.
@@ -221,15 +229,17 @@ class SyntheticDiscProgram : public testing::Test {
     const auto before = atRest();  // the view come to rest on the hero after the earlier pushes
     ASSERT_TRUE(before) << Log();
     const auto f = [](const std::vector<uint32_t>& w, size_t k) { return double(AsFloat(w[k])); };
-    // Each press lasts 150 ms: sent again every 100 ms, the stick stays right, for two seconds and,
-    // on a machine too loaded to run the hero to the wall in them, on while it still moves.
+    // The stick pushed right as scripts/test.sh's run pushes it, a press of 150 ms every 200 ms,
+    // for six seconds and, on a machine too loaded to run the hero to the wall in them, on while it
+    // still moves (a peek leaves a press as it is).
     const auto start = std::chrono::steady_clock::now();
     auto check = start;
     double last = f(*before, 0);
-    while (std::chrono::steady_clock::now() < start + 12s) {
+    while (std::chrono::steady_clock::now() < start + 20s) {
+      const auto next = std::chrono::steady_clock::now() + new_game::kRunCommandPeriod;
       ASSERT_TRUE(Send("MOVE_RIGHT")) << Log();
-      std::this_thread::sleep_for(100ms);
-      if (std::chrono::steady_clock::now() < std::max(start + 2s, check + 500ms)) continue;
+      std::this_thread::sleep_until(next);
+      if (std::chrono::steady_clock::now() < std::max(start + 6s, check + 1s)) continue;
       check = std::chrono::steady_clock::now();
       const auto now = PeekWords({hero + new_game::kHeroPosition});
       ASSERT_TRUE(now) << Log();
@@ -243,7 +253,9 @@ class SyntheticDiscProgram : public testing::Test {
     const double ran = x - f(*before, 0);
     EXPECT_GT(ran, disc::kLevelMeshHalf / 2) << "the hero ran on to the wall";
     const double touch = disc::DistanceToTheWall(x, y);
-    EXPECT_GT(touch, disc::kHeroRadius - 0.25) << "against the wall, not in it: " << x << "," << y;
+    std::printf("pushed again, the hero rests against the wall at %.3f,%.3f, %.4f from its nearest raised sample\n", x,
+                y, touch);
+    EXPECT_GE(touch, disc::kHeroRadius - 0.25) << "against the wall, not in it: " << x << "," << y;
     EXPECT_LT(touch, disc::kHeroRadius + 1.0) << x << "," << y;
     EXPECT_EQ(z, 0.0) << "on the floor";
     EXPECT_EQ(int32_t((*after)[9]), 0) << "in its default state";
@@ -352,7 +364,6 @@ class SyntheticDiscProgram : public testing::Test {
 
     const size_t from = Log().size();
     ASSERT_TRUE(Send("LEFT")) << Log();
-    std::this_thread::sleep_for(1s);  // the next line, a peek, would end the press
     // The voice that played it, and the slot it started.
     auto field = [](uint32_t voice, size_t offset) { return audio::kSoundVoices + 80 * voice + uint32_t(offset); };
     int voice = -1, slot = -1;
@@ -543,8 +554,9 @@ TEST_F(SyntheticDiscProgram, ADeviceThatCannotSampleThroughDescriptorTablesIsNam
 // The menu's first entry starts a new game, asserted by the title's own words read through the
 // diagnostic pad's peeks: the level becomes current, hero 0 is placed at the player's start in
 // its default state, the loading screen goes, the level's steps run and animate the hero, its
-// frames are presented, the stick runs the hero along x, and held right for two seconds it runs
-// the hero to the wall round the square, the view following, its shadow on the floor.
+// frames are presented, the stick runs the hero the way it faces (up the screen when pushed up),
+// and pushed right as the run command pushes it the hero runs to the wall round the square, which
+// holds it, the view following, its shadow on the floor.
 TEST_F(SyntheticDiscProgram, TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves) {
   Start();
   ASSERT_TRUE(WaitFor([&] { return MenuOpened(); }, 60s)) << Log() << disc::DescribeChoice(d.choice);
@@ -559,7 +571,6 @@ TEST_F(SyntheticDiscProgram, TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves) 
   ASSERT_TRUE(Send("START")) << Log();
   std::this_thread::sleep_for(1s);
   ASSERT_TRUE(Send("A")) << Log();
-  std::this_thread::sleep_for(1s);  // the next line, a peek, would end the press
 
   // The level change makes the game's first level current and places hero 0.
   ASSERT_TRUE(WaitFor([&] { return PeekText(state::kCurrentLevelName) == gameLevel; }, 90s))
@@ -598,10 +609,31 @@ TEST_F(SyntheticDiscProgram, TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves) 
   // The frame shows the level's mesh and the hero where the view puts them.
   ExpectTheLevelAndTheHeroInTheFrame(hero);
 
-  // The stick steers (each press lasts 150 ms, or until the next line: here the peek, which reads
-  // the words the press has changed): to the right, the hero turns to the heading the stick points
-  // to and runs that way, +x; to the left, back, -x (as far as the wall round the square lets it).
-  // Its running speed rises, and running is the default state's.
+  // From where it stands at the start, the stick pushed right by thirty of the run command's
+  // presses (as scripts/test.sh's run pushes it): the hero runs on to the wall round the square,
+  // which holds it no nearer to a raised sample than its radius less a quarter, on the floor.
+  for (int press = 0; press < 30; ++press) {
+    const auto next = std::chrono::steady_clock::now() + new_game::kRunCommandPeriod;
+    ASSERT_TRUE(Send("MOVE_RIGHT")) << Log();
+    std::this_thread::sleep_until(next);
+  }
+  std::this_thread::sleep_for(1s);
+  const std::optional<std::array<float, 3>> pushed = HeroPlace(hero);
+  ASSERT_TRUE(pushed) << Log();
+  const double touch = disc::DistanceToTheWall((*pushed)[0], (*pushed)[1]);
+  std::printf("pushed from its start, the hero rests against the wall at %.3f,%.3f, %.4f from its nearest raised sample\n",
+              (*pushed)[0], (*pushed)[1], touch);
+  EXPECT_GT((*pushed)[0] - AsFloat((*placed)[3]), disc::kLevelMeshHalf / 4) << "it ran on to the wall";
+  EXPECT_GE(touch, disc::kHeroRadius - 0.25) << "against the wall, not in it";
+  EXPECT_LT(touch, disc::kHeroRadius + 1.0) << (*pushed)[0] << "," << (*pushed)[1];
+  EXPECT_EQ((*pushed)[2], 0.0f) << "on the floor";
+
+  // The stick steers (each press lasts 150 ms; the peeks that read what it does leave it on): the
+  // hero turns to the heading the stick points to and runs the way it faces, its step read while
+  // the stick is held. Pushed up it runs up the screen (the view looks on from behind it), pulled
+  // back it runs back down the screen, past where it stood; to the right it runs +x, to the left
+  // back, -x (as far as the wall round the square lets it). Its running speed rises, and running is
+  // the default state's.
   const uint32_t view = Peek(new_game::kViewObject);
   ASSERT_NE(view, kUnread);
   const auto yaw = PeekWords({view + new_game::kViewYaw});
@@ -609,74 +641,74 @@ TEST_F(SyntheticDiscProgram, TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves) 
   const uint32_t port = Peek(new_game::kPlayerZeroPort);
   ASSERT_NE(port, kUnread);
   const uint32_t pad = new_game::PadRecord(port & 0xFF);
-  // Forward, then back: the hero turns to the heading the stick points to and runs along y, the one
-  // way and then the other, back past where it stood; with the view's yaw as the level starts it
-  // (the one with which the stick's x runs it along x, below), the step's y is the stick's y times
-  // the image's side scale.
-  const float sideScale = AsFloat(Peek(0x1BD080));
+  struct Push {
+    const char* command;
+    double screenY;  // the way it runs up (-1) or down (1) the screen, or 0
+    double way;      // the way it runs along x (the stick's x as the title reads it), or 0
+  };
   const std::optional<std::array<float, 3>> origin = HeroPlace(hero);
   ASSERT_TRUE(origin) << Log();
-  float forwardY = 0;
-  for (const auto& [command, back] : {std::pair{"MOVE_UP", false}, std::pair{"MOVE_DOWN", true}}) {
-    SCOPED_TRACE(command);
+  std::array<float, 3> forward{};
+  for (const Push& push : {Push{"MOVE_UP", -1, 0}, Push{"MOVE_DOWN", 1, 0}, Push{"MOVE_RIGHT", 0, 1}, Push{"MOVE_LEFT", 0, -1}}) {
+    SCOPED_TRACE(push.command);
     const std::optional<std::array<float, 3>> start = HeroPlace(hero);
     ASSERT_TRUE(start) << Log();
-    std::optional<std::vector<uint32_t>> turned;
-    int32_t target = 0;
-    float wayY = 0;
-    const bool turns = WaitFor([&] {
-      if (!Send(command)) return false;
-      turned = PeekWords({hero + new_game::kHeroHeading, hero + new_game::kHeroPosition, pad + new_game::kPadStickX,
-                          pad + new_game::kPadStickY});
-      if (!turned || std::fabs(AsFloat((*turned)[3])) < 0.9 || std::fabs(AsFloat((*turned)[2])) > 0.1) return false;
-      wayY = AsFloat((*turned)[3]) * sideScale > 0 ? 1.0f : -1.0f;
-      target = new_game::StickHeading(AsFloat((*turned)[2]), AsFloat((*turned)[3]), int16_t((*yaw)[0]));
-      return std::abs(new_game::HeadingDifference((*turned)[0] & 0xFFFF, target)) < 8;
-    }, 60s);
-    ASSERT_TRUE(turns) << "heading " << (turned ? int16_t((*turned)[0]) : 0) << ", the stick's " << int16_t(target) << "\n" << Log();
-    if (back) {
-      EXPECT_EQ(wayY, -forwardY) << "back is the other way";
-    }
-    forwardY = wayY;
-    std::optional<std::vector<uint32_t>> running;
-    const bool moved = WaitFor([&] {
-      if (!Send(command)) return false;
-      running = PeekWords({hero + new_game::kHeroPosition + 4, hero + new_game::kHeroSpeed, hero + new_game::kHeroState,
-                           hero + new_game::kHeroStepVelocity, hero + new_game::kHeroStepVelocity + 4});
-      return running && (AsFloat((*running)[0]) - (*start)[1]) * wayY > 2.0 && AsFloat((*running)[1]) > 0.0f &&
-             (!back || (AsFloat((*running)[0]) - (*origin)[1]) * wayY > 0);
-    }, 60s);
-    ASSERT_TRUE(moved) << Log();
-    EXPECT_EQ(int32_t((*running)[2]), 0) << "running is the default state's";
-    EXPECT_GT(AsFloat((*running)[4]) * wayY, 0.0f) << "its step runs that way";
-    EXPECT_LT(std::fabs(AsFloat((*running)[3])), std::fabs(AsFloat((*running)[4])) * 0.1f) << "along y";
-  }
-  for (const auto& [command, way] : {std::pair{"MOVE_RIGHT", 1.0}, std::pair{"MOVE_LEFT", -1.0}}) {
-    SCOPED_TRACE(command);
-    const std::optional<std::array<float, 3>> start = HeroPlace(hero);
-    ASSERT_TRUE(start) << Log();
+    // The stick held as the command holds it (only along y, or along x the command's way), read in
+    // the same peek as what it moves.
+    const auto held = [&](float x, float y) {
+      return push.way == 0 ? std::fabs(y) > 0.9 && std::fabs(x) < 0.1 : x * push.way > 0.9 && std::fabs(y) < 0.1;
+    };
     // The heading the stick points to, from the stick as the title reads it while it is held.
     std::optional<std::vector<uint32_t>> turned;
     int32_t target = 0;
     const bool turns = WaitFor([&] {
-      if (!Send(command)) return false;
-      turned = PeekWords({hero + new_game::kHeroHeading, hero + new_game::kHeroPosition, pad + new_game::kPadStickX,
-                          pad + new_game::kPadStickY});
-      if (!turned || AsFloat((*turned)[2]) * way < 0.9) return false;
-      target = new_game::StickHeading(AsFloat((*turned)[2]), AsFloat((*turned)[3]), int16_t((*yaw)[0]));
+      if (!Send(push.command)) return false;
+      turned = PeekWords({hero + new_game::kHeroHeading, pad + new_game::kPadStickX, pad + new_game::kPadStickY});
+      if (!turned || !held(AsFloat((*turned)[1]), AsFloat((*turned)[2]))) return false;
+      target = new_game::StickHeading(AsFloat((*turned)[1]), AsFloat((*turned)[2]), int16_t((*yaw)[0]));
       return std::abs(new_game::HeadingDifference((*turned)[0] & 0xFFFF, target)) < 8;
     }, 60s);
     ASSERT_TRUE(turns) << "heading " << (turned ? int16_t((*turned)[0]) : 0) << ", the stick's " << int16_t(target) << "\n" << Log();
+    // Running: away from where it stood (pulled back, past the place it first stood), its step the
+    // way it faces.
     std::optional<std::vector<uint32_t>> running;
+    const auto f = [&](size_t k) { return AsFloat((*running)[k]); };
     const bool moved = WaitFor([&] {
-      if (!Send(command)) return false;
-      running = PeekWords({hero + new_game::kHeroPosition, hero + new_game::kHeroSpeed, hero + new_game::kHeroState});
-      return running && (AsFloat((*running)[0]) - (*start)[0]) * way > 2.0 && AsFloat((*running)[1]) > 0.0f;
+      if (!Send(push.command)) return false;
+      running = PeekWords({hero + new_game::kHeroPosition, hero + new_game::kHeroPosition + 4, hero + new_game::kHeroSpeed,
+                           hero + new_game::kHeroState, hero + new_game::kHeroStepVelocity,
+                           hero + new_game::kHeroStepVelocity + 4, hero + new_game::kHeroHeading,
+                           pad + new_game::kPadStickX, pad + new_game::kPadStickY});
+      if (!running || !held(f(7), f(8))) return false;
+      const double dx = f(0) - (*start)[0], dy = f(1) - (*start)[1];
+      const bool behind = (f(0) - (*origin)[0]) * (forward[0] - (*origin)[0]) + (f(1) - (*origin)[1]) * (forward[1] - (*origin)[1]) < 0;
+      return std::hypot(dx, dy) > 2.0 && (push.way == 0 || dx * push.way > 2.0) && f(2) > 0.0f &&
+             (push.screenY <= 0 || behind);
     }, 60s);
     ASSERT_TRUE(moved) << Log();
-    EXPECT_EQ(int32_t((*running)[2]), 0) << "running is the default state's";
+    const std::array<float, 3> at = {f(0), f(1), (*start)[2]};
+    if (push.screenY < 0) forward = at;
+    EXPECT_EQ(int32_t((*running)[3]), 0) << "running is the default state's";
+    const uint32_t heading = (*running)[6] & 0xFFFF;
+    EXPECT_GT(new_game::FacingCosine(heading, f(4), f(5)), 0.99)
+        << "heading " << int16_t(heading) << ", its step " << f(4) << "," << f(5);
+    if (push.way != 0) {
+      EXPECT_GT(f(4) * push.way, 0.0f) << "its step runs that way";
+      EXPECT_LT(std::fabs(f(5)), std::fabs(f(4)) * 0.1f) << "along x";
+    } else {
+      // Where it stood and where it runs through the view the frame draws with, the run in front of
+      // the eye.
+      SeenFrame seen;
+      ReadView(&seen);
+      if (HasFatalFailure()) return;
+      const view_projection::ScreenPoint a = seen.Where(*start), b = seen.Where(at);
+      EXPECT_GT(a.w, 0.0);
+      EXPECT_GT(b.w, 0.0);
+      EXPECT_GT((b.y - a.y) * push.screenY / std::hypot(b.x - a.x, b.y - a.y), 0.9)
+          << "on the screen from " << a.x << "," << a.y << " to " << b.x << "," << b.y;
+    }
   }
-  // Held right for two seconds, it runs across the square to the wall, the view following.
+  // Pushed right for six seconds, it runs across the square to the wall, the view following.
   ExpectTheViewToFollowTheHeroToTheWall(hero);
   // The d-pad chooses the partner's follow mode, and the selection sound is heard.
   ExpectTheSelectionSoundHeard();

@@ -24,13 +24,14 @@ std::vector<TitleCall> TitleCallsAt(Reading& r, uint32_t routine, const x86::Wal
     return inCode(a) && a - code < limits.span && !(a != code && limits.otherRoutineAt(a));
   };
   std::vector<TitleCall> calls;
+  const LibraryEntries& outside = r.OutsideTheTitle(walk);
   for (size_t i = 0; i < walk.instructions.size(); ++i) {
     const x86::Instruction& in = walk.instructions[i];
     const bool call = in.opcode == 0xE8;
     // A conditional jump out of the routine is a tail call taken on one path.
     const bool tail = (in.opcode == 0xE9 || in.opcode == 0xEB || in.flow == x86::Flow::kConditional) &&
                       inCode(in.target) && !inRoutine(in.target);
-    if ((call || tail) && !r.library.count(in.target)) calls.push_back({in.target, i});
+    if ((call || tail) && !outside.count(in.target)) calls.push_back({in.target, i});
   }
   return calls;
 }
@@ -298,58 +299,126 @@ bool X87Compare(const x86::Instruction& in) {
   }
 }
 
+// The address the other operand of a compare was read from: its own, or that of the float a stack
+// word or a register the flow knows holds (nothing where the flow does not know).
+std::optional<uint32_t> ComparedWith(const x86::Machine& machine, const x86::Operand& m) {
+  if (m.Absolute()) return uint32_t(m.displacement);
+  if (const std::optional<int32_t> slot = machine.StackSlot(m); slot && machine.stack.count(*slot))
+    return machine.stack.at(*slot).word.from;
+  return std::nullopt;
+}
+
+// The SSE registers that hold the answer after a step of the SSE units (bit i for XMMi), and the
+// address the step compares it with (comiss, ucomiss) when it does.
+uint8_t StepSseAnswer(const RoutineCode& c, size_t j, uint8_t answer, std::vector<std::optional<uint32_t>>& partners) {
+  const x86::Instruction& in = c.walk.instructions[j];
+  const x86::Operand* a = in.Shown(0);
+  const x86::Operand* b = in.Shown(1);
+  auto holds = [&](const x86::Operand* o) { return o && o->kind == x86::Operand::Kind::kXmm && (answer >> o->reg & 1); };
+  if (in.sse == x86::SseStep::kCompare && (holds(a) || holds(b))) {
+    const x86::Operand* other = holds(a) ? b : a;
+    const x86::Machine machine = c.flow.Before(c.walk, j, c.callee);
+    if (!other) partners.push_back(std::nullopt);
+    else if (other->IsMemory()) partners.push_back(ComparedWith(machine, *other));
+    else if (other->kind == x86::Operand::Kind::kXmm) partners.push_back(machine.xmm[other->reg].word.from);
+    return answer;
+  }
+  if (!a || a->kind != x86::Operand::Kind::kXmm) return answer;  // a store, a compare: no register written
+  const bool copies = (in.sse == x86::SseStep::kMove || in.sse == x86::SseStep::kConversion) && holds(b);
+  return copies ? uint8_t(answer | 1u << a->reg) : uint8_t(answer & ~(1u << a->reg));
+}
+
 // The floats of the image the answer of the call at code[call] is compared with, along every way on
 // from the call (each instruction once): where it lies on the x87 stack is followed through loads,
-// exchanges and register copies, up to a step that takes it; a compare gives the address its other
-// operand was read from, directly or by way of a stack word or x87 register the flow knows holds a
-// float read from there (nothing where the flow does not know).
+// exchanges and register copies, up to a step that takes it, and from XMM0 (where a routine of the
+// SSE units leaves it) through copies into other SSE registers, and through the stack word it is
+// stored in and loaded back from by either unit (a compiler of SSE code stores an x87 answer and
+// loads it into an SSE register); a compare gives the address its other operand was read from,
+// directly or by way of a stack word, x87 register or SSE register the flow knows holds a float read
+// from there (nothing where the flow does not know).
 std::vector<std::optional<uint32_t>> AnswerComparedWith(const RoutineCode& c, size_t call) {
   const std::vector<x86::Instruction>& code = c.walk.instructions;
   std::vector<std::optional<uint32_t>> partners;
   std::vector<bool> visited(code.size(), false);
-  std::vector<std::pair<size_t, int>> work;  // an instruction, and the answer's place st(i) before it
-  auto onward = [&](size_t j, int at) {
-    for (const std::optional<size_t>& k : WaysOn(c.walk, j))
-      if (k) work.push_back({*k, at});
+  // Before an instruction: the answer's place st(i) (-1: not on the x87 stack), the SSE registers
+  // that hold it, and the stack word it is stored in.
+  struct Place {
+    int at = -1;
+    uint8_t xmm = 0;
+    std::optional<int32_t> saved;
   };
-  onward(call, 0);
+  std::vector<std::pair<size_t, Place>> work;
+  auto onward = [&](size_t j, const Place& p) {
+    if (p.at < 0 && !p.xmm && !p.saved) return;
+    for (const std::optional<size_t>& k : WaysOn(c.walk, j))
+      if (k) work.push_back({*k, p});
+  };
+  onward(call, Place{0, 1, std::nullopt});
   while (!work.empty()) {
-    const auto [j, at] = work.back();
+    const size_t j = work.back().first;
+    Place p = work.back().second;
     work.pop_back();
     if (visited[j]) continue;
     visited[j] = true;
     const x86::Instruction& in = code[j];
-    if (in.flow == x86::Flow::kCall) continue;  // the callee takes the x87 stack empty
-    if (!in.x87) {
-      onward(j, at);
+    if (in.flow == x86::Flow::kCall) {  // the callee takes the x87 stack empty and keeps no SSE register
+      onward(j, Place{-1, 0, p.saved});
       continue;
     }
-    const x86::Operand* a = in.Shown(0);
+    // The stack word the step's memory operand names, when the answer is, or may be, stored.
     const x86::Operand* m = in.Memory();
+    std::optional<int32_t> slot;
+    if (m && m->IsMemory() && (p.saved || p.at == 0 || p.xmm)) slot = c.flow.Before(c.walk, j, c.callee).StackSlot(*m);
+    const bool fromSaved = slot && slot == p.saved && m->Reads() && m->floating && m->bits == 32;
+    const bool overSaved = slot && p.saved && m->Writes() && *slot < *p.saved + 4 && *slot + int32_t(m->bits / 8) > *p.saved;
+    const x86::Operand* a = in.Shown(0);
+    const x86::Operand* b = in.Shown(1);
+    if (in.sse != x86::SseStep::kNone) {
+      const bool storesAnswer = in.sse == x86::SseStep::kMove && slot && m->Writes() && m->bits == 32 && b &&
+                                b->kind == x86::Operand::Kind::kXmm && (p.xmm >> b->reg & 1);
+      if (overSaved) p.saved.reset();
+      if (storesAnswer) p.saved = slot;
+      if (fromSaved && in.sse == x86::SseStep::kMove && a && a->kind == x86::Operand::Kind::kXmm)
+        p.xmm = uint8_t(p.xmm | 1u << a->reg);
+      else
+        p.xmm = StepSseAnswer(c, j, p.xmm, partners);
+      onward(j, p);
+      continue;
+    }
+    if (!in.x87) {
+      if (overSaved) p.saved.reset();
+      onward(j, p);
+      continue;
+    }
+    const int at = p.at;
     const bool onRegister = a && a->kind == x86::Operand::Kind::kX87 && a->reg < 8;
-    if (X87Compare(in) && (in.x87Read >> at & 1)) {
+    if (at >= 0 && X87Compare(in) && (in.x87Read >> at & 1)) {
       const x86::Machine machine = c.flow.Before(c.walk, j, c.callee);
       if (m && m->IsMemory()) {
-        if (m->Absolute()) partners.push_back(uint32_t(m->displacement));
-        else if (const std::optional<int32_t> slot = machine.StackSlot(*m); slot && machine.stack.count(*slot))
-          partners.push_back(machine.stack.at(*slot).word.from);
-        else partners.push_back(std::nullopt);
+        partners.push_back(ComparedWith(machine, *m));
       } else {
         for (int k = 0; k < 8; ++k)
           if (k != at && (in.x87Read >> k & 1)) partners.push_back(machine.st[k]);
       }
+      p.at = -1;
+      onward(j, p);
       continue;
     }
     int next = at;
     switch (in.mnemonic) {
       case ZYDIS_MNEMONIC_FLD:
-      case ZYDIS_MNEMONIC_FILD: next = at + 1; break;
+      case ZYDIS_MNEMONIC_FILD:
+        next = fromSaved && in.mnemonic == ZYDIS_MNEMONIC_FLD ? 0 : at < 0 ? -1 : at + 1;  // the answer loaded back
+        break;
       case ZYDIS_MNEMONIC_FXCH:
-        if (onRegister) next = at == 0 ? a->reg : at == a->reg ? 0 : at;
+        if (onRegister && at >= 0) next = at == 0 ? a->reg : at == a->reg ? 0 : at;
         break;
       case ZYDIS_MNEMONIC_FST:
       case ZYDIS_MNEMONIC_FSTP: {
         const bool pops = in.mnemonic == ZYDIS_MNEMONIC_FSTP;
+        if (overSaved) p.saved.reset();
+        if (at == 0 && slot && m->floating && m->bits == 32) p.saved = slot;  // stored as a float word
+        if (at < 0) break;
         if (onRegister && at == a->reg && a->reg != 0) next = -1;  // written over
         else if (onRegister && at == 0 && pops) next = a->reg - 1;  // moved into st(i)
         else if (at == 0 && pops) next = -1;                        // stored and gone
@@ -357,12 +426,15 @@ std::vector<std::optional<uint32_t>> AnswerComparedWith(const RoutineCode& c, si
         break;
       }
       default:
+        if (overSaved) p.saved.reset();
+        if (at < 0) break;
         // Taken in a step of another kind, or written over: this way makes no compare of it.
         if ((in.x87Read >> at & 1) || (in.x87Written >> at & 1) || in.x87Pops > at) next = -1;
         else next = at + in.x87Pushes - in.x87Pops;
         break;
     }
-    if (next >= 0 && next < 8) onward(j, next);
+    p.at = next >= 0 && next < 8 ? next : -1;
+    onward(j, p);
   }
   return partners;
 }
@@ -372,7 +444,7 @@ std::vector<std::optional<uint32_t>> AnswerComparedWith(const RoutineCode& c, si
 std::optional<uint32_t> TargetWhoseAnswerIsCompared(Reading& r, uint32_t routine, const x86::Walk& walk,
                                                     const std::vector<TitleCall>& calls,
                                                     std::optional<uint32_t> with, std::string* why) {
-  const RoutineCode c{walk, FlowOf(r, walk), r.callee};
+  const RoutineCode c = CodeOf(r, walk);
   std::set<uint32_t> matching;
   for (const TitleCall& t : calls)
     for (const std::optional<uint32_t>& p : AnswerComparedWith(c, t.at))

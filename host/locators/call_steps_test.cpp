@@ -106,6 +106,25 @@ GUEST_STAND_IN_TEXTS(kGdTails, kBlock, 0x2900, 16, "jumpedon", "tailed");
 GUEST_LOCATE(kGdTails, 0, guest::PushedAddress(kJumpingOn, 1).ThroughCall(1, 1));
 GUEST_LOCATE(kGdTails, 1, guest::PushedAddress(kTailing, 1).ThroughCallThatCalls(kFinder, 1));
 
+// A routine with a frame of more than a page and a stack cookie, as a compiler writes them: it calls
+// the stack probe (the frame's size in eax), keeps the cookie xor-ed with the frame pointer, calls two
+// routines of the title (the first's argument stored through ebp where the probe lowered the stack
+// to) and checks the cookie before its epilogue; the probe and the check are told by their bodies.
+// And a routine whose first call is of a look-alike of the check that answers its compare in al.
+constexpr uint32_t kGuarded = kCode + 0xA000, kProbe = kCode + 0xA100, kCheck = kCode + 0xA140,
+                   kGuardedFirst = kCode + 0xA180, kGuardedSecond = kCode + 0xA1C0, kAnswersCompare = kCode + 0xA200,
+                   kCallsLookAlike = kCode + 0xA240;
+constexpr uint32_t kGuardedText = kReadOnly + 0xA00, kGuardedFirstText = kReadOnly + 0xA10,
+                   kGuardedSecondText = kReadOnly + 0xA20, kCookie = kWritable + 0xC00;
+GUEST_STAND_IN_TEXTS(kGdGuarded, kBlock, 0x3000, 16, "second", "firstoftwo", "everypath", "stored", "lookalike",
+                     "probedcount");
+GUEST_LOCATE(kGdGuarded, 0, guest::PushedAddress(kGuarded, 1).ThroughCall(2));
+GUEST_LOCATE(kGdGuarded, 1, guest::PushedAddress(kGuarded, 1).ThroughCall(1, 2));
+GUEST_LOCATE(kGdGuarded, 2, guest::PushedAddress(kGuarded, 1).ThroughCallOnEveryPath(2));
+GUEST_LOCATE(kGdGuarded, 3, guest::CallArgument(kGuarded, kGuardedFirst, 1, 0));
+GUEST_LOCATE(kGdGuarded, 4, guest::PushedAddress(kCallsLookAlike, 1).ThroughCall(2));
+GUEST_LOCATE(kGdGuarded, 5, guest::PushedAddress(kGuarded, 1).ThroughCall(1, 4));
+
 // The answer of a call tested for 0 after four steps that leave eax alone, and after five: the
 // routine run on zero is found past the first, not past the second.
 constexpr uint32_t kFourBetween = kCode + 0xF900, kFiveBetween = kCode + 0xFA00, kRunOnZero = kCode + 0xFB00,
@@ -329,6 +348,40 @@ TEST_F(CallStepsTest, AJumpToAnotherRoutineCountsAsItsCall) {
   EXPECT_EQ(Text(kGdTails + 16), "gametailing") << ::testing::PrintToString(LogLines());
 }
 
+TEST_F(CallStepsTest, TheCompilersStackProbeAndCookieCheckAreNoCallsOfTheTitles) {
+  Code g;
+  g.Raw({0x55, 0x89, 0xE5});                                       // push ebp; mov ebp, esp
+  g.Raw({0xB8}).Word(0x1010).CallTo(kGuarded, kProbe);             // mov eax, 0x1010; call the probe
+  g.Raw({0xA1}).Word(kCookie).Raw({0x31, 0xE8, 0x89, 0x45, 0xFC});  // mov eax, [cookie]; xor eax, ebp; mov [ebp-4], eax
+  g.Raw({0xC7, 0x85, 0xF0, 0xEF, 0xFF, 0xFF}).Word(kGuardedText);  // mov [ebp - 0x1010], text: the stack's lowest word
+  g.CallTo(kGuarded, kGuardedFirst).CallTo(kGuarded, kGuardedSecond);
+  g.Raw({0x8B, 0x4D, 0xFC, 0x31, 0xE9}).CallTo(kGuarded, kCheck);  // mov ecx, [ebp-4]; xor ecx, ebp; call the check
+  g.Raw({0x89, 0xEC, 0x5D}).Ret();                                 // mov esp, ebp; pop ebp; ret
+  PlantBytes(kGuarded, g.bytes);
+  PlantBytes(kProbe, {0x51, 0x8D, 0x4C, 0x24, 0x08, 0x29, 0xC1, 0x89, 0xE0, 0x2D, 0x00, 0x10, 0x00, 0x00, 0x39, 0xC8,
+                      0x72, 0x04, 0x85, 0x00, 0xEB, 0xF3, 0x85, 0x01, 0x89, 0xC8, 0x59, 0x94, 0x8B, 0x00, 0x50, 0xC3});
+  PlantBytes(kCheck, Code().Raw({0x3B, 0x0D}).Word(kCookie).Raw({0x75, 0x01, 0xC3, 0xCC}).bytes);
+  PlantBytes(kGuardedFirst, Code().Push(kGuardedFirstText).Raw({0x83, 0xC4, 0x04}).Ret().bytes);
+  PlantBytes(kGuardedSecond, Code().Push(kGuardedSecondText).Raw({0x83, 0xC4, 0x04}).Ret().bytes);
+  // cmp ecx, [cookie]; sete al; ret: a routine of the title's, whatever it compares.
+  PlantBytes(kAnswersCompare, Code().Raw({0x3B, 0x0D}).Word(kCookie).Raw({0x0F, 0x94, 0xC0}).Ret().bytes);
+  PlantBytes(kCallsLookAlike,
+             Code().CallTo(kCallsLookAlike, kAnswersCompare).CallTo(kCallsLookAlike, kGuardedSecond).Ret().bytes);
+  PlantString(kGuardedText, "storedtext");
+  PlantString(kGuardedFirstText, "firsttext");
+  PlantString(kGuardedSecondText, "secondtext");
+  PlantU32(kCookie, 0xBB40E64E);
+  guest::ResolveGameData(Image(), {});
+  const std::string log = ::testing::PrintToString(LogLines());
+  EXPECT_EQ(Text(kGdGuarded), "secondtext") << log;
+  EXPECT_EQ(Text(kGdGuarded + 16), "firsttext") << log;
+  EXPECT_EQ(Text(kGdGuarded + 32), "secondtext") << log;
+  EXPECT_EQ(Text(kGdGuarded + 48), "storedtext") << log;
+  EXPECT_EQ(Text(kGdGuarded + 64), "secondtext") << log;
+  EXPECT_EQ(Source(kGdGuarded + 80), ElementSource::kStandIn);
+  EXPECT_THAT(NoteOf("kGdGuarded[5]"), HasSubstr("routine 0400A000 calls the title's routines 2 times, not 4")) << log;
+}
+
 // At most four steps that write no part of eax lie between a call and the test of its answer.
 TEST_F(CallStepsTest, TheAnswerIsTestedAtMostFourStepsAfterTheCall) {
   for (const auto& [at, steps] : {std::pair{kFourBetween, 4}, {kFiveBetween, 5}}) {
@@ -520,7 +573,7 @@ TEST_F(CallStepsRolesTest, ACallIsToldByTheFloatItsAnswerIsComparedWith) {
                                                   "float of the image, not 1"));
   EXPECT_THAT(guest::LocatorText(guest::FloatRead(kAnswerCaller, 1).ThroughCallWhoseAnswerIsCompared(
                   guest::AddressOf(kRlIdle), 3)),
-              HasSubstr("x87 float read 1 of the routine whose answer is compared with the float where kRlIdle was "
+              HasSubstr("float read 1 of the routine whose answer is compared with the float where kRlIdle was "
                         "found among the calls (of 3) of routine 06031000"));
 }
 

@@ -87,20 +87,41 @@ std::optional<uint32_t> CaseTarget(Reading& r, const x86::Walk& walk, uint32_t j
   // number, up to the step that sets it otherwise; through a copy from another register, and through
   // a widening of its low byte (a switch on a byte, whose adjustment wraps within the byte). A compare
   // of it with a number on the way (the switch's bound) leaves out an index above that number.
+  // An index loaded from a table of bytes (movzx index, byte [bytes + register]: a switch whose values
+  // select their cases through a byte each) is that table's byte for the switch's value in the
+  // register, and the steps after the load adjust the byte.
   int64_t index = value;
   uint8_t reg = table->index;
   bool byte = false;
-  std::optional<uint32_t> bound;
+  // The bound as a number and whether one was met (not an optional: GCC takes its value for unset
+  // on a way where the flag says it is set).
+  uint32_t bound = 0;
+  bool bounded = false;
+  std::optional<uint32_t> bytes;
+  int64_t afterBytes = 0;
   std::optional<size_t> k = i;
   for (int steps = 0; steps < 12 && (k = before(*k)); ++steps) {
     const x86::Instruction& in = code[*k];
     const x86::Operand* to = in.Shown(0);
     const x86::Operand* by = in.Shown(1);
     if (in.mnemonic == ZYDIS_MNEMONIC_CMP && to && to->kind == x86::Operand::Kind::kGeneral && to->reg == reg && by &&
-        by->kind == x86::Operand::Kind::kImmediate && !bound)
+        by->kind == x86::Operand::Kind::kImmediate && !bounded) {
       bound = to->bits == 8 ? by->immediate & 0xFF : by->immediate;
+      bounded = true;
+    }
     if (!in.Writes(reg)) continue;
     if (!to || to->kind != x86::Operand::Kind::kGeneral || to->reg != reg) break;
+    const x86::Operand* m = in.Memory();
+    const uint8_t code = m ? x86::ByteTableRegister(*m, in.displacementSize) : uint8_t(x86::kNoRegister);
+    if (!bytes && in.mnemonic == ZYDIS_MNEMONIC_MOVZX && code != x86::kNoRegister) {
+      bytes = uint32_t(m->displacement);
+      afterBytes = index - int64_t(value);
+      index = value;
+      reg = code;
+      byte = false;  // a widening met so far was of the byte read, not of the value
+      bounded = false;  // a bound met so far was the byte's, not the value's
+      continue;
+    }
     if ((in.mnemonic == ZYDIS_MNEMONIC_ADD || in.mnemonic == ZYDIS_MNEMONIC_SUB) && by &&
         by->kind == x86::Operand::Kind::kImmediate) {
       index += in.mnemonic == ZYDIS_MNEMONIC_ADD ? int64_t(int32_t(by->immediate)) : -int64_t(int32_t(by->immediate));
@@ -127,9 +148,19 @@ std::optional<uint32_t> CaseTarget(Reading& r, const x86::Walk& walk, uint32_t j
     break;
   }
   if (byte) index &= 0xFF;
-  if (bound && index > int64_t(*bound)) {
+  if (bounded && index > int64_t(bound)) {
     *why = Why("the jump table at %08X holds no case of the routine for %u", uint32_t(table->displacement), value);
     return std::nullopt;
+  }
+  if (bytes) {
+    uint8_t selected = 0;
+    const uint32_t at = *bytes + uint32_t(index);
+    if (index < 0 || index >= int64_t(x86::kMaxCases) || !InReadOnlyData(r.image, at) || !r.image.read(&selected, at, 1)) {
+      *why = Why("the byte table at %08X the jump at %08X selects its case by holds no byte for %u", *bytes, jumpAddress,
+                 value);
+      return std::nullopt;
+    }
+    index = int64_t(selected) + afterBytes;
   }
   uint32_t target = 0;
   const uint32_t entry = uint32_t(table->displacement) + uint32_t(index) * 4;

@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include "host/locators/image_view.h"
 #include "host/locators/locator_testing.h"
+#include "host/locators/x86_decoder.h"
 #include "host/runtime/memory.h"
 
 namespace case_walk_test {
@@ -54,6 +59,33 @@ GUEST_STAND_IN_VALUE(float, kRlCaseTolerance, kBlock, 0x2100, 0.5f);
 GUEST_LOCATE(kRlCaseTolerance, 0, guest::FloatRead(kInterpreter, 1).For(guest::kCompared).InCase(0x10).OfDistinct(1));
 GUEST_STAND_IN_VALUE(float, kRlWholeTolerance, kBlock, 0x2104, 0.5f);
 GUEST_LOCATE(kRlWholeTolerance, 0, guest::FloatRead(kInterpreter, 1).For(guest::kCompared).OfDistinct(1));
+
+// ---- A switch through a byte table (a record loop's dispatch) ----
+// A loop over records: each code below 10 selects its case through a table of ten bytes and a jump
+// table of four cases (code 0 ends the loop; codes 1 and 7 go to handler A; code 4 to handler B; the
+// others to a print of a text), as a compiler lays out a switch whose many codes share few cases.
+// The word after the jump table is an address inside the routine that is no case of it.
+constexpr uint32_t kTagLoop = kCode + 0x22000, kReadTag = kCode + 0x22400, kHandlerA = kCode + 0x22440,
+                   kHandlerB = kCode + 0x22480, kTagPrint = kCode + 0x224C0;
+constexpr uint32_t kTagCases = kReadOnly + 0x8400, kTagBytes = kReadOnly + 0x8420, kTagDone = kWritable + 0x8400,
+                   kWidenedTagCases = kReadOnly + 0x8480;
+constexpr uint32_t kHandlerAText = kReadOnly + 0x8440, kHandlerBText = kReadOnly + 0x8450, kTagPrintText = kReadOnly + 0x8460;
+constexpr uint8_t kTagCaseOfCode[10] = {0, 1, 3, 3, 2, 3, 3, 1, 3, 3};
+GUEST_STAND_IN_TEXTS(kRlTagCases, kBlock, 0x3200, 16, "four", "seven", "one", "printed", "ten");
+GUEST_LOCATE(kRlTagCases, 0, guest::PushedAddress(kTagLoop, 1).ThroughCase(4));
+GUEST_LOCATE(kRlTagCases, 1, guest::PushedAddress(kTagLoop, 1).ThroughCase(7));
+GUEST_LOCATE(kRlTagCases, 2, guest::PushedAddress(kTagLoop, 1).ThroughCase(1));
+GUEST_LOCATE(kRlTagCases, 3, guest::CallArgument(kTagLoop, kTagPrint, 1, 0).InCase(5).Of(1));
+GUEST_LOCATE(kRlTagCases, 4, guest::PushedAddress(kTagLoop, 1).ThroughCase(10));
+// The same loop as a compiler that checks the byte against the cases' bound and widens it into
+// another register before the jump (movzx eax, byte [bytes + eax]; cmp al, 3; ja next;
+// movzx ecx, al; jmp [cases + ecx * 4]).
+constexpr uint32_t kWidenedTagLoop = kCode + 0x22200;
+GUEST_STAND_IN_TEXTS(kRlWidenedTagCases, kBlock, 0x3280, 16, "four", "nine", "twosixty");
+GUEST_LOCATE(kRlWidenedTagCases, 0, guest::PushedAddress(kWidenedTagLoop, 1).ThroughCase(4));
+GUEST_LOCATE(kRlWidenedTagCases, 1, guest::CallArgument(kWidenedTagLoop, kTagPrint, 1, 0).InCase(9).Of(1));
+// A code whose low byte is 4, past the codes' bound: no case (the byte widened is the table's, not the code's).
+GUEST_LOCATE(kRlWidenedTagCases, 2, guest::PushedAddress(kWidenedTagLoop, 1).ThroughCase(260));
 
 class CaseWalkTest : public locator_testing::LocatorTest {
  protected:
@@ -104,7 +136,90 @@ class CaseWalkTest : public locator_testing::LocatorTest {
     PlantU32(kToleranceA, 0x3A83126F);  // 0.001
     PlantU32(kToleranceB, 0x3B03126F);  // 0.002
   }
+  // The record loop: top: call read; cmp eax, 9; ja next; movzx ecx, byte [bytes + eax];
+  // jmp [cases + ecx * 4]; the four cases; next: cmp byte [done], 0; je top; ret.
+  void PlantTagLoop(uint32_t at, bool widened, uint32_t caseTable) {
+    Asm a(at);
+    const uint32_t top = a.Here();
+    a.Call(kReadTag).Raw({0x83, 0xF8, 0x09});
+    const size_t toNext = a.Branch(0x77);
+    size_t pastCases = 0;
+    if (widened) {
+      a.Raw({0x0F, 0xB6, 0x80}).Word(kTagBytes).Raw({0x3C, 0x03});  // movzx eax, byte [bytes + eax]; cmp al, 3
+      pastCases = a.Branch(0x77);
+      a.Raw({0x0F, 0xB6, 0xC8, 0xFF, 0x24, 0x8D}).Word(caseTable);  // movzx ecx, al; jmp [cases + ecx * 4]
+    } else {
+      a.Raw({0x0F, 0xB6, 0x88}).Word(kTagBytes).Raw({0xFF, 0x24, 0x8D}).Word(caseTable);
+    }
+    const uint32_t end = a.Here();
+    a.Raw({0xC6, 0x05}).Word(kTagDone).Raw({0x01});  // mov byte [done], 1
+    const size_t endToNext = a.Branch(0xEB);
+    const uint32_t caseA = a.Here();
+    a.Call(kHandlerA);
+    const size_t aToNext = a.Branch(0xEB);
+    const uint32_t caseB = a.Here();
+    a.Call(kHandlerB);
+    const size_t bToNext = a.Branch(0xEB);
+    const uint32_t print = a.Here();
+    a.Push(kTagPrintText).Call(kTagPrint).Raw({0x83, 0xC4, 0x04});
+    const uint32_t inside = print + 1;  // inside the push: no case
+    a.Bind(toNext);
+    if (widened) a.Bind(pastCases);
+    a.Bind(endToNext);
+    a.Bind(aToNext);
+    a.Bind(bToNext);
+    a.Raw({0x80, 0x3D}).Word(kTagDone).Raw({0x00});  // cmp byte [done], 0
+    a.Raw({0x0F, 0x84}).Word(top - (a.Here() + 6));   // je top
+    a.Raw({0xC3});
+    Plant(a);
+    const uint32_t cases[] = {end, caseA, caseB, print, inside};
+    for (uint32_t k = 0; k < 5; ++k) PlantU32(caseTable + 4 * k, cases[k]);
+  }
+  void PlantTagLoops() {
+    PlantTagLoop(kTagLoop, false, kTagCases);
+    PlantTagLoop(kWidenedTagLoop, true, kWidenedTagCases);
+    PlantBytes(kTagBytes, std::vector<uint8_t>(std::begin(kTagCaseOfCode), std::end(kTagCaseOfCode)));
+    Plant(Asm(kReadTag).Raw({0x31, 0xC0, 0xC3}));  // xor eax, eax; ret
+    Plant(Asm(kHandlerA).Push(kHandlerAText).Raw({0x83, 0xC4, 0x04, 0xC3}));
+    Plant(Asm(kHandlerB).Push(kHandlerBText).Raw({0x83, 0xC4, 0x04, 0xC3}));
+    Plant(Asm(kTagPrint).Raw({0xC3}));
+    PlantString(kHandlerAText, "handlera");
+    PlantString(kHandlerBText, "handlerb");
+    PlantString(kTagPrintText, "printtext");
+  }
 };
+
+// A switch through a byte table: the case for a code is the jump table's entry its byte names,
+// whichever code shares it, and the walk reads the jump table's entries up to the greatest byte (not
+// the word after them); a code past the codes' bound selects nothing.
+TEST_F(CaseWalkTest, ASwitchThroughAByteTableTakesTheCaseItsByteNames) {
+  PlantTagLoops();
+  const guest::ImageLayout image = Image();
+  const x86::WalkLimits limits = guest::LocatorWalkLimits(image, nullptr, memory::CopyFromGuest);
+  for (const auto& [loop, table] : {std::pair{kTagLoop, kTagCases}, std::pair{kWidenedTagLoop, kWidenedTagCases}}) {
+    const x86::Walk walk = x86::WalkRoutine(loop, limits);
+    EXPECT_TRUE(walk.complete) << std::hex << loop;
+    ASSERT_EQ(walk.cases.size(), 1u) << std::hex << loop;
+    std::vector<uint32_t> cases;
+    for (uint32_t k = 0; k < 4; ++k) cases.push_back(memory::Load32(table + 4 * k));
+    EXPECT_EQ(walk.cases.begin()->second, cases) << std::hex << loop;
+  }
+  guest::ResolveGameData(Image(), {});
+  const std::string log = ::testing::PrintToString(LogLines());
+  EXPECT_EQ(Text(kRlTagCases), "handlerb") << log;
+  EXPECT_EQ(Text(kRlTagCases + 16), "handlera") << log;
+  EXPECT_EQ(Text(kRlTagCases + 32), "handlera") << log;
+  EXPECT_EQ(Text(kRlTagCases + 48), "printtext") << log;
+  for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(Source(kRlTagCases + 16 * k), ElementSource::kLocated) << k;
+  EXPECT_EQ(Source(kRlTagCases + 64), ElementSource::kStandIn);
+  EXPECT_THAT(NoteOf("kRlTagCases[4]"), HasSubstr("holds no case of the routine for 10")) << log;
+  EXPECT_EQ(Text(kRlWidenedTagCases), "handlerb") << log;
+  EXPECT_EQ(Text(kRlWidenedTagCases + 16), "printtext") << log;
+  EXPECT_EQ(Source(kRlWidenedTagCases), ElementSource::kLocated);
+  EXPECT_EQ(Source(kRlWidenedTagCases + 16), ElementSource::kLocated);
+  EXPECT_EQ(Source(kRlWidenedTagCases + 32), ElementSource::kStandIn);
+  EXPECT_THAT(NoteOf("kRlWidenedTagCases[2]"), HasSubstr("holds no case of the routine for 260")) << log;
+}
 
 // Each case's own compares and the path of the shared print it leaves from, in either of the two
 // tables a byte code goes through; the routine as a whole, or case 0x11 without its neighbour left

@@ -1,5 +1,7 @@
 #include "host/locators/code_reading.h"
 
+#include <Zydis/Mnemonic.h>
+
 #include <utility>
 
 #include "host/locators/reasons.h"
@@ -29,10 +31,10 @@ const WayOrder& OrderOf(Reading& r, const x86::Walk& walk) {
   return cached->second;
 }
 
-const std::vector<X87Registers>& OriginsOf(Reading& r, const x86::Walk& walk) {
+const std::vector<FloatRegisters>& OriginsOf(Reading& r, const x86::Walk& walk) {
   auto cached = r.origins.find(&walk);
   if (cached == r.origins.end())
-    cached = r.origins.emplace(&walk, OriginsAlong(RoutineCode{walk, FlowOf(r, walk), r.callee})).first;
+    cached = r.origins.emplace(&walk, OriginsAlong(RoutineCode{walk, FlowOf(r, walk), r.callee, &r.image})).first;
   return cached->second;
 }
 
@@ -43,7 +45,7 @@ const x86::KnownFlow& KnownOf(Reading& r, const x86::Walk& walk, const x86::Seed
   return cached->second;
 }
 
-RoutineCode CodeOf(Reading& r, const x86::Walk& walk) { return RoutineCode{walk, FlowOf(r, walk), r.callee, &r}; }
+RoutineCode CodeOf(Reading& r, const x86::Walk& walk) { return RoutineCode{walk, FlowOf(r, walk), r.callee, &r.image, &r}; }
 
 const WayOrder& OrderOf(const RoutineCode& c, std::optional<WayOrder>& own) {
   if (c.reading) return OrderOf(*c.reading, c.walk);
@@ -72,10 +74,69 @@ const x86::Walk* WalkOf(Reading& r, uint32_t routine, std::string* why) {
   if (!walk.complete) {
     *why = walk.zeroFilled ? Why("the code of routine %08X meets zero bytes at %08X, which are no code", routine,
                                  walk.failedAt)
+           : walk.cut      ? Why("routine %08X runs past the %u bytes the walk reads (on at %08X), so what it does "
+                                 "there is not known",
+                                 routine, limits.span, walk.failedAt)
                            : Why("the code of routine %08X cannot be read at %08X", routine, walk.failedAt);
     return nullptr;
   }
   return &walk;
+}
+
+Reading::Helper Reading::HelperAt(uint32_t target) {
+  if (target < image.codeBegin || target >= image.codeEnd || library.count(target) || contracts.count(target) ||
+      (image.routineAt && image.routineAt(target)))
+    return Helper::kNone;
+  auto known = helpers.find(target);
+  if (known == helpers.end()) {
+    constexpr size_t kMostInstructions = 32;
+    Helper h = Helper::kNone;
+    x86::WalkLimits limits = LocatorWalkLimits(image);
+    limits.maxInstructions = kMostInstructions;
+    const x86::Walk walk = x86::WalkRoutine(target, limits);
+    bool returns = false, calls = false, setsEsp = false, eaxRead = false, eaxWritten = false, writes = false;
+    auto general = [](const x86::Operand* o, uint8_t r) {
+      return o && o->kind == x86::Operand::Kind::kGeneral && o->bits == 32 && (r == x86::kNoRegister || o->reg == r);
+    };
+    for (const x86::Instruction& in : walk.instructions) {
+      writes = writes || (in.generalWritten & ~(1u << x86::kEsp)) || in.x87 ||
+               (in.WritesMemory() && in.flow != x86::Flow::kCall);
+      returns = returns || in.flow == x86::Flow::kReturn;
+      calls = calls || in.flow == x86::Flow::kCall;
+      const x86::Operand* a = in.Shown(0);
+      const x86::Operand* b = in.Shown(1);
+      if ((in.mnemonic == ZYDIS_MNEMONIC_MOV && general(a, x86::kEsp) && general(b, x86::kNoRegister) &&
+           b->reg != x86::kEbp) ||
+          (in.mnemonic == ZYDIS_MNEMONIC_XCHG && general(a, x86::kNoRegister) && general(b, x86::kNoRegister) &&
+           (a->reg == x86::kEsp) != (b->reg == x86::kEsp) && a->reg != x86::kEbp && b->reg != x86::kEbp))
+        setsEsp = true;
+      if (!eaxWritten && in.Reads(x86::kEax)) eaxRead = true;
+      eaxWritten = eaxWritten || in.Writes(x86::kEax);
+    }
+    if (walk.complete && returns && !calls && !walk.instructions.empty()) {
+      const x86::Instruction& first = walk.instructions.front();
+      const x86::Operand* a = first.Shown(0);
+      const x86::Operand* m = first.Shown(1);
+      const ImageSection* s = m && m->Absolute() ? SectionAt(image, uint32_t(m->displacement)) : nullptr;
+      if (first.mnemonic == ZYDIS_MNEMONIC_CMP && a && a->kind == x86::Operand::Kind::kGeneral && a->reg == x86::kEcx &&
+          a->bits == 32 && m && m->IsMemory() && m->bits == 32 && s && s->writable && walk.instructions.size() <= 8 &&
+          !writes)
+        h = Helper::kCookieCheck;
+      else if (setsEsp && eaxRead)
+        h = Helper::kStackProbe;
+    }
+    known = helpers.emplace(target, h).first;
+  }
+  // Not counted in the search's bound: at most 32 instructions of each callee, read once.
+  return known->second;
+}
+
+const LibraryEntries& Reading::OutsideTheTitle(const x86::Walk& walk) {
+  for (const x86::Instruction& in : walk.instructions)
+    if ((in.opcode == 0xE8 || in.flow == x86::Flow::kJump || in.flow == x86::Flow::kConditional) && in.target &&
+        HelperAt(in.target) != Helper::kNone)
+      outsideTheTitle.insert(in.target);
+  return outsideTheTitle;
 }
 
 bool NeighbourAt(const Reading& r, uint32_t value, std::optional<uint32_t>* neighbour, std::string* why) {

@@ -29,13 +29,20 @@ class WayFactsFlow;
 // paths (several values are often read by one routine), the libraries' entries and the bound
 // routines' contracts.
 struct Reading {
-  explicit Reading(const ImageView& view) : image(view), library(image.library), contracts(image.contracts) {
+  explicit Reading(const ImageView& view)
+      : image(view), library(image.library), contracts(image.contracts), outsideTheTitle(image.library) {
     // A call of a bound routine that removes its own arguments takes as many as it removes; one of
-    // another bound routine leaves them to its caller.
+    // another bound routine leaves them to its caller; one of the compiler's helpers does what the
+    // helper does.
     callee = [this](const x86::Instruction& call) -> x86::Callee {
       if (call.flow != x86::Flow::kCall || call.opcode != 0xE8) return {};
       auto it = contracts.find(call.target);
-      if (it == contracts.end()) return RemovesItsArguments(call.target);
+      if (it == contracts.end()) {
+        const Helper h = HelperAt(call.target);
+        if (h == Helper::kCookieCheck) return {true, 0, 0, true, false};
+        if (h == Helper::kStackProbe) return {true, 0, 0, false, true};
+        return RemovesItsArguments(call.target);
+      }
       if (!it->second.calleePops) return {true, 0, 0};
       return {true, it->second.stackBytes, it->second.stackBytes / 4};
     };
@@ -55,7 +62,7 @@ struct Reading {
   // floats came from, and the facts its ways find.
   std::map<const x86::Walk*, x86::RoutineFlow> flows;
   std::map<const x86::Walk*, WayOrder> orders;
-  std::map<const x86::Walk*, std::vector<X87Registers>> origins;
+  std::map<const x86::Walk*, std::vector<FloatRegisters>> origins;
   std::map<const x86::Walk*, std::shared_ptr<const WayFactsFlow>> facts;
   // The words each walk read computes with a selector held at a value, by the walk and the seed.
   std::map<std::tuple<const x86::Walk*, std::map<int32_t, uint8_t>, std::map<uint32_t, uint8_t>>, x86::KnownFlow> known;
@@ -96,6 +103,21 @@ struct Reading {
   std::map<uint32_t, Removing> removing;
   // -- end of a routine that removes its own arguments --
 
+  // -- The compiler's helpers: told by their own short bodies, whose entries no disc gives --
+  // A stack cookie's check compares ecx with a word of the image's writable data (the cookie) and
+  // returns, writing nothing (a routine that answers the compare is none); the stack probe lowers
+  // the stack pointer by the number in eax (it reads eax before it writes it, and sets esp from
+  // another register than the frame's). Each is a few instructions and calls nothing. A call of
+  // either is no call of the title's routines.
+  enum class Helper : uint8_t { kNone, kCookieCheck, kStackProbe };
+  Helper HelperAt(uint32_t target);
+  std::map<uint32_t, Helper> helpers;
+  // The entries whose calls a count of the title's calls leaves out: the libraries' known entries
+  // and the compiler's helpers among the walk's callees (and those of the walks read before it).
+  const LibraryEntries& OutsideTheTitle(const x86::Walk& walk);
+  LibraryEntries outsideTheTitle;
+  // -- end of the compiler's helpers --
+
   // -- The work of one locator's search, bounded as a whole --
   // The instructions of the routines its search reads (each walk once, whether read before for
   // another locator or not), and of those whose code it reads for what their calls remove. Past
@@ -123,8 +145,8 @@ struct SearchTooLong {};
 const x86::RoutineFlow& FlowOf(Reading& r, const x86::Walk& walk);
 // Which runs every way through a walk read passes.
 const WayOrder& OrderOf(Reading& r, const x86::Walk& walk);
-// Where the x87 registers' floats came from before each instruction of a walk read (OriginsBefore).
-const std::vector<X87Registers>& OriginsOf(Reading& r, const x86::Walk& walk);
+// Where the x87 registers' and the SSE registers' floats came from before each instruction of a walk read (OriginsBefore).
+const std::vector<FloatRegisters>& OriginsOf(Reading& r, const x86::Walk& walk);
 // What a walk read computes with the words of `seed` known (x86::FollowKnown).
 const x86::KnownFlow& KnownOf(Reading& r, const x86::Walk& walk, const x86::Seed& seed);
 // A walk read as the locators read it, with what is kept of it.

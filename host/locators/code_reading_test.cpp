@@ -53,6 +53,12 @@ GUEST_LOCATE(kRlAcrossBoundRemover, 0, guest::FloatRead(kAcrossBoundRemover, 1).
 GUEST_STAND_IN_VALUE(float, kRlAcrossBoundLeaver, kBlock, 0x20C4, 0.5f);
 GUEST_LOCATE(kRlAcrossBoundLeaver, 0, guest::FloatRead(kAcrossBoundLeaver, 1).For(guest::kCompared).Of(1));
 
+// A routine whose last float lies past the span a walk reads: its path there is cut, and the locator
+// of that float fails with the reason rather than taking an earlier one as the last.
+constexpr uint32_t kLong = kCode + 0x21000, kLongFloats = kReadOnly + 0x8200;
+GUEST_STAND_IN_VALUE(float, kRlLongLast, kBlock, 0x20D0, 0.5f);
+GUEST_LOCATE(kRlLongLast, 0, guest::FloatRead(kLong, 1).FromLast());
+
 // A routine that hands a text to the first of its calls into long routines: each call goes into a
 // chain of kChainSteps one-byte steps ending in a return, at an entry of its own, so that the
 // routine's search reads, besides the routine, each callee's code from its entry to the chain's
@@ -138,6 +144,24 @@ TEST_F(CodeReadingTest, AFloatSavedAcrossACallIsFollowedWhereTheCalleesReturnsRe
   EXPECT_EQ(Source(guest::AddressOf(kRlAcrossBoundRemover)), ElementSource::kLocated);
   EXPECT_EQ(kRlAcrossBoundLeaver(), -7.5f);
   EXPECT_EQ(Source(guest::AddressOf(kRlAcrossBoundLeaver)), ElementSource::kLocated);
+}
+
+TEST_F(CodeReadingTest, ARoutineRunningPastTheSpanTheWalkReadsFailsWithItsReason) {
+  // +0 fld [first]; +6 jmp +0xFFF0; +FFF0 fld [second]; +FFF6 ten nops; +10000 fld [last]; faddp; ret
+  Asm head(kLong);
+  head.Raw({0xD9, 0x05}).Word(kLongFloats).Jump(kLong + 0xFFF0);
+  Plant(head);
+  Asm tail(kLong + 0xFFF0);
+  tail.Raw({0xD9, 0x05}).Word(kLongFloats + 4).Raw({0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90});
+  tail.Raw({0xD9, 0x05}).Word(kLongFloats + 8).Raw({0xDE, 0xC1, 0xC3});
+  Plant(tail);
+  ASSERT_EQ(tail.Here(), kLong + 0x10009);
+  for (uint32_t k = 0; k < 3; ++k) PlantU32(kLongFloats + 4 * k, 0x40100000u + 0x1000u * k);  // 2.25, 2.28, 2.31
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(kRlLongLast(), 0.5f);
+  EXPECT_EQ(Source(guest::AddressOf(kRlLongLast)), ElementSource::kStandIn);
+  EXPECT_THAT(NoteOf("kRlLongLast"), HasSubstr("routine 06021000 runs past the 65536 bytes the walk reads (on at "
+                                               "06031000), so what it does there is not known"));
 }
 
 // A locator's search is bounded as a whole, not only each walk: the instructions of the routines it

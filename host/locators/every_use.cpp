@@ -18,22 +18,24 @@ namespace guest::locators {
 
 namespace {
 
-// What one x87 register or one saved stack word holds of a float followed to every use: nothing of
-// it, the value itself (perhaps turned round), or a product it is a factor of (by the instruction
-// that made it).
+// What one x87 register, SSE register or saved stack word holds of a float followed to every use:
+// nothing of it, the value itself (perhaps turned round), or a product it is a factor of (by the
+// instruction that made it); or, in an SSE register, a sign mask an exclusive or turns floats round
+// with.
 struct Followed {
-  enum class Kind : uint8_t { kNone, kValue, kProduct };
+  enum class Kind : uint8_t { kNone, kValue, kProduct, kSignMask };
   Kind kind = Kind::kNone;
   bool negated = false;
   size_t product = 0;  // kProduct: the index of the multiplying step
   bool operator==(const Followed&) const = default;
 };
 
-// One way's state: the x87 registers, the stack words holding the value or a product, the machine
-// that follows the stack pointer, and the products this way has made and those it has handed to a
-// call (a product copied into several places is handed where any copy is).
+// One way's state: the x87 registers and the SSE registers, the stack words holding the value or a
+// product, the machine that follows the stack pointer, and the products this way has made and those
+// it has handed to a call (a product copied into several places is handed where any copy is).
 struct EveryUseState {
   Followed st[8];
+  Followed xmm[8];
   std::map<int32_t, Followed> saved;
   x86::Machine machine;
   std::set<size_t> made, handed;
@@ -47,14 +49,15 @@ struct EveryUseState {
     st[7] = {};
   }
   bool Holds() const {
-    return !saved.empty() || std::any_of(std::begin(st), std::end(st), [](const Followed& f) {
-      return f.kind != Followed::Kind::kNone;
-    });
+    auto holds = [](const Followed& f) { return f.kind == Followed::Kind::kValue || f.kind == Followed::Kind::kProduct; };
+    return !saved.empty() || std::any_of(std::begin(st), std::end(st), holds) ||
+           std::any_of(std::begin(xmm), std::end(xmm), holds);
   }
   // What tells two states at one instruction apart for the walk (the machine's words aside).
   std::vector<int64_t> Key() const {
     std::vector<int64_t> k{machine.followed, machine.esp};
     for (const Followed& f : st) k.insert(k.end(), {int64_t(f.kind), f.negated, int64_t(f.product)});
+    for (const Followed& f : xmm) k.insert(k.end(), {int64_t(f.kind), f.negated, int64_t(f.product)});
     for (const auto& [at, f] : saved) k.insert(k.end(), {at, int64_t(f.kind), f.negated, int64_t(f.product)});
     k.push_back(-1);
     k.insert(k.end(), made.begin(), made.end());
@@ -86,35 +89,83 @@ void FollowEveryUse(const RoutineCode& c, size_t i, EveryUseDetail& out) {
       if (!s.handed.count(p)) out.products[p].otherwise = true;
   };
 
-  // An arithmetic step (or another that is no move) at code[j], the memory word it reads holding
-  // `inMemory`: the uses it makes of the value, the products it takes further, and its result, a new
-  // product where it multiplies by the value.
-  auto arithmetic = [&](EveryUseState& s, size_t j, const Followed& inMemory) {
-    const x86::Instruction& in = code[j];
-    const uint8_t use = StepUse(in);
+  // What a step at code[j] that takes `taken` makes of them: the uses it makes of the value, the
+  // products it takes further, and its result, a new product where it multiplies by the value.
+  auto takenBy = [&](EveryUseState& s, size_t j, const Followed* taken, size_t count) {
+    const uint8_t use = StepUse(code[j]);
     bool takesValue = false, negated = false;
-    auto takes = [&](const Followed& f) {
+    for (size_t k = 0; k < count; ++k) {
+      const Followed& f = taken[k];
       if (f.kind == Kind::kValue) takesValue = true, negated = negated || f.negated;
       else lose(f);
-    };
-    takes(inMemory);
-    for (int k = 0; k < 8; ++k)
-      if ((in.x87Read >> k & 1) || (in.conditionalMove && (in.x87Written >> k & 1))) takes(s.st[k]);
+    }
     if (takesValue) out.uses |= TurnedUse(use, negated);
-    const Followed result =
-        takesValue && use == kMultiplied ? Followed{Kind::kProduct, false, j} : Followed{};
-    if (result.kind == Kind::kProduct) out.products[j], s.made.insert(j);
+    if (!takesValue || use != kMultiplied) return Followed{};
+    out.products[j], s.made.insert(j);
+    return Followed{Kind::kProduct, false, j};
+  };
+
+  // An arithmetic step of the x87 unit (or another that is no move) at code[j], the memory word it
+  // reads holding `inMemory`.
+  auto arithmetic = [&](EveryUseState& s, size_t j, const Followed& inMemory) {
+    const x86::Instruction& in = code[j];
+    Followed taken[9] = {inMemory};
+    for (int k = 0; k < 8; ++k)
+      if ((in.x87Read >> k & 1) || (in.conditionalMove && (in.x87Written >> k & 1))) taken[k + 1] = s.st[k];
+    const Followed result = takenBy(s, j, taken, 9);
     for (int k = 0; k < in.x87Pushes; ++k) s.Push({});
     for (int k = 0; k < 8; ++k)
       if (in.x87Written >> k & 1) s.st[k] = result;
     for (int k = 0; k < in.x87Pops && k < 8; ++k) s.Pop();
   };
 
+  // A step of the SSE units at code[j], the memory word it reads holding `inMemory` (or, for a load
+  // of one, a sign mask): the uses it makes of the value, the products it takes further, and what its
+  // destination holds after it.
+  auto sse = [&](EveryUseState& s, size_t j, const Followed& inMemory) {
+    const x86::Instruction& in = code[j];
+    const x86::Operand* a = in.Shown(0);
+    const x86::Operand* b = in.Shown(1);
+    Followed* into = a && a->kind == x86::Operand::Kind::kXmm ? &s.xmm[a->reg] : nullptr;
+    const Followed source = b && b->kind == x86::Operand::Kind::kXmm ? s.xmm[b->reg] : b && b->IsMemory() ? inMemory : Followed{};
+    switch (in.sse) {
+      case x86::SseStep::kMove:
+      case x86::SseStep::kConversion:
+        if (into) *into = source;  // a copy, a load, the same float in the other width
+        else lose(source);         // into a general register (a store is the caller's)
+        return;
+      case x86::SseStep::kFromWhole: *into = {}; return;
+      default: break;
+    }
+    if (in.ClearsItself()) {
+      *into = {};
+      return;
+    }
+    const bool intoRead = into && in.TakesDestination();
+    const bool turns = in.ExclusiveOr() && intoRead &&
+                       ((into->kind == Kind::kSignMask) != (source.kind == Kind::kSignMask));
+    if (turns) {
+      Followed turned = into->kind == Kind::kSignMask ? source : *into;
+      if (turned.kind == Kind::kValue) turned.negated = !turned.negated;
+      else lose(turned), turned = {};
+      *into = turned;
+      return;
+    }
+    const Followed taken[2] = {source, intoRead ? *into : Followed{}};
+    const Followed result = takenBy(s, j, taken, 2);
+    if (into && in.sse != x86::SseStep::kCompare) *into = result;
+  };
+
   EveryUseState start;
   start.machine = MachineAt(c, i);
   const x86::Instruction& read = code[i];
   const Followed value{Kind::kValue, false, 0};
+  const x86::Operand* readInto = read.Shown(0);
   if (read.mnemonic == ZYDIS_MNEMONIC_FLD) start.Push(value);
+  else if ((read.sse == x86::SseStep::kMove || read.sse == x86::SseStep::kConversion) && readInto &&
+           readInto->kind == x86::Operand::Kind::kXmm)
+    start.xmm[readInto->reg] = value;
+  else if (read.sse != x86::SseStep::kNone && StepUse(read)) sse(start, i, value);
   else if (StepUse(read)) arithmetic(start, i, value);
   else return;
   start.machine.Step(code, i, c.callee);
@@ -157,6 +208,33 @@ void FollowEveryUse(const RoutineCode& c, size_t i, EveryUseDetail& out) {
         }
       }
       for (Followed& f : s.st) f = {};  // the callee takes the x87 stack empty
+      for (Followed& f : s.xmm) f = {};  // and keeps no SSE register
+      s.machine.Step(code, j, c.callee);
+      settle(s);
+    } else if (in.sse != x86::SseStep::kNone) {
+      const x86::Operand* m = in.Memory();
+      const bool inMemory = m && m->IsMemory();
+      const std::optional<int32_t> slot = inMemory ? s.machine.StackSlot(*m) : std::nullopt;
+      auto word = slot ? s.saved.find(*slot) : s.saved.end();
+      Followed inWord = word != s.saved.end() && m->floating && m->Reads() ? word->second : Followed{};
+      if (inMemory && m->Reads() && inWord.kind == Kind::kNone && SignMaskAt(c.image, *m)) inWord = {Kind::kSignMask, false, 0};
+      const x86::Operand* b = in.Shown(1);
+      if (in.sse == x86::SseStep::kMove && inMemory && m->Writes() && b && b->kind == x86::Operand::Kind::kXmm) {
+        // A store of a register's float: into a word of the stack, or into a record or a variable.
+        const Followed stored = s.xmm[b->reg];
+        if (slot) {
+          writtenOver(s, *slot, std::max<uint32_t>(m->bits / 8, 1));
+          if ((stored.kind == Kind::kValue || stored.kind == Kind::kProduct) && m->floating && m->bits == 32)
+            s.saved[*slot] = stored;
+          else lose(stored);
+        } else {
+          if (stored.kind == Kind::kValue && !stored.negated) out.uses |= kStored;
+          lose(stored);
+        }
+      } else {
+        if (slot && in.WritesMemory()) writtenOver(s, *slot, std::max<uint32_t>(m->bits / 8, 1));
+        sse(s, j, inWord);
+      }
       s.machine.Step(code, j, c.callee);
       settle(s);
     } else if (!in.x87) {

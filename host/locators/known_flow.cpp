@@ -213,6 +213,33 @@ void StepX87(KnownMachine& m, const std::vector<Instruction>& code, size_t i, Fl
   if (in.writesFlags) NoFlags(m);
 }
 
+// What a step of the SSE units does with the floats in their registers (what it writes in memory,
+// the general registers and the flags is the step's as for any other instruction).
+void StepSse(KnownMachine& m, const std::vector<Instruction>& code, size_t i, FloatUses* uses) {
+  const Instruction& in = code[i];
+  const Operand* a = in.Shown(0);
+  const Operand* b = in.Shown(1);
+  const Operand* mem = in.Memory();
+  const bool intoXmm = a && a->kind == Operand::Kind::kXmm;
+  // A move or a conversion to the other width puts the same float in its destination; a load puts a
+  // float of its own there.
+  const bool moves = intoXmm && (in.sse == SseStep::kMove || in.sse == SseStep::kConversion);
+  const bool destinationRead = in.TakesDestination();
+  if (uses && !moves && !in.ClearsItself())
+    for (int k = 0; k < in.operandCount; ++k) {
+      const Operand& o = in.operands[k];
+      if (o.kind != Operand::Kind::kXmm || !o.Reads() || (&o == a && !destinationRead)) continue;
+      if (m.xmm[o.reg].loader) uses->taken.push_back(*m.xmm[o.reg].loader);
+    }
+  if (!intoXmm) return;
+  KnownFloat by;
+  if (moves && b && b->kind == Operand::Kind::kXmm) by = m.xmm[b->reg];
+  else if (moves && mem && mem->IsMemory()) by = KnownFloat{SlotOf(m, *mem) ? std::nullopt : AddressOf(m, *mem), i};
+  KnownFloat& to = m.xmm[a->reg];
+  if (uses && to.loader && !destinationRead && !(by.loader == to.loader)) uses->aside.push_back(*to.loader);
+  to = by;
+}
+
 // The arithmetic and logic steps of two operands: the result and the flags.
 bool StepArithmetic(KnownMachine& m, const Instruction& in, const Operand& a, const Operand& b) {
   const uint16_t mn = in.mnemonic;
@@ -277,6 +304,7 @@ bool IsGeneral(const Operand* o, int bits = 0) {
 void AfterCall(KnownMachine& m, const Callee& callee) {
   for (int r : {kEax, kEcx, kEdx}) m.registers[r].reset();
   for (KnownFloat& f : m.st) f = {};
+  for (KnownFloat& f : m.xmm) f = {};
   NoFlags(m);
   DropTaken(m);
   if (m.followed && callee.known && callee.pops) m.esp += int32_t(callee.pops);
@@ -316,6 +344,7 @@ KnownMachine StepKnown(const KnownMachine& before, const std::vector<Instruction
     StepX87(m, code, i, uses);
     return m;
   }
+  if (in.sse != SseStep::kNone) StepSse(m, code, i, uses);
   const Operand* a = in.Shown(0);
   const Operand* b = in.Shown(1);
   const uint16_t mn = in.mnemonic;
@@ -533,6 +562,7 @@ KnownMachine KnownMachine::Meet(const KnownMachine& a, const KnownMachine& b) {
   for (int k = 0; k < 8; ++k) {
     if (a.st[k].from == b.st[k].from) m.st[k].from = a.st[k].from;
     if (a.st[k].loader == b.st[k].loader) m.st[k].loader = a.st[k].loader;
+    if (a.xmm[k] == b.xmm[k]) m.xmm[k] = a.xmm[k];
   }
   return m;
 }
@@ -618,7 +648,7 @@ KnownFlow FollowKnown(const Walk& walk, const Seed& seed, const CalleeOf& callee
   }
   FloatUses uses;
   for (size_t i = 0; i < code.size(); ++i)
-    if (f.before[i] && code[i].x87) StepKnown(*f.before[i], code, i, callee, &uses);
+    if (f.before[i] && (code[i].x87 || code[i].sse != SseStep::kNone)) StepKnown(*f.before[i], code, i, callee, &uses);
   for (size_t k : uses.aside)
     if (k < code.size()) f.unchosen[k] = true;
   for (size_t k : uses.taken)

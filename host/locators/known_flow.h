@@ -3,12 +3,13 @@
 // arguments, or a variable of the image's data it tests, held at a value. From the routine's entry
 // the evaluation works out every general register, stack byte and status flag whose inputs are
 // known (moves and extensions, the arithmetic and logic steps, shifts, carries, setcc, cmovcc), and
-// the address each x87 register's float was loaded from; a conditional jump whose flags are known
-// goes only the way they decide, one whose flags are not goes both ways, and where paths meet what
-// they agree on stays known. An x87 conditional move whose flags are known keeps one of its two
-// floats, and a float loaded and popped unused (fstp st(0), as a compiler drops one side's load on
-// the other way) is not taken: such a load, taken nowhere the evaluation reaches, is left aside
-// (`unchosen`).
+// the address each x87 register's and each SSE register's float was loaded from; a conditional jump
+// whose flags are known goes only the way they decide, one whose flags are not goes both ways, and
+// where paths meet what they agree on stays known. An x87 conditional move whose flags are known
+// keeps one of its two floats, and a float loaded and popped unused (fstp st(0), as a compiler drops
+// one side's load on the other way) or loaded into an SSE register and written over unused (as a
+// compiler loads one side's float and loads the other's over it on the other way) is not taken: such
+// a load, taken nowhere the evaluation reaches, is left aside (`unchosen`).
 //
 // A call keeps ebx, esi, edi and ebp, removes the arguments its callee removes, and leaves the
 // routine's own argument words and the seeded variables as they were (a callee is not taken to
@@ -36,7 +37,8 @@ struct Seed {
   void InMemory(uint32_t at, uint32_t value, uint32_t bytes);
 };
 
-// A float on the x87 stack: where it was loaded from, and the instruction (walk index) that loaded it.
+// A float on the x87 stack or in an SSE register: where it was loaded from, and the instruction (walk
+// index) that loaded it.
 struct KnownFloat {
   std::optional<uint32_t> from;
   std::optional<size_t> loader;
@@ -54,6 +56,7 @@ struct KnownMachine {
   std::optional<int32_t> addressTaken;
   std::optional<bool> cf, zf, sf, of;
   KnownFloat st[8];
+  KnownFloat xmm[8];
   bool operator==(const KnownMachine&) const = default;
 
   static KnownMachine Meet(const KnownMachine& a, const KnownMachine& b);
@@ -80,9 +83,11 @@ struct KnownFlow {
 // Evaluates the routine from its entry with `seed` known; `callee` says what a call removes.
 KnownFlow FollowKnown(const Walk& walk, const Seed& seed, const CalleeOf& callee);
 
-// What one step does with the floats on the x87 stack, by the loads (walk indices) that loaded them:
-// those it leaves aside (the float a decided conditional move does not keep, a float popped unused
-// by fstp st(0)) and those it takes (any other step reading the register, not a copy or an exchange).
+// What one step does with the floats on the x87 stack and in the SSE registers, by the loads (walk
+// indices) that loaded them: those it leaves aside (the float a decided conditional move does not
+// keep, a float popped unused by fstp st(0), an SSE register's float written over unread) and those it
+// takes (any other step reading the register, not a copy, an exchange or a conversion to the other
+// width).
 struct FloatUses {
   std::vector<size_t> aside, taken;
 };

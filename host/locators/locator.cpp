@@ -30,9 +30,8 @@ const char* ReferenceName(Reference kind) {
     case Reference::kPushedAddress: return "pushed address";
     case Reference::kMovedAddress: return "address moved into a register";
     case Reference::kStoredAddress: return "address stored";
-    case Reference::kFloatRead: return "x87 float read";
-    case Reference::kDoubleRead: return "x87 double read";
-    case Reference::kSseFloatRead: return "SSE float read";
+    case Reference::kFloatRead: return "float read";
+    case Reference::kDoubleRead: return "double read";
     case Reference::kWordRead: return "word read";
     case Reference::kTableAddress: return "indexed table read";
     case Reference::kIndexedAddress: return "read of a table through registers";

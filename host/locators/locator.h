@@ -20,9 +20,10 @@ enum class Reference : uint8_t {
   kPushedAddress,
   kMovedAddress,   // mov r32, imm32
   kStoredAddress,  // mov r/m32, imm32 (an address stored into a local or a record, not a call's argument)
-  kFloatRead,      // an x87 instruction reading a float at an absolute address (fld, fmul, fcomp, ...)
-  kDoubleRead,     // an x87 instruction reading a double at an absolute address
-  kSseFloatRead,   // a scalar SSE instruction reading a float at an absolute address (movss, mulss, ...)
+  // an instruction reading a float at an absolute address, of the x87 unit (fld, fmul, fcomp, ...) or a
+  // scalar step of the SSE units (movss, mulss, comiss, cvtss2sd, ...), however a compiler mixes them
+  kFloatRead,
+  kDoubleRead,     // the same of a double (fld qword, fmul qword; movsd, mulsd, cvtsd2ss)
   // mov r32, [abs32]; push dword [abs32]; or a float word copied through the x87 unit (fld, then
   // the value stored as it is: into a record or a variable, or onto the stack as a call's argument)
   kWordRead,
@@ -67,17 +68,21 @@ enum class Reference : uint8_t {
 const char* ReferenceName(Reference kind);
 
 // What the code does with a value it has just read: the first step that takes it, on the x87
-// stack (through its loads, copies and exchanges) or from the register a word was moved into
-// (which a call of the title keeps when it is ebx, esi, edi or ebp).
+// stack (through its loads, copies and exchanges), in the SSE registers (through their copies and
+// conversions to double and back; a call keeps none of them), in the stack words either unit saves
+// it in, or from the register a word was moved into (which a call of the title keeps when it is
+// ebx, esi, edi or ebp).
 // A locator's For(uses) counts only the references whose value is taken so, to tell a value from
 // a neighbour that the routine reads in the same way but uses otherwise (an offset added beside
 // a factor multiplied), however a compiler orders the two.
 enum Use : uint8_t {
-  kAdded = 1 << 0,       // fadd, and the SSE add
+  kAdded = 1 << 0,       // fadd, and the SSE add (addss, addsd)
   kSubtracted = 1 << 1,  // fsub either way round, and the SSE subtraction
   kMultiplied = 1 << 2,  // fmul, and the SSE multiplication
   kDivided = 1 << 3,     // fdiv either way round, and the SSE division
-  kCompared = 1 << 4,    // fcom, fucom, fcomi, ftst, the SSE compares, and a conditional move (fcmov, cmov)
+  // fcom, fucom, fcomi, ftst, the SSE compares (comiss, ucomiss, cmpss) and minimum and maximum
+  // (minss, maxss), and a conditional move (fcmov, cmov)
+  kCompared = 1 << 4,
   kStored = 1 << 5,      // stored as it is into a record or a variable (not onto the stack)
   kHanded = 1 << 6,      // stored or pushed onto the stack, where a call takes it as an argument
   // or-ed into a word of the image's data (a table's entry into the word of flags it marks): an
@@ -89,13 +94,13 @@ constexpr Use operator|(Use a, Use b) { return Use(uint8_t(a) | uint8_t(b)); }
 // The uses named in words ("multiplied or added"), for the names list and the notes.
 std::string UseText(uint8_t uses);
 
-// What the value is taken with in that first step of the x87 unit (the other operand of the
+// What the value is taken with in that first step of either unit (the other operand of the
 // product, the sum, ...), for neighbours the code uses in the same way: a scale multiplied by a
 // whole number the code converts (a count, a byte of a record), by a float at a fixed address (a
 // variable of the title's), by a result the code has just worked out, or by a float the routine is
 // handed as its argument.
 enum Partner : uint8_t {
-  kByWholeNumber = 1 << 0,  // fimul and its kin, or a register fild loaded
+  kByWholeNumber = 1 << 0,  // fimul and its kin, or a register fild loaded or cvtsi2ss converted
   kByFixedWord = 1 << 1,    // a float read from an absolute address
   kByResult = 1 << 2,       // the outcome of an arithmetic step
   kByArgument = 1 << 3,     // a float the routine is handed (a word of its stack arguments)
@@ -110,7 +115,7 @@ std::string PartnerText(uint8_t partners);
 // a known entry of the C runtime or the platform libraries (a routine bound in title/libs, or
 // one of the host's layers of those libraries) is not counted, nor any call through a register
 // or memory; a jump to another routine (a tail call, or a conditional jump to one) counts as its call.
-inline constexpr int kMaxCallSteps = 4;
+inline constexpr int kMaxCallSteps = 5;
 // A step may instead pick its call by what a compiler cannot move: the one target among the
 // routine's calls that itself calls a given routine exactly so many times (each routine a
 // dispatcher chooses between compares its own number of names), or the first call on the path
@@ -514,10 +519,10 @@ struct Locator {
     return l;
   }
 
-  // A float read counts too where the code moves the float's address into a register and loads the
-  // float through it (fld dword [reg]), on the straight way on from the move, the register perhaps
-  // chosen by a conditional move against another address (a constant or a record's field, whichever
-  // a test picks), as a compiler writes `cell ? cell->number : constant`.
+  // A float read counts too where the code moves the float's address into a register and reads the
+  // float through it (fld dword [reg], movss or mulss xmm, [reg]), on the straight way on from the
+  // move, the register perhaps chosen by a conditional move against another address (a constant or a
+  // record's field, whichever a test picks), as a compiler writes `cell ? cell->number : constant`.
   constexpr Locator OrLoadedThroughARegister() const {
     Locator l = *this;
     l.throughRegister = true;
@@ -724,7 +729,6 @@ constexpr Locator MovedAddress(uint32_t routine, uint32_t nth) { return Locate(r
 constexpr Locator StoredAddress(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kStoredAddress, nth); }
 constexpr Locator FloatRead(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kFloatRead, nth); }
 constexpr Locator DoubleRead(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kDoubleRead, nth); }
-constexpr Locator SseFloatRead(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kSseFloatRead, nth); }
 constexpr Locator WordRead(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kWordRead, nth); }
 constexpr Locator TableAddress(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kTableAddress, nth); }
 constexpr Locator IndexedAddress(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kIndexedAddress, nth); }

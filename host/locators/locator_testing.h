@@ -57,6 +57,16 @@ constexpr uint32_t kDirty = kWritable + 0x10;
 
 using Table = std::array<uint32_t, 4>;
 
+// The second opcode bytes of the SSE steps the tests write (after 0x0F; with the prefix 0xF3 for the
+// scalar single steps and 0xF2 for the scalar double ones, none for the compares, the exclusive or
+// and the aligned move).
+namespace sse {
+constexpr uint8_t kLoad = 0x10, kStore = 0x11, kAdd = 0x58, kMultiply = 0x59, kSubtract = 0x5C, kDivide = 0x5E,
+                  kMinimum = 0x5D, kMaximum = 0x5F, kWidth = 0x5A, kFromWhole = 0x2A, kTruncate = 0x2C, kRoot = 0x51,
+                  kCompare = 0x2F, kUnorderedCompare = 0x2E, kExclusiveOr = 0x57, kAlignedMove = 0x28;
+constexpr uint8_t kSingle = 0xF3, kDouble = 0xF2, kPacked = 0;
+}  // namespace sse
+
 // A small assembler for the routines' code.
 struct Code {
   std::vector<uint8_t> bytes;
@@ -75,6 +85,18 @@ struct Code {
   Code& MultiplyFloat(uint32_t a) { return Raw({0xD8, 0x0D}).Word(a); }
   Code& LoadDouble(uint32_t a) { return Raw({0xDD, 0x05}).Word(a); }
   Code& LoadSse(uint32_t a) { return Raw({0xF3, 0x0F, 0x10, 0x05}).Word(a); }
+  // A step of the SSE units on XMMr (sse::kLoad and the rest, with its prefix): with the float at an
+  // absolute address, with XMMs, or with the stack word at [esp + d].
+  Code& Sse(uint8_t prefix, uint8_t op, uint8_t r, uint32_t a) {
+    return Prefix(prefix).Raw({0x0F, op, uint8_t(0x05 | r << 3)}).Word(a);
+  }
+  Code& SseXmm(uint8_t prefix, uint8_t op, uint8_t r, uint8_t s) {
+    return Prefix(prefix).Raw({0x0F, op, uint8_t(0xC0 | r << 3 | s)});
+  }
+  Code& SseStack(uint8_t prefix, uint8_t op, uint8_t r, uint8_t d) {
+    return Prefix(prefix).Raw({0x0F, op, uint8_t(0x44 | r << 3), 0x24, d});
+  }
+  Code& Prefix(uint8_t prefix) { return prefix ? Raw({prefix}) : *this; }
   Code& LoadEax(uint32_t a) { return Raw({0xA1}).Word(a); }
   Code& LoadTable(uint32_t a) { return Raw({0x8B, 0x04, 0x8D}).Word(a); }  // mov eax, [a + ecx * 4]
   Code& Call() { return Raw({0xE8}).Word(0); }

@@ -36,7 +36,7 @@ namespace {
 // locator's range (Among); a reference of another kind never does.
 bool ValueAmong(const ImageView& image, const Locator& l, uint32_t address) {
   double v = 0;
-  if (l.kind == Reference::kFloatRead || l.kind == Reference::kSseFloatRead) {
+  if (l.kind == Reference::kFloatRead) {
     float f = 0;
     if (!InReadOnlyData(image, address + 3) || !image.read(&f, address, 4)) return false;
     v = f;
@@ -46,6 +46,26 @@ bool ValueAmong(const ImageView& image, const Locator& l, uint32_t address) {
     return false;
   }
   return v >= l.low && v <= l.high;
+}
+
+// A constant an SSE step reads where x87 code reads nothing: a one, which the x87 unit loads with an
+// instruction of its own (fld1), and a sign mask loaded into a register that the code takes only to
+// turn floats round with (xorps), as the x87 unit does with fchs. A compiler reads those from the
+// image only in SSE code: such a read (or a copy of the one as a word) is not counted, so that a
+// locator counts the same reads whichever unit a compiler chose (`1.0f / x`, `t = 1.0f`, `-x`).
+bool ReadOnlyForSse(const ImageView& image, const x86::Walk& walk, size_t i, uint32_t address, Reference kind) {
+  const x86::Instruction& in = walk.instructions[i];
+  if (in.sse == x86::SseStep::kNone) return false;
+  if (kind == Reference::kFloatRead || kind == Reference::kWordRead) {
+    float f = 0;
+    if (!InReadOnlyData(image, address + 3) || !image.read(&f, address, 4)) return false;
+    return f == 1.0f || (kind == Reference::kFloatRead && SignMaskOnly(walk.instructions, i, &image));
+  }
+  if (kind == Reference::kDoubleRead) {
+    double d = 0;
+    return InReadOnlyData(image, address + 7) && image.read(&d, address, 8) && d == 1.0;
+  }
+  return false;
 }
 
 Found FindReferenceIn(Reading& r, const Locator& l) {
@@ -184,7 +204,7 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
     return f;
   }
   if (l.kind == Reference::kCallArgument && (l.argument == kEcxArgument || l.argument == kEdxArgument)) {
-    Found argument = FindRegisterArgument(image, l, routine, CodeOf(r, walk), r.library);
+    Found argument = FindRegisterArgument(image, l, routine, CodeOf(r, walk), r.OutsideTheTitle(walk));
     argument.reached = routine;
     return argument;
   }
@@ -199,7 +219,7 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
   // -- end of InCase and OtherThan --
   if (l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord ||
       l.kind == Reference::kCallArgumentNumber) {
-    Found argument = FindCallArgument(image, l, routine, CodeOf(r, walk), r.library, scope);
+    Found argument = FindCallArgument(image, l, routine, CodeOf(r, walk), r.OutsideTheTitle(walk), scope);
     argument.reached = routine;
     return argument;
   }
@@ -213,7 +233,7 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
   }
   std::optional<uint32_t> neighbour, secondNeighbour;
   if (!NeighbourOf(r, l, &neighbour, &f.why) || !NeighbourAt(r, l.otherThanToo, &secondNeighbour, &f.why)) return f;
-  const std::set<uint32_t> anchored = AnchoredRuns(walk, l, r.library);
+  const std::set<uint32_t> anchored = AnchoredRuns(walk, l, r.OutsideTheTitle(walk));
   const std::vector<uint32_t> runs = l.anchor ? StraightRuns(walk) : std::vector<uint32_t>();
   // An address stored into the stack's words that a call then takes as its argument is pushed
   // there, not stored: a compiler that reserves its calls' argument words stores what another pushes.
@@ -256,15 +276,17 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
       }
       std::optional<UseDetail> use;
       auto useAt = [&](size_t k) { return FollowUse(CodeOf(r, walk), k); };
-      // A compiler copies a float word through the x87 unit: a load of it that the code stores as it
-      // is, into a record or a variable or onto the stack as a call's argument, is a read of the word.
-      if (!target && l.kind == Reference::kWordRead && in.opcode == 0xD9 && in.Reg() == 0 && in.HasAbsoluteOperand()) {
+      // A compiler copies a float word through the x87 unit or an SSE register: a load of it that the
+      // code stores as it is, into a record or a variable or onto the stack as a call's argument, is a
+      // read of the word.
+      if (!target && l.kind == Reference::kWordRead && FloatWordLoad(in) && in.HasAbsoluteOperand()) {
         use = useAt(i);
         if (use->use & (kStored | kHanded)) target = in.OperandAddress();
       }
       if (!target && l.kind == Reference::kFloatRead && l.throughRegister) target = FloatLoadedThroughARegister(walk.instructions, i);
       if (!target && seeded) target = KnownReference(*seeded, flow, walk, i, l.kind);
       if (!target || !InReadOnlyData(image, *target) || target == neighbour || target == secondNeighbour) continue;
+      if (ReadOnlyForSse(image, walk, i, *target, l.kind)) continue;
       if (caseRegion && !(*caseRegion)[i]) {  // InCase: read in the case, or read before and taken there
         if (!use) use = useAt(i);
         if (std::none_of(use->usedAt.begin(), use->usedAt.end(), [&](size_t k) { return bool((*caseRegion)[k]); })) continue;

@@ -72,13 +72,13 @@ TEST_F(ReferenceFindingTest, ReadsOfOneUseAreToldApartByTheRangesTheirMeaningKee
   EXPECT_EQ(kGdRangedDouble(), 150.5);  // a double read by its range too
   EXPECT_EQ(kGdRangedWord(), 1.0f);     // a word read has no range to be told by
   EXPECT_TRUE(LogContains("kGdSecondUpper stays a stand-in (1): routine 0400BC00 refers to the image's read-only data "
-                          "by x87 float read 1 times; this locator wants number 2"))
+                          "by float read 1 times; this locator wants number 2"))
       << ::testing::PrintToString(LogLines());
   EXPECT_TRUE(LogContains("kGdRangedWord stays a stand-in (1): routine 0400BC00 refers to the image's read-only data "
                           "by word read 0 times; this locator wants number 1"))
       << ::testing::PrintToString(LogLines());
   EXPECT_EQ(guest::LocatorText(guest::FloatRead(kRanged, 1).For(guest::kCompared).Among(-10.0, -0.5)),
-            "x87 float read 1 of routine 0400BC00, counting only the values compared, counting only the values in "
+            "float read 1 of routine 0400BC00, counting only the values compared, counting only the values in "
             "-10..-0.5");
 }
 
@@ -107,7 +107,7 @@ TEST_F(ReferenceFindingTest, ReadsOfOneAddressInTwoBranchesAreOneWhereTheCodeMak
   EXPECT_EQ(kGdCopiedOnce(), 3.25f) << ::testing::PrintToString(LogLines());
   EXPECT_EQ(kGdCopiedTwo(), 1.0f);
   EXPECT_TRUE(LogContains("kGdCopiedTwo stays a stand-in (1): routine 0400F080 refers to the image's read-only data "
-                          "by x87 float read 2 times, not 1"))
+                          "by float read 2 times, not 1"))
       << ::testing::PrintToString(LogLines());
   EXPECT_EQ(kGdCopiedAfter(), 5.75f);  // a, then b: the second
 }

@@ -22,19 +22,10 @@ std::optional<uint32_t> ReferenceOf(const x86::Instruction& in, Reference kind) 
       if (o == 0xC7 && in.Reg() == 0 && memory && !in.operandSize16) return in.immediate;
       break;
     case Reference::kFloatRead:
-      if ((o == 0xD8 || (o == 0xD9 && in.Reg() == 0)) && in.HasAbsoluteOperand()) return in.OperandAddress();
-      break;
     case Reference::kDoubleRead:
-      if ((o == 0xDC || (o == 0xDD && in.Reg() == 0)) && in.HasAbsoluteOperand()) return in.OperandAddress();
+      if (FloatOperandRead(in, kind == Reference::kFloatRead ? 32 : 64) && in.HasAbsoluteOperand())
+        return in.OperandAddress();
       break;
-    case Reference::kSseFloatRead: {
-      const bool scalar = in.repeat == 0xF3 && !in.operandSize16 &&
-                          (o == 0x0F10 || o == 0x0F51 || o == 0x0F58 || o == 0x0F59 || o == 0x0F5A || o == 0x0F5C ||
-                           o == 0x0F5D || o == 0x0F5E || o == 0x0F5F);
-      const bool compare = in.repeat == 0 && !in.operandSize16 && (o == 0x0F2E || o == 0x0F2F);
-      if ((scalar || compare) && in.HasAbsoluteOperand()) return in.OperandAddress();
-      break;
-    }
     case Reference::kWordRead:
       if (in.operandSize16) break;
       if ((o == 0x8B || o == 0xA1 || (o == 0xFF && in.Reg() == 6)) && in.HasAbsoluteOperand()) return in.OperandAddress();
@@ -63,23 +54,62 @@ std::optional<uint32_t> ReferenceOf(const x86::Instruction& in, Reference kind) 
   return std::nullopt;
 }
 
+bool X87FloatRead(const x86::Instruction& in, uint16_t bits) {
+  const uint32_t o = in.opcode;
+  const bool memory = in.hasModrm && !in.RegisterOperand();
+  return memory && (bits == 32 ? o == 0xD8 || (o == 0xD9 && in.Reg() == 0) : o == 0xDC || (o == 0xDD && in.Reg() == 0));
+}
+
+bool SseFloatRead(const x86::Instruction& in, uint16_t bits) {
+  switch (in.sse) {
+    case x86::SseStep::kMove:
+      if (in.mnemonic != ZYDIS_MNEMONIC_MOVSS && in.mnemonic != ZYDIS_MNEMONIC_MOVSD) return false;
+      break;
+    case x86::SseStep::kArithmetic: case x86::SseStep::kCompare: case x86::SseStep::kMask:
+    case x86::SseStep::kConversion: case x86::SseStep::kToWhole:
+      break;
+    case x86::SseStep::kOther:
+      switch (in.mnemonic) {
+        case ZYDIS_MNEMONIC_SQRTSS: case ZYDIS_MNEMONIC_SQRTSD: case ZYDIS_MNEMONIC_RCPSS: case ZYDIS_MNEMONIC_RSQRTSS:
+          break;
+        default: return false;
+      }
+      break;
+    default: return false;
+  }
+  const x86::Operand* m = in.Memory();
+  return m && m->IsMemory() && m->Reads() && m->floating && m->bits == bits;
+}
+
+bool FloatOperandRead(const x86::Instruction& in, uint16_t bits) { return X87FloatRead(in, bits) || SseFloatRead(in, bits); }
+
+bool FloatWordLoad(const x86::Instruction& in) {
+  const x86::Operand* m = in.Memory();
+  if (!m || !m->IsMemory() || m->bits != 32) return false;
+  return (in.opcode == 0xD9 && in.Reg() == 0) || (in.mnemonic == ZYDIS_MNEMONIC_MOVSS && m->Reads());
+}
+
 uint8_t StepUse(const x86::Instruction& in) {
   if (in.conditionalMove) return kCompared;  // a choice made by a compare's outcome
   switch (in.mnemonic) {
     case ZYDIS_MNEMONIC_FADD: case ZYDIS_MNEMONIC_FADDP: case ZYDIS_MNEMONIC_FIADD: case ZYDIS_MNEMONIC_ADDSS:
+    case ZYDIS_MNEMONIC_ADDSD:
       return kAdded;
     case ZYDIS_MNEMONIC_FSUB: case ZYDIS_MNEMONIC_FSUBP: case ZYDIS_MNEMONIC_FSUBR: case ZYDIS_MNEMONIC_FSUBRP:
-    case ZYDIS_MNEMONIC_FISUB: case ZYDIS_MNEMONIC_FISUBR: case ZYDIS_MNEMONIC_SUBSS:
+    case ZYDIS_MNEMONIC_FISUB: case ZYDIS_MNEMONIC_FISUBR: case ZYDIS_MNEMONIC_SUBSS: case ZYDIS_MNEMONIC_SUBSD:
       return kSubtracted;
     case ZYDIS_MNEMONIC_FMUL: case ZYDIS_MNEMONIC_FMULP: case ZYDIS_MNEMONIC_FIMUL: case ZYDIS_MNEMONIC_MULSS:
+    case ZYDIS_MNEMONIC_MULSD:
       return kMultiplied;
     case ZYDIS_MNEMONIC_FDIV: case ZYDIS_MNEMONIC_FDIVP: case ZYDIS_MNEMONIC_FDIVR: case ZYDIS_MNEMONIC_FDIVRP:
-    case ZYDIS_MNEMONIC_FIDIV: case ZYDIS_MNEMONIC_FIDIVR: case ZYDIS_MNEMONIC_DIVSS:
+    case ZYDIS_MNEMONIC_FIDIV: case ZYDIS_MNEMONIC_FIDIVR: case ZYDIS_MNEMONIC_DIVSS: case ZYDIS_MNEMONIC_DIVSD:
       return kDivided;
     case ZYDIS_MNEMONIC_FCOM: case ZYDIS_MNEMONIC_FCOMP: case ZYDIS_MNEMONIC_FCOMPP: case ZYDIS_MNEMONIC_FUCOM:
     case ZYDIS_MNEMONIC_FUCOMP: case ZYDIS_MNEMONIC_FUCOMPP: case ZYDIS_MNEMONIC_FCOMI: case ZYDIS_MNEMONIC_FCOMIP:
     case ZYDIS_MNEMONIC_FUCOMI: case ZYDIS_MNEMONIC_FUCOMIP: case ZYDIS_MNEMONIC_FICOM: case ZYDIS_MNEMONIC_FICOMP:
-    case ZYDIS_MNEMONIC_FTST: case ZYDIS_MNEMONIC_COMISS: case ZYDIS_MNEMONIC_UCOMISS:
+    case ZYDIS_MNEMONIC_FTST: case ZYDIS_MNEMONIC_COMISS: case ZYDIS_MNEMONIC_UCOMISS: case ZYDIS_MNEMONIC_CMPSS:
+    case ZYDIS_MNEMONIC_MINSS: case ZYDIS_MNEMONIC_MAXSS: case ZYDIS_MNEMONIC_COMISD: case ZYDIS_MNEMONIC_UCOMISD:
+    case ZYDIS_MNEMONIC_CMPSD: case ZYDIS_MNEMONIC_MINSD: case ZYDIS_MNEMONIC_MAXSD:
       return kCompared;
     default: return 0;
   }
@@ -97,6 +127,8 @@ uint8_t PartnerOf(Origin o) {
   }
 }
 
+uint8_t PartnerOf(const FloatRegister& r) { return uint8_t(PartnerOf(r.origin) | r.joined); }
+
 bool FixedWordOperand(const x86::Operand& m) {
   if (!m.IsMemory() || m.segmentOverride) return false;
   if (m.Absolute() || (m.base == x86::kNoRegister && m.index != x86::kNoRegister)) return true;
@@ -109,9 +141,21 @@ bool ArgumentWord(const x86::Operand& m, const x86::Machine& entryRelative) {
   return at && *at >= 4;
 }
 
-StackRegister LoadedFrom(const x86::Operand& m, bool argument) {
+FloatRegister LoadedFrom(const x86::Operand& m, bool argument) {
   if (!m.floating) return {false, false, Origin::kWhole};
   return {false, false, FixedWordOperand(m) ? Origin::kFixed : argument ? Origin::kArgument : Origin::kOther};
+}
+
+bool SignMaskAt(const ImageView* image, const x86::Operand& m) {
+  if (!image || !image->read || !m.IsMemory() || !m.Absolute() || m.segmentOverride || m.bits < 32) return false;
+  const uint32_t at = uint32_t(m.displacement);
+  uint32_t low = 0;
+  return InReadOnlyData(*image, at) && InReadOnlyData(*image, at + 3) && image->read(&low, at, 4) && low == 0x80000000u;
+}
+
+FloatRegister SseLoadedFrom(const RoutineCode& c, const x86::Operand& m, bool argument) {
+  if (SignMaskAt(c.image, m)) return {false, false, Origin::kSignMask};
+  return LoadedFrom(m, argument);
 }
 
 namespace {
@@ -135,7 +179,7 @@ bool KeepsTheRegisters(const x86::Instruction& in) {
   }
 }
 
-void StepX87(X87Registers& x, const x86::Instruction& in, const StackRegister& loaded) {
+void StepX87(FloatRegisters& x, const x86::Instruction& in, const FloatRegister& loaded) {
   const x86::Operand* a = in.Shown(0);
   const bool onRegister = a && a->kind == x86::Operand::Kind::kX87 && a->reg < 8;
   switch (in.mnemonic) {
@@ -163,27 +207,124 @@ void StepX87(X87Registers& x, const x86::Instruction& in, const StackRegister& l
   for (int k = 0; k < in.x87Pops && k < 8; ++k) x.Pop();
 }
 
-X87Registers OriginsBefore(const RoutineCode& c, size_t i) {
+FloatRegister SseSource(const FloatRegisters& x, const x86::Instruction& in, const FloatRegister& loaded) {
+  const x86::Operand* b = in.Shown(1);
+  if (b && b->kind == x86::Operand::Kind::kXmm) return x.xmm[b->reg];
+  if (b && b->IsMemory()) return loaded;
+  return {false, false, Origin::kOther};  // a general register's bits
+}
+
+bool TurnsRound(const x86::Instruction& in, const FloatRegister& destination, const FloatRegister& source) {
+  return in.ExclusiveOr() && (destination.origin == Origin::kSignMask) != (source.origin == Origin::kSignMask);
+}
+
+SseTaking TakingOf(const x86::Instruction& in, const FloatRegister* into, const FloatRegister& source) {
+  SseTaking t;
+  if (in.ClearsItself()) return t;
+  const bool readsInto = into && in.TakesDestination();
+  t.intoOurs = readsInto && into->ours;
+  t.takes = t.intoOurs || source.ours;
+  t.both = t.intoOurs && source.ours;
+  t.negated = t.intoOurs ? into->negated : source.negated;
+  return t;
+}
+
+void StepSse(FloatRegisters& x, const x86::Instruction& in, const FloatRegister& source) {
+  const x86::Operand* a = in.Shown(0);
+  if (!a || a->kind != x86::Operand::Kind::kXmm) return;  // a store, or a whole number's register written
+  FloatRegister& to = x.xmm[a->reg];
+  switch (in.sse) {
+    case x86::SseStep::kMove:
+    case x86::SseStep::kConversion: to = source; return;
+    case x86::SseStep::kFromWhole: to = {false, false, Origin::kWhole}; return;
+    case x86::SseStep::kCompare:
+    case x86::SseStep::kToWhole:
+    case x86::SseStep::kNone: return;
+    case x86::SseStep::kBitwise:
+      if (in.ClearsItself()) {
+        to = {false, false, Origin::kOther};  // zero
+        return;
+      }
+      if (TurnsRound(in, to, source)) {
+        FloatRegister turned = to.origin == Origin::kSignMask ? source : to;
+        turned.negated = !turned.negated;
+        to = turned;
+        return;
+      }
+      to = {false, false, Origin::kResult};
+      return;
+    default: to = {false, false, Origin::kResult}; return;
+  }
+}
+
+bool SignMaskOnly(const std::vector<x86::Instruction>& code, size_t i, const ImageView* image) {
+  const x86::Instruction& load = code[i];
+  const x86::Operand* to = load.Shown(0);
+  const x86::Operand* m = load.Memory();
+  if (load.mnemonic != ZYDIS_MNEMONIC_MOVSS || !to || to->kind != x86::Operand::Kind::kXmm || !m ||
+      !SignMaskAt(image, *m))
+    return false;
+  const uint8_t r = to->reg;
+  bool turned = false;
+  std::optional<size_t> k = i;
+  for (int steps = 0; steps < 64; ++steps) {
+    const x86::Instruction& in = code[*k];
+    if (in.flow == x86::Flow::kReturn) return turned;  // nothing takes it after the return
+    if (in.flow == x86::Flow::kJump) k = IndexAt(code, in.target);
+    else if ((in.flow == x86::Flow::kNext || in.flow == x86::Flow::kCall) && *k + 1 < code.size() &&
+             code[*k + 1].address == in.address + in.length)
+      k = *k + 1;
+    else
+      return false;  // a branch: the mask may be taken otherwise on another way
+    if (!k) return false;
+    const x86::Instruction& next = code[*k];
+    if (next.flow == x86::Flow::kCall) return turned;  // no SSE register is kept across it
+    const x86::Operand* a = next.Shown(0);
+    const x86::Operand* b = next.Shown(1);
+    if (next.xmmRead >> r & 1) {
+      const bool turns = next.ExclusiveOr() && a && b && a->kind == x86::Operand::Kind::kXmm &&
+                         a->reg != r && b->kind == x86::Operand::Kind::kXmm && b->reg == r;
+      if (!turns) return false;
+      turned = true;
+    } else if (next.xmmWritten >> r & 1) {
+      return turned;
+    }
+  }
+  return false;
+}
+
+FloatRegisters OriginsBefore(const RoutineCode& c, size_t i) {
   if (c.reading) return OriginsOf(*c.reading, c.walk)[i];
   return OriginsAlong(c)[i];
 }
 
-std::vector<X87Registers> OriginsAlong(const RoutineCode& c) {
+std::vector<FloatRegisters> OriginsAlong(const RoutineCode& c) {
   const std::vector<x86::Instruction>& code = c.walk.instructions;
-  std::vector<X87Registers> out(code.size());
-  X87Registers x;
+  std::vector<FloatRegisters> out(code.size());
+  FloatRegisters x;
   x86::Machine machine;
   for (size_t k = 0; k < code.size(); ++k) {
     if (k == 0 || c.flow.runs[k] != c.flow.runs[k - 1]) {
-      x = X87Registers{};
       machine = c.flow.Before(c.walk, k, c.callee);  // entry-relative, or not followed
+      x = FloatRegisters{};
+      for (int r = 0; r < 8; ++r) {
+        using F = x86::SseFloat;
+        const F& f = machine.xmm[r];
+        const uint8_t made = uint8_t(f.made | (f.word.from || f.word.table ? F::kFixed : 0));
+        x.xmm[r].joined = uint8_t((made & F::kFixed ? kByFixedWord : 0) | (made & F::kWhole ? kByWholeNumber : 0) |
+                                  (made & F::kResult ? kByResult : 0) | (made & F::kArgument ? kByArgument : 0));
+      }
     }
     out[k] = x;
     const x86::Instruction& in = code[k];
-    if (in.flow == x86::Flow::kCall) x = X87Registers{};
-    else if (in.x87) {
-      const x86::Operand* m = in.Memory();
-      StepX87(x, in, m && m->IsMemory() ? LoadedFrom(*m, ArgumentWord(*m, machine)) : StackRegister{});
+    const x86::Operand* m = in.Memory();
+    const bool inMemory = m && m->IsMemory();
+    if (in.flow == x86::Flow::kCall) {
+      x = FloatRegisters{};
+    } else if (in.x87) {
+      StepX87(x, in, inMemory ? LoadedFrom(*m, ArgumentWord(*m, machine)) : FloatRegister{});
+    } else if (in.sse != x86::SseStep::kNone) {
+      StepSse(x, in, SseSource(x, in, inMemory ? SseLoadedFrom(c, *m, ArgumentWord(*m, machine)) : FloatRegister{}));
     }
     machine.Step(code, k, c.callee);
   }
@@ -223,8 +364,8 @@ std::optional<uint32_t> FloatLoadedThroughARegister(const std::vector<x86::Instr
     if (!k) return std::nullopt;
     const x86::Instruction& next = code[*k];
     const x86::Operand* m = next.Memory();
-    if (next.opcode == 0xD9 && next.Reg() == 0 && !next.RegisterOperand() && m && m->base != x86::kNoRegister &&
-        m->index == x86::kNoRegister && m->displacement == 0 && (holding >> m->base & 1))
+    if (FloatOperandRead(next, 32) && m && m->base != x86::kNoRegister && m->index == x86::kNoRegister &&
+        m->displacement == 0 && (holding >> m->base & 1))
       return from->immediate;
     const x86::Operand* dst = next.Shown(0);
     const x86::Operand* src = next.Shown(1);

@@ -62,7 +62,9 @@ void Machine::Drop(int32_t at, uint32_t bytes) {
   for (auto it = stack.lower_bound(at - 3); it != stack.end() && it->first < at + int32_t(bytes);) it = stack.erase(it);
 }
 
-void Machine::DropFrom(int32_t at) { stack.erase(stack.lower_bound(at - 3), stack.end()); }
+void Machine::DropReachable(int32_t at) {
+  for (auto it = stack.lower_bound(at - 3); it != stack.end();) it = it->second.keptFloat ? std::next(it) : stack.erase(it);
+}
 
 Word Machine::Source(const Operand& o) const {
   switch (o.kind) {
@@ -84,6 +86,19 @@ Word Machine::Source(const Operand& o) const {
 }
 
 void Machine::AfterCall(const Callee& callee) {
+  if (callee.changesNothing) return;
+  if (callee.lowersTheStackByEax) {
+    // The probe: the stack pointer lowered by eax's number, the words above it as they were.
+    const std::optional<uint32_t> size = registers[kEax].value;
+    for (int r : {kEax, kEcx, kEdx}) registers[r] = Word{};
+    if (followed && size && *size % 4 == 0 && *size < 0x10000000) {
+      esp -= int32_t(*size);
+    } else {
+      followed = false;
+      stack.clear();
+    }
+    return;
+  }
   // A callee the program does not know is taken to leave its arguments to its caller: where it
   // removes them itself, the stack pointer here lies below the machine's own by as many bytes,
   // which a path that meets one without that call shows (Meet).
@@ -92,8 +107,9 @@ void Machine::AfterCall(const Callee& callee) {
   // the x87 stack empty and may leave its answer there.
   for (int r : {kEax, kEcx, kEdx}) registers[r] = Word{};
   for (auto& r : st) r.reset();
+  for (SseFloat& r : xmm) r = SseFloat{};  // no SSE register is kept across a call (XMM0 may hold its answer)
   for (auto& [at, word] : stack) word.sinceCall = false;
-  if (addressTaken) DropFrom(*addressTaken);
+  if (addressTaken) DropReachable(*addressTaken);
   if (followed && pops) {
     esp += int32_t(pops);
     stack.erase(stack.begin(), stack.lower_bound(esp));
@@ -147,8 +163,12 @@ void Machine::StepX87(const Instruction& in) {
         st[a->reg] = st[0];
       } else if (m) {
         const std::optional<int32_t> at = StackSlot(*m);
-        if (at && m->bits == 32) Put(*at, Word{std::nullopt, st[0], std::nullopt}, in.address);
-        else if (at) Drop(*at, m->bits / 8);
+        if (at && m->bits == 32) {
+          Put(*at, Word{std::nullopt, st[0], std::nullopt}, in.address);
+          stack[*at].keptFloat = st[0].has_value();
+        } else if (at) {
+          Drop(*at, m->bits / 8);
+        }
       }
       if (in.mnemonic == ZYDIS_MNEMONIC_FSTP) pop();
       return;
@@ -161,11 +181,65 @@ void Machine::StepX87(const Instruction& in) {
   for (int k = 0; k < in.x87Pops && k < 8; ++k) pop();
 }
 
+bool Machine::StepSse(const Instruction& in) {
+  const Operand* a = in.Shown(0);
+  const Operand* b = in.Shown(1);
+  if (in.sse == SseStep::kNone || !a || !b) return false;
+  // What the source operand is: a register's float, or the word of memory it loads (a wider load is no
+  // word), or a float of the routine's own arguments.
+  auto source = [&]() -> SseFloat {
+    if (b->kind == Operand::Kind::kXmm) return xmm[b->reg];
+    if (General32(b)) return SseFloat{Source(*b)};
+    if (b->kind != Operand::Kind::kMemory) return SseFloat{};
+    if (const std::optional<int32_t> at = StackSlot(*b)) {
+      auto it = stack.find(*at);
+      if (it != stack.end()) return SseFloat{b->bits == 32 ? it->second.word : Word{}};
+      return *at >= 4 ? SseFloat{Word{}, SseFloat::kArgument} : SseFloat{};
+    }
+    const Word w = b->bits == 32 ? Source(*b) : Word{};
+    const bool fixed = b->Absolute() || (b->base == kNoRegister && b->index != kNoRegister);
+    return SseFloat{w, uint8_t(fixed && !b->segmentOverride ? SseFloat::kFixed : 0)};
+  };
+  if (in.sse == SseStep::kMove && a->kind != Operand::Kind::kXmm) {
+    if (b->kind != Operand::Kind::kXmm) return false;
+    if (General32(a)) {
+      if (a->reg == kEsp) return false;
+      registers[a->reg] = xmm[b->reg].word;
+      if (a->reg == kEbp) frame.reset();
+      return true;
+    }
+    // A store of the low float into a stack word: a call's argument, or a local loaded again.
+    const std::optional<int32_t> at = a->kind == Operand::Kind::kMemory ? StackSlot(*a) : std::nullopt;
+    if (!at) return false;
+    if (a->bits == 32) Put(*at, xmm[b->reg].word, in.address);
+    else Drop(*at, a->bits / 8);
+    return true;
+  }
+  // A compare, a conversion to a whole number: no SSE register is written.
+  if (a->kind != Operand::Kind::kXmm || in.sse == SseStep::kCompare || in.sse == SseStep::kToWhole) return false;
+  SseFloat& to = xmm[a->reg];
+  switch (in.sse) {
+    case SseStep::kMove:
+    case SseStep::kConversion: to = source(); break;  // a conversion to the other width is the same float
+    case SseStep::kFromWhole: to = SseFloat{Word{}, SseFloat::kWhole}; break;
+    case SseStep::kBitwise:
+      if (in.ClearsItself()) {
+        to = SseFloat{Word{0u, std::nullopt, std::nullopt}};  // zero
+        break;
+      }
+      to = SseFloat{Word{}, SseFloat::kResult};
+      break;
+    default: to = SseFloat{Word{}, SseFloat::kResult}; break;
+  }
+  return true;
+}
+
 void Machine::Step(const Instruction& in, const Callee& callee) {
   if (in.flow == Flow::kCall) {
     AfterCall(callee);
     return;
   }
+  if (StepSse(in)) return;
   const Operand* a = in.Shown(0);
   const Operand* b = in.Shown(1);
   const uint16_t mn = in.mnemonic;
@@ -266,7 +340,7 @@ void Machine::Step(const Instruction& in, const Callee& callee) {
     } else if ((o.base == kEsp && followed) || (o.base == kEbp && frame)) {
       stack.clear();  // a stack word the code indexes: any of them
     } else if (addressTaken) {
-      DropFrom(*addressTaken);  // through a pointer, which may be one to the stack
+      DropReachable(*addressTaken);  // through a pointer, which may be one to the stack
     }
   }
   for (int r = 0; r < 8; ++r)
@@ -274,6 +348,8 @@ void Machine::Step(const Instruction& in, const Callee& callee) {
       registers[r] = Word{};
       if (r == kEbp) frame.reset();
     }
+  for (int k = 0; k < 8; ++k)
+    if (in.xmmWritten >> k & 1) xmm[k] = SseFloat{};
   if (in.x87) StepX87(in);
 }
 
@@ -307,8 +383,11 @@ Machine Machine::Meet(const Machine& a, const Machine& b) {
   if (a.frame == b.frame) m.frame = a.frame;
   for (int r = 0; r < 8; ++r)
     if (a.registers[r] == b.registers[r]) m.registers[r] = a.registers[r];
-  for (int k = 0; k < 8; ++k)
+  for (int k = 0; k < 8; ++k) {
     if (a.st[k] == b.st[k]) m.st[k] = a.st[k];
+    if (a.xmm[k].word == b.xmm[k].word) m.xmm[k].word = a.xmm[k].word;
+    m.xmm[k].made = a.xmm[k].made | b.xmm[k].made;
+  }
   if (a.addressTaken || b.addressTaken)
     m.addressTaken = std::min(a.addressTaken.value_or(INT32_MAX), b.addressTaken.value_or(INT32_MAX));
   if (m.followed || m.frame) {
@@ -318,6 +397,7 @@ Machine Machine::Meet(const Machine& a, const Machine& b) {
       StackWord w;
       if (x.word == y->second.word) w.word = x.word;
       w.sinceCall = x.sinceCall && y->second.sinceCall;
+      w.keptFloat = x.keptFloat && y->second.keptFloat && w.word == x.word;
       w.writers = Union(x.writers, y->second.writers);
       m.stack.emplace(at, std::move(w));
     }

@@ -1,16 +1,17 @@
 #pragma once
 // What a routine's code has put where, at each point of it: the words its general registers,
-// its stack and its x87 registers hold, as far as the code itself tells them (an immediate, a
-// word read from an absolute address, an entry of a table read through an index register),
-// followed from the routine's entry along every path of its walk (x86_decoder.h). Where paths
-// meet, what they agree on stays known; a word stays known until an instruction writes where
-// it is (the decoder says which instructions write which registers and memory), and a call
-// keeps the registers its callee keeps (ebx, esi, edi, ebp) and the stack words above its
-// arguments.
+// its stack, its x87 registers and its SSE registers hold, as far as the code itself tells them
+// (an immediate, a word read from an absolute address, an entry of a table read through an index
+// register), followed from the routine's entry along every path of its walk (x86_decoder.h).
+// Where paths meet, what they agree on stays known; a word stays known until an instruction
+// writes where it is (the decoder says which instructions write which registers and memory), and
+// a call keeps the registers its callee keeps (ebx, esi, edi, ebp: no SSE register, and no x87
+// one) and the stack words above its arguments.
 //
 // The locators of the title's data (locator.h) read a call's arguments from it: the words
 // above the stack pointer at the call that the code wrote since the call before, whether pushed
-// or stored into a frame it reserved for them.
+// or stored into a frame it reserved for them (from a general register, the x87 stack or an SSE
+// register).
 
 #include <cstdint>
 #include <functional>
@@ -30,11 +31,27 @@ struct Word {
   bool operator==(const Word&) const = default;
 };
 
+// The low float of an SSE register: the word it is (a float at an address of the image, a copy of a
+// stack word or of a general register's word, a zero), and how it came about on the paths that reach
+// the point (bits, gathered where paths meet): loaded from a fixed address (an absolute one or a
+// table's), a whole number converted, an arithmetic step's result, or a float the routine is handed
+// (a word of its stack arguments, above its return address, that the code has not written).
+struct SseFloat {
+  static constexpr uint8_t kFixed = 1, kWhole = 2, kResult = 4, kArgument = 8;
+  Word word;
+  uint8_t made = 0;
+  bool operator==(const SseFloat&) const = default;
+};
+
 // A word of the stack, with the instructions that wrote it (one on each path that meets).
 struct StackWord {
   Word word;
   bool sinceCall = true;  // written since the last call on every path: an argument of the next
   std::vector<uint32_t> writers;  // the instructions' addresses, in order
+  // A float of the image the code stored from the x87 stack as it loaded it, on every path: a
+  // compiler's own copy of a constant it keeps in its frame (into a record it writes a constant as
+  // the immediate it is), which no callee reaches through the address of a record of the frame.
+  bool keptFloat = false;
   bool operator==(const StackWord&) const = default;
 };
 
@@ -44,6 +61,12 @@ struct Callee {
   bool known = false;
   uint32_t pops = 0;
   uint32_t arguments = 0;
+  // A helper of the compiler's that changes nothing the machine follows (a stack cookie's check,
+  // which compares ecx with the cookie and returns): the call is no call of the title's.
+  bool changesNothing = false;
+  // The compiler's stack probe: it returns with the stack pointer lowered by the number in eax (the
+  // frame it touched page by page), keeping what the stack and the x87 registers hold.
+  bool lowersTheStackByEax = false;
 };
 using CalleeOf = std::function<Callee(const Instruction& call)>;
 
@@ -58,6 +81,10 @@ struct Machine {
   std::map<int32_t, StackWord> stack;  // by offset from the entry's stack pointer
   // What each x87 register, ST(i), was loaded from: a float at an address of the image.
   std::optional<uint32_t> st[8];
+  // What the low float of each SSE register, XMMi, is: a float at an address of the image (`from`), a
+  // stack word's or a general register's copy (a number, a float the x87 unit stored), or how it came
+  // about.
+  SseFloat xmm[8];
   // The lowest stack word whose address the code took: a call, or a store through a pointer,
   // may write it and any above it.
   std::optional<int32_t> addressTaken;
@@ -83,10 +110,13 @@ struct Machine {
  private:
   void Put(int32_t at, const Word& w, uint32_t writer);
   void Drop(int32_t at, uint32_t bytes);
-  void DropFrom(int32_t at);
+  // What a write through the address of the stack word at `at` may reach: it and the words above it,
+  // but for the compiler's copies of the image's floats.
+  void DropReachable(int32_t at);
   Word Source(const Operand& o) const;
   void AfterCall(const Callee& callee);
   void StepX87(const Instruction& in);
+  bool StepSse(const Instruction& in);
 };
 
 // The straight runs of a walk's code, as each instruction's run number: a run ends after a

@@ -125,6 +125,70 @@ TEST(RegisterFlow, ACallsArgumentsAreTheWordsWrittenForItPushedOrStored) {
   EXPECT_EQ(before.Arguments(true).size(), 3u);
 }
 
+// The low float of an SSE register is the word it was loaded from (a float of the image, a stack word
+// the x87 unit stored), through copies into other registers and stores into stack words and back; a
+// step that works it out anew, or a conversion of a whole number, writes over it (and says so), a
+// float of the routine's own arguments says that, and a call keeps no SSE register. Stored into the
+// words a call takes, it is the call's argument.
+TEST(RegisterFlow, AFloatInAnSseRegisterIsFollowedThroughCopiesAndStackWords) {
+  using F = x86::SseFloat;
+  const std::vector<uint8_t> code = {
+      0x83, 0xEC, 0x10,                                // sub esp, 0x10
+      0xF3, 0x0F, 0x10, 0x0D, 0x10, 0x0F, 0x10, 0x04,  // movss xmm1, [0x04100F10]
+      0x0F, 0x28, 0xD1,                                // movaps xmm2, xmm1
+      0xF3, 0x0F, 0x11, 0x54, 0x24, 0x08,              // movss [esp+8], xmm2
+      0xD9, 0x05, 0x20, 0x0F, 0x10, 0x04,              // fld dword [0x04100F20]
+      0xD9, 0x5C, 0x24, 0x0C,                          // fstp dword [esp+0xC]
+      0xF3, 0x0F, 0x10, 0x5C, 0x24, 0x0C,              // movss xmm3, [esp+0xC]
+      0xF3, 0x0F, 0x11, 0x5C, 0x24, 0x04,              // movss [esp+4], xmm3
+      0xC7, 0x04, 0x24, 0x00, 0x0E, 0x10, 0x04,        // mov dword [esp], 0x04100E00
+      0xF3, 0x0F, 0x59, 0x15, 0x30, 0x0F, 0x10, 0x04,  // mulss xmm2, [0x04100F30]
+      0xF3, 0x0F, 0x2A, 0xC8,                          // cvtsi2ss xmm1, eax
+      0xF3, 0x0F, 0x10, 0x64, 0x24, 0x08,              // movss xmm4, [esp+8]
+      0xF3, 0x0F, 0x10, 0xEC,                          // movss xmm5, xmm4
+      0xF3, 0x0F, 0x10, 0x74, 0x24, 0x18,              // movss xmm6, [esp+0x18]: the routine's second argument
+      0x0F, 0x57, 0xFF,                                // xorps xmm7, xmm7
+      0xF3, 0x0F, 0x5A, 0xC4,                          // cvtss2sd xmm0, xmm4: the same float, as a double
+  };
+  Machine m = Stepped(code);
+  EXPECT_EQ(m.esp, -0x10);
+  EXPECT_THAT(Words(m), ::testing::ElementsAre(Value(0x04100E00), From(0x04100F20), From(0x04100F10),
+                                               From(0x04100F20)));
+  EXPECT_EQ(m.xmm[1], (x86::SseFloat{Word{}, F::kWhole}));
+  EXPECT_EQ(m.xmm[2], (x86::SseFloat{Word{}, F::kResult}));
+  EXPECT_EQ(m.xmm[3], x86::SseFloat{From(0x04100F20)});
+  EXPECT_EQ(m.xmm[4], x86::SseFloat{From(0x04100F10)});
+  EXPECT_EQ(m.xmm[5], x86::SseFloat{From(0x04100F10)});
+  EXPECT_EQ(m.xmm[6], (x86::SseFloat{Word{}, F::kArgument}));
+  EXPECT_EQ(m.xmm[7], x86::SseFloat{Value(0)});
+  EXPECT_EQ(m.xmm[0], x86::SseFloat{From(0x04100F10)});
+  // Loaded from the image's fixed address itself, and copied.
+  m = Stepped(std::vector<uint8_t>(code.begin(), code.begin() + 14));
+  EXPECT_EQ(m.xmm[2], (x86::SseFloat{From(0x04100F10), F::kFixed}));
+
+  std::vector<uint8_t> called = code;
+  called.insert(called.end(), {0xE8, 0x00, 0x00, 0x00, 0x00});  // call
+  m = Stepped(called);
+  for (int k = 0; k < 8; ++k) EXPECT_EQ(m.xmm[k], x86::SseFloat{}) << k;
+  ASSERT_EQ(m.Arguments(false).size(), 4u);
+  EXPECT_EQ(m.Arguments(false)[2]->word, From(0x04100F10));
+
+  // Where paths meet, the registers they agree on keep their floats, and what each came about as on
+  // either path is gathered.
+  Machine a, b;
+  a.xmm[3] = b.xmm[3] = x86::SseFloat{From(0x04100F20)};
+  a.xmm[4] = x86::SseFloat{From(0x04100F10)};
+  b.xmm[4] = x86::SseFloat{From(0x04100F30)};
+  a.xmm[5] = b.xmm[5] = x86::SseFloat{Word{}, F::kResult};
+  a.xmm[6] = x86::SseFloat{Word{}, F::kResult};
+  b.xmm[6] = x86::SseFloat{Word{}, F::kWhole};
+  const Machine met = Machine::Meet(a, b);
+  EXPECT_EQ(met.xmm[3], x86::SseFloat{From(0x04100F20)});
+  EXPECT_EQ(met.xmm[4], x86::SseFloat{});
+  EXPECT_EQ(met.xmm[5], (x86::SseFloat{Word{}, F::kResult}));
+  EXPECT_EQ(met.xmm[6], (x86::SseFloat{Word{}, F::kResult | F::kWhole}));
+}
+
 // The stack's words above one whose address the code hands on may be written by whoever gets it:
 // a call, or a store through a pointer, forgets them; those below stay.
 TEST(RegisterFlow, StackWordsWhoseAddressTheCodeTakesAreForgottenByACall) {
@@ -141,6 +205,46 @@ TEST(RegisterFlow, StackWordsWhoseAddressTheCodeTakesAreForgottenByACall) {
   for (const auto& [at, word] : m.stack) kept.push_back(at);
   EXPECT_THAT(kept, ::testing::ElementsAre(-16, -12));
   EXPECT_EQ(m.stack.at(-12).word, Value(4));
+}
+
+// A frame pointer's frame: a float of the image the code keeps in a word of its frame (stored from the
+// x87 stack as it loaded it) above a record whose address it hands to a call stays known across the
+// call, through ebp as through esp, and is loaded back as that float; a word it wrote there otherwise
+// (a number, a float it worked out) does not.
+TEST(RegisterFlow, AFloatOfTheImageKeptInTheFrameOutlivesACallHandedARecordBelowIt) {
+  const Machine m = Stepped({
+      0x55,                                      // push ebp
+      0x89, 0xE5,                                // mov ebp, esp
+      0x83, 0xEC, 0x20,                          // sub esp, 0x20
+      0xD9, 0x05, 0x40, 0x12, 0x10, 0x04,        // fld dword [0x04101240]
+      0xD9, 0x5D, 0xE4,                          // fstp dword [ebp - 0x1C]
+      0xD9, 0x05, 0x44, 0x12, 0x10, 0x04,        // fld dword [0x04101244]
+      0xD8, 0xC0,                                // fadd st(0), st(0)
+      0xD9, 0x5D, 0xE8,                          // fstp dword [ebp - 0x18]
+      0xC7, 0x45, 0xEC, 0x77, 0x00, 0x00, 0x00,  // mov dword [ebp - 0x14], 0x77
+      0x8D, 0x45, 0xDC,                          // lea eax, [ebp - 0x24]
+      0x50,                                      // push eax
+      0xE8, 0x00, 0x00, 0x00, 0x00,              // call
+      0xD9, 0x45, 0xE4,                          // fld dword [ebp - 0x1C]
+  });
+  EXPECT_EQ(m.frame, -4);
+  EXPECT_EQ(m.addressTaken, -0x28);
+  ASSERT_TRUE(m.stack.count(-0x20));
+  EXPECT_EQ(m.stack.at(-0x20).word, From(0x04101240));
+  EXPECT_TRUE(m.stack.at(-0x20).keptFloat);
+  EXPECT_FALSE(m.stack.count(-0x1C)) << "a float worked out";
+  EXPECT_FALSE(m.stack.count(-0x18)) << "a number";
+  EXPECT_EQ(m.st[0], 0x04101240u);
+  // The same word written through a pointer after it is gone like any other.
+  const Machine stored = Stepped({
+      0x55, 0x89, 0xE5, 0x83, 0xEC, 0x20,        // push ebp; mov ebp, esp; sub esp, 0x20
+      0xD9, 0x05, 0x40, 0x12, 0x10, 0x04,        // fld dword [0x04101240]
+      0xD9, 0x5D, 0xE4,                          // fstp dword [ebp - 0x1C]
+      0x8D, 0x45, 0xDC,                          // lea eax, [ebp - 0x24]
+      0xC7, 0x45, 0xE4, 0x33, 0x00, 0x00, 0x00,  // mov dword [ebp - 0x1C], 0x33
+      0x50, 0xE8, 0x00, 0x00, 0x00, 0x00,        // push eax; call
+  });
+  EXPECT_FALSE(stored.stack.count(-0x20));
 }
 
 // Where paths meet, what they agree on stays; a stack pointer lower on one path (a callee there
@@ -181,7 +285,25 @@ TEST(RegisterFlow, PathsThatMeetKeepWhatTheyAgreeOn) {
   EXPECT_FALSE(Machine::Meet(a, low).followed);
 }
 
-class RoutineFlowTest : public testing_guest::GuestTest {};
+class RoutineFlowTest : public testing_guest::GuestTest {
+ protected:
+  // The walk of a routine whose code is planted at kAt.
+  x86::Walk Walked(const std::vector<uint8_t>& bytes) {
+    PlantBytes(kAt, bytes);
+    x86::WalkLimits limits;
+    limits.codeBegin = kAt;
+    limits.codeEnd = kAt + 0x1000;
+    limits.read = memory::CopyFromGuest;
+    return x86::WalkRoutine(kAt, limits);
+  }
+  // The stores of a flow marked as a call's arguments, by their offset from kAt.
+  static std::vector<uint32_t> ArgumentStores(const x86::Walk& walk, const x86::RoutineFlow& f) {
+    std::vector<uint32_t> marked;
+    for (size_t i = 0; i < walk.instructions.size(); ++i)
+      if (f.argumentStore[i]) marked.push_back(walk.instructions[i].address - kAt);
+    return marked;
+  }
+};
 
 // Along a routine's paths: a loop's words meet its first round's, and the stores a call takes as
 // its arguments are marked as such, not those of words no call takes.
@@ -199,12 +321,7 @@ TEST_F(RoutineFlowTest, ARoutinesFlowMeetsItsLoopsAndMarksTheStoresItsCallsTake)
       0x83, 0xC4, 0x10,                                // +28 add esp, 0x10
       0xC3,                                            // +2B ret
   };
-  PlantBytes(kAt, bytes);
-  x86::WalkLimits limits;
-  limits.codeBegin = kAt;
-  limits.codeEnd = kAt + 0x1000;
-  limits.read = memory::CopyFromGuest;
-  const x86::Walk walk = x86::WalkRoutine(kAt, limits);
+  const x86::Walk walk = Walked(bytes);
   ASSERT_TRUE(walk.complete);
   const x86::RoutineFlow f = x86::FollowRoutine(walk, nullptr);
   EXPECT_TRUE(f.settled);
@@ -214,10 +331,26 @@ TEST_F(RoutineFlowTest, ARoutinesFlowMeetsItsLoopsAndMarksTheStoresItsCallsTake)
   EXPECT_EQ(m.registers[x86::kEsi], Value(0x04100E00));
   EXPECT_EQ(m.registers[x86::kEbx], Word{});  // 3 in the first round, changed in the others
   EXPECT_THAT(Words(m), ::testing::ElementsAre(Value(0x04100E00), Value(0x04100E20)));
-  std::vector<uint32_t> marked;
-  for (size_t i = 0; i < walk.instructions.size(); ++i)
-    if (f.argumentStore[i]) marked.push_back(walk.instructions[i].address - kAt);
-  EXPECT_THAT(marked, ::testing::ElementsAre(0x15u, 0x1Du));
+  EXPECT_THAT(ArgumentStores(walk, f), ::testing::ElementsAre(0x15u, 0x1Du));
+}
+
+// A store of an SSE register's float into the words a call takes is one of its arguments.
+TEST_F(RoutineFlowTest, AStoreOfAnSseRegisterIntoTheArgumentWordsIsAnArgumentStore) {
+  const std::vector<uint8_t> bytes = {
+      0x83, 0xEC, 0x08,                                // +0  sub esp, 8
+      0xF3, 0x0F, 0x10, 0x05, 0x10, 0x0F, 0x10, 0x04,  // +3  movss xmm0, [0x04100F10]
+      0xF3, 0x0F, 0x11, 0x44, 0x24, 0x04,              // +B  movss [esp+4], xmm0
+      0xC7, 0x04, 0x24, 0x00, 0x0E, 0x10, 0x04,        // +11 mov dword [esp], 0x04100E00
+      0xE8, 0x00, 0x00, 0x00, 0x00,                    // +18 call
+      0x83, 0xC4, 0x08,                                // +1D add esp, 8
+      0xC3,                                            // +20 ret
+  };
+  const x86::Walk walk = Walked(bytes);
+  ASSERT_TRUE(walk.complete);
+  const x86::RoutineFlow f = x86::FollowRoutine(walk, nullptr);
+  ASSERT_EQ(walk.instructions[4].address, kAt + 0x18);
+  EXPECT_THAT(Words(f.Before(walk, 4, nullptr)), ::testing::ElementsAre(Value(0x04100E00), From(0x04100F10)));
+  EXPECT_THAT(ArgumentStores(walk, f), ::testing::ElementsAre(0xBu, 0x11u));
 }
 
 // A routine that ends in a call of one that does not return, the next routine right behind it, its

@@ -6,6 +6,7 @@
 
 #include "host/locators/image_view.h"
 #include "host/locators/reasons.h"
+#include "host/locators/reference_readers.h"
 
 namespace guest::locators {
 
@@ -34,9 +35,9 @@ std::optional<uint32_t> KnownReference(const x86::KnownFlow& known, const x86::R
                                        size_t i, Reference kind) {
   const x86::Instruction& in = walk.instructions[i];
   const x86::Operand* m = in.Memory();
-  if ((kind == Reference::kFloatRead || kind == Reference::kDoubleRead) && in.x87 && m && m->Reads() && !m->Absolute() &&
-      m->bits == (kind == Reference::kFloatRead ? 32 : 64) && in.opcode != 0xDB && in.opcode != 0xDF &&
-      in.opcode != 0xDA && in.opcode != 0xDE)  // not the integer loads and operations
+  // A float of either unit's (not an integer an x87 step loads or takes).
+  if ((kind == Reference::kFloatRead || kind == Reference::kDoubleRead) && m && !m->Absolute() &&
+      FloatOperandRead(in, kind == Reference::kFloatRead ? 32 : 64))
     return known.AddressBefore(i, *m);
   if (kind == Reference::kPushedAddress) {
     const x86::Operand* a = in.Shown(0);

@@ -139,12 +139,14 @@ std::optional<uint8_t> SteppedBase(const x86::Instruction& in) {
 
 // Where a register a loop steps through a table starts, for the read at code[read]: the one number
 // the routine sets it to (mov r, n; or xor r, r) on the ways into the read, when everything else it
-// does to it is a step by a number (add, sub, inc, dec) or the pop that gives a caller's value back;
-// nothing otherwise. A start from which every way to the read passes another start (a loop of its
-// own before this one, stepping the same register) is that loop's, not this one's.
+// does to it on those ways is a step by a number (add, sub, inc, dec) or the pop that gives a
+// caller's value back; nothing otherwise. A start from which every way to the read passes another
+// setting of the register (a loop of its own before this one, stepping the same register) is not
+// this one's, nor is what the register held for other work before the start (a frame's address,
+// with the frame pointer taking a register of its own).
 std::optional<int32_t> StepStart(const x86::Walk& walk, uint8_t r, size_t read) {
   const std::vector<x86::Instruction>& code = walk.instructions;
-  std::vector<std::pair<size_t, int32_t>> starts;
+  std::vector<std::pair<size_t, std::optional<int32_t>>> settings;  // a number, or anything else
   for (size_t k = 0; k < code.size(); ++k) {
     const x86::Instruction& in = code[k];
     if (!in.Writes(r)) continue;  // read as it is, or as a base or index of a memory operand
@@ -153,24 +155,24 @@ std::optional<int32_t> StepStart(const x86::Walk& walk, uint8_t r, size_t read) 
     const bool toR = a && a->kind == x86::Operand::Kind::kGeneral && a->reg == r && a->bits == 32;
     const bool byNumber = b && b->kind == x86::Operand::Kind::kImmediate;
     if (toR && in.mnemonic == ZYDIS_MNEMONIC_MOV && byNumber) {
-      starts.push_back({k, int32_t(b->immediate)});
+      settings.push_back({k, int32_t(b->immediate)});
     } else if (toR && in.mnemonic == ZYDIS_MNEMONIC_XOR && b && b->kind == x86::Operand::Kind::kGeneral && b->reg == r) {
-      starts.push_back({k, 0});
+      settings.push_back({k, 0});
     } else if (toR && (((in.mnemonic == ZYDIS_MNEMONIC_ADD || in.mnemonic == ZYDIS_MNEMONIC_SUB) && byNumber) ||
                        in.mnemonic == ZYDIS_MNEMONIC_INC || in.mnemonic == ZYDIS_MNEMONIC_DEC)) {
       // a step
     } else if (toR && in.mnemonic == ZYDIS_MNEMONIC_POP) {
       // the pop that gives a caller's value back at the end
     } else {
-      return std::nullopt;  // anything else may change it
+      settings.push_back({k, std::nullopt});  // anything else may change it
     }
   }
-  // The starts from which the read is reached without passing another start.
-  std::vector<bool> isStart(code.size(), false);
-  for (const auto& s : starts) isStart[s.first] = true;
+  // The settings from which the read is reached without passing another setting.
+  std::vector<bool> isSetting(code.size(), false);
+  for (const auto& s : settings) isSetting[s.first] = true;
   std::optional<int32_t> start;
   size_t reaching = 0;
-  for (const auto& [from, number] : starts) {
+  for (const auto& [from, number] : settings) {
     std::vector<bool> seen(code.size(), false);
     std::vector<size_t> work{from};
     bool reaches = false;
@@ -178,16 +180,17 @@ std::optional<int32_t> StepStart(const x86::Walk& walk, uint8_t r, size_t read) 
       const size_t k = work.back();
       work.pop_back();
       for (const std::optional<size_t>& next : WaysOn(walk, k)) {
-        if (!next || seen[*next] || isStart[*next]) continue;
+        if (!next || seen[*next]) continue;
         if (*next == read) reaches = true;
+        if (isSetting[*next]) continue;
         seen[*next] = true;
         work.push_back(*next);
       }
     }
-    if (reaches) {
-      start = number;
-      ++reaching;
-    }
+    if (!reaches) continue;
+    if (!number) return std::nullopt;
+    start = number;
+    ++reaching;
   }
   if (reaching != 1) return std::nullopt;
   return start;
@@ -208,13 +211,11 @@ std::optional<uint32_t> WalkedTableOf(const x86::Walk& walk, size_t i, const Loc
   const uint32_t table = in.OperandAddress() + uint32_t(step.value_or(0));
   switch (l.kind) {
     case Reference::kFloatRead:
-      if (o == 0xD8 || (o == 0xD9 && in.Reg() == 0)) return table;
-      break;
     case Reference::kDoubleRead:
-      if (o == 0xDC || (o == 0xDD && in.Reg() == 0)) return table;
+      if (FloatOperandRead(in, l.kind == Reference::kFloatRead ? 32 : 64)) return table;
       break;
     case Reference::kWordRead:
-      if (o == 0x8B || (o == 0xFF && in.Reg() == 6) || (o == 0xD9 && in.Reg() == 0)) return table;
+      if (o == 0x8B || (o == 0xFF && in.Reg() == 6) || FloatWordLoad(in)) return table;
       break;
     default: break;
   }

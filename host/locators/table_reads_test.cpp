@@ -34,6 +34,20 @@ GUEST_LOCATE(kGdWalkedFloats, 0,
 GUEST_STAND_IN_VALUE(WalkedTable, kGdWalkedUnclear, kBlock, 0x2AA0, (WalkedTable{7, 8, 9}));
 GUEST_LOCATE(kGdWalkedUnclear, 0, guest::FloatRead(kWalkedUnclear, 1).Records(4).OfDistinct(3).OrWalkedTable());
 
+// The same stepped loop in a register that held a record's address of the frame before the loop's
+// start (with a frame pointer, a compiler has one register fewer and gives it other work first): the
+// table; and the loop entered on a way that keeps that address, whose start cannot be told.
+constexpr uint32_t kWalkedAfterWork = kCode + 0xF600, kWalkedWorkKept = kCode + 0xF700;
+constexpr uint32_t kWorkFloats = kReadOnly + 0x11C0, kWorkFactors = kWritable + 0x7C0;
+GUEST_STAND_IN_VALUE(WalkedTable, kGdWalkedAfterWork, kBlock, 0x2F00, (WalkedTable{4, 5, 6}));
+GUEST_LOCATE(kGdWalkedAfterWork, 0,
+             guest::FloatRead(kWalkedAfterWork, 1).For(guest::kMultiplied).By(guest::kByFixedWord).Records(4)
+                 .OfDistinct(3).OrWalkedTable());
+GUEST_STAND_IN_VALUE(WalkedTable, kGdWalkedWorkKept, kBlock, 0x2F10, (WalkedTable{7, 8, 9}));
+GUEST_LOCATE(kGdWalkedWorkKept, 0,
+             guest::FloatRead(kWalkedWorkKept, 1).For(guest::kMultiplied).By(guest::kByFixedWord).Records(4)
+                 .OfDistinct(3).OrWalkedTable());
+
 // The same table read with the loop's first step peeled off (its first record read directly),
 // and a loop whose code reads another word directly besides its table.
 constexpr uint32_t kPeeled = kCode + 0xE500, kPeeledStray = kCode + 0xE600;
@@ -95,6 +109,29 @@ TEST_F(TableReadsTest, ALoopsTableIsFoundWithItsFirstStepPeeledOff) {
       << log;
 }
 
+TEST_F(TableReadsTest, ARegisterGivenOtherWorkBeforeItsLoopStepsThroughTheTableFromItsStart) {
+  auto loop = [](bool keptOnAWay) {
+    Code c;
+    c.Raw({0x56, 0x8D, 0x74, 0x24, 0xE0, 0x89, 0x06});  // push esi; lea esi, [esp - 0x20]; mov [esi], eax
+    if (keptOnAWay) c.Raw({0x85, 0xC0, 0x74, 0x05});   // test eax, eax; jz past the start
+    c.Raw({0xBE}).Word(0xFFFFFFF4);                      // mov esi, -12
+    c.Raw({0xD9, 0x86}).Word(kWorkFactors + 12);         // fld [esi + factors + 12]
+    c.Raw({0xD8, 0x8E}).Word(kWorkFloats + 12);          // fmul [esi + floats + 12]
+    c.Raw({0xD9, 0x1D}).Word(kVariable);                 // fstp [variable]
+    c.Raw({0x83, 0xC6, 0x04, 0x75, 0xE9});               // add esi, 4; jnz to the fld
+    return c.Raw({0x5E}).Ret().bytes;                    // pop esi
+  };
+  PlantBytes(kWalkedAfterWork, loop(false));
+  PlantBytes(kWalkedWorkKept, loop(true));
+  PlantBytes(kWorkFloats, {0x4C, 0, 0, 0, 0x5D, 0, 0, 0, 0x6E, 0, 0, 0});
+  guest::ResolveGameData(Image(), {});
+  const std::string log = ::testing::PrintToString(LogLines());
+  EXPECT_EQ(kGdWalkedAfterWork(), (WalkedTable{0x4C, 0x5D, 0x6E})) << log;
+  EXPECT_EQ(Source(guest::AddressOf(kGdWalkedAfterWork)), ElementSource::kLocated);
+  EXPECT_EQ(kGdWalkedWorkKept(), (WalkedTable{7, 8, 9}));
+  EXPECT_THAT(NoteOf("kGdWalkedWorkKept"), HasSubstr("reads 0 tables of it through an index register"));
+}
+
 // The records of a table that a loop reads through an index instead of one by one: the table,
 // whether the index is scaled or a register the loop steps from a number it sets, and nothing
 // when the register's start cannot be told.
@@ -128,7 +165,7 @@ TEST_F(TableReadsTest, ATableALoopReadsThroughAnIndexGivesItsRecords) {
   EXPECT_EQ(kGdWalkedFloats(), (WalkedTable{0x44, 0x55, 0x66})) << log;
   EXPECT_EQ(kGdWalkedUnclear(), (WalkedTable{7, 8, 9}));
   EXPECT_TRUE(LogContains("kGdWalkedUnclear stays a stand-in (a record of 12 bytes): routine 0400DE00 refers to the "
-                          "image's read-only data by x87 float read at distinct addresses 0 times, and reads 0 tables "
+                          "image's read-only data by float read at distinct addresses 0 times, and reads 0 tables "
                           "of it through an index register; this locator wants record 1 of one"))
       << log;
 }

@@ -23,11 +23,11 @@ struct SavedWord {
   size_t writer = 0;
 };
 
-// What the follower knows on one path from the read: the x87 registers, the stack's words that
-// hold the value (by their offset from the entry's stack pointer, as the machine keeps it) and the
-// machine itself, which follows the stack pointer and the frame.
+// What the follower knows on one path from the read: the x87 registers and the SSE registers, the
+// stack's words that hold the value (by their offset from the entry's stack pointer, as the machine
+// keeps it) and the machine itself, which follows the stack pointer and the frame.
 struct FollowState {
-  X87Registers x;
+  FloatRegisters x;
   std::map<int32_t, SavedWord> saved;
   x86::Machine machine;
   uint8_t uses = 0;  // what this way has done with the value so far
@@ -49,10 +49,13 @@ UseDetail FollowUse(const RoutineCode& c, size_t i) {
   UseDetail out;
   const x86::Operand* memory = read.Memory();
   if (!memory || !memory->IsMemory()) return out;
+  const x86::Operand* to = read.Shown(0);
   if (const uint8_t use = StepUse(read)) {
     out.use = out.everyWay = use;
     out.usedAt.push_back(i);
     if (read.x87) out.partners = PartnerOf(OriginsBefore(c, i).st[0].origin);
+    else if (read.sse != x86::SseStep::kNone && to && to->kind == x86::Operand::Kind::kXmm)
+      out.partners = PartnerOf(OriginsBefore(c, i).xmm[to->reg]);
     return out;
   }
   if (read.mnemonic == ZYDIS_MNEMONIC_PUSH) {
@@ -64,7 +67,6 @@ UseDetail FollowUse(const RoutineCode& c, size_t i) {
     return j + 1 < code.size() && code[j + 1].address == code[j].address + code[j].length &&
            (code[j].flow == x86::Flow::kNext || code[j].flow == x86::Flow::kCall);
   };
-  const x86::Operand* to = read.Shown(0);
   if (read.mnemonic == ZYDIS_MNEMONIC_MOV && to && to->kind == x86::Operand::Kind::kGeneral && to->bits == 32) {
     // A word moved into a register: the first instruction that reads or writes the register, in
     // one straight run of code (so what it does there, it does every way on).
@@ -107,7 +109,11 @@ UseDetail FollowUse(const RoutineCode& c, size_t i) {
     inTheRun().everyWay = out.use;
     return out;
   }
-  if (read.mnemonic != ZYDIS_MNEMONIC_FLD || !memory->floating) return out;
+  // A float loaded onto the x87 stack, or into an SSE register (in either width: a conversion to
+  // double is the same value).
+  const bool intoXmm = (read.sse == x86::SseStep::kMove || read.sse == x86::SseStep::kConversion) && to &&
+                       to->kind == x86::Operand::Kind::kXmm && memory->Reads();
+  if (!memory->floating || (read.mnemonic != ZYDIS_MNEMONIC_FLD && !intoXmm)) return out;
 
   auto add = [&](FollowState& st, uint8_t use, uint8_t partners, bool turned) {
     out.use |= use;
@@ -128,7 +134,8 @@ UseDetail FollowUse(const RoutineCode& c, size_t i) {
   };
   FollowState start;
   start.x = OriginsBefore(c, i);
-  start.x.Push({true, false, Origin::kOther});
+  if (intoXmm) start.x.xmm[to->reg] = {true, false, Origin::kOther};
+  else start.x.Push({true, false, Origin::kOther});
   bool entryRelative = false;  // the machine's offsets are the entry's: a word above 4 is an argument
   start.machine = MachineAt(c, i, &entryRelative);
   start.machine.Step(code, i, c.callee);
@@ -157,10 +164,61 @@ UseDetail FollowUse(const RoutineCode& c, size_t i) {
     const x86::Instruction& in = code[j];
     bool used = false;  // a step took the value: this path ends
     if (in.flow == x86::Flow::kCall) {
-      // The callee takes the x87 stack empty and may leave its answer there.
-      st.x = X87Registers{};
+      // The callee takes the x87 stack empty and may leave its answer there; it keeps no SSE register.
+      st.x = FloatRegisters{};
       st.machine.Step(code, j, c.callee);
       settle(st);
+    } else if (in.sse != x86::SseStep::kNone) {
+      const x86::Operand* m = in.Memory();
+      const bool inMemory = m && m->IsMemory();
+      const std::optional<int32_t> slot = inMemory ? st.machine.StackSlot(*m) : std::nullopt;
+      auto word = slot ? st.saved.find(*slot) : st.saved.end();
+      const bool ourWord = word != st.saved.end() && m->floating && m->Reads();
+      const x86::Operand* a = in.Shown(0);
+      FloatRegister* into = a && a->kind == x86::Operand::Kind::kXmm ? &st.x.xmm[a->reg] : nullptr;
+      // What the source holds: a register's, the value again from a word it was saved in, or what
+      // the memory word is.
+      FloatRegister loaded{};
+      if (ourWord) {
+        loadedWords.insert({word->second.writer, word->first});
+        loaded = {true, word->second.negated, Origin::kOther};
+      } else if (inMemory) {
+        loaded = SseLoadedFrom(c, *m, entryRelative && ArgumentWord(*m, st.machine));
+      }
+      const FloatRegister source = SseSource(st.x, in, loaded);
+      const SseTaking taking = TakingOf(in, into, source);
+      const uint8_t use = StepUse(in);
+      if (use && taking.takes) {
+        // Taken with the other operand.
+        const uint8_t partner = taking.both ? 0 : taking.intoOurs ? PartnerOf(source) : into ? PartnerOf(*into) : 0;
+        add(st, TurnedUse(use, taking.negated), partner, taking.negated);
+        out.usedAt.push_back(j);
+        used = true;
+      } else if (in.sse == x86::SseStep::kMove && !into && source.ours && inMemory) {
+        // A store of the value as it is: into a word of the stack, or into a record or a variable.
+        if (slot) {
+          writtenOver(st, *slot, std::max<uint32_t>(m->bits / 8, 1));
+          st.saved[*slot] = SavedWord{source.negated, j};
+          savedWords.insert({j, *slot});
+          st.savedHere.push_back({j, *slot});
+        } else if (!source.negated) {
+          out.use |= kStored;
+          st.uses |= kStored;
+          if (!m->Absolute()) out.fields.push_back(uint32_t(m->displacement));
+        }
+      } else if (taking.takes && in.sse != x86::SseStep::kMove && in.sse != x86::SseStep::kConversion &&
+                 !TurnsRound(in, into ? *into : FloatRegister{}, source)) {
+        used = true;  // taken in a step of another kind (a conversion to a whole number, a root, a mask)
+      } else if (source.ours && in.sse == x86::SseStep::kMove && !into) {
+        used = true;  // moved into a general register
+      }
+      if (!used) {
+        if (slot && in.WritesMemory() && !(in.sse == x86::SseStep::kMove && source.ours))
+          writtenOver(st, *slot, std::max<uint32_t>(m->bits / 8, 1));
+        StepSse(st.x, in, source);
+        st.machine.Step(code, j, c.callee);
+        settle(st);
+      }
     } else if (!in.x87) {
       // The stack's words it writes are written over, those it pushes too.
       for (int k = 0; k < in.operandCount; ++k)
@@ -212,7 +270,7 @@ UseDetail FollowUse(const RoutineCode& c, size_t i) {
       } else if (mine >= 0 && !moves && !use) {
         used = true;  // taken in a step of another kind (a conversion, a root, a sine)
       } else {
-        StackRegister loaded = inMemory ? LoadedFrom(*m, entryRelative && ArgumentWord(*m, st.machine)) : StackRegister{};
+        FloatRegister loaded = inMemory ? LoadedFrom(*m, entryRelative && ArgumentWord(*m, st.machine)) : FloatRegister{};
         if (in.mnemonic == ZYDIS_MNEMONIC_FLD && ourWord) {
           // The value again when it comes back from a word it was saved in.
           loadedWords.insert({word->second.writer, word->first});

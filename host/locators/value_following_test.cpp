@@ -219,7 +219,7 @@ TEST_F(ValueFollowingTest, ReadsOfOneShapeAreToldApartByWhatTheCodeDoesWithThem)
                           "was not found in the image"))
       << ::testing::PrintToString(LogLines());
   EXPECT_EQ(guest::LocatorText(guest::FloatRead(kTold, 2).For(guest::kMultiplied | guest::kCompared).Of(2)),
-            "x87 float read 2 of routine 0400B000 (of 2), counting only the values multiplied or compared");
+            "float read 2 of routine 0400B000 (of 2), counting only the values multiplied or compared");
   EXPECT_EQ(guest::LocatorText(guest::WordRead(kTold, 1).OtherThan(guest::AddressOf(kGdArgument))),
             "word read 1 of routine 0400B000, not where kGdArgument was found");
 }
@@ -279,14 +279,14 @@ TEST_F(ValueFollowingTest, FactorsKeptInTheFrameForALoopAreToldByWhatTheLoopDoes
   EXPECT_EQ(kGdLoopApart(), 7.625f) << log;
   EXPECT_EQ(kGdLoopNone(), 1.0f);
   EXPECT_TRUE(LogContains("kGdLoopNone stays a stand-in (1): routine 0400D000 refers to the image's read-only data by "
-                          "x87 float read (the values multiplied) (taken with a whole number) beside its use of the "
+                          "float read (the values multiplied) (taken with a whole number) beside its use of the "
                           "number 0x5A 0 times; this locator wants number 1"))
       << log;
   EXPECT_EQ(guest::LocatorText(guest::FloatRead(kLooped, 1).For(guest::kMultiplied).By(guest::kByWholeNumber).TurnedRound()),
-            "x87 float read 1 of routine 0400D000, counting only the values multiplied and taken with a whole number, "
+            "float read 1 of routine 0400D000, counting only the values multiplied and taken with a whole number, "
             "turned round first");
   EXPECT_EQ(guest::LocatorText(guest::FloatRead(kLooped, 2).By(guest::kByFixedWord | guest::kByResult).NotTurned()),
-            "x87 float read 2 of routine 0400D000, counting only the values taken with a float at a fixed address or a "
+            "float read 2 of routine 0400D000, counting only the values taken with a float at a fixed address or a "
             "result worked out, not turned round");
 }
 
@@ -322,13 +322,13 @@ TEST_F(ValueFollowingTest, AScaleHeldOnTheX87StackAcrossALoopIsFollowedToItsUse)
   EXPECT_EQ(kGdHeldFixed(), 4.25f) << log;
   EXPECT_EQ(kGdHeldCounted(), 1.0f);
   EXPECT_TRUE(LogContains("kGdHeldCounted stays a stand-in (1): routine 0400D800 refers to the image's read-only data by "
-                          "x87 float read (the values multiplied) (taken with a whole number) at distinct addresses 2 "
+                          "float read (the values multiplied) (taken with a whole number) at distinct addresses 2 "
                           "times, not 1"))
       << log;
   // Two reads of one address count once where only so the count is the one asked for.
   EXPECT_EQ(kGdHeldEach(), 2.75f) << log;
   EXPECT_EQ(guest::LocatorText(guest::FloatRead(kHeld, 1).OtherThanKnown().OfDistinct(2)),
-            "x87 float read 1 of routine 0400D800 (of 2), not the values declared at their image addresses, counting "
+            "float read 1 of routine 0400D800 (of 2), not the values declared at their image addresses, counting "
             "distinct addresses");
 }
 
@@ -348,11 +348,11 @@ TEST_F(ValueFollowingTest, AFactorIsToldByTheArgumentItMultiplies) {
   EXPECT_EQ(kGdProductFactor(), 6.5f) << log;
   EXPECT_EQ(kGdNeitherFactor(), 1.0f);
   EXPECT_TRUE(LogContains("kGdNeitherFactor stays a stand-in (1): routine 0400E700 refers to the image's read-only data "
-                          "by x87 float read (the values multiplied) 0 times, not 1"))
+                          "by float read (the values multiplied) 0 times, not 1"))
       << log;
   EXPECT_EQ(guest::LocatorText(guest::FloatRead(kHandedScale, 1).By(guest::kByArgument).OtherThan(guest::AddressOf(
                 kGdArgumentFactor)).OtherThan(guest::AddressOf(kGdProductFactor))),
-            "x87 float read 1 of routine 0400E700, counting only the values taken with an argument the routine is "
+            "float read 1 of routine 0400E700, counting only the values taken with an argument the routine is "
             "handed, not where kGdArgumentFactor was found nor where kGdProductFactor was found");
 }
 
@@ -383,7 +383,7 @@ TEST_F(ValueFollowingTest, AValueSavedInTheFrameIsFollowedThroughTheFramePointer
   EXPECT_EQ(kGdFramedScale(), 2.625f) << log;
   EXPECT_EQ(kGdFramedLost(), 1.0f);
   EXPECT_TRUE(LogContains("kGdFramedLost stays a stand-in (1): routine 0400E400 refers to the image's read-only data by "
-                          "x87 float read (the values multiplied) 1 times, not 2"))
+                          "float read (the values multiplied) 1 times, not 2"))
       << log;
 }
 
@@ -433,10 +433,10 @@ TEST_F(ValueFollowingTest, AReadOnEveryWayIsToldFromTheReadsOfEachSideOfATest) {
   EXPECT_EQ(kGdDiscardingFactor(), 1.0625f);
   EXPECT_EQ(kGdFactorAnyWay(), 1.0f);
   EXPECT_TRUE(LogContains("kGdFactorAnyWay stays a stand-in (1): routine 0400F180 refers to the image's read-only "
-                          "data by x87 float read (the values multiplied) "))
+                          "data by float read (the values multiplied) "))
       << ::testing::PrintToString(LogLines());
   EXPECT_EQ(guest::LocatorText(guest::FloatRead(kFactorJoined, 1).For(guest::kMultiplied).OnEveryPath().Of(1)),
-            "x87 float read 1 of routine 0400F180 (of 1), counting only the reads every way through the routine "
+            "float read 1 of routine 0400F180 (of 1), counting only the reads every way through the routine "
             "makes, counting only the values multiplied");
 }
 

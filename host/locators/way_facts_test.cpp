@@ -73,7 +73,7 @@ GUEST_STAND_IN_TEXTS(kRfShared, kBlock, 0x3140, 16, "shared9", "shared12");
 // leaves the word as it is, and the same with a stretch that writes eax and the argument it came from.
 constexpr uint32_t kChainShared = kCode + 0x5700, kChainSharedWritten = kCode + 0x5780;
 constexpr uint32_t kChainTexts = kReadOnly + 0x6800;
-GUEST_STAND_IN_TEXTS(kRfChainShared, kBlock, 0x3200, 16, "kept9", "kept12", "written9", "written12");
+GUEST_STAND_IN_TEXTS(kRfChainShared, kBlock, 0x3300, 16, "kept9", "kept12", "written9", "written12");
 GUEST_LOCATE(kRfChainShared, 0, guest::CallArgument(kChainShared, kCopy, 1, 0).WhereAWordIs(guest::kEqual, 9).Of(1));
 GUEST_LOCATE(kRfChainShared, 1, guest::CallArgument(kChainShared, kCopy, 1, 0).WhereAWordIs(guest::kEqual, 12).Of(1));
 GUEST_LOCATE(kRfChainShared, 2, guest::CallArgument(kChainSharedWritten, kCopy, 1, 0).WhereAWordIs(guest::kEqual, 9));

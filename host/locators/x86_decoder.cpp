@@ -77,6 +77,36 @@ void X87StackMoves(ZydisMnemonic m, uint8_t* pushes, uint8_t* pops) {
   }
 }
 
+bool SseUnit(ZydisISAExt e) {
+  return e == ZYDIS_ISA_EXT_SSE || e == ZYDIS_ISA_EXT_SSE2 || e == ZYDIS_ISA_EXT_SSE3 || e == ZYDIS_ISA_EXT_SSSE3 ||
+         e == ZYDIS_ISA_EXT_SSE4 || e == ZYDIS_ISA_EXT_SSE4A;
+}
+
+// What a step of the SSE units does with its registers' low floats, by its mnemonic.
+SseStep SseStepOf(ZydisMnemonic m, uint8_t xmmWritten, bool readsXmm) {
+  switch (m) {
+    case ZYDIS_MNEMONIC_MOVSS: case ZYDIS_MNEMONIC_MOVSD: case ZYDIS_MNEMONIC_MOVAPS: case ZYDIS_MNEMONIC_MOVUPS:
+    case ZYDIS_MNEMONIC_MOVAPD: case ZYDIS_MNEMONIC_MOVUPD: case ZYDIS_MNEMONIC_MOVD:
+      return SseStep::kMove;
+    case ZYDIS_MNEMONIC_ADDSS: case ZYDIS_MNEMONIC_SUBSS: case ZYDIS_MNEMONIC_MULSS: case ZYDIS_MNEMONIC_DIVSS:
+    case ZYDIS_MNEMONIC_MINSS: case ZYDIS_MNEMONIC_MAXSS: case ZYDIS_MNEMONIC_ADDSD: case ZYDIS_MNEMONIC_SUBSD:
+    case ZYDIS_MNEMONIC_MULSD: case ZYDIS_MNEMONIC_DIVSD: case ZYDIS_MNEMONIC_MINSD: case ZYDIS_MNEMONIC_MAXSD:
+      return SseStep::kArithmetic;
+    case ZYDIS_MNEMONIC_COMISS: case ZYDIS_MNEMONIC_UCOMISS: case ZYDIS_MNEMONIC_COMISD: case ZYDIS_MNEMONIC_UCOMISD:
+      return SseStep::kCompare;
+    case ZYDIS_MNEMONIC_CMPSS: case ZYDIS_MNEMONIC_CMPSD: return SseStep::kMask;
+    case ZYDIS_MNEMONIC_CVTSS2SD: case ZYDIS_MNEMONIC_CVTSD2SS: return SseStep::kConversion;
+    case ZYDIS_MNEMONIC_CVTSI2SS: case ZYDIS_MNEMONIC_CVTSI2SD: return SseStep::kFromWhole;
+    case ZYDIS_MNEMONIC_CVTTSS2SI: case ZYDIS_MNEMONIC_CVTSS2SI: case ZYDIS_MNEMONIC_CVTTSD2SI:
+    case ZYDIS_MNEMONIC_CVTSD2SI:
+      return SseStep::kToWhole;
+    case ZYDIS_MNEMONIC_XORPS: case ZYDIS_MNEMONIC_ANDPS: case ZYDIS_MNEMONIC_ANDNPS: case ZYDIS_MNEMONIC_ORPS:
+    case ZYDIS_MNEMONIC_XORPD: case ZYDIS_MNEMONIC_ANDPD: case ZYDIS_MNEMONIC_ANDNPD: case ZYDIS_MNEMONIC_ORPD:
+      return SseStep::kBitwise;
+    default: return xmmWritten || readsXmm ? SseStep::kOther : SseStep::kNone;
+  }
+}
+
 Flow FlowOf(const ZydisDecodedInstruction& zi, const Instruction& in, bool relative) {
   switch (zi.mnemonic) {
     case ZYDIS_MNEMONIC_INT3: case ZYDIS_MNEMONIC_HLT: case ZYDIS_MNEMONIC_UD0: case ZYDIS_MNEMONIC_UD1:
@@ -107,6 +137,32 @@ bool Instruction::HasAbsoluteOperand() const {
 bool Instruction::HasTableOperand() const {
   const Operand* m = Memory();
   return m && !addressSize16 && m->base == kNoRegister && m->index != kNoRegister;
+}
+
+bool Instruction::ExclusiveOr() const { return mnemonic == ZYDIS_MNEMONIC_XORPS || mnemonic == ZYDIS_MNEMONIC_XORPD; }
+
+bool Instruction::ClearsItself() const {
+  const Operand* a = Shown(0);
+  const Operand* b = Shown(1);
+  return ExclusiveOr() && a && b && a->kind == Operand::Kind::kXmm && b->kind == Operand::Kind::kXmm && a->reg == b->reg;
+}
+
+bool Instruction::TakesDestination() const {
+  const Operand* a = Shown(0);
+  if (!a || a->kind != Operand::Kind::kXmm) return false;
+  switch (sse) {
+    case SseStep::kArithmetic:
+    case SseStep::kCompare:
+    case SseStep::kMask: return true;
+    case SseStep::kBitwise: return !ClearsItself();
+    case SseStep::kOther:
+      switch (mnemonic) {
+        case ZYDIS_MNEMONIC_SQRTSS: case ZYDIS_MNEMONIC_SQRTSD: case ZYDIS_MNEMONIC_RCPSS: case ZYDIS_MNEMONIC_RSQRTSS:
+          return false;
+        default: return a->Reads();
+      }
+    default: return false;
+  }
 }
 
 const Operand* Instruction::Memory() const {
@@ -191,6 +247,11 @@ bool Decode(const uint8_t* bytes, size_t available, uint32_t address, Instructio
           o.reg = uint8_t(ZydisRegisterGetId(z.reg.value));
           if (o.Reads()) in.x87Read |= uint8_t(1u << o.reg);
           if (o.Writes()) in.x87Written |= uint8_t(1u << o.reg);
+        } else if (ZydisRegisterGetClass(z.reg.value) == ZYDIS_REGCLASS_XMM) {
+          o.kind = Operand::Kind::kXmm;
+          o.reg = uint8_t(ZydisRegisterGetId(z.reg.value) & 7);
+          if (o.Reads()) in.xmmRead |= uint8_t(1u << o.reg);
+          if (o.Writes()) in.xmmWritten |= uint8_t(1u << o.reg);
         } else {
           o.kind = Operand::Kind::kOtherRegister;
         }
@@ -217,9 +278,19 @@ bool Decode(const uint8_t* bytes, size_t available, uint32_t address, Instructio
     }
   }
   if (in.x87) X87StackMoves(zi.mnemonic, &in.x87Pushes, &in.x87Pops);
+  if (SseUnit(zi.meta.isa_ext)) in.sse = SseStepOf(zi.mnemonic, in.xmmWritten, in.xmmRead != 0);
   in.flow = FlowOf(zi, in, relative);
   // A relative branch of a 16-bit operand size cuts eip to 16 bits.
   return !(relative && zi.operand_width == 16);
+}
+
+// The register a read of a byte of a table at a fixed address goes through ([table + r], written with
+// r as its base or as its index unscaled), or kNoRegister.
+uint8_t ByteTableRegister(const Operand& m, uint8_t displacementSize) {
+  if (m.kind != Operand::Kind::kMemory || m.bits != 8 || m.segmentOverride || displacementSize != 4) return kNoRegister;
+  if (m.base == kNoRegister && m.index != kNoRegister && m.scale == 1) return m.index;
+  if (m.base != kNoRegister && m.base != kEsp && m.base != kEbp && m.index == kNoRegister) return m.base;
+  return kNoRegister;
 }
 
 namespace {
@@ -257,11 +328,51 @@ bool TableRead(const Operand* m, JumpTable* t) {
   return true;
 }
 
+// The bound the code before `from` puts on register r: the jump above (or above or equal) that
+// leaves the path before it, after the compare of r with a number that sets its flags (n + 1 values
+// for ja, n for jae), or an and of r with a mask of low bits (m + 1); 0 when there is none (r written
+// between them, or another step setting the flags). `steps` counts the instructions looked back over.
+uint32_t BoundBefore(const Decoded& seen, const Instruction* from, uint8_t r, int* steps) {
+  constexpr int kLookBack = 12;
+  bool aboveEqual = false, branch = false;
+  for (const Instruction* b = from; (b = FallingInto(seen, b->address)) && ++*steps <= kLookBack;) {
+    if (!branch) {
+      if (b->mnemonic == ZYDIS_MNEMONIC_JNBE || b->mnemonic == ZYDIS_MNEMONIC_JNB) {
+        branch = true;
+        aboveEqual = b->mnemonic == ZYDIS_MNEMONIC_JNB;
+        continue;
+      }
+      if (b->mnemonic == ZYDIS_MNEMONIC_AND) {
+        const Operand* a = b->Shown(0);
+        const Operand* mask = b->Shown(1);
+        if (a && mask && a->kind == Operand::Kind::kGeneral && a->reg == r && a->bits == 32 &&
+            mask->kind == Operand::Kind::kImmediate && mask->immediate < kMaxCases && (mask->immediate & (mask->immediate + 1)) == 0)
+          return mask->immediate + 1;
+        return 0;
+      }
+      if (b->Writes(r) || b->flow != Flow::kNext) return 0;
+      continue;
+    }
+    if (b->mnemonic == ZYDIS_MNEMONIC_CMP) {
+      const Operand* a = b->Shown(0);
+      const Operand* n = b->Shown(1);
+      if (a && n && a->kind == Operand::Kind::kGeneral && a->reg == r && a->bits == 32 &&
+          n->kind == Operand::Kind::kImmediate && n->immediate < kMaxCases)
+        return aboveEqual ? n->immediate : n->immediate + 1;
+      return 0;
+    }
+    // Anything else that sets the flags between the compare and the jump leaves it unbounded.
+    if (b->Writes(r) || b->flow != Flow::kNext || b->mnemonic != ZYDIS_MNEMONIC_MOV) return 0;
+  }
+  return 0;
+}
+
 // The jump table an indirect jump goes through (jmp [table + index * 4], or jmp reg after
 // mov reg, [table + index * 4] in the code that falls into it), with the bound the code before
-// it puts on the index: cmp index, n followed by ja (n + 1 entries) or jae (n), or and index, m
-// (m + 1 entries, for a mask of low bits).
-bool JumpTableOf(const Decoded& seen, const Instruction& jump, JumpTable* t) {
+// it puts on the index (BoundBefore). An index loaded from a table of bytes just before
+// (movzx index, byte [bytes + code]: a switch whose values select their cases through a byte each)
+// is bounded by the greatest byte of that table's entries the code's own bound admits.
+bool JumpTableOf(const Decoded& seen, const Instruction& jump, JumpTable* t, const WalkLimits& limits) {
   constexpr int kLookBack = 12;
   const Instruction* in = &jump;
   int steps = 0;
@@ -280,38 +391,40 @@ bool JumpTableOf(const Decoded& seen, const Instruction& jump, JumpTable* t) {
       break;
     }
   }
-  // The bound: the jump above (or above or equal) that leaves the path before it, after the
-  // compare of the index that sets its flags; the index written between them leaves it unbounded.
-  bool aboveEqual = false, branch = false;
-  for (const Instruction* b = in; (b = FallingInto(seen, b->address)) && ++steps <= kLookBack;) {
-    if (!branch) {
-      if (b->mnemonic == ZYDIS_MNEMONIC_JNBE || b->mnemonic == ZYDIS_MNEMONIC_JNB) {
-        branch = true;
-        aboveEqual = b->mnemonic == ZYDIS_MNEMONIC_JNB;
-        continue;
-      }
-      if (b->mnemonic == ZYDIS_MNEMONIC_AND) {
-        const Operand* a = b->Shown(0);
-        const Operand* mask = b->Shown(1);
-        if (a && mask && a->kind == Operand::Kind::kGeneral && a->reg == t->index && a->bits == 32 &&
-            mask->kind == Operand::Kind::kImmediate && mask->immediate < kMaxCases && (mask->immediate & (mask->immediate + 1)) == 0)
-          t->entries = mask->immediate + 1;
-        return true;
-      }
-      if (b->Writes(t->index) || b->flow != Flow::kNext) return true;
+  // The index read from a byte table in the code that falls into the read, perhaps through a copy
+  // or a widening of the byte read (movzx index, al).
+  const Instruction* load = in;
+  uint8_t r = t->index;
+  for (int k = steps; (load = FallingInto(seen, load->address)) && ++k <= kLookBack;) {
+    if (!load->Writes(r)) {
+      if (load->flow != Flow::kNext && load->flow != Flow::kConditional) break;
       continue;
     }
-    if (b->mnemonic == ZYDIS_MNEMONIC_CMP) {
-      const Operand* a = b->Shown(0);
-      const Operand* n = b->Shown(1);
-      if (a && n && a->kind == Operand::Kind::kGeneral && a->reg == t->index && a->bits == 32 &&
-          n->kind == Operand::Kind::kImmediate && n->immediate < kMaxCases)
-        t->entries = aboveEqual ? n->immediate : n->immediate + 1;
-      return true;
+    const Operand* to = load->Shown(0);
+    const Operand* from = load->Shown(1);
+    if (!to || to->kind != Operand::Kind::kGeneral || to->reg != r || to->bits != 32 || !from) break;
+    if (from->kind == Operand::Kind::kGeneral && !from->highByte &&
+        ((load->mnemonic == ZYDIS_MNEMONIC_MOVZX && from->bits == 8) || (load->mnemonic == ZYDIS_MNEMONIC_MOV && from->bits == 32))) {
+      r = from->reg;
+      continue;
     }
-    // Anything else that sets the flags between the compare and the jump leaves it unbounded.
-    if (b->Writes(t->index) || b->flow != Flow::kNext || b->mnemonic != ZYDIS_MNEMONIC_MOV) return true;
+    const Operand* m = load->Memory();
+    const uint8_t code = m ? ByteTableRegister(*m, load->displacementSize) : uint8_t(kNoRegister);
+    if (load->mnemonic != ZYDIS_MNEMONIC_MOVZX || code == kNoRegister) break;
+    int codeSteps = k;
+    const uint32_t values = BoundBefore(seen, load, code, &codeSteps);
+    const uint32_t bytes = uint32_t(m->displacement);
+    uint8_t most = 0;
+    bool read = values > 0 && limits.constantAt && limits.constantAt(bytes) && limits.constantAt(bytes + values - 1);
+    for (uint32_t v = 0; read && v < values; ++v) {
+      uint8_t b = 0;
+      read = limits.read && limits.read(&b, bytes + v, 1);
+      most = std::max(most, b);
+    }
+    if (read) t->entries = uint32_t(most) + 1;
+    return true;
   }
+  t->entries = BoundBefore(seen, in, t->index, &steps);
   return true;
 }
 
@@ -378,7 +491,7 @@ Walk WalkRoutine(uint32_t entry, const WalkLimits& limits) {
         if (inRoutine(in.target) && !seen.at.count(in.target)) pending.push_back(in.target);
       }
       JumpTable table;
-      if (in.flow == Flow::kIndirectJump && limits.constantAt && JumpTableOf(seen, in, &table)) {
+      if (in.flow == Flow::kIndirectJump && limits.constantAt && JumpTableOf(seen, in, &table, limits)) {
         std::vector<uint32_t> cases;
         const uint32_t most = table.entries ? table.entries : kMaxCases;
         for (uint32_t k = 0; k < most; ++k) {
@@ -401,7 +514,13 @@ Walk WalkRoutine(uint32_t entry, const WalkLimits& limits) {
           in.flow == Flow::kStop)
         break;
       const uint32_t next = at + in.length;
-      if (!inRoutine(next)) break;  // ran into the next routine, or out of the code
+      if (!inCode(next) || next - entry >= limits.span) {
+        // The path goes on where the walk does not read: the routine is longer than it can tell.
+        if (!failed) w.cut = inCode(next);
+        fail(next);
+        break;
+      }
+      if (!inRoutine(next)) break;  // ran into the next routine
       at = next;
     }
   }

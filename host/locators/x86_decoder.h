@@ -2,7 +2,7 @@
 // A decoder of the guest's 32-bit x86 instructions, for reading the player's image: the
 // lengths and fields of one instruction (prefixes, opcode, ModRM, SIB, displacement,
 // immediate), where control goes after it, and what it reads and writes (its registers, the
-// x87 stack, memory), and a walk over one routine's code.
+// x87 stack, the SSE registers, memory), and a walk over one routine's code.
 //
 // Used where the program takes values from the image's code rather than from its own tables:
 // the effect templates' initialisers and the locators of the title's data (locator.h). The
@@ -42,7 +42,8 @@ struct Operand {
     kNone,
     kGeneral,        // a general register (or a part of it): `reg` is the 32-bit register holding it
     kX87,            // ST(i): `reg` is i
-    kOtherRegister,  // a segment, SSE, MMX, flags, control or system register
+    kXmm,            // an SSE register, XMMi: `reg` is i
+    kOtherRegister,  // a segment, MMX, flags, control or system register
     kMemory,         // a memory operand the instruction reads or writes
     kAddress,        // a memory operand's address only (lea)
     kImmediate,
@@ -72,6 +73,22 @@ struct Operand {
 
 inline constexpr int kMaxOperands = 10;
 
+// What a step of the SSE units does with the float in the low part of its registers (the decoder's
+// own operands say that cvtsi2ss reads its destination, which keeps its upper floats, not that the
+// low one is replaced). The scalar steps' double forms (SSE2) are of the same kind.
+enum class SseStep : uint8_t {
+  kNone,        // no step of the SSE units, or one that writes none of their registers (ldmxcsr)
+  kMove,        // movss, movsd, movaps, movups, movapd, movupd, movd: a copy, a load or a store
+  kArithmetic,  // addss, subss, mulss, divss, minss, maxss: the destination combined with the source
+  kCompare,     // comiss, ucomiss: the flags from both, no register written
+  kMask,        // cmpss: the destination becomes the mask of a compare of both
+  kConversion,  // cvtss2sd, cvtsd2ss: the destination is the source in the other width, the same value
+  kFromWhole,   // cvtsi2ss, cvtsi2sd: the destination is a whole number converted
+  kToWhole,     // cvttss2si, cvtss2si and their double forms: a general register gets the value as a whole number
+  kBitwise,     // xorps, andps, andnps, orps and their double forms: the destination combined bit by bit
+  kOther,       // any other step that writes an SSE register (a root, a reciprocal, a shuffle)
+};
+
 struct Instruction {
   uint32_t address = 0;
   uint8_t length = 0;
@@ -96,6 +113,7 @@ struct Instruction {
 
   uint16_t mnemonic = 0;  // the decoder's ZydisMnemonic (<Zydis/Mnemonic.h> names them); 0: none
   bool x87 = false;  // an instruction of the x87 unit (its conditional moves included)
+  SseStep sse = SseStep::kNone;  // what an instruction of the SSE units does with their registers' low floats
   bool conditionalMove = false;  // cmov, fcmov
   bool writesFlags = false;      // sets, clears or leaves undefined any of eflags' status flags
   // Every operand, those the instruction implies included (a push's stack pointer and stack
@@ -110,6 +128,9 @@ struct Instruction {
   uint8_t generalRead = 0, generalWritten = 0;
   uint8_t x87Read = 0, x87Written = 0;
   uint8_t x87Pushes = 0, x87Pops = 0;
+  // The SSE registers it names that it reads and writes (bit i for XMMi), as the decoder's operands
+  // give them.
+  uint8_t xmmRead = 0, xmmWritten = 0;
 
   uint8_t Mod() const { return modrm >> 6; }
   uint8_t Reg() const { return (modrm >> 3) & 7; }
@@ -126,6 +147,16 @@ struct Instruction {
 
   bool Reads(uint8_t r) const { return r < 8 && (generalRead >> r & 1); }
   bool Writes(uint8_t r) const { return r < 8 && (generalWritten >> r & 1); }
+  // Whether a step of the SSE units takes the low float its first register holds: an arithmetic
+  // step, a compare (into the flags or a mask), a bitwise step (not an exclusive or of a register with
+  // itself, which clears it) or a shuffle; not a move, a conversion, a whole number converted, or a
+  // root or reciprocal of its source, which only write it (by the mnemonic: decoders differ on
+  // whether such a step reads a register whose upper floats it keeps).
+  bool TakesDestination() const;
+  // An exclusive or of the SSE units (xorps, xorpd), which turns a float round with a sign mask; and
+  // one of a register with itself, which clears it.
+  bool ExclusiveOr() const;
+  bool ClearsItself() const;
   // The memory operand written in the instruction (its ModRM or moffs operand), or null.
   const Operand* Memory() const;
   // The operand written in the instruction at position n (0: the first), or null.
@@ -141,7 +172,9 @@ struct Instruction {
 bool Decode(const uint8_t* bytes, size_t available, uint32_t address, Instruction* out);
 
 // A walk over a routine's code: from its entry, following jumps and conditional jumps inside
-// the routine and the instruction after each call, up to each return, indirect jump or stop.
+// the routine and the instruction after each call, up to each return, indirect jump or stop. A
+// path that runs on past the span the walk reads (or past the end of the title's code) is cut
+// there: what the routine does further on is not known, so the walk is incomplete.
 // An indirect jump through a table of the image's constants ([table + index * 4], or a
 // register loaded from one) whose entries lie inside the routine (a switch's cases) goes on at
 // each of them: as many as the bounds check before the jump admits (cmp index, n, then a jump
@@ -171,12 +204,18 @@ struct Walk {
   bool complete = false;                  // every path ended in a return, jump out or stop
   bool tooLong = false;                   // it stopped at maxInstructions
   bool zeroFilled = false;                // a path met kZeroRun zero bytes (at failedAt)
+  bool cut = false;                       // a path ran on past the span (to failedAt)
   uint32_t failedAt = 0;                  // where a path met bytes that are no instruction
   // The cases of each indirect jump that went through a jump table, by the jump's address: the
   // table's entries in its order, each once.
   std::map<uint32_t, std::vector<uint32_t>> cases;
 };
 Walk WalkRoutine(uint32_t entry, const WalkLimits& limits);
+
+// The register a read of a byte of a table at a fixed address goes through ([table + r], written with
+// r as its base or as its index unscaled, and a 32-bit displacement), or kNoRegister: a switch whose
+// values select their cases through a byte each reads its byte table so.
+uint8_t ByteTableRegister(const Operand& memory, uint8_t displacementSize);
 
 // Where the code of the routine at `entry` lies: the entry itself, or, when the instruction there is
 // a plain jump (jmp rel8 or rel32) to the title's code outside the routine's span that is no other

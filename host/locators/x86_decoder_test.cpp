@@ -201,6 +201,77 @@ TEST(X86Decoder, TheX87StacksRegistersAndMovesAreToldForEachStep) {
   }
 }
 
+// What each step of the SSE units does with its registers' low floats, and the registers it names:
+// a conversion from a whole number replaces the low float its destination held (the decoder's own
+// operand says it reads it), as a root of its source does, a compare writes no register, an exclusive
+// or of a register with itself clears it, a step of the x87 unit or of the general registers is none
+// of theirs.
+TEST(X86Decoder, TheSseStepsAndTheirRegistersAreToldForEachStep) {
+  using x86::SseStep;
+  constexpr uint8_t x0 = 1, x1 = 2, x2 = 4, x3 = 8, x5 = 32, x7 = 128;
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    SseStep step;
+    uint8_t read, written;
+    bool takesDestination;
+  };
+  const Case cases[] = {
+      {"movss xmm1, [abs32]", {0xF3, 0x0F, 0x10, 0x0D, 0x44, 0x33, 0x22, 0x11}, SseStep::kMove, 0, x1, false},
+      {"movss xmm7, xmm2", {0xF3, 0x0F, 0x10, 0xFA}, SseStep::kMove, x2, x7, false},
+      {"movss [esp+4], xmm5", {0xF3, 0x0F, 0x11, 0x6C, 0x24, 0x04}, SseStep::kMove, x5, 0, false},
+      {"movaps xmm3, xmm0", {0x0F, 0x28, 0xD8}, SseStep::kMove, x0, x3, false},
+      {"mulss xmm0, xmm3", {0xF3, 0x0F, 0x59, 0xC3}, SseStep::kArithmetic, x0 | x3, x0, true},
+      {"subss xmm2, [abs32]", {0xF3, 0x0F, 0x5C, 0x15, 0x44, 0x33, 0x22, 0x11}, SseStep::kArithmetic, x2, x2, true},
+      {"maxss xmm1, xmm0", {0xF3, 0x0F, 0x5F, 0xC8}, SseStep::kArithmetic, x0 | x1, x1, true},
+      {"comiss xmm0, [abs32]", {0x0F, 0x2F, 0x05, 0x44, 0x33, 0x22, 0x11}, SseStep::kCompare, x0, 0, true},
+      {"ucomiss xmm1, xmm2", {0x0F, 0x2E, 0xCA}, SseStep::kCompare, x1 | x2, 0, true},
+      {"cmpnless xmm1, xmm0", {0xF3, 0x0F, 0xC2, 0xC8, 0x06}, SseStep::kMask, x0 | x1, x1, true},
+      {"cvtss2sd xmm2, [abs32]", {0xF3, 0x0F, 0x5A, 0x15, 0x44, 0x33, 0x22, 0x11}, SseStep::kConversion, 0, x2, false},
+      {"cvtsd2ss xmm0, xmm1", {0xF2, 0x0F, 0x5A, 0xC1}, SseStep::kConversion, x1, x0, false},
+      {"cvtsi2ss xmm0, eax", {0xF3, 0x0F, 0x2A, 0xC0}, SseStep::kFromWhole, x0, x0, false},
+      {"cvttss2si eax, xmm1", {0xF3, 0x0F, 0x2C, 0xC1}, SseStep::kToWhole, x1, 0, false},
+      {"xorps xmm3, xmm2", {0x0F, 0x57, 0xDA}, SseStep::kBitwise, x2 | x3, x3, true},
+      {"xorps xmm5, xmm5", {0x0F, 0x57, 0xED}, SseStep::kBitwise, x5, x5, false},
+      {"andps xmm0, [abs32]", {0x0F, 0x54, 0x05, 0x44, 0x33, 0x22, 0x11}, SseStep::kBitwise, x0, x0, true},
+      {"unpcklps xmm0, xmm1", {0x0F, 0x14, 0xC1}, SseStep::kOther, x0 | x1, x0, true},
+      {"ldmxcsr [esp]", {0x0F, 0xAE, 0x14, 0x24}, SseStep::kNone, 0, 0, false},
+      {"fld dword [abs32]", {0xD9, 0x05, 0x44, 0x33, 0x22, 0x11}, SseStep::kNone, 0, 0, false},
+      {"movsd (the string move)", {0xA5}, SseStep::kNone, 0, 0, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Instruction in;
+    ASSERT_TRUE(x86::Decode(k.bytes.data(), k.bytes.size(), 0x20000, &in));
+    EXPECT_EQ(in.length, k.bytes.size());
+    EXPECT_EQ(in.sse, k.step);
+    EXPECT_EQ(in.xmmRead, k.read);
+    EXPECT_EQ(in.xmmWritten, k.written);
+    EXPECT_EQ(in.TakesDestination(), k.takesDestination);
+    EXPECT_EQ(in.ClearsItself(), (k.bytes == std::vector<uint8_t>{0x0F, 0x57, 0xED}));
+  }
+  // A root of its source only writes its destination, whether or not the decoder says it reads the
+  // upper floats it keeps.
+  Instruction root;
+  const uint8_t sqrt[] = {0xF3, 0x0F, 0x51, 0xC1};  // sqrtss xmm0, xmm1
+  ASSERT_TRUE(x86::Decode(sqrt, sizeof sqrt, 0x20000, &root));
+  EXPECT_EQ(root.sse, SseStep::kOther);
+  EXPECT_EQ(root.xmmWritten, x0);
+  EXPECT_TRUE(root.xmmRead & x1);
+  EXPECT_FALSE(root.TakesDestination());
+  // The registers are operands of their own, numbered; a memory operand's float is its 32 bits.
+  Instruction in;
+  const uint8_t store[] = {0xF3, 0x0F, 0x11, 0x6C, 0x24, 0x04};  // movss [esp+4], xmm5
+  ASSERT_TRUE(x86::Decode(store, sizeof store, 0x20000, &in));
+  ASSERT_NE(in.Shown(1), nullptr);
+  EXPECT_EQ(in.Shown(1)->kind, x86::Operand::Kind::kXmm);
+  EXPECT_EQ(in.Shown(1)->reg, 5);
+  ASSERT_NE(in.Memory(), nullptr);
+  EXPECT_TRUE(in.Memory()->Writes());
+  EXPECT_TRUE(in.Memory()->floating);
+  EXPECT_EQ(in.Memory()->bits, 32);
+}
+
 class X86WalkTest : public testing_guest::GuestTest {
  protected:
   static constexpr uint32_t kCode = 0x04000000, kConstants = 0x04100000;
@@ -257,6 +328,39 @@ TEST_F(X86WalkTest, BytesThatAreNoInstructionOnAPathLeaveTheWalkIncomplete) {
   EXPECT_TRUE(x86::WalkRoutine(kCode - 1, Limits()).instructions.empty());
 }
 
+
+// A path that runs on past the span the walk reads is cut there, and the walk is incomplete (the
+// routine goes on where the walk does not look), as is one that runs off the end of the title's
+// code; a path that returns at the span's last byte is whole.
+TEST_F(X86WalkTest, APathRunningPastTheSpanIsCutAndTheWalkIncomplete) {
+  constexpr uint32_t kSpan = 0x40;
+  x86::WalkLimits limits = Limits();
+  limits.span = kSpan;
+  // +0 fld [a]; +6 jmp +0x38; +38 fld [b]; +3E nop; +3F nop; +40 fld [c]; +46 ret
+  const uint32_t entry = kCode + 0x800;
+  PlantBytes(entry, {0xD9, 0x05, 0x10, 0x00, 0x10, 0x04, 0xEB, 0x30});
+  PlantBytes(entry + 0x38, {0xD9, 0x05, 0x14, 0x00, 0x10, 0x04, 0x90, 0x90, 0xD9, 0x05, 0x18, 0x00, 0x10, 0x04, 0xC3});
+  x86::Walk w = x86::WalkRoutine(entry, limits);
+  EXPECT_FALSE(w.complete);
+  EXPECT_TRUE(w.cut);
+  EXPECT_FALSE(w.zeroFilled);
+  EXPECT_FALSE(w.tooLong);
+  EXPECT_EQ(w.failedAt, entry + kSpan);
+  EXPECT_THAT(Addresses(w), ::testing::ElementsAre(0x800u, 0x806u, 0x838u, 0x83Eu, 0x83Fu));
+  // Its return at the span's last byte: whole.
+  PlantBytes(entry + 0x3F, {0xC3});
+  w = x86::WalkRoutine(entry, limits);
+  EXPECT_TRUE(w.complete);
+  EXPECT_FALSE(w.cut);
+  EXPECT_THAT(Addresses(w), ::testing::ElementsAre(0x800u, 0x806u, 0x838u, 0x83Eu, 0x83Fu));
+  // A path off the end of the title's code: incomplete where the code ends, not cut.
+  const uint32_t last = kCode + 0x10000 - 4;
+  PlantBytes(last, {0x90, 0x90, 0x90, 0x90});
+  w = x86::WalkRoutine(last, Limits());
+  EXPECT_FALSE(w.complete);
+  EXPECT_FALSE(w.cut);
+  EXPECT_EQ(w.failedAt, kCode + 0x10000);
+}
 
 // A run of zero bytes where a path goes on is no code: a routine the image does not hold fails at its
 // entry, and one whose path runs into such a run fails there, at once and not at maxInstructions.

@@ -62,11 +62,12 @@ GUEST_LOCATE(kGdStored, 0, guest::StoredAddress(kReferring, 1));
 GUEST_STAND_IN_VALUE(float, kGdScale, kBlock, 0x1050, 1.0f);
 GUEST_LOCATE(kGdScale, 0, guest::FloatRead(kReferring, 2).Within(0.0, 10.0));
 GUEST_STAND_IN_VALUE(float, kGdFirstFromLast, kBlock, 0x1710, 1.0f);
-GUEST_LOCATE(kGdFirstFromLast, 0, guest::FloatRead(kReferring, 2).FromLast().Within(0.0, 10.0));
+GUEST_LOCATE(kGdFirstFromLast, 0, guest::FloatRead(kReferring, 3).FromLast().Within(0.0, 10.0));
 GUEST_STAND_IN_VALUE(double, kGdDouble, kBlock, 0x1058, 1.0);
 GUEST_LOCATE(kGdDouble, 0, guest::DoubleRead(kReferring, 1));
 GUEST_STAND_IN_VALUE(float, kGdSse, kBlock, 0x1060, 1.0f);
-GUEST_LOCATE(kGdSse, 0, guest::SseFloatRead(kReferring, 1).Within(0.0, 10.0));
+// A float read by a step of the SSE units counts among the float reads, in code order.
+GUEST_LOCATE(kGdSse, 0, guest::FloatRead(kReferring, 3).Within(0.0, 10.0));
 GUEST_STAND_IN_VALUE(int32_t, kGdWord, kBlock, 0x1064, 5);
 GUEST_LOCATE(kGdWord, 0, guest::WordRead(kReferring, 1).Within(-100.0, 100.0));
 GUEST_STAND_IN_VALUE(GameDataTable, kGdTable, kBlock, 0x1068, (GameDataTable{{1, 2, 3, 4}}));
@@ -266,9 +267,9 @@ TEST_F(GameDataTest, EachKindOfReferenceFindsItsValueInTheRoutinesCode) {
   EXPECT_EQ(Text(kGdMoved), "gamemoved");
   EXPECT_EQ(Text(kGdStored), "gamestored");
   EXPECT_EQ(kGdScale(), 2.5f);  // the second float read: the multiplication's
-  EXPECT_EQ(kGdFirstFromLast(), 9.5f);  // the second from the last of the two: the first
+  EXPECT_EQ(kGdFirstFromLast(), 9.5f);  // the third from the last of the three: the first
   EXPECT_EQ(kGdDouble(), 0.125);
-  EXPECT_EQ(kGdSse(), 7.0f);
+  EXPECT_EQ(kGdSse(), 7.0f);  // the third, read by movss
   EXPECT_EQ(kGdWord(), -42);
   const GameDataTable table = kGdTable();
   EXPECT_THAT(table.cells, ::testing::ElementsAre(0x11, 0x22, 0x33, 0x44));

@@ -130,10 +130,12 @@ bool IsPeek(const std::string& line) {
   return line.starts_with("TEST_PEEK ") || line.starts_with("TEST_PEEK_TEXT ");
 }
 
-void ActOnControlLine(DiagnosticState& s, const std::string& line) {
+// Acts on a control line or a peek; false for any other line (a pad command, or a line that
+// names nothing, which presses nothing).
+bool ActOnControlLine(DiagnosticState& s, const std::string& line) {
   const bool testInput = std::getenv("HVN_TEST_INPUT") != nullptr;
   if (IsPeek(line)) {
-    if (!testInput) return;
+    if (!testInput) return true;
     const std::vector<std::string> words = Words(line);
     if (words[0] == "TEST_PEEK") LogWords(words);
     else LogText(words);
@@ -155,7 +157,10 @@ void ActOnControlLine(DiagnosticState& s, const std::string& line) {
     s.hold = true;
   } else if (line == "CHEAT_RELEASE") {
     s.hold = false;
+  } else {
+    return false;
   }
+  return true;
 }
 
 void Press(const std::string& command, input::PadState& pad) {
@@ -200,11 +205,13 @@ void DiagnosticPad(int slot, input::PadState& pad) {
   if (std::optional<std::string> line = ReadFirstLine(path)) {
     std::ofstream(path, std::ios::binary | std::ios::trunc);  // leaves the file empty
     log::Print(log::kInfo, "HVN diagnostic pad: %s", line->c_str());
-    ActOnControlLine(s, *line);
-    // Whatever the line, it is the command now: a control line or a peek presses nothing, and so
-    // ends a press in progress.
-    s.command = *line;
-    s.deadline = now + kPressTime;
+    // A control line or a peek leaves a press in progress as it is, so that a test can read what
+    // the press does while it lasts; any other line is the command now, and one that names no
+    // command ends the press.
+    if (!ActOnControlLine(s, *line)) {
+      s.command = *line;
+      s.deadline = now + kPressTime;
+    }
   }
   if (s.diagnostic) {
     pad = input::PadState{};

@@ -2,9 +2,9 @@
 // The diagnostic pad: for automated tests, player 1's pad is driven by a command file named
 // by HVN_PAD_COMMAND_FILE. Each poll of player 1 consumes one line of the file (and empties
 // it); a pad command is pressed for 150 ms, control lines switch between scripted and live
-// input, force a button layout, hold both triggers or ask for a frame capture. Every line read
-// becomes the current command, so any line, a control line or a peek too, ends a press in
-// progress.
+// input, force a button layout, hold both triggers or ask for a frame capture. A control line
+// or a peek leaves a press in progress as it is; any other line becomes the current command, so
+// a pad command starts its press anew and a line that names no command ends it.
 //
 // With HVN_TEST_INPUT set as well, a test can read guest memory through the log: the line
 // "TEST_PEEK A1 A2 ..." (hexadecimal addresses) logs "HVN guest word A = W" for each 32-bit word,

@@ -245,24 +245,47 @@ TEST_F(DiagnosticPadTest, ATextPeekLogsTheStringBoundedAndEscaped) {
   EXPECT_FALSE(LogContains(std::string(kMaxPeekText + 1, 'k')));
 }
 
-// Every line read is the current command: one that presses nothing ends the press before it,
-// a peek too, with test input or without.
-TEST_F(DiagnosticPadTest, EveryLineIsTheCommandAndEndsAPressInProgress) {
-  const char* lines[] = {"CAPTURE",          "INPUT_DIAGNOSTIC",  "CHEAT_HOLD",          "CHEAT_RELEASE",
-                         "TEST_LAYOUT_PS",   "TEST_LAYOUT_AUTO",  "TEST_PEEK 80000000",  "TEST_PEEK_TEXT 80000000",
-                         "NOT_A_COMMAND",    ""};
+// A control line or a peek, with test input or without, leaves a press in progress on for the
+// rest of its time, which it does not lengthen; a line that names no command, or an empty one,
+// ends it.
+TEST_F(DiagnosticPadTest, ControlLinesAndPeeksLeaveAPressInProgress) {
+  struct Case {
+    const char* line;
+    bool ends;
+  };
+  const Case cases[] = {{"CAPTURE", false},          {"INPUT_DIAGNOSTIC", false},        {"CHEAT_HOLD", false},
+                        {"CHEAT_RELEASE", false},    {"TEST_LAYOUT_PS", false},          {"TEST_LAYOUT_AUTO", false},
+                        {"TEST_PEEK 80000000", false}, {"TEST_PEEK_TEXT 80000000", false}, {"NOT_A_COMMAND", true},
+                        {"", true}};
   for (const bool testInput : {false, true}) {
     if (testInput) title_test::SetEnv("HVN_TEST_INPUT", "1");
-    for (const char* line : lines) {
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::string(k.line) + (testInput ? ", test input" : ""));
       Write("MOVE_RIGHT\n");
+      const auto pressed = std::chrono::steady_clock::now();
       ASSERT_EQ(Run().thumb_lx, 32767);
-      Write(std::string(line) + "\n");
-      EXPECT_EQ(Run().thumb_lx, 0) << line << " " << testInput;
-      EXPECT_EQ(Run().thumb_lx, 0) << line << " " << testInput;  // and stays ended
+      Write(std::string(k.line) + "\n");
+      const int16_t after = Run().thumb_lx;
+      EXPECT_EQ(Contents(), "") << "the line is taken";
+      // A busy machine may be past the press's time already.
+      if (k.ends || std::chrono::steady_clock::now() - pressed < std::chrono::milliseconds(140)) {
+        EXPECT_EQ(after, k.ends ? 0 : 32767);
+      }
+      Write("\n");  // ends it for the next case
+      Run();
     }
   }
   EXPECT_TRUE(LogContains("HVN guest word 80000000 = "));
+  EXPECT_TRUE(LogContains("HVN diagnostic pad: NOT_A_COMMAND"));
   gpu::FrameCaptureRequest() = false;
+  // A peek late in a press does not lengthen it: 160 ms after the press it is over.
+  Write("MOVE_RIGHT\n");
+  ASSERT_EQ(Run().thumb_lx, 32767);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  Write("TEST_PEEK 80000000\n");
+  Run();
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  EXPECT_EQ(Run().thumb_lx, 0);
 }
 
 TEST_F(DiagnosticPadTest, RunsAsTheLastStepOfPlayerOnesPoll) {

@@ -27,8 +27,8 @@
 
 /* A routine whose float arithmetic is single precision in SSE registers, at the i686 builds too
  * (where the rest of the code keeps the x87 stack); a helper inlined into it says the same (GCC
- * inlines only a helper of the same arithmetic). The builds whose code the locators read whole
- * (HVN_ALL_X87) keep it on the x87 stack. */
+ * inlines only a helper of the same arithmetic). A build of HVN_ALL_X87 (none of the harness's
+ * builds is) keeps it on the x87 stack. */
 #if defined(HVN_ALL_X87)
 #define SSE_ARITHMETIC
 #elif defined(__clang__)

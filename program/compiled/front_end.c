@@ -143,12 +143,24 @@ void __thiscall x_SwfMovieConstruct(struct SwfMovie *movie);
 void __thiscall x_SwfMovieDelete(struct SwfMovie *movie);
 void __thiscall x_SwfMoviePrepareCharacters(struct SwfMovie *movie);
 void __thiscall x_SwfMovieFinishCharacters(struct SwfMovie *movie);
-void __thiscall x_SwfMovieExecuteTags(struct SwfMovie *movie);
+/* The record handlers of the tag loop that are left out here. */
+void __thiscall x_SwfPlaceObject2(struct SwfMovie *movie);
+void __thiscall x_SwfRemoveObject(struct SwfMovie *movie, u8 withCharacter);
+void __thiscall x_SwfDoAction(struct SwfMovie *movie);
+void __thiscall x_SwfDefineShape(struct SwfMovie *movie, u8 withAlpha);
+void __thiscall x_SwfJpegTables(struct SwfMovie *movie);
+void __thiscall x_SwfDefineCharacter(struct SwfMovie *movie, u32 kind);
+void __thiscall x_SwfFrameLabel(struct SwfMovie *movie);
+void __thiscall x_SwfDefineSprite(struct SwfMovie *movie);
+void *__thiscall x_SwfFindCharacter(struct SwfMovie *movie, u32 id);
+void __thiscall x_SwfAddFrameCommand(struct SwfSpriteInstance *timeline, void *command);
+void __thiscall x_SwfRewind(struct SwfSpriteInstance *timeline);
+void __thiscall x_SwfSetLoadingFrame(struct SwfSpriteInstance *timeline, u32 frame);
 
 extern u8 v_rootFramesLoaded, v_spriteFramesLoaded, v_morphShape, v_morphEndShape, v_inSprite, v_bitmapFillSeen,
     v_movedToOrigin;
 extern const char L_kSwfDisplayPoolName[];
-extern const float L_kSwfCoordinateScale;
+extern const float L_kSwfCoordinateScale, L_kSwfFixedScale, L_kSwfColorTransformScale;
 extern const char N_kSwfFrameTime[]; /* a number the code writes into its instructions */
 
 /* Bits taken most significant first from the byte in the bit buffer and the bytes after it. */
@@ -209,6 +221,149 @@ __attribute__((noinline)) struct SwfSpriteInstance *__thiscall in_SwfSpriteInsta
   return s;
 }
 
+/* A record's header: its code, and its end and length (the long form after a length of 63). */
+__attribute__((noinline)) u32 __thiscall in_SwfReadTagHeader(struct SwfMovie *m) {
+  const u32 v = in_SwfReadU16(m);
+  u32 length = v & 0x3F;
+  if (length == 63) {
+    length = m->data[m->position] | (u32)m->data[m->position + 1] << 8 | (u32)m->data[m->position + 2] << 16 |
+             (u32)m->data[m->position + 3] << 24;
+    m->position += 4;
+  }
+  m->tagLength = length;
+  m->tagEnd = m->position + length;
+  return v >> 6;
+}
+
+struct SwfMatrix { float scaleX, rotateSkew0, rotateSkew1, scaleY, translateX, translateY; };
+struct SwfColorTransform { float multiply[4], add[4]; u8 scaleAdds; };
+struct SwfFrameCommand {
+  int kind;
+  void *character;
+  u16 depth;
+  int flags;
+  struct SwfMatrix matrix;
+  struct SwfColorTransform colorTransform;
+  int ratio;
+  u16 clipDepth;
+  char *name;
+  void *actions;
+  struct SwfFrameCommand *next;
+};
+
+/* Scale, rotation and skew in 16.16 terms, the translation in coordinate units. */
+__attribute__((noinline)) void __thiscall in_SwfReadMatrix(struct SwfMovie *m, struct SwfMatrix *t) {
+  m->bitCount = 0;
+  m->bitBuffer = 0;
+  t->scaleX = t->scaleY = 1.0f;
+  t->rotateSkew0 = t->rotateSkew1 = 0.0f;
+  if (in_SwfReadBits(m, 1)) {
+    const u32 nbits = in_SwfReadBits(m, 5);
+    t->scaleX = (float)in_SwfReadSignedBits(m, nbits) * L_kSwfFixedScale;
+    t->scaleY = (float)in_SwfReadSignedBits(m, nbits) * L_kSwfFixedScale;
+  }
+  if (in_SwfReadBits(m, 1)) {
+    const u32 nbits = in_SwfReadBits(m, 5);
+    t->rotateSkew0 = (float)in_SwfReadSignedBits(m, nbits) * L_kSwfFixedScale;
+    t->rotateSkew1 = (float)in_SwfReadSignedBits(m, nbits) * L_kSwfFixedScale;
+  }
+  const u32 nbits = in_SwfReadBits(m, 5);
+  t->translateX = (float)in_SwfReadSignedBits(m, nbits) * L_kSwfCoordinateScale;
+  t->translateY = (float)in_SwfReadSignedBits(m, nbits) * L_kSwfCoordinateScale;
+}
+
+/* The multiply terms (in 8.8 terms) read before the add terms, although the add flag comes first. */
+__attribute__((noinline)) void __thiscall in_SwfReadColorTransform(struct SwfMovie *m, struct SwfColorTransform *t,
+                                                                   u8 withAlpha) {
+  m->bitCount = 0;
+  m->bitBuffer = 0;
+  const u32 hasAdd = in_SwfReadBits(m, 1), hasMultiply = in_SwfReadBits(m, 1), nbits = in_SwfReadBits(m, 4);
+KEPT_AS_A_LOOP
+  for (int k = 0; k < 4; ++k) {
+    t->multiply[k] = 1.0f;
+    t->add[k] = 0.0f;
+  }
+  const int terms = withAlpha ? 4 : 3;
+  if (hasMultiply) {
+KEPT_AS_A_LOOP
+    for (int k = 0; k < terms; ++k) t->multiply[k] = (float)in_SwfReadSignedBits(m, nbits) * L_kSwfColorTransformScale;
+  }
+  if (hasAdd) {
+KEPT_AS_A_LOOP
+    for (int k = 0; k < terms; ++k) t->add[k] = (float)in_SwfReadSignedBits(m, nbits);
+  }
+}
+
+/* A PlaceObject record: a command of kind 0 with its character, depth and matrix, and the colour
+ * transform without alpha that follows when the record goes on. */
+__attribute__((noinline)) void __thiscall in_SwfPlaceObject(struct SwfMovie *m) {
+  struct SwfFrameCommand *c = (struct SwfFrameCommand *)call_5588D(sizeof(struct SwfFrameCommand));
+  if (!c) return;
+  const u32 id = in_SwfReadU16(m);
+  c->kind = 0;
+  c->character = x_SwfFindCharacter(m, id);
+  c->depth = (u16)in_SwfReadU16(m);
+  c->flags = 6;
+  in_SwfReadMatrix(m, &c->matrix);
+  in_SwfReadColorTransform(m, &c->colorTransform, 0);
+  if (m->position < m->tagEnd) c->flags |= 8;
+  x_SwfAddFrameCommand(m->current, c);
+}
+
+/* Which of the loop's cases each record code below 50 selects: the title's own tables (the codes
+ * without a handler go to the last case, which skips the record). */
+enum { kEnd, kShowFrame, kReadId, kPlace, kPlace2, kRemove, kRemove2, kAction, kShape, kShapeAlpha, kJpegTables,
+       kButton, kButton2, kMorph, kText, kTextAlpha, kEditText, kStreamHead, kStreamBlock, kButtonColour, kSprite,
+       kName, kFrameLabel, kBitmap, kFont, kFontInfo, kNothing };
+static const u8 caseOfCode[50] = {
+    kEnd,     kShowFrame, kShape,     kReadId,    kPlace,     kRemove,     kNothing,       kButton,   kJpegTables,
+    kNothing, kFont,      kText,      kAction,    kFontInfo,  kNothing,    kNothing,       kNothing,  kNothing,
+    kStreamHead, kStreamBlock, kNothing, kNothing, kShape, kButtonColour, kNothing, kNothing, kPlace2, kNothing,
+    kRemove2, kNothing, kNothing, kNothing, kShapeAlpha, kTextAlpha, kButton2, kNothing, kNothing, kEditText,
+    kNothing, kSprite,  kName,      kNothing,   kNothing,   kFrameLabel, kNothing,       kStreamHead, kMorph,
+    kNothing, kNothing, kBitmap};
+
+/* Runs records up to an End record, each skipped to its end whatever its handler read; the timeline
+ * rewound after it. Written for size: the handlers of the records the front end's movies do not read
+ * here are the title's own, left out. */
+__attribute__((noinline)) void __thiscall in_SwfMovieExecuteTags(struct SwfMovie *m) {
+  u32 frame = 0;
+  u8 done = 0;
+  do {
+    const u32 code = in_SwfReadTagHeader(m);
+    const u32 end = m->tagEnd;
+    if (code < 50) {
+      switch (caseOfCode[code]) {
+        case kEnd:
+          done = 1;
+          v_inSprite = 0;
+          v_spriteFramesLoaded = 0;
+          break;
+        case kShowFrame:
+          if (v_inSprite) ++v_spriteFramesLoaded;
+          else ++v_rootFramesLoaded;
+          x_SwfSetLoadingFrame(m->current, ++frame);
+          break;
+        case kReadId: in_SwfReadU16(m); break;
+        case kPlace: in_SwfPlaceObject(m); break;
+        case kPlace2: x_SwfPlaceObject2(m); break;
+        case kRemove: x_SwfRemoveObject(m, 1); break;
+        case kRemove2: x_SwfRemoveObject(m, 0); break;
+        case kAction: x_SwfDoAction(m); break;
+        case kShape: x_SwfDefineShape(m, 0); break;
+        case kShapeAlpha: x_SwfDefineShape(m, 1); break;
+        case kJpegTables: x_SwfJpegTables(m); break;
+        case kSprite: x_SwfDefineSprite(m); break;
+        case kFrameLabel: x_SwfFrameLabel(m); break;
+        case kNothing: break;
+        default: x_SwfDefineCharacter(m, caseOfCode[code]); break;
+      }
+    }
+    m->position = end;
+  } while (!done);
+  x_SwfRewind(m->current);
+}
+
 /* The header checked, the frame rectangle and rate read, the root timeline made and the tags run. A
  * rate below one frame a second rejects the movie, as does a root timeline that cannot be made. */
 __attribute__((noinline)) u8 __thiscall in_SwfMovieOpen(struct SwfMovie *m, const char *name, const u8 *image) {
@@ -235,7 +390,7 @@ __attribute__((noinline)) u8 __thiscall in_SwfMovieOpen(struct SwfMovie *m, cons
       root->movie = m;
       m->current = m->root = root;
       v_rootFramesLoaded = v_spriteFramesLoaded = 0;
-      x_SwfMovieExecuteTags(m);
+      in_SwfMovieExecuteTags(m);
     } else {
       call_558B5(root);
       valid = 0;

@@ -1,4 +1,4 @@
-/* The save device: its request entry, whose code 0 starts the worker thread, the worker that builds
+/* The save device: its request entry, whose code 0 starts the worker thread itself, the worker that builds
  * the device list with the hard disk's name, the reset of the six save slots to the default slot
  * text, and the free space measured on the drive whose root the drive-root format gives. */
 #include "compilers.h"
@@ -156,19 +156,15 @@ __attribute__((noinline)) u32 __stdcall in_SaveWorker(void *unused) {
   }
 }
 
-/* Code 0: the queue's mutex, the queue emptied, the worker started with its 65000-byte stack. */
-__attribute__((noinline)) void in_SaveDeviceStart(void) {
-  v_result = 0;
-  v_queueMutex = x_CreateMutex(0, 0, 0);
-  x_ResetSaveRequests();
-  v_workerThread = x_CreateThread(0, 65000, in_SaveWorker, 0, 0, 0);
-}
-
-/* Written for size: the request entry has 62 bytes before the next routine, so the codes answered
- * at once other than 0 are left out here. */
+/* The request entry. Code 0, the start-up: the result byte cleared, the queue's mutex, the queue
+ * emptied, the worker started with its 65000-byte stack. Written for size: the entry has 62 bytes
+ * before the next routine, so the codes answered at once other than 0 are left out here. */
 FOR_SIZE int at_13FD24(int code, int a, int b) {
   if (code == 0) {
-    in_SaveDeviceStart();
+    v_result = 0;
+    v_queueMutex = x_CreateMutex(0, 0, 0);
+    x_ResetSaveRequests();
+    v_workerThread = x_CreateThread(0, 65000, in_SaveWorker, 0, 0, 0);
     return 1;
   }
   x_EnqueueSaveRequest(code, a, b);

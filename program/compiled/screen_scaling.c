@@ -36,15 +36,16 @@ SSE_ARITHMETIC int at_68B97(float u) {
   return RoundSingle((float)call_13FD02() * u * (v_screenScaleMode ? L_kUnitScaleY1 : L_kUnitScaleY0));
 }
 
-/* The display-mode scale: the progressive field scale when the display is progressive. */
-__attribute__((noinline)) float in_GetProgressiveScale(void) {
+/* The display-mode scale, ScaleToViewportX's viewport factor: the progressive field scale when the
+ * display is progressive. */
+__attribute__((noinline)) float at_13FD0B(void) {
   return v_displayInfo.progressive ? L_kProgressiveFieldScale : L_kInterlacedFieldScale;
 }
 
 /* Rounded as the unit conversions, and truncated (values outside the signed 32-bit range give
  * 0x80000000). */
 int at_68CF8(void) {
-  const float p = (float)call_13FCF9() * in_GetProgressiveScale();
+  const float p = (float)call_13FCF9() * at_13FD0B();
   const float q = p >= L_kScreenRoundingSign ? p + w_1B4990 : p - w_1B4990;
   if (!(q > -2147483904.0f && q < 2147483648.0f)) return (int)0x80000000u;
   return (int)q;

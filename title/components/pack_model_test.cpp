@@ -259,6 +259,51 @@ TEST_F(PackModelTest, SpinDecaysByTenPerStep) {
   EXPECT_EQ(Pack(self).spinSpeed, 0);
 }
 
+// A drifting model sweeps its step's drift over the floor from its place with its radius; it
+// moves by the free fraction of the drift (none when it already touches the wall), and a wall met
+// turns its velocity: k = the least speed - v.n, and when k is above the sweep's z factor the
+// velocity gains n k times the wall response.
+TEST_F(PackModelTest, AWallMetStopsTheDriftAndTurnsTheVelocity) {
+  AnswerFloorSweeps(0x73A0);
+  const Vec3f n = sweepNormal = {-0.6f, -0.8f, 0.0f};
+  std::vector<Vec3f> placed;
+  Fake<Thiscall, void(uint32_t, uint32_t)>(PackTestEntry(0), [&](uint32_t self, uint32_t p) {
+    placed.push_back(memory::Ref<Vec3f>(p));
+    Obj(self).position = memory::Ref<Vec3f>(p);
+  });
+  struct Case {
+    float fraction;
+    Vec3f v;       // the velocity before the step
+    float vx, vy;  // and after it
+  };
+  // v = (24, -8): v.n = -14.4 + 6.4 = -8, k = 8.0625. v = (8, -6) runs along the wall: v.n = 0,
+  // k = 0.0625, not above 0.125.
+  const float k = 0.0625f + 8.0f;
+  const Case cases[] = {{0.0f, {24, -8, 0}, 24.0f + n.x * k * 1.5f, -8.0f + n.y * k * 1.5f},
+                        {0.25f, {24, -8, 0}, 24.0f + n.x * k * 1.5f, -8.0f + n.y * k * 1.5f},
+                        {0.5f, {8, -6, 0}, 8.0f, -6.0f},
+                        {1.0f, {24, -8, 0}, 24.0f, -8.0f}};
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.fraction);
+    const uint32_t self = MakeNamed(10.0f, 20.0f, 30.0f, 0);
+    Pack(self).planarVelocity[0] = t.v.x, Pack(self).planarVelocity[1] = t.v.y;
+    Pack(self).stepLength = 0.75f;
+    Obj(self).word8 = 3.5f;
+    sweepFraction = t.fraction;
+    floorSweeps.clear(), placed.clear();
+    Step(self);
+    const float dx = t.v.x * 0.0625f, dy = t.v.y * 0.0625f;  // the drift of a step
+    ExpectOneFloorSweep(0x73A0, {10.0f, 20.0f, 30.0f}, {dx, dy, 0.0f}, 3.5f);
+    ASSERT_FALSE(placed.empty());
+    const float s = 0.75f * t.fraction;
+    EXPECT_EQ(placed[0].x, 10.0f + s * dx);
+    EXPECT_EQ(placed[0].y, 20.0f + s * dy);
+    EXPECT_EQ(placed[0].z, 30.0f + s * 0.125f);
+    EXPECT_FLOAT_EQ(Pack(self).planarVelocity[0], t.vx);
+    EXPECT_FLOAT_EQ(Pack(self).planarVelocity[1], t.vy);
+  }
+}
+
 // Expiry: timed objects fade fadeSteps more steps, blasting ones burst at once, others stop.
 TEST_F(PackModelTest, ExpiryRetiresFadesOrStops) {
   struct Case {

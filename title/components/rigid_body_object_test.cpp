@@ -436,6 +436,47 @@ TEST_F(RigidBodyTest, HarmfulHitStrikesOnce) {
   EXPECT_EQ(hurt.size(), 1u);
 }
 
+// The step's horizontal motion, inverse mass times momentum, is swept over the floor from the
+// body's place with its radius; the body moves by the step length times the free fraction (not at
+// all when it already touches the wall), and a wall met turns its momentum: k = the least speed -
+// p.n, and when k is above 0 the momentum gains n k times the wall response.
+TEST_F(RigidBodyTest, AWallMetStopsTheStepAndTurnsTheMomentum) {
+  AnswerFloorSweeps(0x73B0);
+  const Vec3f n = sweepNormal = {-0.6f, -0.8f, 0.0f};
+  // Momentum (10, -6): p.n = -6 + 4.8 = -1.2, k = 1.2625. Momentum (-10, -6) heads away from the
+  // wall: p.n = 10.8, k below 0.
+  const float k = 0.0625f + 1.2f;
+  struct Case {
+    float fraction;
+    Vec3f p;       // the momentum before the step
+    float px, py;  // and after it
+  };
+  const Case cases[] = {{0.0f, {10, -6, 0}, 10.0f + n.x * k * 1.5f, -6.0f + n.y * k * 1.5f},
+                        {0.25f, {10, -6, 0}, 10.0f + n.x * k * 1.5f, -6.0f + n.y * k * 1.5f},
+                        {0.5f, {-10, -6, 0}, -10.0f, -6.0f},
+                        {1.0f, {10, -6, 0}, 10.0f, -6.0f}};
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.fraction);
+    const uint32_t self = MakeBody(0);
+    RigidBodyObject& o = Rigid(self);
+    o.body.momentum = t.p;
+    o.body.position = {12.0f, 20.0f, 30.0f};
+    o.pack.stepLength = 0.75f;
+    Obj(self).word8 = 3.5f;
+    const float im = o.body.inverseMass;
+    sweepFraction = t.fraction;
+    floorSweeps.clear();
+    Step(self);
+    ExpectOneFloorSweep(0x73B0, {12.0f, 20.0f, 30.0f}, {im * t.p.x, im * t.p.y, 0.0f}, 3.5f);
+    const float s = 0.75f * t.fraction;
+    EXPECT_EQ(o.body.position.x, 12.0f + s * im * t.p.x);
+    EXPECT_EQ(o.body.position.y, 20.0f + s * im * t.p.y);
+    EXPECT_EQ(Obj(self).position.z, 30.0f + s * 0.125f);
+    EXPECT_FLOAT_EQ(o.body.momentum.x, t.px);
+    EXPECT_FLOAT_EQ(o.body.momentum.y, t.py);
+  }
+}
+
 TEST_F(RigidBodyTest, GravityStepAtSinglePrecision) {
   c.fpuControl = 0x07F;
   PlantF32(0x1DE2A4, 9.5f);  // the level's gravity value

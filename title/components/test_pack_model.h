@@ -137,6 +137,50 @@ class PackModelFixture : public testing_guest::GuestTest {
         });
   }
 
+  // The floor sweep, with the contract its owner gives: each call's arguments are kept, and it
+  // answers sweepFraction, writing sweepNormal as the contact's normal when that is below 1. With
+  // it the wall response's constants (the least speed 0.0625, the sweep's z factor 0.125, the
+  // response 1.5) and the current level's word.
+  struct FloorSweep {
+    uint32_t level;
+    Vec3f from, by;
+    float radius;
+    uint32_t mask, normal, reach;
+  };
+  void AnswerFloorSweeps(uint32_t level) {
+    PlantF32(kMinPlanarSpeed.kAddress, 0.0625f);
+    PlantF32(kSweepZ.kAddress, 0.125f);
+    PlantF32(kWallResponse.kAddress, 1.5f);
+    memory::Store32(core::kCurrentLevel, level);
+    Fake<Cdecl, float(uint32_t, float, float, float, float, float, float, float, uint32_t, uint32_t, uint32_t)>(
+        0x79795, [this](uint32_t at, float x, float y, float z, float mx, float my, float mz, float radius,
+                        uint32_t mask, uint32_t normal, uint32_t reach) {
+          floorSweeps.push_back({at, {x, y, z}, {mx, my, mz}, radius, mask, normal, reach});
+          if (sweepFraction < 1.0f) memory::Ref<Vec3f>(normal) = sweepNormal;
+          return sweepFraction;
+        });
+  }
+  // The one sweep of a step: from the place, by the move, with the radius, mask 1, a normal to
+  // write and no reach (the radius is the reach).
+  void ExpectOneFloorSweep(uint32_t level, Vec3f from, Vec3f by, float radius) {
+    ASSERT_EQ(floorSweeps.size(), 1u);
+    const FloorSweep& s = floorSweeps[0];
+    EXPECT_EQ(s.level, level);
+    EXPECT_EQ(s.from.x, from.x);
+    EXPECT_EQ(s.from.y, from.y);
+    EXPECT_EQ(s.from.z, from.z);
+    EXPECT_EQ(s.by.x, by.x);
+    EXPECT_EQ(s.by.y, by.y);
+    EXPECT_EQ(s.by.z, by.z);
+    EXPECT_EQ(s.radius, radius);
+    EXPECT_EQ(s.mask, 1u);
+    EXPECT_NE(s.normal, 0u);
+    EXPECT_EQ(s.reach, 0u);
+  }
+  std::vector<FloorSweep> floorSweeps;
+  float sweepFraction = 1.0f;
+  Vec3f sweepNormal{};
+
   template <class T>
   static T Pop(std::deque<T>& q) {
     T v = q.front();

@@ -57,9 +57,28 @@ inline constexpr uint32_t kSwfRectBitsWidth = 5;
 GUEST_LOCATE(kSwfCoordinateScale, 0,
              SwfMovieOpenLocator(guest::FloatRead(kOpenFrontEndMovieEntry, 1).OfDistinct(1))
                  .ThroughCallThatHands(kSwfRectBitsWidth));
-GUEST_UNREACHED(kSwfColorTransformScale, 0, "SwfMovie::ReadColorTransform, from the tag handlers the tag loop dispatches to",
-                "its entry is not known here: the tag handlers are reached only through the table of handlers "
-                "the tag loop below SwfMovie::Open dispatches through, whose address is not known either");
+// The tag loop is the one routine SwfMovie::Open calls one of whose own calls goes to a routine that
+// calls AllocWithTagA once (the record handlers, each making its frame command); its PlaceObject case
+// (the record code 4, through the loop's byte table of codes and its jump table of cases) calls the
+// PlaceObject handler, which reads the matrix (the one routine it calls that hands 5, the matrix
+// terms' bit width, to a call) and the colour transform (the one that hands 4, its terms' width).
+inline constexpr uint32_t kSwfPlaceObjectCode = 4, kSwfMatrixBitsWidth = 5, kSwfColorTransformBitsWidth = 4;
+constexpr guest::Locator SwfPlaceObjectLocator(guest::Locator l) {
+  return SwfMovieOpenLocator(l)
+      .ThroughCallThatCallsOneThatCalls(core::kAllocWithTagA.kAddress, 1)
+      .ThroughCase(kSwfPlaceObjectCode);
+}
+// The one float ReadMatrix multiplies by besides the coordinate scale, the 16.16 terms' scale.
+GUEST_LOCATE(kSwfFixedScale, 0,
+             SwfPlaceObjectLocator(guest::FloatRead(kOpenFrontEndMovieEntry, 1)
+                                       .For(guest::kMultiplied)
+                                       .OtherThan(guest::AddressOf(kSwfCoordinateScale))
+                                       .OfDistinct(1))
+                 .ThroughCallThatHands(kSwfMatrixBitsWidth));
+// The one float ReadColorTransform multiplies by, the 8.8 terms' scale.
+GUEST_LOCATE(kSwfColorTransformScale, 0,
+             SwfPlaceObjectLocator(guest::FloatRead(kOpenFrontEndMovieEntry, 1).For(guest::kMultiplied).OfDistinct(1))
+                 .ThroughCallThatHands(kSwfColorTransformBitsWidth));
 // What a text read past the bounds gives.
 GUEST_STAND_IN_TEXT(kSwfEmptyText, 30, 0x2030, "");
 

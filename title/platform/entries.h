@@ -21,7 +21,7 @@ inline constexpr uint32_t kSubsystem = 11;
 
 // Routines of this layer.
 inline constexpr uint32_t kGetBackBufferSurfaceAt = dispatch::TitleEntry(11, 0x600);
-inline constexpr uint32_t kGetProgressiveScaleAt = dispatch::TitleEntry(11, 0x601);
+inline constexpr uint32_t kGetProgressiveScaleAt = 0x13FD0B;  // the viewport factor ScaleToViewportX reads
 inline constexpr uint32_t kGetPlatformFontBAt = dispatch::TitleEntry(11, 0x603);
 inline constexpr uint32_t kGetPlatformFontAAt = 0x140050;
 inline constexpr uint32_t kGetTitleHeapSizeAt = 0x13FCC1;
@@ -204,11 +204,9 @@ GUEST_STAND_IN_VALUE(float, kDisplayConstant, 11, 0x68000, 0.5f);           // D
 // Found in the image: RenderDeviceInfo's first float constant, the scale of the display's size.
 GUEST_LOCATE(kDisplayConstant, 0, guest::FloatRead(0x1408DF, 1).Within(1.0e-6, 100.0));
 // Found in the image: the two field scales GetProgressiveScale answers by the display's progressive
-// flag, the one variable it tests (its entry not known: the one routine of ScaleToViewportX's two
-// calls, 0x68CF8, that is not GetDisplayWidth), each the float it reads with the flag at its value
-// and not at the other.
-inline constexpr guest::Locator kFieldScaleRead =
-    guest::FloatRead(0x68CF8, 1).ThroughCallThatCalls(0x13FCF9, 0, 2, 0x13FCF9).Of(1).Within(1.0e-4, 1.0);
+// flag, the one variable it tests, each the float it reads with the flag at its value and not at the
+// other.
+inline constexpr guest::Locator kFieldScaleRead = guest::FloatRead(kGetProgressiveScaleAt, 1).Of(1).Within(1.0e-4, 1.0);
 GUEST_STAND_IN_VALUE(float, kProgressiveFieldScale, 11, 0x68004, 0.05f);   // F1
 GUEST_LOCATE(kProgressiveFieldScale, 0, kFieldScaleRead.WhenTheVariableIs(1).NotWhen(0));
 GUEST_STAND_IN_VALUE(float, kInterlacedFieldScale, 11, 0x68008, 0.075f);   // F0

@@ -243,11 +243,9 @@ inline uint32_t SaveSlotAddress(int32_t i) { return kSaveSlots + 52 * uint32_t(i
 // and file names, and a display name "Halvern <n>" whose digit follows the prefix.
 GUEST_STAND_IN_TEXT(kHardDiskName, 11, 0x81000, "Hard Disk");
 // Found in the image: what the save worker hands NarrowToWide for the device list's one record.
-// The worker is the routine that the save device's start-up (the one routine SaveDevice::Request
-// calls that hands 65000, the worker's stack size, to a call) hands to CreateThread.
-constexpr guest::Locator SaveWorkerLocator(guest::Locator l) {
-  return l.ThroughCallThatHands(kSaveWorkerStackSize).ThroughHandedEntry(kSaveWorkerStackSize);
-}
+// The worker is the routine that SaveDevice::Request's start-up (its code 0) hands to CreateThread
+// beside 65000, the worker's stack size.
+constexpr guest::Locator SaveWorkerLocator(guest::Locator l) { return l.ThroughHandedEntry(kSaveWorkerStackSize); }
 GUEST_LOCATE(kHardDiskName, 0, SaveWorkerLocator(guest::CallArgument(0x13FD24, 0x3A1E2, 1, 1).Of(1)));
 GUEST_STAND_IN_TEXT(kDriveRootFormat, 11, 0x81010, "%c:\\");
 // Found in the image: what SaveDevice::FormatDriveRoot hands sprintf, FormatDriveRoot being the

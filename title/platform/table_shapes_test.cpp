@@ -38,14 +38,57 @@ std::vector<uint8_t> Masks(size_t entries, size_t first, size_t last) {
   for (size_t i = first; i <= last; ++i) PutWord(b, 4 * i, 1u << (i % 32));
   return b;
 }
-// Definitions: the first of one stage with a texture, the last of eight stages with every flag and
-// the widest texture modes, the rest empty.
+// Definitions: the first of one stage with a texture, the last of eight stages with every flag, the
+// widest texture modes and the widest output words, the rest empty.
 std::vector<uint8_t> Definitions() {
   std::vector<uint8_t> b(14 * 240, 0);
   PutWord(b, 212, 1);
   PutWord(b, 216, 1);
   PutWord(b, 13 * 240 + 212, 0x11108);
   PutWord(b, 13 * 240 + 216, 0xFFFFF);
+  PutWord(b, 13 * 240 + 104 + 4 * 7, 0xFFFFF);
+  PutWord(b, 13 * 240 + 180, 0xFFFFF);
+  return b;
+}
+// Definitions as a game writes them: definition i of 1 + i % 8 stages, each stage's inputs naming
+// registers in every byte (t0 * v0, then r0 and the constants), its outputs into r0 and r1 (the last
+// stage's colour its CD product into v0), colour constants of full alpha, final inputs, one texture.
+// Taken a word out of place, their counts and texture modes still read as counts and modes.
+std::vector<uint8_t> GameDefinitions() {
+  std::vector<uint8_t> b(14 * 240, 0);
+  for (uint32_t i = 0; i < 14; ++i) {
+    const size_t d = 240 * i;
+    const uint32_t stages = 1 + i % 8;
+    for (uint32_t s = 0; s < 8; ++s) {
+      PutWord(b, d + 4 * s, 0x18141C11 + s);            // alpha inputs
+      PutWord(b, d + 136 + 4 * s, 0x08040C01 + 0x100 * s);  // colour inputs
+      PutWord(b, d + 104 + 4 * s, 0x000000C0 | (s % 2) << 8);
+      PutWord(b, d + 180 + 4 * s, s == 7 ? 0x00000004 : 0x000040D0 | (s % 3) << 15);
+    }
+    for (uint32_t c = 0; c < 16; ++c) PutWord(b, d + 40 + 4 * c, 0xFF102030 + 0x10101 * (c + i));  // constants
+    PutWord(b, d + 32, 0x0C0D0004);
+    PutWord(b, d + 36, 0x00001C00);
+    PutWord(b, d + 168, 0);
+    PutWord(b, d + 172, 0xFF405060 + i);
+    PutWord(b, d + 176, 0xFF605040 + i);
+    PutWord(b, d + 212, stages | (i % 2 ? 0x1000 : 0));
+    PutWord(b, d + 216, 1);
+    PutWord(b, d + 220, 0x10 * (i % 3));
+    PutWord(b, d + 224, 0);
+    for (uint32_t c = 0; c < 3; ++c) PutWord(b, d + 228 + 4 * c, 0xFFFFFF00 - 0x100 * (c + i));
+  }
+  return b;
+}
+// The same bytes taken a word later (the record's start one word past the first definition's), or a
+// word earlier (the word before it, a constant of the data before, first).
+std::vector<uint8_t> AWordLate(std::vector<uint8_t> b) {
+  b.erase(b.begin(), b.begin() + 4);
+  b.insert(b.end(), {0x33, 0x22, 0x11, 0x00});
+  return b;
+}
+std::vector<uint8_t> AWordEarly(std::vector<uint8_t> b) {
+  b.insert(b.begin(), {0x78, 0x56, 0x34, 0x12});
+  b.resize(14 * 240);
   return b;
 }
 // Display modes: widths from 1 to 8192 and heights of their own, flags set and not, a fifth word of
@@ -114,11 +157,29 @@ TEST(TableShapes, EachTableIsTakenInItsOwnFormOnly) {
        "the mask of state 135, 0x00000000, marks nothing"},
       {"the register methods read as masks", RenderStateMaskTableShape,
        Changed(Methods, [](std::vector<uint8_t>& b) { b.resize(166 * 4, 0); }),
-       "the mask of state 92, 0x00000000, marks nothing"},
+       "the mask of state 0, 0x00040304, marks something, though only 92 to 135 are marked by theirs"},
       {"texture-stage masks", TextureStageMaskTableShape, stageMasks, ""},
       {"type 21 marks nothing", TextureStageMaskTableShape,
        Changed(stageMasks, [](std::vector<uint8_t>& b) { PutWord(b, 4 * 21, 0); }),
        "the mask of type 21, 0x00000000, marks nothing"},
+      {"the state before the marked ones has a mask", RenderStateMaskTableShape,
+       Changed(renderMasks, [](std::vector<uint8_t>& b) { PutWord(b, 4 * 91, 0x10); }),
+       "the mask of state 91, 0x00000010, marks something, though only 92 to 135 are marked by theirs"},
+      {"the state after the marked ones has a mask", RenderStateMaskTableShape,
+       Changed(renderMasks, [](std::vector<uint8_t>& b) { PutWord(b, 4 * 136, 0x20); }),
+       "the mask of state 136, 0x00000020, marks something, though only 92 to 135 are marked by theirs"},
+      {"the last state has a mask", RenderStateMaskTableShape,
+       Changed(renderMasks, [](std::vector<uint8_t>& b) { PutWord(b, 4 * 165, 0x40); }),
+       "the mask of state 165, 0x00000040, marks something"},
+      {"non-zero words throughout (a text)", RenderStateMaskTableShape,
+       [] { return std::vector<uint8_t>(166 * 4, 'a'); },
+       "the mask of state 0, 0x61616161, marks something, though only 92 to 135 are marked by theirs"},
+      {"type 11 has a mask", TextureStageMaskTableShape,
+       Changed(stageMasks, [](std::vector<uint8_t>& b) { PutWord(b, 4 * 11, 0x100); }),
+       "the mask of type 11, 0x00000100, marks something, though only 12 to 21 are marked by theirs"},
+      {"type 22 has a mask", TextureStageMaskTableShape,
+       Changed(stageMasks, [](std::vector<uint8_t>& b) { PutWord(b, 4 * 22, 0x200); }),
+       "the mask of type 22, 0x00000200, marks something, though only 12 to 21 are marked by theirs"},
       {"pixel-shader definitions", PixelShaderDefinitionsShape, Definitions, ""},
       {"nine stages", PixelShaderDefinitionsShape,
        Changed(Definitions, [](std::vector<uint8_t>& b) { PutWord(b, 4 * 240 + 212, 9); }),
@@ -131,6 +192,19 @@ TEST(TableShapes, EachTableIsTakenInItsOwnFormOnly) {
        "the texture modes of definition 13, 0x00100000, are not four 5-bit modes"},
       {"no stage in any definition", PixelShaderDefinitionsShape, [] { return std::vector<uint8_t>(14 * 240, 0); },
        "no definition has a combiner stage"},
+      {"an output word of 21 bits", PixelShaderDefinitionsShape,
+       Changed(Definitions, [](std::vector<uint8_t>& b) { PutWord(b, 6 * 240 + 104 + 4 * 3, 0x100000); }),
+       "the alpha output of stage 3 of definition 6, 0x00100000, is no output word"},
+      {"a colour output word of 32 bits", PixelShaderDefinitionsShape,
+       Changed(Definitions, [](std::vector<uint8_t>& b) { PutWord(b, 2 * 240 + 180 + 4 * 7, 0x800000C0); }),
+       "the colour output of stage 7 of definition 2, 0x800000C0, is no output word"},
+      {"definitions as a game writes them", PixelShaderDefinitionsShape, GameDefinitions, ""},
+      // A word late, the alpha outputs' last word is the colour inputs' first; a word early, the
+      // alpha outputs' first is the constants' last.
+      {"the definitions a word late", PixelShaderDefinitionsShape, [] { return AWordLate(GameDefinitions()); },
+       "the alpha output of stage 7 of definition 0, 0x08040C01, is no output word"},
+      {"the definitions a word early", PixelShaderDefinitionsShape, [] { return AWordEarly(GameDefinitions()); },
+       "the alpha output of stage 0 of definition 0, 0xFF1F2F3F, is no output word"},
       {"display modes", DisplayModeTableShape, Modes, ""},
       {"a mode 0 wide", DisplayModeTableShape, Changed(Modes, [](std::vector<uint8_t>& b) { PutWord(b, 20 * 3, 0); }),
        "the width of mode 3, 0x00000000, is no display's width"},
@@ -151,6 +225,19 @@ TEST(TableShapes, EachTableIsTakenInItsOwnFormOnly) {
       {"programs past the block", VertexProgramImagesShape,
        Changed(Programs, [](std::vector<uint8_t>& b) { b.resize(4 + 3 * 16 + 4 * 4 + 4 + 100 * 16); }),
        "program 5 runs past the block"},
+      {"a program of type 0xFFFF", VertexProgramImagesShape,
+       Changed(Programs, [](std::vector<uint8_t>& b) { b[0] = b[1] = 0xFF; }),
+       "program 0 is of type 0xFFFF, which is no program's"},
+      {"an empty program of type 0xFFFF", VertexProgramImagesShape,
+       Changed(Programs, [](std::vector<uint8_t>& b) { b[4 + 3 * 16 + 3 * 4] = b[4 + 3 * 16 + 3 * 4 + 1] = 0xFF; }),
+       "program 4 is of type 0xFFFF, which is no program's"},
+      {"programs of types up to 0xFFFE", VertexProgramImagesShape, Changed(Programs, [](std::vector<uint8_t>& b) {
+         b[0] = 0xFE;
+         b[1] = 0xFF;
+         b[4 + 3 * 16] = 0x78;
+         b[4 + 3 * 16 + 1] = 0x20;
+       }),
+       ""},
       {"no program with instructions", VertexProgramImagesShape,
        [] { return std::vector<uint8_t>(12 * (4 + 136 * 16), 0); }, "no program has instructions"},
   };

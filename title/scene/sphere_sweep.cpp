@@ -75,8 +75,22 @@ double SweepSphereFloorPatches(X86Context& c, uint32_t level, float x, float y, 
         if (along < 0.0f) continue;
         if (dz * along + z + reach > float(h)) continue;
         const float q = rs * rs - side * side;
-        const float e = q > 0.0f ? along - float(std::sqrt(double(q))) : along;
-        if (e < best && e > kSweepLeastEntry()) {
+        float e = q > 0.0f ? along - float(std::sqrt(double(q))) : along;
+        // The game counts only an entry above the least entry, which passes over a sample the
+        // circle already touches: a move stopped at contact leaves the next one starting within
+        // a rounding of that sample, at an entry of 0 or just below, and with a move as long as
+        // the samples' spacing the sample behind it lies at exactly the whole move, which the
+        // first-contact test does not take either, so a body walks through a wall column by
+        // column. A sample the move heads towards (ahead of the start) is met at its entry, or at
+        // once (the normal then points from the sample to the centre, and a slide goes on along
+        // the wall) when the circle already touches or overlaps it. Samples behind the start are
+        // still ignored, so a body inside a wall can move out of it, and entries above the least
+        // entry count as the game counts them.
+        if (!(e > kSweepLeastEntry())) {
+          if (!(along > 0.0f)) continue;
+          e = std::max(e, 0.0f);
+        }
+        if (e < best) {
           best = e;
           const float cu4 = float(column) * kContactSampleSpacing, cv4 = float(row) * kContactSampleSpacing;
           contactX = mirrored ? float(p.originX) + co * cu4 + si * cv4 : float(p.originX) + co * cu4 - si * cv4;

@@ -1,7 +1,9 @@
 #pragma once
 // A sphere moved along a move vector over the floor patches: the fraction of the move it can
 // travel before its side touches a sample too high to step onto, with the horizontal normal
-// of the contact. Samples lower than the sphere's lowest point plus a reach are floor.
+// of the contact. Samples lower than the sphere's lowest point plus a reach are floor. A wall
+// sample the sphere already touches and the move heads towards stops it at once (fraction 0);
+// one behind the start never stops it.
 
 #include <cstdint>
 
