@@ -221,4 +221,73 @@ std::optional<std::vector<size_t>> InTheOrderTheyRun(const x86::Walk& walk, cons
   return order;
 }
 
+std::optional<size_t> NthEveryWayPassesInOrder(const WayOrder& order, const std::vector<uint32_t>& runs,
+                                               const std::vector<size_t>& points, uint32_t nth, bool fromLast) {
+  const size_t n = points.size();
+  if (nth == 0 || nth > n) return std::nullopt;
+  // Whether every way to code[to] passes code[first] before it.
+  auto passesFirst = [&](size_t first, size_t to) {
+    return runs[first] == runs[to] ? first < to : order.EveryWayPasses(runs[first], to);
+  };
+  // How many of the others are passed first on every way to each point, and how many it passes first.
+  std::vector<size_t> before(n, 0), after(n, 0);
+  bool reached = true;
+  for (size_t p : points) reached = reached && order.Place(runs[p]) != SIZE_MAX;
+  if (!reached) {
+    // A point no way reaches is passed by every way to it there is: none. Each pair is asked.
+    for (size_t k = 0; k < n; ++k)
+      for (size_t o = 0; o < n; ++o) {
+        if (o == k) continue;
+        if (passesFirst(points[o], points[k])) ++before[k];
+        else if (passesFirst(points[k], points[o])) ++after[k];
+      }
+  } else {
+    // Passing first is a tree's order: a run's points in code order, then the runs its way passes
+    // first, each below the run's last point. Sorted by their runs' places in the walk of the
+    // dominators' tree and by code order, a point's descendants follow it at once, and the points
+    // open on a stack above it are those passed first on every way to it.
+    std::vector<size_t> sorted(n);
+    for (size_t k = 0; k < n; ++k) sorted[k] = k;
+    std::sort(sorted.begin(), sorted.end(), [&](size_t a, size_t b) {
+      return std::pair(order.Place(runs[points[a]]), points[a]) < std::pair(order.Place(runs[points[b]]), points[b]);
+    });
+    // The open points: each with its copies (a point given twice), and how many were seen when it
+    // opened; a point given twice is neither passed first by its copy nor passes it, so has no place.
+    struct Open {
+      size_t k, copies, seenThen;
+    };
+    std::vector<Open> open;
+    std::vector<bool> twice(n, false);
+    size_t seen = 0, openCopies = 0;
+    auto close = [&] {
+      after[open.back().k] = seen - open.back().seenThen;
+      openCopies -= open.back().copies;
+      open.pop_back();
+    };
+    for (size_t s = 0; s < n; ++s) {
+      const size_t k = sorted[s];
+      if (!open.empty() && points[open.back().k] == points[k]) {
+        Open& copy = open.back();
+        twice[copy.k] = twice[k] = true;
+        ++seen, ++copy.copies, ++copy.seenThen, ++openCopies;
+        continue;
+      }
+      while (!open.empty() && !passesFirst(points[open.back().k], points[k])) close();
+      before[k] = openCopies;
+      open.push_back({k, 1, ++seen});
+      ++openCopies;
+    }
+    while (!open.empty()) close();
+    for (size_t k = 0; k < n; ++k)
+      if (twice[k]) before[k] = n;
+  }
+  std::optional<size_t> found;
+  for (size_t k = 0; k < n; ++k) {
+    if (before[k] + after[k] + 1 != n || (fromLast ? after[k] : before[k]) != nth - 1) continue;
+    if (found) return std::nullopt;
+    found = k;
+  }
+  return found;
+}
+
 }  // namespace guest::locators

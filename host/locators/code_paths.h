@@ -58,4 +58,13 @@ class WayOrder {
 std::optional<std::vector<size_t>> InTheOrderTheyRun(const x86::Walk& walk, const std::vector<uint32_t>& runs,
                                                      const std::vector<size_t>& points);
 
+// The point of `points` (instructions, by their index) that has the nth place (1 the first; counted
+// back from the last with fromLast) among them where every way to each point makes the same others
+// first: each of the others is passed by every way to it (WayOrder, or an earlier instruction of its
+// own run), or passes it first on every way to that other; of those, nth - 1 come first. Nothing when
+// no point has that place, or two do. A point given twice has no place. Found in one pass over the
+// points in the order of their runs' places in the walk of the dominators' tree.
+std::optional<size_t> NthEveryWayPassesInOrder(const WayOrder& order, const std::vector<uint32_t>& runs,
+                                               const std::vector<size_t>& points, uint32_t nth, bool fromLast);
+
 }  // namespace guest::locators

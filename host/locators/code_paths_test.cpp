@@ -183,4 +183,123 @@ TEST(InTheOrderTheyRun, IsTheOrderEachPairGives) {
   EXPECT_GT(unordered, 400u);
 }
 
+// ---- A point's place where every way to it passes the same others first ----
+
+// The place by asking each pair: every way to code[to] passes code[first] before it when the two lie
+// in one run in that order, or when the entry's run reaches to's run only through first's; then for
+// each point, those of the others passed first on every way to it and those it passes first, each of
+// the others having to be one or the other.
+std::optional<size_t> NthByPairs(const x86::Walk& walk, const std::vector<uint32_t>& runs,
+                                 const std::vector<size_t>& points, uint32_t nth, bool fromLast) {
+  const size_t n = points.size();
+  if (nth == 0 || nth > n) return std::nullopt;
+  auto passesFirst = [&](size_t first, size_t to) {
+    if (runs[first] == runs[to]) return first < to;
+    if (runs[first] == 0) return true;
+    std::vector<bool> seen(runs.back() + 1, false);
+    std::vector<uint32_t> pending{0};
+    while (!pending.empty()) {
+      const uint32_t r = pending.back();
+      pending.pop_back();
+      if (r == runs[first] || seen[r]) continue;
+      seen[r] = true;
+      for (size_t i = 0; i < runs.size(); ++i)
+        if (runs[i] == r && (i + 1 == runs.size() || runs[i + 1] != r))
+          for (const std::optional<size_t>& w : guest::locators::WaysOn(walk, i))
+            if (w) pending.push_back(runs[*w]);
+    }
+    return !seen[runs[to]];
+  };
+  std::optional<size_t> found;
+  for (size_t k = 0; k < n; ++k) {
+    size_t first = 0, after = 0;
+    for (size_t o = 0; o < n; ++o) {
+      if (o == k) continue;
+      if (passesFirst(points[o], points[k])) ++first;
+      else if (passesFirst(points[k], points[o])) ++after;
+    }
+    if (first + after + 1 != n || (fromLast ? after : first) != nth - 1) continue;
+    if (found) return std::nullopt;
+    found = k;
+  }
+  return found;
+}
+
+// The steps of a loop from its start and a call after it, a chain of tests each leaving for a match of
+// its own (the first test has its place before them all, a match none), a branch's two ways (neither
+// has a place, the branch before them the first), and a point given twice.
+TEST(NthEveryWayPassesInOrder, APointHasItsPlaceWhereEveryWayToItPassesTheSameOthersFirst) {
+  using F = x86::Flow;
+  const struct {
+    const char* what;
+    std::vector<Step> code;
+    std::vector<size_t> points;
+    uint32_t nth;
+    bool fromLast;
+    std::optional<size_t> place;
+  } cases[] = {
+      // 0: call; 1: call; 2: jnz 0; 3: call; 4: ret
+      {"a loop's second step", {{F::kCall}, {F::kCall}, {F::kConditional, 0}, {F::kCall}, {F::kReturn}}, {3, 1, 0}, 2, false, 1},
+      {"after the loop, from the last", {{F::kCall}, {F::kCall}, {F::kConditional, 0}, {F::kCall}, {F::kReturn}}, {3, 1, 0}, 1, true, 0},
+      // 0: jz 4; 1: jz 6; 2: call; 3: ret; 4: call; 5: ret; 6: call; 7: ret
+      {"a chain's first test, before every match",
+       {{F::kConditional, 4}, {F::kConditional, 6}, {F::kCall}, {F::kReturn}, {F::kCall}, {F::kReturn}, {F::kCall}, {F::kReturn}},
+       {6, 0, 1, 4},
+       1,
+       false,
+       1},
+      {"the match of a chain's second test, the first match on another way",
+       {{F::kConditional, 4}, {F::kConditional, 6}, {F::kCall}, {F::kReturn}, {F::kCall}, {F::kReturn}, {F::kCall}, {F::kReturn}},
+       {6, 0, 1, 4},
+       3,
+       false,
+       std::nullopt},
+      // 0: jz 3; 1: call; 2: ret; 3: call; 4: ret
+      {"two ways", {{F::kConditional, 3}, {F::kCall}, {F::kReturn}, {F::kCall}, {F::kReturn}}, {1, 3}, 1, false, std::nullopt},
+      {"the branch before two ways", {{F::kConditional, 3}, {F::kCall}, {F::kReturn}, {F::kCall}, {F::kReturn}}, {1, 3, 0}, 1, false, 2},
+      {"a point twice", {{F::kCall}, {F::kCall}, {F::kReturn}}, {1, 0, 1}, 2, false, std::nullopt},
+      {"the one before a point twice", {{F::kCall}, {F::kCall}, {F::kReturn}}, {1, 0, 1}, 1, false, 1},
+      {"past the last place", {{F::kCall}, {F::kCall}, {F::kReturn}}, {1, 0}, 3, false, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const x86::Walk walk = WalkOf(c.code);
+    const std::vector<uint32_t> runs = x86::StraightRuns(walk);
+    const guest::locators::WayOrder order(walk, runs);
+    EXPECT_EQ(guest::locators::NthEveryWayPassesInOrder(order, runs, c.points, c.nth, c.fromLast), c.place) << c.what;
+    EXPECT_EQ(NthByPairs(walk, runs, c.points, c.nth, c.fromLast), c.place) << c.what;
+  }
+}
+
+// Over random code and random points (some given twice, some no way reaches), every place found in
+// one pass over the points is the one asking each pair gives, counted from the first and the last.
+TEST(NthEveryWayPassesInOrder, IsThePlaceEachPairGives) {
+  std::mt19937 random(0x0DD5EED5);
+  size_t placed = 0, unplaced = 0;
+  for (int round = 0; round < 3000; ++round) {
+    const size_t n = 3 + random() % 14;
+    std::vector<Step> code(n);
+    for (size_t k = 0; k + 1 < n; ++k) {
+      const uint32_t kind = random() % 10;
+      code[k].flow = kind < 4 ? x86::Flow::kNext : kind < 6 ? x86::Flow::kCall : kind < 8 ? x86::Flow::kConditional
+                                                   : kind < 9 ? x86::Flow::kJump : x86::Flow::kReturn;
+      code[k].to = random() % 4 ? k + 1 + random() % (n - k - 1) : random() % (k + 1);
+    }
+    code[n - 1].flow = x86::Flow::kReturn;
+    std::vector<size_t> points(2 + random() % 5);
+    for (size_t& p : points) p = random() % n;
+    const x86::Walk walk = WalkOf(code);
+    const std::vector<uint32_t> runs = x86::StraightRuns(walk);
+    const guest::locators::WayOrder order(walk, runs);
+    for (uint32_t nth = 1; nth <= points.size(); ++nth)
+      for (bool fromLast : {false, true}) {
+        const std::optional<size_t> expected = NthByPairs(walk, runs, points, nth, fromLast);
+        ASSERT_EQ(guest::locators::NthEveryWayPassesInOrder(order, runs, points, nth, fromLast), expected)
+            << "round " << round << " nth " << nth << (fromLast ? " from the last" : "");
+        (expected ? placed : unplaced) += 1;
+      }
+  }
+  EXPECT_GT(placed, 2000u);
+  EXPECT_GT(unplaced, 2000u);
+}
+
 }  // namespace code_paths_test
