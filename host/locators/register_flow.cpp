@@ -536,6 +536,8 @@ RunForWays::RunForWays(const Walk& walk, size_t start, std::vector<Machine> entr
   for (int32_t r = 0; r < 8; ++r)
     for (uint8_t field = 0; field < 3; ++field) origins_.push_back({Origin::kRegister, r, field});
   for (int32_t k = 0; k < 8; ++k) origins_.push_back({Origin::kX87, k, 0});
+  for (int32_t k = 0; k < 8; ++k)
+    for (uint8_t field = 0; field < 3; ++field) origins_.push_back({Origin::kXmm, k, field});
   for (const auto& [at, w] : first.stack)
     for (uint8_t field = 0; field < 4; ++field) origins_.push_back({Origin::kStack, at, field});
   if (origins_.size() >= kMostStandIns) return;  // every way followed on its own
@@ -547,6 +549,7 @@ RunForWays::RunForWays(const Walk& walk, size_t start, std::vector<Machine> entr
     uint32_t n = probe.base;
     for (Word& w : m.registers) w = Word{n, n + 1, n + 2}, n += 3;
     for (std::optional<uint32_t>& a : m.st) a = n++;
+    for (SseFloat& x : m.xmm) x.word = Word{n, n + 1, n + 2}, n += 3;
     for (auto& [at, w] : m.stack) {
       w = StackWord{Word{n, n + 1, n + 2}, true, {n + 3}};
       n += 4;
@@ -577,12 +580,15 @@ Machine RunForWays::PutIn(const Machine& m, const Probe& p, size_t way) const {
       f = e.st[o->at];
       return;
     }
-    const Word& w = o->kind == Origin::kRegister ? e.registers[o->at] : e.stack.at(o->at).word;
+    const Word& w = o->kind == Origin::kRegister ? e.registers[o->at]
+                    : o->kind == Origin::kXmm    ? e.xmm[o->at].word
+                                                 : e.stack.at(o->at).word;
     f = o->field == 0 ? w.value : o->field == 1 ? w.from : w.table;
   };
   Machine out = m;
   for (Word& w : out.registers) put(w.value), put(w.from), put(w.table);
   for (std::optional<uint32_t>& a : out.st) put(a);
+  for (SseFloat& x : out.xmm) put(x.word.value), put(x.word.from), put(x.word.table);
   for (auto& [at, w] : out.stack) {
     // A stack word the run has not written: the way's own, as the calls since left it.
     if (const Origin* o = w.writers.size() == 1 ? origin(w.writers[0]) : nullptr;

@@ -151,8 +151,8 @@ RoutineFlow FollowRoutine(const Walk& walk, const CalleeOf& callee);
 
 // The machines along one straight run for each of several ways into it (the paths that a compiler's
 // merged tails send into one call with words of their own), found in one pass over the run for all
-// of them: the run is followed from the first way's machine with every word, stack word and x87
-// register's address a stand-in of its own (twice, with two sets of stand-ins), and a way's machine
+// of them: the run is followed from the first way's machine with every word, stack word, x87
+// register's address and SSE register's word a stand-in of its own (twice, with two sets of stand-ins), and a way's machine
 // at a point is that machine with the way's own words put where their stand-ins are. A way whose
 // machine is not the first's with its own words put in (another stack pointer, frame or set of
 // stack words), or whose two machines so made differ (a stand-in the code also holds, or one kept
@@ -168,11 +168,11 @@ class RunForWays {
   size_t FollowedApart() const { return apart_; }
 
  private:
-  // Where a stand-in's word came from: a register's, a stack word's or an x87 register's, and which
-  // of a word's fields (its value, address, table, or a stack word's writers).
+  // Where a stand-in's word came from: a register's, a stack word's, an x87 register's or an SSE
+  // register's, and which of a word's fields (its value, address, table, or a stack word's writers).
   struct Origin {
-    enum Kind : uint8_t { kRegister, kStack, kX87 } kind;
-    int32_t at;  // the register, the stack word's offset or the x87 register
+    enum Kind : uint8_t { kRegister, kStack, kX87, kXmm } kind;
+    int32_t at;  // the register, the stack word's offset, the x87 or the SSE register
     uint8_t field;
   };
   struct Probe {

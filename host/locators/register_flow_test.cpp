@@ -461,4 +461,50 @@ TEST(RunForWays, EachWaysMachineIsItsOwnSteppedThroughTheRun) {
   EXPECT_THAT(Words(along.Before(1, 9)), ::testing::ElementsAre(From(0x04105001), From(0x04102001)));
 }
 
+// Ways into a run that differ in the floats their SSE registers hold are followed together too: each
+// way's float moved, stored into a stack word and copied into a register is its own, a product of two
+// is no word, and a register the run leaves is the way's.
+TEST(RunForWays, WaysWhoseSseRegistersHoldFloatsOfTheirOwnAreFollowedTogether) {
+  const std::vector<uint8_t> run = {
+      0xF3, 0x0F, 0x10, 0x44, 0x24, 0x04,  // movss xmm0, [esp + 4]: the way's upper stack word
+      0xF3, 0x0F, 0x11, 0x0C, 0x24,        // movss [esp], xmm1: the way's float into its lower stack word
+      0x66, 0x0F, 0x7E, 0xC8,              // movd eax, xmm1
+      0x0F, 0x28, 0xD0,                    // movaps xmm2, xmm0
+      0xF3, 0x0F, 0x59, 0xD1,              // mulss xmm2, xmm1
+      0x66, 0x0F, 0x7E, 0xD2,              // movd edx, xmm2
+      0xC3,                                // ret
+  };
+  auto way = [](uint32_t n) {
+    Machine m;
+    m.esp = -8;
+    m.stack[-8] = x86::StackWord{Value(0x04104000 + n), true, {0x04000100 + n}};
+    m.stack[-4] = x86::StackWord{From(0x04105000 + n), true, {0x04000200 + n}};
+    m.xmm[1] = x86::SseFloat{From(0x04108000 + n), x86::SseFloat::kFixed};
+    m.xmm[3] = x86::SseFloat{Value(0x04109000 + n), x86::SseFloat::kFixed};
+    return m;
+  };
+  Machine unknown = way(3);
+  unknown.xmm[1].word = Word{};
+  const std::vector<Machine> entries = {way(0), way(1), way(2), unknown};
+  const x86::CalleeOf none;
+  x86::Walk walk;
+  walk.instructions = Decoded(run);
+  ASSERT_EQ(walk.instructions.size(), 7u);
+  x86::RunForWays along(walk, 0, entries, none);
+  for (size_t i = 0; i < walk.instructions.size(); ++i)
+    for (size_t w = 0; w < entries.size(); ++w) {
+      Machine stepped = entries[w];
+      for (size_t k = 0; k < i; ++k) stepped.Step(walk.instructions, k, none);
+      ASSERT_EQ(along.Before(w, i), stepped) << "way " << w << " before instruction " << i;
+    }
+  EXPECT_EQ(along.FollowedApart(), 0u);
+  // The second way's floats where the run put them.
+  const Machine last = along.Before(1, 6);
+  EXPECT_EQ(last.xmm[0].word, From(0x04105001));
+  EXPECT_EQ(last.stack.at(-8).word, From(0x04108001));
+  EXPECT_EQ(last.registers[x86::kEax], From(0x04108001));
+  EXPECT_EQ(last.registers[x86::kEdx], Word{});
+  EXPECT_EQ(last.xmm[3].word, Value(0x04109001));
+}
+
 }  // namespace register_flow_test
