@@ -69,6 +69,17 @@ GUEST_LOCATE(kRfCases, 3, guest::PushedAddress(kCased, 1).WhereAWordIs(guest::kE
 GUEST_STAND_IN_TEXT(kRfTwoValuesCase, kBlock, 0x31C0, "either");
 GUEST_LOCATE(kRfTwoValuesCase, 0, guest::PushedAddress(kCased, 1).WhereAWordIs(guest::kEqual, 11));
 GUEST_STAND_IN_TEXTS(kRfShared, kBlock, 0x3140, 16, "shared9", "shared12");
+// Routines that compare a register with 10 (the argument plus one, so the fact is the register's
+// alone) and read a float after a call on the way where it was equal: ecx and edx, which a call may
+// write, and ebx, which a call keeps.
+constexpr uint32_t kAcrossCallEcx = kCode + 0x5E00, kAcrossCallEdx = kCode + 0x5E40, kAcrossCallEbx = kCode + 0x5E80;
+constexpr uint32_t kAcrossCallFloats = kReadOnly + 0x7400;
+GUEST_STAND_IN_VALUE(float, kRfAcrossCallEcx, kBlock, 0x3340, 0.25f);
+GUEST_LOCATE(kRfAcrossCallEcx, 0, guest::FloatRead(kAcrossCallEcx, 1).WhereAWordIs(guest::kEqual, 10).Of(1));
+GUEST_STAND_IN_VALUE(float, kRfAcrossCallEdx, kBlock, 0x3344, 0.25f);
+GUEST_LOCATE(kRfAcrossCallEdx, 0, guest::FloatRead(kAcrossCallEdx, 1).WhereAWordIs(guest::kEqual, 10).Of(1));
+GUEST_STAND_IN_VALUE(float, kRfAcrossCallEbx, kBlock, 0x3348, 0.25f);
+GUEST_LOCATE(kRfAcrossCallEbx, 0, guest::FloatRead(kAcrossCallEbx, 1).WhereAWordIs(guest::kEqual, 10).Of(1));
 // A chain of compares whose ways push a text each and jump to one copy after a stretch of code that
 // leaves the word as it is, and the same with a stretch that writes eax and the argument it came from.
 constexpr uint32_t kChainShared = kCode + 0x5700, kChainSharedWritten = kCode + 0x5780;
@@ -446,6 +457,35 @@ TEST_F(WayFactsTest, WaysIntoASharedCallKeepWhatTheyFoundUntilTheWordIsWritten) 
   EXPECT_THAT(NoteOf("kRfChainShared[2]"),
               HasSubstr("routine 06005780 calls 06008200 0 times where every way to it found a word equal to 9"));
   EXPECT_EQ(Text(kRfChainShared + 48), "written12text");
+}
+
+// A call makes the ways forget what they found of the registers it may write (ecx, edx), and keeps
+// what they found of one it keeps (ebx).
+TEST_F(WayFactsTest, ACallMakesTheWaysForgetTheRegistersItMayWrite) {
+  const struct {
+    uint32_t routine;
+    uint8_t reg;  // the register's number in the instructions' encoding
+  } routines[] = {{kAcrossCallEcx, 1}, {kAcrossCallEdx, 2}, {kAcrossCallEbx, 3}};
+  for (size_t k = 0; k < 3; ++k) {
+    const uint8_t r = routines[k].reg;
+    Asm a(routines[k].routine);
+    a.Raw({0x8B, uint8_t(0x44 | r << 3), 0x24, 0x04});  // mov r, [esp + 4]
+    a.Raw({uint8_t(0x40 | r), 0x83, uint8_t(0xF8 | r), 10});  // inc r; cmp r, 10
+    const size_t out = a.Branch(0x75);
+    a.Call(kFinder);
+    Fld(a, kAcrossCallFloats + 4 * uint32_t(k)).Raw({0xDD, 0xD8});  // fld [float k]; fstp st0
+    a.Bind(out);
+    a.Raw({0xC3});
+    Plant(a);
+    PlantFloat(kAcrossCallFloats + 4 * uint32_t(k), 6.625f + float(k));
+  }
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(Source(guest::AddressOf(kRfAcrossCallEcx)), ElementSource::kStandIn);
+  EXPECT_THAT(NoteOf("kRfAcrossCallEcx"), HasSubstr("where every way to it found a word equal to 10 0 times"));
+  EXPECT_EQ(Source(guest::AddressOf(kRfAcrossCallEdx)), ElementSource::kStandIn);
+  EXPECT_THAT(NoteOf("kRfAcrossCallEdx"), HasSubstr("where every way to it found a word equal to 10 0 times"));
+  EXPECT_EQ(Source(guest::AddressOf(kRfAcrossCallEbx)), ElementSource::kLocated);
+  EXPECT_EQ(FloatAt(guest::AddressOf(kRfAcrossCallEbx)), 8.625f);
 }
 
 // The word a compare tests against a number is the image's word the register was moved from, through a
