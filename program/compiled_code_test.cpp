@@ -292,6 +292,14 @@ class CompiledImage {
     auto it = addresses_.find(symbol);
     return it == addresses_.end() ? 0 : it->second;
   }
+  // The data symbols put at an address (or, for a number the code holds, of that value), for the lines
+  // that show what a locator chose among.
+  std::string SymbolsAt(uint32_t address) const {
+    std::string out;
+    for (const auto& [name, at] : addresses_)
+      if (at == address) out += (out.empty() ? "" : "/") + name;
+    return out;
+  }
 
  private:
   int serial_;
@@ -508,6 +516,14 @@ struct Outcome {
   std::string line;  // the note that says what its locator did
 };
 
+// What the last step of a locator of the image's values chose among, when that was more than one
+// (guest::LocatorChoices), shown with the symbols planted at its candidates.
+struct ChoiceSeen {
+  std::string name, locator, candidates;
+  guest::Chosen chosen = guest::Chosen::kAlone;
+  bool taken = false;
+};
+
 class CompiledCodeTest : public testing_guest::GuestTest {
  protected:
   // The log lines that name a value (why its locator found nothing), from line `from` on.
@@ -631,6 +647,8 @@ class CompiledCodeTest : public testing_guest::GuestTest {
     size_t files = 0, placed = 0;
     std::vector<std::string> unplaced;  // each with why
     std::vector<Outcome> values;
+    std::vector<ChoiceSeen> choices;  // the locators whose last step chose among more than one
+    size_t callsByPlace = 0;          // locators that took a call of their way by its place among several
     size_t Count(Outcome::What what) const {
       return size_t(std::count_if(values.begin(), values.end(), [&](const Outcome& o) { return o.what == what; }));
     }
@@ -659,6 +677,25 @@ class CompiledCodeTest : public testing_guest::GuestTest {
       guest::ResolveGameData(DiscLayout(), {});
       ExpectRoutinesHoldTheirLocatorsValues(compiled, placed);
       for (Outcome& o : Outcomes(compiled, from)) t.values.push_back(std::move(o));
+      std::set<std::pair<uint32_t, uint32_t>> planted;  // declaration address, element
+      for (const Planted& p : compiled.planted())
+        for (uint32_t element : p.elements) planted.insert({p.declaration->address, element});
+      for (const guest::LocatorChoice& c : guest::LocatorChoices()) {
+        if (!planted.count({c.locator.address, c.locator.element})) continue;
+        t.callsByPlace += c.callsByPlace > 0;
+        if (c.candidates.size() + c.unfollowed < 2) continue;
+        ChoiceSeen seen{c.locator.name + (c.locator.element ? "[" + std::to_string(c.locator.element) + "]" : ""),
+                        guest::LocatorText(c.locator.locator), "", c.chosen, c.taken};
+        for (uint32_t v : c.candidates) {
+          char shown[16];
+          std::snprintf(shown, sizeof shown, "%X", v);
+          const std::string symbols = compiled.SymbolsAt(v);
+          seen.candidates += (seen.candidates.empty() ? "" : ", ") + std::string(shown) +
+                             (symbols.empty() ? "" : " " + symbols);
+        }
+        if (c.unfollowed) seen.candidates += ", and " + std::to_string(c.unfollowed) + " not followed";
+        t.choices.push_back(std::move(seen));
+      }
     }
     return t;
   }
@@ -690,7 +727,7 @@ class CompiledLocatorsOfBuildsFindingAll : public CompiledLocators {};
 // routine too long for its room there placed apart behind a jump), and every value planted found,
 // failed safely or wrong: none is ever taken wrong; the builds whose code the locators read whole
 // give every one, the others leave no more failing safely (each printed with its locator's line)
-// than kMostFailingSafely says.
+// than kMostFailingSafely says. No value is taken by its place in code order among several.
 TEST_P(CompiledLocators, EveryLocatorFindsItsValueInTheCompiledCode) {
   const GuestBuild build = GetParam();
   const Tally t = PlaceEveryLocatorFile(build);
@@ -712,6 +749,19 @@ TEST_P(CompiledLocators, EveryLocatorFindsItsValueInTheCompiledCode) {
   }
   for (const auto& [kind, count] : byKind)
     std::printf("%-10s %-40s found %d of %d\n", disc::BuildName(build).c_str(), kind.c_str(), count.first, count.second);
+  // The locators whose last step chose among more than one, and how.
+  std::map<guest::Chosen, size_t> byHow;
+  for (const ChoiceSeen& c : t.choices) ++byHow[c.chosen];
+  std::printf("%-22s locators choosing among more than one: %zu (by code position %zu, in the order calls run %zu, by "
+              "a record's place %zu); locators taking a call of their way by its place among several: %zu\n",
+              disc::BuildName(build).c_str(), t.choices.size(), byHow[guest::Chosen::kByCodeOrder],
+              byHow[guest::Chosen::kByRunOrder], byHow[guest::Chosen::kByRecord], t.callsByPlace);
+  for (const ChoiceSeen& c : t.choices) {
+    std::printf("  %s %s (%s), %s: %s\n", c.name.c_str(), guest::ChosenText(c.chosen), c.taken ? "taken" : "not taken",
+                c.locator.c_str(), c.candidates.c_str());
+    EXPECT_FALSE(c.chosen == guest::Chosen::kByCodeOrder && c.taken)
+        << c.name << " takes its value by its place in code order among " << c.candidates;
+  }
 }
 
 // A routine longer than its room before the program's next bound routine (one bound inside its

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "host/locators/code_paths.h"
+#include "host/locators/last_step.h"
 #include "host/locators/reasons.h"
 #include "host/locators/way_facts.h"
 
@@ -186,6 +187,7 @@ Found WalkedTableEntry(const ImageView& image, const Locator& l, uint32_t routin
   const uint32_t index = l.fromLast ? l.total - l.nth : l.nth - 1;
   // With the routine's count given, every entry of the table it walks must be of the kind.
   const uint32_t entries = std::max(l.total, index + 1);
+  std::vector<std::optional<uint32_t>> entriesSeen;
   for (uint32_t k = 0; k < entries; ++k) {
     const uint32_t at = *table + 4 * k;
     uint32_t word = 0;
@@ -200,7 +202,9 @@ Found WalkedTableEntry(const ImageView& image, const Locator& l, uint32_t routin
       return f;
     }
     if (k == index) f.address = l.kind == Reference::kCallArgument ? word : at;
+    entriesSeen.push_back(l.kind == Reference::kCallArgument ? word : at);
   }
+  NoteCandidates(f, entriesSeen, Chosen::kByRecord);
   return f;
 }
 
@@ -231,18 +235,35 @@ std::string AnchorText(const Locator& l) {
 
 namespace {
 
-// Puts the calls in the order they run: each reaches every one after it and none before it, as the
-// paths from where each path leaves for its call go. False, the calls as they were, when two of them
-// do not run in one order (both reach each other, or neither does).
-bool PutInTheOrderTheyRun(const RoutineCode& c, std::vector<CallInstance>& calls) {
+// Where the way to a call leaves for it: the call itself, or for one path of a call that paths
+// reach with arguments of their own, where that path leaves for the call's run.
+size_t WayPoint(const CallInstance& p) {
+  return !p.split ? p.call : p.jumped ? p.predecessor : p.predecessor > 0 ? p.predecessor - 1 : p.call;
+}
+
+// The place in `calls` of the call that nth (counted back from the last with FromLast) names in the
+// order the calls run, as the paths from where each path leaves for its call go. When they run in
+// one order (each reaches every one after it and none before it), that order, the calls put in it.
+// Otherwise a call has its place in that order only when every way to it makes the same others
+// first: each of the others runs before it on every way to it, or after it on every way to that
+// other (the steps of a loop from its start, a chain of tests each made when the one before found
+// no match, whatever the branch a match leaves for calls of its own). Nothing when the call nth
+// names has no such place. Each is found in one pass over the routine's runs (InTheOrderTheyRun,
+// NthEveryWayPassesInOrder), not a walk of the routine for each call or pair of calls.
+std::optional<size_t> NthToRun(const RoutineCode& c, std::vector<CallInstance>& calls, uint32_t nth, bool fromLast) {
+  if (nth == 0 || nth > calls.size()) return std::nullopt;
   std::vector<size_t> places;
   for (const CallInstance& p : calls) places.push_back(p.Place());
-  const std::optional<std::vector<size_t>> order = InTheOrderTheyRun(c.walk, c.flow.runs, places);
-  if (!order) return false;
-  std::vector<CallInstance> ordered;
-  for (size_t k : *order) ordered.push_back(calls[k]);
-  calls = std::move(ordered);
-  return true;
+  if (const std::optional<std::vector<size_t>> order = InTheOrderTheyRun(c.walk, c.flow.runs, places)) {
+    std::vector<CallInstance> ordered;
+    for (size_t k : *order) ordered.push_back(calls[k]);
+    calls = std::move(ordered);
+    return fromLast ? calls.size() - nth : nth - 1;
+  }
+  std::vector<size_t> ways;
+  for (const CallInstance& p : calls) ways.push_back(WayPoint(p));
+  std::optional<WayOrder> own;
+  return NthEveryWayPassesInOrder(OrderOf(c, own), c.flow.runs, ways, nth, fromLast);
 }
 
 // The calls that keep a locator's DataArgumentOnly and Handed, in the order given: those whose
@@ -295,6 +316,31 @@ void NumberArgument(const x86::Word& w, const Locator& l, const std::string& wha
     f.why = what + " is not a number the code writes into its instructions";
   else
     f.number = *w.value;
+}
+
+// What the locator takes from one of the calls it counts (the address, the word's address or the
+// number handed as its argument; for kTheDataArgument the call's one address of the read-only data),
+// or nothing when the call's arguments cannot be followed or do not hold it.
+std::optional<uint32_t> TakenArgument(const ImageLayout& image, const Locator& l, const RoutineCode& c,
+                                      CallPaths& along, const CallInstance& p) {
+  const x86::Machine args = along.At(p);
+  if (!args.followed) return std::nullopt;
+  const std::vector<x86::Word> words = ArgumentWords(c, args, p.call);
+  if (l.argument == kTheDataArgument) {
+    std::optional<uint32_t> one;
+    for (const x86::Word& w : words) {
+      const std::optional<uint32_t>& v = l.kind == Reference::kCallArgumentWord ? w.from : w.value;
+      if (!v || !InReadOnlyData(image, *v)) continue;
+      if (one) return std::nullopt;
+      one = v;
+    }
+    return one;
+  }
+  if (l.argument >= words.size()) return std::nullopt;
+  const x86::Word& w = words[l.argument];
+  if (l.kind == Reference::kCallArgumentNumber) return w.from || w.table ? std::nullopt : w.value;
+  if (l.kind == Reference::kCallArgumentWord) return w.from ? w.from : w.table ? std::nullopt : w.value;
+  return w.value;
 }
 
 // -- The calls a jump table's case alone reaches (InCase), and calls told from a neighbour's (OtherThan) --
@@ -421,6 +467,7 @@ Found FindCallArgument(const ImageView& image, const Locator& l, uint32_t routin
         l.kind == Reference::kCallArgument && l.argument != kTheDataArgument) {
       if (const std::optional<uint32_t> entry = EntryTheWordSelects(image, facts, c, along.At(counted[0]),
                                                                     counted[0].call, l.argument, l.facts[0].number)) {
+        NoteCandidates(f, {entry}, Chosen::kAlone);
         f.address = *entry;
         return f;
       }
@@ -433,19 +480,33 @@ Found FindCallArgument(const ImageView& image, const Locator& l, uint32_t routin
       return f;
     }
   }
-  if (l.runOrder && !PutInTheOrderTheyRun(c, counted)) {
-    f.why = Why("the %zu calls of %s in routine %08X%s run in no one order", counted.size(), callee.c_str(), routine,
-                choice.c_str());
+  const char* which = l.fromLast ? "from the last " : "";
+  std::optional<size_t> k;
+  if (l.runOrder && l.nth >= 1 && l.nth <= counted.size()) {
+    k = NthToRun(c, counted, l.nth, l.fromLast);
+    if (!k) {
+      f.why = Why("the %zu calls of %s in routine %08X%s run in no one order", counted.size(), callee.c_str(), routine,
+                  choice.c_str());
+      return f;
+    }
+  }
+  std::vector<std::optional<uint32_t>> values;
+  for (const CallInstance& p : counted) values.push_back(TakenArgument(image, l, c, along, p));
+  if (l.runOrder) NoteCandidates(f, values, Chosen::kByRunOrder);
+  else k = TakeNth(f, l, values, Chosen::kByCodeOrder);
+  if (k && ChoosesByPlace(f)) {
+    f.why = Why("routine %08X calls %s %zu times%s%s, handing %zu distinct arguments; %s", routine, callee.c_str(),
+                counted.size(), choice.c_str(), l.anchor ? (" " + AnchorText(l)).c_str() : "", f.CandidateCount(),
+                kToldOnlyByPlace);
     return f;
   }
-  const char* which = l.fromLast ? "from the last " : "";
-  if (l.nth == 0 || l.nth > counted.size()) {
+  if (!k) {
     f.why = Why("routine %08X calls %s %zu times%s%s; this locator wants call %u%s", routine, callee.c_str(),
                 counted.size(), choice.c_str(), l.anchor ? (" " + AnchorText(l)).c_str() : "", l.nth,
                 l.fromLast ? " from the last" : "");
     return f;
   }
-  const CallInstance& chosen = l.fromLast ? counted[counted.size() - l.nth] : counted[l.nth - 1];
+  const CallInstance& chosen = counted[*k];
   const x86::Machine args = along.At(chosen);
   const std::vector<x86::Word> words = ArgumentWords(c, args, chosen.call);
   if (!args.followed) {
@@ -503,12 +564,35 @@ Found FindRegisterArgument(const ImageLayout& image, const Locator& l, uint32_t 
     f.why = Why("routine %08X calls %s %zu times, not %u", routine, callee.c_str(), calls.size(), l.total);
     return f;
   }
-  if (l.nth == 0 || l.nth > calls.size()) {
+  std::optional<size_t> k;
+  if (l.runOrder && l.nth >= 1 && l.nth <= calls.size()) {
+    std::vector<CallInstance> ordered;
+    for (size_t i : calls) ordered.push_back({i, i, false});
+    k = NthToRun(c, ordered, l.nth, l.fromLast);
+    if (!k) {
+      f.why = Why("the %zu calls of %s in routine %08X run in no one order", calls.size(), callee.c_str(), routine);
+      return f;
+    }
+    for (size_t n = 0; n < calls.size(); ++n) calls[n] = ordered[n].call;
+  }
+  std::vector<std::optional<uint32_t>> values;
+  for (size_t i : calls) {
+    const x86::Word w = c.flow.Before(c.walk, i, c.callee).registers[r];
+    values.push_back(w.value && InReadOnlyData(image, *w.value) ? w.value : std::nullopt);
+  }
+  if (l.runOrder) NoteCandidates(f, values, Chosen::kByRunOrder);
+  else k = TakeNth(f, l, values, Chosen::kByCodeOrder);
+  if (k && ChoosesByPlace(f)) {
+    f.why = Why("routine %08X calls %s %zu times, %s holding %zu distinct addresses; %s", routine, callee.c_str(),
+                calls.size(), name, f.CandidateCount(), kToldOnlyByPlace);
+    return f;
+  }
+  if (!k) {
     f.why = Why("routine %08X calls %s %zu times; this locator wants call %u%s", routine, callee.c_str(), calls.size(),
                 l.nth, l.fromLast ? " from the last" : "");
     return f;
   }
-  const size_t call = l.fromLast ? calls[calls.size() - l.nth] : calls[l.nth - 1];
+  const size_t call = calls[*k];
   const x86::Word held = c.flow.Before(c.walk, call, c.callee).registers[r];
   if (held.value && InReadOnlyData(image, *held.value)) {
     f.address = *held.value;
@@ -520,6 +604,15 @@ Found FindRegisterArgument(const ImageLayout& image, const Locator& l, uint32_t 
                      : Why("call %u%s of %s in routine %08X finds in %s no address the code moved there on every way to it",
                            l.nth, l.fromLast ? " from the last" : "", callee.c_str(), routine, name);
   return f;
+}
+
+std::optional<size_t> NthCallToRun(const RoutineCode& c, uint32_t callee, uint32_t nth) {
+  std::vector<CallInstance> calls;
+  for (size_t i = 0; i < c.walk.instructions.size(); ++i)
+    if (c.walk.instructions[i].opcode == 0xE8 && c.walk.instructions[i].target == callee) calls.push_back({i, i, false});
+  const std::optional<size_t> k = NthToRun(c, calls, nth, false);
+  if (!k) return std::nullopt;
+  return calls[*k].call;
 }
 
 std::set<uint32_t> AnchoredRuns(const x86::Walk& walk, const Locator& l, const LibraryEntries& library) {

@@ -53,6 +53,10 @@ Found FindCallArgument(const ImageView& image, const Locator& l, uint32_t routin
 Found FindRegisterArgument(const ImageLayout& image, const Locator& l, uint32_t routine, const RoutineCode& c,
                            const LibraryEntries& library);
 
+// The instruction of call `nth` (1: the first) of the direct calls of `callee` in a routine's code,
+// counted in the order they run (InTheOrderTheyRun), or nothing when that call has no place in it.
+std::optional<size_t> NthCallToRun(const RoutineCode& c, uint32_t callee, uint32_t nth);
+
 // The straight runs of a routine's code that hold the anchor a locator names (Beside, Apart):
 // a call of its routine, a store to its address, its number.
 std::set<uint32_t> AnchoredRuns(const x86::Walk& walk, const Locator& l, const LibraryEntries& library);

@@ -19,23 +19,26 @@ using ::testing::HasSubstr;
 
 // A call two branches share: after an if and its else that each go on to the same call with the
 // same argument (one call), and after two branches that each set the argument and then run the
-// call (a compiler's merged tails: a call for each branch, in the order of the branches).
+// call (a compiler's merged tails: a call for each branch, each told by the branch it leaves from,
+// the second's the one that stores to a global).
 constexpr uint32_t kJoined = kCode + 0x6000, kMerged = kCode + 0x6100;
 constexpr uint32_t kJoinedText = kReadOnly + 0x600, kMergedFirst = kReadOnly + 0x610, kMergedSecond = kReadOnly + 0x620;
 GUEST_STAND_IN_TEXT(kGdJoined, kBlock, 0x1600, "joined");
 GUEST_LOCATE(kGdJoined, 0, guest::CallArgument(kJoined, kFinder, 1, 0).Of(1));
 GUEST_STAND_IN_TEXTS(kGdMerged, kBlock, 0x1610, 16, "mergedfirst", "mergedsecond");
-GUEST_LOCATE(kGdMerged, 0, guest::CallArgument(kMerged, kFinder, 1, 0).Of(2));
-GUEST_LOCATE(kGdMerged, 1, guest::CallArgument(kMerged, kFinder, 2, 0).Of(2));
-// Two branches that each make a call of their own and then one they share (the merged tail):
-// the calls count in each branch's order, the first branch's shared call before the second's own.
+constexpr uint32_t kMergedGlobal = kWritable + 0x30;
+GUEST_LOCATE(kGdMerged, 0, guest::CallArgument(kMerged, kFinder, 1, 0).Of(2).ApartFromStoreTo(kMergedGlobal));
+GUEST_LOCATE(kGdMerged, 1, guest::CallArgument(kMerged, kFinder, 1, 0).Of(2).BesideStoreTo(kMergedGlobal));
+// Two branches that each make a call of their own and then one they share (the merged tail): four
+// calls, each handing its own text, which nothing but their order tells apart (and they run in no one
+// order).
 constexpr uint32_t kOrdered = kCode + 0x6200;
 constexpr uint32_t kOrderedTexts = kReadOnly + 0x640;
 GUEST_STAND_IN_TEXTS(kGdOrdered, kBlock, 0x1640, 16, "firstown", "firstshared", "secondown", "secondshared");
 GUEST_LOCATE(kGdOrdered, 0, guest::CallArgument(kOrdered, kFinder, 1, 0).Of(4));
 GUEST_LOCATE(kGdOrdered, 1, guest::CallArgument(kOrdered, kFinder, 2, 0).Of(4));
-GUEST_LOCATE(kGdOrdered, 2, guest::CallArgument(kOrdered, kFinder, 3, 0).Of(4));
-GUEST_LOCATE(kGdOrdered, 3, guest::CallArgument(kOrdered, kFinder, 4, 0).Of(4));
+GUEST_LOCATE(kGdOrdered, 2, guest::CallArgument(kOrdered, kFinder, 3, 0).Of(4).InTheOrderTheyRun());
+GUEST_LOCATE(kGdOrdered, 3, guest::CallArgument(kOrdered, kFinder, 4, 0).Of(4).FromLast());
 
 // Routines that make one call of the finder in a loop over a table of texts (push dword
 // [table + ecx * 4]): the table's second text is in the writable data in the second routine's;
@@ -93,8 +96,8 @@ constexpr uint32_t kChosenA = kReadOnly + 0xE00, kChosenB = kReadOnly + 0xE10, k
                    kChosenTexts = kReadOnly + 0xE40;
 GUEST_STAND_IN_TEXTS(kGdByArguments, kBlock, 0x2500, 16, "dataone", "datatwo", "handed", "bothways", "inwritable",
                      "notthere", "walked", "counted");
-GUEST_LOCATE(kGdByArguments, 0, guest::CallArgument(kChosen, kFinder, 1, 1).DataArgumentOnly());
-GUEST_LOCATE(kGdByArguments, 1, guest::CallArgument(kChosen, kFinder, 2, 1).DataArgumentOnly());
+GUEST_LOCATE(kGdByArguments, 0, guest::CallArgument(kChosen, kFinder, 1, 1).DataArgumentOnly().InTheOrderTheyRun());
+GUEST_LOCATE(kGdByArguments, 1, guest::CallArgument(kChosen, kFinder, 2, 1).DataArgumentOnly().InTheOrderTheyRun());
 GUEST_LOCATE(kGdByArguments, 2, guest::CallArgument(kChosen, kFinder, 1, 1).Handed(750).Of(1));
 GUEST_LOCATE(kGdByArguments, 3, guest::CallArgument(kChosen, guest::kAnyTitleRoutine, 1, 1).Handed(2800).DataArgumentOnly());
 GUEST_LOCATE(kGdByArguments, 4, guest::CallArgument(kChosen, kFinder, 1, 1).Handed(110));
@@ -116,7 +119,8 @@ TEST_F(CallArgumentsTest, ACallThatBranchesShareCountsOnceForEachArgumentItIsRea
   merged.Raw({0x85, 0xC0, 0x74, 0x0F});                 // test eax, eax; je second
   merged.Raw({0xB8}).Word(kMergedFirst);               // mov eax, first
   merged.PushEax().CallTo(kMerged, kFinder).Raw({0x83, 0xC4, 0x04}).Ret();  // tail: push eax; call
-  merged.Raw({0xB8}).Word(kMergedSecond).Raw({0xEB, 0xEF});  // second: mov eax, second; jmp tail
+  merged.Raw({0xC6, 0x05}).Word(kMergedGlobal).Raw({0x01});  // second: mov byte [global], 1
+  merged.Raw({0xB8}).Word(kMergedSecond).Raw({0xEB, 0xE8});  // mov eax, second; jmp tail
   PlantBytes(kMerged, merged.bytes);
   Code ordered;
   ordered.Raw({0x85, 0xC0, 0x74, 0x16});                                         // test eax, eax; je second
@@ -137,7 +141,14 @@ TEST_F(CallArgumentsTest, ACallThatBranchesShareCountsOnceForEachArgumentItIsRea
   EXPECT_EQ(Text(kGdJoined), "gamejoined") << ::testing::PrintToString(LogLines());
   EXPECT_EQ(Text(kGdMerged), "gamefirst") << ::testing::PrintToString(LogLines());
   EXPECT_EQ(Text(kGdMerged + 16), "gamesecond");
-  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(Text(kGdOrdered + 16 * i), orderedTexts[i]) << i;
+  // The shared call counts once for each branch: four calls, four names.
+  const char* const orderedStandIns[] = {"firstown", "firstshared", "secondown", "secondshared"};
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(Text(kGdOrdered + 16 * i), orderedStandIns[i]) << i;
+  for (const char* name : {"kGdOrdered[0]", "kGdOrdered[1]", "kGdOrdered[3]"})
+    EXPECT_THAT(NoteOf(name), HasSubstr("routine 04006200 calls 04003800 4 times, handing 4 distinct arguments; which "
+                                        "one is meant is told only by their order in the code, which a compiler chooses"))
+        << name;
+  EXPECT_THAT(NoteOf("kGdOrdered[2]"), HasSubstr("the 4 calls of 04003800 in routine 04006200 run in no one order"));
 }
 
 // The same steps as a loop over a table: the locator counts the table's entries as the calls the
@@ -314,13 +325,14 @@ using ::testing::HasSubstr;
 constexpr uint32_t kStripping = kCode + 0x600;
 constexpr uint32_t kPrefix1 = kReadOnly + 0x700, kPrefix2 = kReadOnly + 0x710, kPrefix3 = kReadOnly + 0x720,
                    kPrefix4 = kReadOnly + 0x730;
-GUEST_STAND_IN_TEXTS(kRlPrefixes, kBlock, 0x200, 16, "p1", "p2", "p3", "p4", "ecx", "counted");
-GUEST_LOCATE(kRlPrefixes, 0, guest::CallArgument(kStripping, kStrip, 1, guest::kEdxArgument).Of(4));
-GUEST_LOCATE(kRlPrefixes, 1, guest::CallArgument(kStripping, kStrip, 2, guest::kEdxArgument).Of(4));
-GUEST_LOCATE(kRlPrefixes, 2, guest::CallArgument(kStripping, kStrip, 3, guest::kEdxArgument));
-GUEST_LOCATE(kRlPrefixes, 3, guest::CallArgument(kStripping, kStrip, 1, guest::kEdxArgument).FromLast());
-GUEST_LOCATE(kRlPrefixes, 4, guest::CallArgument(kStripping, kStrip, 1, guest::kEcxArgument));
+GUEST_STAND_IN_TEXTS(kRlPrefixes, kBlock, 0x200, 16, "p1", "p2", "p3", "p4", "ecx", "counted", "bycode");
+GUEST_LOCATE(kRlPrefixes, 0, guest::CallArgument(kStripping, kStrip, 1, guest::kEdxArgument).InTheOrderTheyRun().Of(4));
+GUEST_LOCATE(kRlPrefixes, 1, guest::CallArgument(kStripping, kStrip, 2, guest::kEdxArgument).InTheOrderTheyRun().Of(4));
+GUEST_LOCATE(kRlPrefixes, 2, guest::CallArgument(kStripping, kStrip, 3, guest::kEdxArgument).InTheOrderTheyRun());
+GUEST_LOCATE(kRlPrefixes, 3, guest::CallArgument(kStripping, kStrip, 1, guest::kEdxArgument).InTheOrderTheyRun().FromLast());
+GUEST_LOCATE(kRlPrefixes, 4, guest::CallArgument(kStripping, kStrip, 1, guest::kEcxArgument).InTheOrderTheyRun());
 GUEST_LOCATE(kRlPrefixes, 5, guest::CallArgument(kStripping, kStrip, 1, guest::kEdxArgument).Of(5));
+GUEST_LOCATE(kRlPrefixes, 6, guest::CallArgument(kStripping, kStrip, 2, guest::kEdxArgument).Of(4));
 
 // A start: a movie for the kind in one branch or the other, the else branch laid out after the copy
 // both make next, of the level to start from.
@@ -344,6 +356,19 @@ GUEST_LOCATE(kRlRun, 0, guest::CallArgument(kRunning, guest::kCallThroughPointer
 GUEST_LOCATE(kRlRun, 1, guest::CallArgument(kRunning, guest::kCallThroughPointer, 2, 0).InTheOrderTheyRun().Of(2));
 GUEST_LOCATE(kRlRun, 2, guest::CallArgument(kRunning, guest::kCallThroughPointer, 1, 0));
 GUEST_LOCATE(kRlRun, 3, guest::CallArgument(kBranching, guest::kCallThroughPointer, 1, 0).InTheOrderTheyRun());
+
+// Calls that run again and again: a loop's two calls of the stripper, each with a prefix of its own
+// moved into edx, and a chain of compares, each made when the one before found no match, the second's
+// match calling the finder with a name of its own: a call has its place in the order they run where
+// every way to it makes the same others first, so the chain's third has none.
+constexpr uint32_t kLooping = kCode + 0xF00, kChain = kCode + 0x1000;
+constexpr uint32_t kLoopFirst = kReadOnly + 0xC00, kLoopSecond = kReadOnly + 0xC10, kChainNames = kReadOnly + 0xC20;
+GUEST_STAND_IN_TEXTS(kRlAgain, kBlock, 0xC000, 16, "loopa", "loopb", "chaina", "chainb", "chainc");
+GUEST_LOCATE(kRlAgain, 0, guest::CallArgument(kLooping, kStrip, 1, guest::kEdxArgument).InTheOrderTheyRun().Of(2));
+GUEST_LOCATE(kRlAgain, 1, guest::CallArgument(kLooping, kStrip, 2, guest::kEdxArgument).InTheOrderTheyRun().Of(2));
+GUEST_LOCATE(kRlAgain, 2, guest::CallArgument(kChain, kFinder, 1, 0).InTheOrderTheyRun().Of(4));
+GUEST_LOCATE(kRlAgain, 3, guest::CallArgument(kChain, kFinder, 2, 0).InTheOrderTheyRun().Of(4));
+GUEST_LOCATE(kRlAgain, 4, guest::CallArgument(kChain, kFinder, 3, 0).InTheOrderTheyRun().Of(4));
 
 class CallArgumentsRolesTest : public locator_testing::LocatorTest {
  protected:
@@ -424,6 +449,11 @@ TEST_F(CallArgumentsRolesTest, AnArgumentInARegisterIsTheAddressMovedThereBefore
   EXPECT_THAT(NoteOf("kRlPrefixes[4]"), HasSubstr("call 1 of 06008100 in routine 06000600 finds in ecx no address"));
   EXPECT_THAT(NoteOf("kRlPrefixes[5]"), HasSubstr("calls 06008100 4 times, not 5"));
   EXPECT_EQ(Text(kRlPrefixes + 16 * 4), "ecx");
+  // Taken by its call's place in code order, a prefix is refused, as the calls hold several.
+  EXPECT_EQ(Text(kRlPrefixes + 16 * 6), "bycode");
+  EXPECT_THAT(NoteOf("kRlPrefixes[6]"),
+              HasSubstr("routine 06000600 calls 06008100 4 times, edx holding 4 distinct addresses; which one is meant "
+                        "is told only by their order in the code, which a compiler chooses"));
 }
 
 // The copy a routine makes whatever it chose before it: the last call on every way through it,
@@ -432,7 +462,9 @@ TEST_F(CallArgumentsRolesTest, TheCallEveryWayThroughTheRoutineMakesIsToldFromTh
   PlantStarting();
   guest::ResolveGameData(Image(), {});
   EXPECT_EQ(Text(kRlStart), "level3");
-  EXPECT_EQ(Text(kRlStart + 16), "default");  // the last call in code order: the else branch's
+  EXPECT_EQ(Text(kRlStart + 16), "last");     // the last call in code order, the else branch's: refused
+  EXPECT_THAT(NoteOf("kRlStart[1]"), HasSubstr("calls 06008200 3 times, handing 3 distinct arguments; which one is "
+                                               "meant is told only by their order in the code"));
   EXPECT_EQ(Text(kRlStart + 32), "level3");   // the one call on every way, though three are made
   EXPECT_EQ(Source(kRlStart + 48), ElementSource::kStandIn);
   EXPECT_THAT(NoteOf("kRlStart[3]"), HasSubstr("calls 06008200 1 times"));
@@ -440,13 +472,15 @@ TEST_F(CallArgumentsRolesTest, TheCallEveryWayThroughTheRoutineMakesIsToldFromTh
 
 // Calls through a pointer counted in the order they run: the first name is the one handed before
 // the other on the routine's way, wherever its block lies; in code order the second's comes first,
-// and calls on the two ways of a branch run in no one order.
+// a choice refused; and calls on the two ways of a branch run in no one order.
 TEST_F(CallArgumentsRolesTest, CallsThroughAPointerAreCountedInTheOrderTheyRun) {
   PlantRunning();
   guest::ResolveGameData(Image(), {});
   EXPECT_EQ(Text(kRlRun), "firstname");
   EXPECT_EQ(Text(kRlRun + 16), "secondname");
-  EXPECT_EQ(Text(kRlRun + 32), "secondname");
+  EXPECT_EQ(Text(kRlRun + 32), "codeorder");  // in code order the second's comes first: refused
+  EXPECT_THAT(NoteOf("kRlRun[2]"), HasSubstr("handing 2 distinct arguments; which one is meant is told only by their "
+                                             "order in the code"));
   EXPECT_EQ(Source(kRlRun + 48), ElementSource::kStandIn);
   EXPECT_EQ(Text(kRlRun + 48), "branches");
   EXPECT_THAT(NoteOf("kRlRun[3]"),
@@ -454,6 +488,42 @@ TEST_F(CallArgumentsRolesTest, CallsThroughAPointerAreCountedInTheOrderTheyRun) 
   EXPECT_THAT(guest::LocatorText(guest::CallArgument(kRunning, guest::kCallThroughPointer, 2, 0).InTheOrderTheyRun()),
               HasSubstr("argument 0 of call 2 of a routine called through a pointer in routine 06000D00, the calls "
                         "counted in the order they run"));
+}
+
+TEST_F(CallArgumentsRolesTest, CallsThatRunAgainHaveTheirPlaceWhereEveryWayToThemMakesTheSameOthersFirst) {
+  // xor esi, esi; loop: mov edx, first; call strip; mov edx, second; call strip; inc esi; cmp esi, 3;
+  // jne loop; ret
+  Asm loop(kLooping);
+  loop.Raw({0x31, 0xF6});
+  const uint32_t top = loop.Here();
+  loop.Raw({0xBA}).Word(kLoopFirst).Call(kStrip).Raw({0xBA}).Word(kLoopSecond).Call(kStrip);
+  loop.Raw({0x46, 0x83, 0xFE, 0x03, 0x75}).Raw({uint8_t(top - (loop.Here() + 1))}).Raw({0xC3});
+  Plant(loop);
+  // push name 0; call finder; test eax, eax; jne next; ret; next: push name 1; call finder;
+  // test eax, eax; jne last; push name 3; call finder (the match's own); ret; last: push name 2;
+  // call finder; ret
+  Asm chain(kChain);
+  chain.Push(kChainNames).Call(kFinder).Raw({0x85, 0xC0});
+  const size_t toNext = chain.Branch(0x75);
+  chain.Raw({0xC3});
+  chain.Bind(toNext);
+  chain.Push(kChainNames + 0x10).Call(kFinder).Raw({0x85, 0xC0});
+  const size_t toLast = chain.Branch(0x75);
+  chain.Push(kChainNames + 0x30).Call(kFinder).Raw({0xC3});
+  chain.Bind(toLast);
+  chain.Push(kChainNames + 0x20).Call(kFinder).Raw({0xC3});
+  Plant(chain);
+  PlantString(kLoopFirst, "x2:");
+  PlantString(kLoopSecond, "!t");
+  const char* names[] = {"firsttried", "secondtried", "thirdtried", "secondsown"};
+  for (uint32_t k = 0; k < 4; ++k) PlantString(kChainNames + 0x10 * k, names[k]);
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(Text(kRlAgain), "x2:");
+  EXPECT_EQ(Text(kRlAgain + 16), "!t");
+  EXPECT_EQ(Text(kRlAgain + 32), "firsttried");
+  EXPECT_EQ(Text(kRlAgain + 48), "secondtried");
+  EXPECT_EQ(Text(kRlAgain + 64), "chainc");
+  EXPECT_THAT(NoteOf("kRlAgain[4]"), HasSubstr("the 4 calls of 06008300 in routine 06001000 run in no one order"));
 }
 
 }  // namespace call_arguments_roles_test

@@ -328,6 +328,8 @@ uint8_t StepSseAnswer(const RoutineCode& c, size_t j, uint8_t answer, std::vecto
   return copies ? uint8_t(answer | 1u << a->reg) : uint8_t(answer & ~(1u << a->reg));
 }
 
+}  // namespace
+
 // The floats of the image the answer of the call at code[call] is compared with, along every way on
 // from the call (each instruction once): where it lies on the x87 stack is followed through loads,
 // exchanges and register copies, up to a step that takes it, and from XMM0 (where a routine of the
@@ -438,8 +440,6 @@ std::vector<std::optional<uint32_t>> AnswerComparedWith(const RoutineCode& c, si
   }
   return partners;
 }
-
-}  // namespace
 
 std::optional<uint32_t> TargetWhoseAnswerIsCompared(Reading& r, uint32_t routine, const x86::Walk& walk,
                                                     const std::vector<TitleCall>& calls,

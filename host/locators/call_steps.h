@@ -69,6 +69,10 @@ std::optional<uint32_t> HandedEntryOf(Reading& r, uint32_t routine, const x86::W
 std::optional<uint32_t> TargetThatHands(Reading& r, uint32_t routine, const std::vector<uint32_t>& targets,
                                         uint32_t number, std::string* why);
 
+// The floats of the image the answer of the call at code[call] is compared with, along every way on
+// from the call (nothing for a compare whose other operand the flow does not know).
+std::vector<std::optional<uint32_t>> AnswerComparedWith(const RoutineCode& c, size_t call);
+
 // The one target of the routine's calls whose answer it compares with the float at `with` (or any
 // float of the image's read-only data).
 std::optional<uint32_t> TargetWhoseAnswerIsCompared(Reading& r, uint32_t routine, const x86::Walk& walk,

@@ -35,9 +35,9 @@ GUEST_STAND_IN_TEXTS(kGdFollowed, kBlock, 0x1500, 16, "second", "tail", "inner",
 GUEST_LOCATE(kGdFollowed, 0, guest::PushedAddress(kFollowing, 1).ThroughCall(2));
 GUEST_LOCATE(kGdFollowed, 1, guest::PushedAddress(kFollowing, 1).ThroughCall(3));
 GUEST_LOCATE(kGdFollowed, 2, guest::PushedAddress(kFollowing, 1).ThroughCall(1).ThroughCall(1));
-GUEST_LOCATE(kGdFollowed, 3, guest::CallArgument(kFollowing, guest::kAnyTitleRoutine, 2, 0));
+GUEST_LOCATE(kGdFollowed, 3, guest::CallArgument(kFollowing, guest::kAnyTitleRoutine, 2, 0).InTheOrderTheyRun());
 GUEST_LOCATE(kGdFollowed, 4, guest::PushedAddress(kFollowing, 1).ThroughCall(1, 3));
-GUEST_LOCATE(kGdFollowed, 5, guest::CallArgument(kFollowing, kLibrary, 1, 0));
+GUEST_LOCATE(kGdFollowed, 5, guest::CallArgument(kFollowing, kLibrary, 1, 0).InTheOrderTheyRun());
 GUEST_LOCATE(kGdFollowed, 6, guest::PushedAddress(kFollowing, 1).ThroughCall(4));
 GUEST_LOCATE(kGdFollowed, 7, guest::PushedAddress(kFollowing, 1).ThroughCall(1, 2));
 GUEST_STAND_IN_VALUE(float, kGdHandlerScale, kBlock, 0x1590, 1.0f);
@@ -477,6 +477,19 @@ GUEST_LOCATE(kRlAnsweredAny, 0, guest::FloatRead(kAnswerCaller, 1).Of(1).Through
 GUEST_STAND_IN_VALUE(float, kRlAnsweredFramedAny, kBlock, 0xE110, 1.0f);
 GUEST_LOCATE(kRlAnsweredFramedAny, 0, guest::FloatRead(kFramedCaller, 1).Of(1).ThroughCallWhoseAnswerIsCompared());
 
+// Two chances tested against two random draws: kChances compares draw 1's answer with the first
+// chance (fcomp dword [first]) and draw 2's with the second, which it loaded first and kept in its
+// frame, and compares a third float with a variable.
+constexpr uint32_t kChances = kCode + 0x31800, kDraw = kCode + 0x31A00;
+constexpr uint32_t kFirstChance = kReadOnly + 0xF020, kSecondChance = kReadOnly + 0xF024, kNotDrawn = kReadOnly + 0xF028,
+                   kChancesVariable = kWritable + 0xF20;
+GUEST_STAND_IN_VALUE(float, kRlFirstChance, kBlock, 0xE118, 1.0f);
+GUEST_LOCATE(kRlFirstChance, 0, guest::FloatRead(kChances, 1).ComparedWithTheAnswerOf(kDraw, 1).Of(1));
+GUEST_STAND_IN_VALUE(float, kRlSecondChance, kBlock, 0xE11C, 1.0f);
+GUEST_LOCATE(kRlSecondChance, 0, guest::FloatRead(kChances, 1).ComparedWithTheAnswerOf(kDraw, 2).Of(1));
+GUEST_STAND_IN_VALUE(float, kRlThirdDraw, kBlock, 0xE120, 1.0f);
+GUEST_LOCATE(kRlThirdDraw, 0, guest::FloatRead(kChances, 1).ComparedWithTheAnswerOf(kDraw, 3));
+
 class CallStepsRolesTest : public locator_testing::LocatorTest {
  protected:
   void PlantCallers() {
@@ -608,6 +621,33 @@ TEST_F(CallStepsRolesTest, TheCallsEveryWayMakesAreCountedInTheOrderTheyRun) {
   EXPECT_THAT(guest::LocatorText(guest::PushedAddress(kSequence, 1).ThroughCallOnEveryPath(1, 2)),
               HasSubstr("the target of call 1 (of 2) of the calls every way through routine 06004100 makes, in the "
                         "order they run"));
+}
+
+// A float compared with the answer of a call, the calls counted in the order they run: each chance is
+// the one its own draw is compared with, whichever of them the code reads first; a third draw the
+// routine does not make finds nothing, and a float compared with a variable is no draw's.
+TEST_F(CallStepsRolesTest, AFloatIsToldByTheDrawItIsComparedWith) {
+  // sub esp, 8; fld [second]; fstp [esp + 4]; call draw; fcomp [first]; fnstsw ax; call draw;
+  // fcomp [esp + 4]; fnstsw ax; fld [not drawn]; fcomp [variable]; add esp, 8; ret
+  Asm a(kChances);
+  a.Raw({0x83, 0xEC, 0x08, 0xD9, 0x05}).Word(kSecondChance).Raw({0xD9, 0x5C, 0x24, 0x04});
+  a.Call(kDraw).Raw({0xD8, 0x1D}).Word(kFirstChance).Raw({0xDF, 0xE0});
+  a.Call(kDraw).Raw({0xD8, 0x5C, 0x24, 0x04, 0xDF, 0xE0});
+  a.Raw({0xD9, 0x05}).Word(kNotDrawn).Raw({0xD8, 0x1D}).Word(kChancesVariable).Raw({0x83, 0xC4, 0x08, 0xC3});
+  Plant(a);
+  Plant(Asm(kDraw).Raw({0xD9, 0xE8, 0xC3}));  // fld1; ret
+  PlantF32(kFirstChance, 0.375f);
+  PlantF32(kSecondChance, 0.625f);
+  PlantF32(kNotDrawn, 0.875f);
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(kRlFirstChance(), 0.375f);
+  EXPECT_EQ(kRlSecondChance(), 0.625f);
+  for (uint32_t at : {guest::AddressOf(kRlFirstChance), guest::AddressOf(kRlSecondChance)})
+    EXPECT_EQ(Source(at), ElementSource::kLocated);
+  EXPECT_EQ(kRlThirdDraw(), 1.0f);
+  EXPECT_THAT(NoteOf("kRlThirdDraw"), HasSubstr("routine 06031800 makes no call 3 of 06031A00 in the order its calls run"));
+  EXPECT_THAT(guest::LocatorText(guest::FloatRead(kChances, 1).ComparedWithTheAnswerOf(kDraw, 2)),
+              HasSubstr("compared with the answer of call 2 of 06031A00 in the order the calls run"));
 }
 
 }  // namespace call_steps_roles_test

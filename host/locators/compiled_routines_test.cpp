@@ -48,19 +48,23 @@ const std::vector<uint8_t> kKeptGccO2 = {
     0x04, 0xA3, 0x00, 0x0E, 0x20, 0x04, 0xB8, 0x20, 0x0E, 0x10, 0x04, 0x89, 0x44, 0x24, 0x04, 0xE8,
     0xBC, 0x76, 0xFF, 0xFF, 0x83, 0xC4, 0x1C, 0xC3};
 GUEST_STAND_IN_TEXTS(kGdKept, kBlock, 0x9000, 16, "pack1", "a", "pack2", "b");
-GUEST_LOCATE(kGdKept, 0, guest::CallArgument(kKeptRoutine, kFinder, 1, 0).Of(2));
-GUEST_LOCATE(kGdKept, 1, guest::CallArgument(kKeptRoutine, kFinder, 1, 1).Of(2));
-GUEST_LOCATE(kGdKept, 2, guest::CallArgument(kKeptRoutine, kFinder, 2, 0).Of(2));
-GUEST_LOCATE(kGdKept, 3, guest::CallArgument(kKeptRoutine, kFinder, 2, 1).Of(2));
+GUEST_LOCATE(kGdKept, 0, guest::CallArgument(kKeptRoutine, kFinder, 1, 0).InTheOrderTheyRun().Of(2));
+GUEST_LOCATE(kGdKept, 1, guest::CallArgument(kKeptRoutine, kFinder, 1, 1).InTheOrderTheyRun().Of(2));
+GUEST_LOCATE(kGdKept, 2, guest::CallArgument(kKeptRoutine, kFinder, 2, 0).InTheOrderTheyRun().Of(2));
+GUEST_LOCATE(kGdKept, 3, guest::CallArgument(kKeptRoutine, kFinder, 2, 1).InTheOrderTheyRun().Of(2));
 GUEST_STAND_IN_TEXTS(kGdKeptGcc, kBlock, 0x9040, 16, "pack1", "a", "pack2", "b", "pushed", "stored");
-GUEST_LOCATE(kGdKeptGcc, 0, guest::CallArgument(kKeptGcc, kFinder, 1, 0).Of(2));
-GUEST_LOCATE(kGdKeptGcc, 1, guest::CallArgument(kKeptGcc, kFinder, 1, 1).Of(2));
-GUEST_LOCATE(kGdKeptGcc, 2, guest::CallArgument(kKeptGcc, kFinder, 2, 0).Of(2));
-GUEST_LOCATE(kGdKeptGcc, 3, guest::CallArgument(kKeptGcc, kFinder, 2, 1).Of(2));
-// The addresses stored as the calls' arguments are pushed there, straight or through a register:
-// in the order of the stores, the first call's item and pack, then the second's pack and item. The
-// routine stores no address of its own.
-GUEST_LOCATE(kGdKeptGcc, 4, guest::PushedAddress(kKeptGcc, 4).Of(4));
+GUEST_LOCATE(kGdKeptGcc, 0, guest::CallArgument(kKeptGcc, kFinder, 1, 0).InTheOrderTheyRun().Of(2));
+GUEST_LOCATE(kGdKeptGcc, 1, guest::CallArgument(kKeptGcc, kFinder, 1, 1).InTheOrderTheyRun().Of(2));
+GUEST_LOCATE(kGdKeptGcc, 2, guest::CallArgument(kKeptGcc, kFinder, 2, 0).InTheOrderTheyRun().Of(2));
+GUEST_LOCATE(kGdKeptGcc, 3, guest::CallArgument(kKeptGcc, kFinder, 2, 1).InTheOrderTheyRun().Of(2));
+// The addresses stored as the calls' arguments are pushed there, straight or through a register
+// (the first call's item and pack, then the second's pack and item): of the four pushed, the one that
+// is neither the pack nor the first item. The routine stores no address of its own.
+GUEST_LOCATE(kGdKeptGcc, 4,
+             guest::PushedAddress(kKeptGcc, 1)
+                 .OtherThan(guest::AddressOf(kGdKeptGcc))
+                 .OtherThan(guest::AddressOf(kGdKeptGcc) + 16)
+                 .Of(1));
 GUEST_LOCATE(kGdKeptGcc, 5, guest::StoredAddress(kKeptGcc, 1));
 
 // table.c, by x86_64-w64-mingw32-gcc -m32 -march=i686 -O1 -ffreestanding (kTableFill):
@@ -83,9 +87,11 @@ const std::vector<uint8_t> kTableFillGccO1 = {
     0x04, 0xC7, 0x04, 0x24, 0x60, 0x0E, 0x10, 0x04, 0xE8, 0xC3, 0x76, 0xFF, 0xFF, 0x83, 0xC4, 0x1C,
     0xC3};
 GUEST_STAND_IN_TEXTS(kGdTableFill, kBlock, 0x9100, 16, "a", "b", "c", "name");
-GUEST_LOCATE(kGdTableFill, 0, guest::StoredAddress(kTableFill, 1).Of(3));
-GUEST_LOCATE(kGdTableFill, 1, guest::StoredAddress(kTableFill, 2).Of(3));
-GUEST_LOCATE(kGdTableFill, 2, guest::StoredAddress(kTableFill, 3).Of(3));
+// The three stored are the records of one table of names 16 bytes apart, whatever the order of the
+// stores.
+GUEST_LOCATE(kGdTableFill, 0, guest::StoredAddress(kTableFill, 1).Of(3).Records(16));
+GUEST_LOCATE(kGdTableFill, 1, guest::StoredAddress(kTableFill, 2).Of(3).Records(16));
+GUEST_LOCATE(kGdTableFill, 2, guest::StoredAddress(kTableFill, 3).Of(3).Records(16));
 GUEST_LOCATE(kGdTableFill, 3, guest::PushedAddress(kTableFill, 1).Of(1));
 
 // radius.c, by clang-14 --target=i686-pc-windows-msvc -O2 -ffreestanding (kRadius, push
@@ -126,7 +132,8 @@ GUEST_LOCATE(kGdRadiusDouble, 0, guest::CallArgumentWord(kRadius, kOther, 1, 0))
 //     }
 //   }
 // In the order of their code, clang's calls of FindPackItem are those of cases 0 (which jumps to
-// the call it shares with case 3), 2, 3 and 5; GCC's those of cases 3, 5, 0 and 2.
+// the call it shares with case 3), 2, 3 and 5; GCC's those of cases 3, 5, 0 and 2. Each name is the
+// one its case hands on; the bank, handed to every call, is the one address those hand as the pack.
 constexpr uint32_t kSwitch = kCode + 0xC300, kSwitchGcc = kCode + 0xC400;
 constexpr uint32_t kSwitchTable = kReadOnly + 0xE80, kSwitchGccTable = kReadOnly + 0xEA0;
 constexpr uint32_t kSwitchBank = kReadOnly + 0xF00, kSwitchHit = kReadOnly + 0xF10, kSwitchFall = kReadOnly + 0xF20,
@@ -167,17 +174,20 @@ const std::vector<uint8_t> kSwitchGccTableBytes = {0x90, 0xC4, 0x00, 0x04, 0xB8,
                                               0xD8, 0xC4, 0x00, 0x04, 0x18, 0xC4, 0x00, 0x04,
                                               0x50, 0xC4, 0x00, 0x04, 0x60, 0xC4, 0x00, 0x04};
 GUEST_STAND_IN_TEXTS(kGdSwitch, kBlock, 0x9200, 16, "bank", "first", "second", "third", "fourth");
-GUEST_LOCATE(kGdSwitch, 0, guest::CallArgument(kSwitch, kFinder, 1, 0).Of(4));
-GUEST_LOCATE(kGdSwitch, 1, guest::CallArgument(kSwitch, kFinder, 1, 1).Of(4));
-GUEST_LOCATE(kGdSwitch, 2, guest::CallArgument(kSwitch, kFinder, 2, 1).Of(4));
-GUEST_LOCATE(kGdSwitch, 3, guest::CallArgument(kSwitch, kFinder, 3, 1).Of(4));
-GUEST_LOCATE(kGdSwitch, 4, guest::CallArgument(kSwitch, kFinder, 4, 1).Of(4));
+GUEST_LOCATE(kGdSwitch, 0, guest::CallArgument(kSwitch, kFinder, 1, 0).OfDistinct(1));
+GUEST_LOCATE(kGdSwitch, 1, guest::CallArgument(kSwitch, kFinder, 1, 1).InCase(0).Of(1));
+GUEST_LOCATE(kGdSwitch, 2, guest::CallArgument(kSwitch, kFinder, 1, 1).InCase(2).Of(1));
+GUEST_LOCATE(kGdSwitch, 3, guest::CallArgument(kSwitch, kFinder, 1, 1).InCase(3).Of(1));
+GUEST_LOCATE(kGdSwitch, 4, guest::CallArgument(kSwitch, kFinder, 1, 1).InCase(5).Of(1));
 GUEST_STAND_IN_TEXTS(kGdSwitchGcc, kBlock, 0x9260, 16, "bank", "first", "second", "third", "fourth");
-GUEST_LOCATE(kGdSwitchGcc, 0, guest::CallArgument(kSwitchGcc, kFinder, 1, 0).Of(4));
-GUEST_LOCATE(kGdSwitchGcc, 1, guest::CallArgument(kSwitchGcc, kFinder, 1, 1).Of(4));
-GUEST_LOCATE(kGdSwitchGcc, 2, guest::CallArgument(kSwitchGcc, kFinder, 2, 1).Of(4));
-GUEST_LOCATE(kGdSwitchGcc, 3, guest::CallArgument(kSwitchGcc, kFinder, 3, 1).Of(4));
-GUEST_LOCATE(kGdSwitchGcc, 4, guest::CallArgument(kSwitchGcc, kFinder, 4, 1).Of(4));
+GUEST_LOCATE(kGdSwitchGcc, 0, guest::CallArgument(kSwitchGcc, kFinder, 1, 0).OfDistinct(1));
+GUEST_LOCATE(kGdSwitchGcc, 1, guest::CallArgument(kSwitchGcc, kFinder, 1, 1).InCase(0).Of(1));
+GUEST_LOCATE(kGdSwitchGcc, 2, guest::CallArgument(kSwitchGcc, kFinder, 1, 1).InCase(2).Of(1));
+GUEST_LOCATE(kGdSwitchGcc, 3, guest::CallArgument(kSwitchGcc, kFinder, 1, 1).InCase(3).Of(1));
+GUEST_LOCATE(kGdSwitchGcc, 4, guest::CallArgument(kSwitchGcc, kFinder, 1, 1).InCase(5).Of(1));
+// The same name taken by the place of its call in code order: refused.
+GUEST_STAND_IN_TEXT(kGdSwitchByOrder, kBlock, 0x92C0, "byorder");
+GUEST_LOCATE(kGdSwitchByOrder, 0, guest::CallArgument(kSwitchGcc, kFinder, 2, 1).Of(4));
 
 // bright.c, by clang-14 --target=i686-pc-windows-msvc -O2 -ffreestanding (kBrightness): the
 // limit is chosen with the product's own compare for not a number (fucomi st, st; fcmovu), before
@@ -367,12 +377,18 @@ TEST_F(CompiledRoutinesTest, AFloatHandedAsAnImmediateGivesItsValue) {
                           "for a value of 8 bytes"));
 }
 
-// The cases of a switch the code jumps to through a table are read as the routine's code, in the
-// order of their code, whichever order the table holds them in.
-TEST_F(CompiledRoutinesTest, TheCasesOfAJumpTableAreReadInTheOrderOfTheirCode) {
+// The cases of a switch the code jumps to through a table are read as the routine's code, each
+// call's name the one its case hands on, whichever order the table holds them in and the compiler
+// lays them out in; the second call in code order, a different case's at each compiler, is refused.
+TEST_F(CompiledRoutinesTest, TheCasesOfAJumpTableAreReadWhicheverOrderTheirCodeTakes) {
   guest::ResolveGameData(Image(), {});
   EXPECT_THAT(Texts(kGdSwitch, 5), ::testing::ElementsAre("switchbank", "hit", "fall", "land", "break"));
-  EXPECT_THAT(Texts(kGdSwitchGcc, 5), ::testing::ElementsAre("switchbank", "land", "break", "hit", "fall"));
+  EXPECT_THAT(Texts(kGdSwitchGcc, 5), ::testing::ElementsAre("switchbank", "hit", "fall", "land", "break"));
+  EXPECT_EQ(Text(kGdSwitchByOrder), "byorder");
+  EXPECT_TRUE(LogContains("kGdSwitchByOrder stays a stand-in (\"byorder\"): routine 0400C400 calls 04003800 4 times, "
+                          "handing 4 distinct arguments; which one is meant is told only by their order in the code, "
+                          "which a compiler chooses"))
+      << ::testing::PrintToString(LogLines());
 }
 
 // A value chosen by a conditional move, on the x87 stack or from a register, is taken by a

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "host/locators/locator_testing.h"
@@ -103,6 +104,75 @@ GUEST_STAND_IN_VALUE(float, kFuTurned, kBlock, 0x314, 0.5f);
 GUEST_LOCATE(kFuTurned, 0, guest::FloatRead(kTurnedAndKept, 1).For(guest::kSubtracted).EveryUse().OfDistinct(1));
 GUEST_STAND_IN_VALUE(float, kFuKept, kBlock, 0x318, 0.5f);
 GUEST_LOCATE(kFuKept, 0, guest::FloatRead(kTurnedAndKept, 1).For(guest::kStored).EveryUse().OfDistinct(1));
+
+// Where a float's results land. A spawn's size and drift: each a whole number (the routine's argument)
+// times a factor plus a base, the size handed as the spawn's argument 3, the drift's as its argument
+// 9; kSizeFirst works the size out first, kLiftFirst the drift. A record's anchors: an offset taken
+// from a field of the record into the first anchor (+12), another into the second (+24). A cone's
+// two settings records on the frame, each handed to the cone's call: the first factor's truncated
+// product copied (through a register, widened) into the first record's field +6, the second's into
+// the second record's field +8 through a register holding the record's address.
+constexpr uint32_t kSpawn = kCode + 0x8200, kSizeFirst = kCode + 0x3000, kLiftFirst = kCode + 0x3100,
+                   kAnchored = kCode + 0x3200, kCone = kCode + 0x3400, kConeCall = kCode + 0x8300;
+struct Landing {
+  uint32_t sizeFactor, sizeBase, liftFactor, liftBase;
+};
+constexpr Landing kSizeFirstAt{kReadOnly + 0x400, kReadOnly + 0x404, kReadOnly + 0x408, kReadOnly + 0x40C};
+constexpr Landing kLiftFirstAt{kReadOnly + 0x410, kReadOnly + 0x414, kReadOnly + 0x418, kReadOnly + 0x41C};
+constexpr uint32_t kRear = kReadOnly + 0x420, kSide = kReadOnly + 0x424, kConeFirst = kReadOnly + 0x428,
+                   kConeSecond = kReadOnly + 0x42C;
+GUEST_STAND_IN_VALUE(float, kFuSizeFactor, kBlock, 0x400, 0.5f);
+GUEST_LOCATE(kFuSizeFactor, 0, guest::FloatRead(kSizeFirst, 1).For(guest::kMultiplied).CarriedAs(kSpawn, 3).Of(1));
+GUEST_STAND_IN_VALUE(float, kFuSizeBase, kBlock, 0x404, 0.5f);
+GUEST_LOCATE(kFuSizeBase, 0, guest::FloatRead(kSizeFirst, 1).For(guest::kAdded).CarriedAs(kSpawn, 3).Of(1));
+GUEST_STAND_IN_VALUE(float, kFuLiftFactor, kBlock, 0x408, 0.5f);
+GUEST_LOCATE(kFuLiftFactor, 0, guest::FloatRead(kSizeFirst, 1).For(guest::kMultiplied).CarriedAs(kSpawn, 9).Of(1));
+GUEST_STAND_IN_VALUE(float, kFuLiftBase, kBlock, 0x40C, 0.5f);
+GUEST_LOCATE(kFuLiftBase, 0, guest::FloatRead(kSizeFirst, 1).For(guest::kAdded).CarriedAs(kSpawn, 9).Of(1));
+GUEST_STAND_IN_VALUE(float, kFuSizeFactorAfter, kBlock, 0x410, 0.5f);
+GUEST_LOCATE(kFuSizeFactorAfter, 0, guest::FloatRead(kLiftFirst, 1).For(guest::kMultiplied).CarriedAs(kSpawn, 3).Of(1));
+GUEST_STAND_IN_VALUE(float, kFuSizeBaseAfter, kBlock, 0x414, 0.5f);
+GUEST_LOCATE(kFuSizeBaseAfter, 0, guest::FloatRead(kLiftFirst, 1).For(guest::kAdded).CarriedAs(kSpawn, 3).Of(1));
+GUEST_STAND_IN_VALUE(float, kFuLiftFactorFirst, kBlock, 0x418, 0.5f);
+GUEST_LOCATE(kFuLiftFactorFirst, 0, guest::FloatRead(kLiftFirst, 1).For(guest::kMultiplied).CarriedAs(kSpawn, 9).Of(1));
+GUEST_STAND_IN_VALUE(float, kFuLiftBaseFirst, kBlock, 0x41C, 0.5f);
+GUEST_LOCATE(kFuLiftBaseFirst, 0, guest::FloatRead(kLiftFirst, 1).For(guest::kAdded).CarriedAs(kSpawn, 9).Of(1));
+GUEST_STAND_IN_VALUE(float, kFuRear, kBlock, 0x440, 0.5f);
+GUEST_LOCATE(kFuRear, 0, guest::FloatRead(kAnchored, 1).For(guest::kSubtracted).CarriedIntoField(12, 16).Of(1));
+GUEST_STAND_IN_VALUE(float, kFuSide, kBlock, 0x444, 0.5f);
+GUEST_LOCATE(kFuSide, 0, guest::FloatRead(kAnchored, 1).For(guest::kSubtracted).CarriedIntoField(24, 28).Of(1));
+GUEST_STAND_IN_VALUE(float, kFuConeFirst, kBlock, 0x460, 0.5f);
+GUEST_LOCATE(kFuConeFirst, 0, guest::FloatRead(kCone, 1).CarriedIntoRecord(kConeCall, 0, 6).Of(1));
+GUEST_STAND_IN_VALUE(float, kFuConeSecond, kBlock, 0x464, 0.5f);
+GUEST_LOCATE(kFuConeSecond, 0, guest::FloatRead(kCone, 1).CarriedIntoRecord(kConeCall, 0, 8).Of(1));
+// Where no result lands: an argument the spawn is handed nothing of, a field no anchor lies in, a
+// field of the records the factors' products do not fill, a call the records are not handed to.
+GUEST_STAND_IN_VALUE(float, kFuNoArgument, kBlock, 0x480, 0.5f);
+GUEST_LOCATE(kFuNoArgument, 0, guest::FloatRead(kSizeFirst, 1).CarriedAs(kSpawn, 4));
+GUEST_STAND_IN_VALUE(float, kFuNoField, kBlock, 0x484, 0.5f);
+GUEST_LOCATE(kFuNoField, 0, guest::FloatRead(kAnchored, 1).CarriedIntoField(40, 44));
+GUEST_STAND_IN_VALUE(float, kFuNoRecordField, kBlock, 0x488, 0.5f);
+GUEST_LOCATE(kFuNoRecordField, 0, guest::FloatRead(kCone, 1).CarriedIntoRecord(kConeCall, 0, 10));
+GUEST_STAND_IN_VALUE(float, kFuNoRecordCall, kBlock, 0x48C, 0.5f);
+GUEST_LOCATE(kFuNoRecordCall, 0, guest::FloatRead(kCone, 1).CarriedIntoRecord(kSpawn, 0, 6));
+
+// The same records filled by SSE code: the anchors' offsets subtracted in SSE registers and stored
+// by movss; the cone's first product stored as a float into field +4 of the first record, the
+// second truncated by cvttss2si and copied into field +8 of the second through a register holding
+// its address.
+constexpr uint32_t kAnchoredSse = kCode + 0x3600, kConeSse = kCode + 0x3800;
+constexpr uint32_t kRearSse = kReadOnly + 0x430, kSideSse = kReadOnly + 0x434, kConeFirstSse = kReadOnly + 0x438,
+                   kConeSecondSse = kReadOnly + 0x43C;
+GUEST_STAND_IN_VALUE(float, kFuRearSse, kBlock, 0x490, 0.5f);
+GUEST_LOCATE(kFuRearSse, 0, guest::FloatRead(kAnchoredSse, 1).For(guest::kSubtracted).CarriedIntoField(12, 16).Of(1));
+GUEST_STAND_IN_VALUE(float, kFuSideSse, kBlock, 0x494, 0.5f);
+GUEST_LOCATE(kFuSideSse, 0, guest::FloatRead(kAnchoredSse, 1).For(guest::kSubtracted).CarriedIntoField(24, 28).Of(1));
+GUEST_STAND_IN_VALUE(float, kFuConeFirstSse, kBlock, 0x498, 0.5f);
+GUEST_LOCATE(kFuConeFirstSse, 0, guest::FloatRead(kConeSse, 1).CarriedIntoRecord(kConeCall, 0, 4).Of(1));
+GUEST_STAND_IN_VALUE(float, kFuConeSecondSse, kBlock, 0x49C, 0.5f);
+GUEST_LOCATE(kFuConeSecondSse, 0, guest::FloatRead(kConeSse, 1).CarriedIntoRecord(kConeCall, 0, 8).Of(1));
+GUEST_STAND_IN_VALUE(float, kFuNoRecordFieldSse, kBlock, 0x4A0, 0.5f);
+GUEST_LOCATE(kFuNoRecordFieldSse, 0, guest::FloatRead(kConeSse, 1).CarriedIntoRecord(kConeCall, 0, 6));
 
 struct Asm {
   explicit Asm(uint32_t at) : at(at) {}
@@ -281,6 +351,89 @@ TEST_F(GameDataEveryUseTest, EveryUseCountsTurnedRoundStoredAndAfterASaveAcrossA
     EXPECT_EQ(memory::LoadF32(storage), 0.5f);
     EXPECT_EQ(Source(storage), ElementSource::kStandIn);
   }
+}
+
+// A float's results are followed through every further arithmetic step to where they land: the
+// argument of a call, a record's field, the field of a record of the frame handed to a call (truncated
+// to a whole number and copied through registers on the way), whatever the order of the reads and
+// whichever unit computes them.
+TEST_F(GameDataEveryUseTest, AFloatIsToldByWhereItsResultsLand) {
+  // sub esp, 40; fild [esp + 44]; fmul [factor]; fadd [base]; fstp [esp + 12 or 36], for each of
+  // the two in the routine's order; the spawn's other arguments; call spawn; add esp, 40; ret
+  for (const auto& [at, where, sizeFirst] :
+       {std::tuple{kSizeFirst, kSizeFirstAt, true}, std::tuple{kLiftFirst, kLiftFirstAt, false}}) {
+    Asm a(at);
+    a.Raw({0x83, 0xEC, 0x28});
+    auto part = [&](uint32_t factor, uint32_t base, uint8_t argument) {
+      a.Raw({0xDB, 0x44, 0x24, 0x2C}).Multiply(factor).Raw({0xD8, 0x05}).Word(base).StoreArgument(argument);
+    };
+    if (sizeFirst) part(where.sizeFactor, where.sizeBase, 12), part(where.liftFactor, where.liftBase, 36);
+    else part(where.liftFactor, where.liftBase, 36), part(where.sizeFactor, where.sizeBase, 12);
+    Plant(a.Fill({0, 4, 8, 16, 20, 24, 28, 32}).Call(kSpawn).Raw({0x83, 0xC4, 0x28, 0xC3}));
+  }
+  // mov esi, [esp + 4]; fld [esi]; fsub [rear]; fstp [esi + 12]; fld [esi + 4]; fsub [side]; fstp [esi + 24]; ret
+  Asm anchors(kAnchored);
+  anchors.Raw({0x8B, 0x74, 0x24, 0x04, 0xD9, 0x06, 0xD8, 0x25}).Word(kRear).Raw({0xD9, 0x5E, 0x0C});
+  anchors.Raw({0xD9, 0x46, 0x04, 0xD8, 0x25}).Word(kSide).Raw({0xD9, 0x5E, 0x18, 0xC3});
+  Plant(anchors);
+  // sub esp, 48; fld [esp + 52]; fld st(0); fmul [first]; fistp [esp + 8]; fmul [second]; fistp [esp + 12]
+  // mov eax, [esp + 8]; cwde; mov ecx, [esp + 12]; mov [esp + 22], ax (the first record, at esp + 16, +6)
+  // lea edi, [esp + 28]; mov [edi + 8], cx (the second record, +8)
+  // lea edx, [esp + 16]; push edx; call cone; add esp, 4; push edi; call cone; add esp, 52; ret
+  Asm cone(kCone);
+  cone.Raw({0x83, 0xEC, 0x30, 0xD9, 0x44, 0x24, 0x34, 0xD9, 0xC0}).Multiply(kConeFirst).Raw({0xDB, 0x5C, 0x24, 0x08});
+  cone.Multiply(kConeSecond).Raw({0xDB, 0x5C, 0x24, 0x0C});
+  cone.Raw({0x8B, 0x44, 0x24, 0x08, 0x98, 0x8B, 0x4C, 0x24, 0x0C, 0x66, 0x89, 0x44, 0x24, 0x16});
+  cone.Raw({0x8D, 0x7C, 0x24, 0x1C, 0x66, 0x89, 0x4F, 0x08});
+  cone.Raw({0x8D, 0x54, 0x24, 0x10, 0x52}).Call(kConeCall).Raw({0x83, 0xC4, 0x04, 0x57}).Call(kConeCall);
+  Plant(cone.Raw({0x83, 0xC4, 0x34, 0xC3}));
+  // mov esi, [esp + 4]; movss xmm0, [esi]; subss xmm0, [rear]; movss [esi + 12], xmm0
+  // movss xmm1, [esi + 4]; subss xmm1, [side]; movss [esi + 24], xmm1; ret
+  Asm anchorsSse(kAnchoredSse);
+  anchorsSse.Raw({0x8B, 0x74, 0x24, 0x04, 0xF3, 0x0F, 0x10, 0x06, 0xF3, 0x0F, 0x5C, 0x05}).Word(kRearSse);
+  anchorsSse.Raw({0xF3, 0x0F, 0x11, 0x46, 0x0C, 0xF3, 0x0F, 0x10, 0x4E, 0x04, 0xF3, 0x0F, 0x5C, 0x0D}).Word(kSideSse);
+  Plant(anchorsSse.Raw({0xF3, 0x0F, 0x11, 0x4E, 0x18, 0xC3}));
+  // sub esp, 48; movss xmm0, [esp + 52]; movaps xmm1, xmm0; mulss xmm1, [first]; movss [esp + 20], xmm1
+  // mulss xmm0, [second]; cvttss2si ecx, xmm0; lea edi, [esp + 28]; mov [edi + 8], cx
+  // lea edx, [esp + 16]; push edx; call cone; add esp, 4; push edi; call cone; add esp, 52; ret
+  Asm coneSse(kConeSse);
+  coneSse.Raw({0x83, 0xEC, 0x30, 0xF3, 0x0F, 0x10, 0x44, 0x24, 0x34, 0x0F, 0x28, 0xC8, 0xF3, 0x0F, 0x59, 0x0D});
+  coneSse.Word(kConeFirstSse).Raw({0xF3, 0x0F, 0x11, 0x4C, 0x24, 0x14, 0xF3, 0x0F, 0x59, 0x05}).Word(kConeSecondSse);
+  coneSse.Raw({0xF3, 0x0F, 0x2C, 0xC8, 0x8D, 0x7C, 0x24, 0x1C, 0x66, 0x89, 0x4F, 0x08});
+  coneSse.Raw({0x8D, 0x54, 0x24, 0x10, 0x52}).Call(kConeCall).Raw({0x83, 0xC4, 0x04, 0x57}).Call(kConeCall);
+  Plant(coneSse.Raw({0x83, 0xC4, 0x34, 0xC3}));
+  Plant(Asm(kSpawn).Raw({0xC3}));
+  Plant(Asm(kConeCall).Raw({0xC3}));
+  const std::pair<uint32_t, float> floats[] = {
+      {kSizeFirstAt.sizeFactor, 0.125f}, {kSizeFirstAt.sizeBase, 1.5f},  {kSizeFirstAt.liftFactor, 0.25f},
+      {kSizeFirstAt.liftBase, 2.75f},    {kLiftFirstAt.sizeFactor, 0.375f}, {kLiftFirstAt.sizeBase, 3.25f},
+      {kLiftFirstAt.liftFactor, 0.625f}, {kLiftFirstAt.liftBase, 4.5f},  {kRear, 40.5f},
+      {kSide, 30.25f},                   {kConeFirst, 8.5f},             {kConeSecond, 4.25f},
+      {kRearSse, 14.5f},                 {kSideSse, 12.75f},             {kConeFirstSse, 6.5f},
+      {kConeSecondSse, 3.75f}};
+  for (const auto& [at, v] : floats) PlantF32(at, v);
+  guest::ResolveGameData(Image(), {});
+  const uint32_t found[] = {guest::AddressOf(kFuSizeFactor),      guest::AddressOf(kFuSizeBase),
+                            guest::AddressOf(kFuLiftFactor),      guest::AddressOf(kFuLiftBase),
+                            guest::AddressOf(kFuSizeFactorAfter), guest::AddressOf(kFuSizeBaseAfter),
+                            guest::AddressOf(kFuLiftFactorFirst), guest::AddressOf(kFuLiftBaseFirst),
+                            guest::AddressOf(kFuRear),            guest::AddressOf(kFuSide),
+                            guest::AddressOf(kFuConeFirst),       guest::AddressOf(kFuConeSecond),
+                            guest::AddressOf(kFuRearSse),         guest::AddressOf(kFuSideSse),
+                            guest::AddressOf(kFuConeFirstSse),    guest::AddressOf(kFuConeSecondSse)};
+  for (size_t k = 0; k < std::size(found); ++k) {
+    EXPECT_EQ(memory::LoadF32(found[k]), floats[k].second) << k;
+    EXPECT_EQ(Source(found[k]), ElementSource::kLocated) << k;
+  }
+  for (uint32_t storage : {guest::AddressOf(kFuNoArgument), guest::AddressOf(kFuNoField),
+                           guest::AddressOf(kFuNoRecordField), guest::AddressOf(kFuNoRecordCall),
+                           guest::AddressOf(kFuNoRecordFieldSse)}) {
+    EXPECT_EQ(memory::LoadF32(storage), 0.5f) << std::hex << storage;
+    EXPECT_EQ(Source(storage), ElementSource::kStandIn) << std::hex << storage;
+  }
+  EXPECT_THAT(guest::LocatorText(guest::FloatRead(kCone, 1).CarriedIntoRecord(kConeCall, 0, 6)),
+              ::testing::HasSubstr("a result of it stored into field +6 of the record of its frame it hands 07008300 "
+                                   "as argument 0"));
 }
 
 }  // namespace game_data_every_use_test

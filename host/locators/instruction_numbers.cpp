@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/locators/last_step.h"
 #include "host/locators/reasons.h"
 #include "host/locators/register_flow.h"
 
@@ -60,29 +61,45 @@ std::vector<std::pair<uint32_t, uint32_t>> DividedNumbers(Reading& r, const x86:
 Found FindNumber(Reading& r, const Locator& l, uint32_t routine, const x86::Walk& walk) {
   Found f;
   f.reached = routine;
-  std::optional<uint32_t> neighbour;
-  if (!NeighbourOf(r, l, &neighbour, &f.why)) return f;
+  std::optional<uint32_t> neighbour, secondNeighbour;
+  if (!NeighbourOf(r, l, &neighbour, &f.why) || !NeighbourAt(r, l.otherThanToo, &secondNeighbour, &f.why)) return f;
   std::vector<std::pair<uint32_t, uint32_t>> numbers;  // instruction, number
   if (l.kind == Reference::kDividedNumber) {
     for (const auto& [at, n] : DividedNumbers(r, walk))
-      if (at != neighbour) numbers.push_back({at, n});
+      if (at != neighbour && at != secondNeighbour) numbers.push_back({at, n});
   }
   for (const x86::Instruction& in : walk.instructions)
-    if (const std::optional<uint32_t> n = RoleNumber(in, l); n && in.address != neighbour) numbers.push_back({in.address, *n});
+    if (const std::optional<uint32_t> n = RoleNumber(in, l); n && in.address != neighbour && in.address != secondNeighbour)
+      numbers.push_back({in.address, *n});
+  // Among: only the numbers in the range, read as the instruction holds them or as a signed word.
+  if (l.among)
+    std::erase_if(numbers, [&](const std::pair<uint32_t, uint32_t>& n) {
+      const double plain = n.second, signedValue = int32_t(n.second);
+      return !(plain >= l.low && plain <= l.high) && !(signedValue >= l.low && signedValue <= l.high);
+    });
   const uint32_t count = uint32_t(numbers.size());
-  const std::string kind = l.kind == Reference::kStoredNumber ? Why("%s at +%u", ReferenceName(l.kind), l.field)
-                                                              : std::string(ReferenceName(l.kind));
+  std::string kind = l.kind == Reference::kStoredNumber ? Why("%s at +%u", ReferenceName(l.kind), l.field)
+                                                        : std::string(ReferenceName(l.kind));
+  if (l.among) kind += ", in " + ShowNumber(l.low) + ".." + ShowNumber(l.high);
   if (l.total && count != l.total) {
     f.why = Why("routine %08X holds %u numbers of the kind (%s), not %u", routine, count, kind.c_str(), l.total);
     return f;
   }
-  if (l.nth == 0 || l.nth > count) {
+  std::vector<uint32_t> values;
+  for (const auto& [at, number] : numbers) values.push_back(number);
+  const std::optional<size_t> k = TakeNth(f, l, values, Chosen::kByCodeOrder);
+  if (k && ChoosesByPlace(f)) {
+    f.why = Why("routine %08X holds %zu distinct numbers of the kind (%s); %s", routine, f.CandidateCount(), kind.c_str(),
+                kToldOnlyByPlace);
+    return f;
+  }
+  if (!k) {
     f.why = Why("routine %08X holds %u numbers of the kind (%s); this locator wants number %u%s", routine, count,
                 kind.c_str(), l.nth,
                 l.fromLast ? " from the last" : "");
     return f;
   }
-  const auto& [at, number] = l.fromLast ? numbers[count - l.nth] : numbers[l.nth - 1];
+  const auto& [at, number] = numbers[*k];
   f.address = at;
   f.number = number;
   return f;
@@ -155,12 +172,19 @@ Found FindTestedField(const Locator& l, uint32_t routine, const x86::Walk& walk)
     f.why = Why("routine %08X tests %u fields of a record for %02X, not %u", routine, count, l.testMask, l.total);
     return f;
   }
-  if (l.nth == 0 || l.nth > count) {
+  std::vector<uint32_t> values;
+  for (const auto& [at, offset] : offsets) values.push_back(offset);
+  const std::optional<size_t> k = TakeNth(f, l, values, Chosen::kByCodeOrder);
+  if (k && ChoosesByPlace(f)) {
+    f.why = Why("routine %08X tests %u fields of a record for %02X; %s", routine, count, l.testMask, kToldOnlyByPlace);
+    return f;
+  }
+  if (!k) {
     f.why = Why("routine %08X tests %u fields of a record for %02X; this locator wants number %u%s", routine, count,
                 l.testMask, l.nth, l.fromLast ? " from the last" : "");
     return f;
   }
-  const auto& [at, offset] = l.fromLast ? offsets[count - l.nth] : offsets[l.nth - 1];
+  const auto& [at, offset] = offsets[*k];
   f.address = at;
   f.number = offset;
   return f;

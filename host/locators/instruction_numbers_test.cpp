@@ -18,29 +18,34 @@ using locator_testing::Code;
 using ::testing::HasSubstr;
 
 // A routine that writes whole numbers of the game's into its instructions: compared with, stored
-// into a record's field, handed to a call; beside them numbers of other roles and places.
-constexpr uint32_t kNumbers = kCode + 0xC000, kNumberGlobal = kWritable + 0x600;
+// into a record's field, handed to a call; beside them numbers of other roles and places. Numbers of
+// one role are told apart by the ranges their meanings keep (a bound of a count, a negative limit, a
+// small count) or by the neighbours found beside them.
+constexpr uint32_t kNumbers = kCode + 0xC000, kBigNumber = kCode + 0xC100, kNumberGlobal = kWritable + 0x600;
 GUEST_STAND_IN_VALUE(uint32_t, kGdBound, kBlock, 0x2B00, 11u);
-GUEST_LOCATE(kGdBound, 0, guest::ComparedNumber(kNumbers, 2).Of(3));
+GUEST_LOCATE(kGdBound, 0, guest::ComparedNumber(kNumbers, 1).Among(0x10000, 0x100000).Of(1));
 GUEST_STAND_IN_VALUE(int32_t, kGdLimit, kBlock, 0x2B04, 12);
-GUEST_LOCATE(kGdLimit, 0, guest::ComparedNumber(kNumbers, 1).FromLast());
+GUEST_LOCATE(kGdLimit, 0, guest::ComparedNumber(kNumbers, 1).Among(-100.0, -1.0).Of(1));
 GUEST_STAND_IN_VALUE(int32_t, kGdAfterBound, kBlock, 0x2B08, 13);
-GUEST_LOCATE(kGdAfterBound, 0, guest::ComparedNumber(kNumbers, 2).OtherThan(guest::AddressOf(kGdBound)));
+GUEST_LOCATE(kGdAfterBound, 0,
+             guest::ComparedNumber(kNumbers, 1).OtherThan(guest::AddressOf(kGdBound)).OtherThan(guest::AddressOf(kGdLimit)).Of(1));
 GUEST_STAND_IN_VALUE(uint32_t, kGdField, kBlock, 0x2B0C, 14u);
-GUEST_LOCATE(kGdField, 0, guest::StoredNumber(kNumbers, 0x10, 1).Of(2));
+GUEST_LOCATE(kGdField, 0, guest::StoredNumber(kNumbers, 0x10, 1).Among(0.0, 0x40).Of(1));
 GUEST_STAND_IN_VALUE(uint32_t, kGdSecondField, kBlock, 0x2B10, 15u);
-GUEST_LOCATE(kGdSecondField, 0, guest::StoredNumber(kNumbers, 0x10, 2));
+GUEST_LOCATE(kGdSecondField, 0, guest::StoredNumber(kNumbers, 0x10, 1).Among(0x41, 0x100).Of(1));
 GUEST_STAND_IN_VALUE(int32_t, kGdRegister, kBlock, 0x2B14, 16);
-GUEST_LOCATE(kGdRegister, 0, guest::CallArgumentNumber(kNumbers, kFinder, 1, 0).Of(2));
+GUEST_LOCATE(kGdRegister, 0, guest::CallArgumentNumber(kNumbers, kFinder, 1, 0).InTheOrderTheyRun().Of(2));
 GUEST_STAND_IN_VALUE(uint32_t, kGdCount, kBlock, 0x2B18, 17u);
-GUEST_LOCATE(kGdCount, 0, guest::CallArgumentNumber(kNumbers, kFinder, 1, 1).Within(1.0, 4096.0));
+GUEST_LOCATE(kGdCount, 0, guest::CallArgumentNumber(kNumbers, kFinder, 1, 1).InTheOrderTheyRun().Within(1.0, 4096.0));
 // Numbers a locator of the kind does not take, each for a reason of its own.
 GUEST_STAND_IN_VALUE(uint32_t, kGdReadArgument, kBlock, 0x2B1C, 18u);
-GUEST_LOCATE(kGdReadArgument, 0, guest::CallArgumentNumber(kNumbers, kFinder, 2, 0));
+GUEST_LOCATE(kGdReadArgument, 0, guest::CallArgumentNumber(kNumbers, kFinder, 2, 0).InTheOrderTheyRun());
 GUEST_STAND_IN_VALUE(float, kGdFloatNumber, kBlock, 0x2B20, 19.0f);
-GUEST_LOCATE(kGdFloatNumber, 0, guest::ComparedNumber(kNumbers, 1));
+GUEST_LOCATE(kGdFloatNumber, 0, guest::ComparedNumber(kNumbers, 1).Among(0.0, 10.0).Of(1));
 GUEST_STAND_IN_VALUE(uint32_t, kGdBigNumber, kBlock, 0x2424, 20u);
-GUEST_LOCATE(kGdBigNumber, 0, guest::ComparedNumber(kNumbers, 2).Within(0.0, 100.0));
+GUEST_LOCATE(kGdBigNumber, 0, guest::ComparedNumber(kBigNumber, 1).Within(0.0, 100.0));
+GUEST_STAND_IN_VALUE(uint32_t, kGdNumberByOrder, kBlock, 0x2430, 23u);
+GUEST_LOCATE(kGdNumberByOrder, 0, guest::ComparedNumber(kNumbers, 2).Of(3));
 GUEST_STAND_IN_VALUE(uint32_t, kGdThirdField, kBlock, 0x2428, 21u);
 GUEST_LOCATE(kGdThirdField, 0, guest::StoredNumber(kNumbers, 0x10, 3));
 GUEST_STAND_IN_VALUE(uint16_t, kGdNarrow, kBlock, 0x242C, 22);
@@ -68,12 +73,13 @@ TEST_F(InstructionNumbersTest, ANumberTheCodeWritesIntoAnInstructionIsFoundByIts
   code.LoadEax(kVariable).PushEax().CallTo(kNumbers, kFinder);    // an argument read from memory
   code.Ret();
   PlantBytes(kNumbers, code.bytes);
+  PlantBytes(kBigNumber, Code().Raw({0x3D}).Word(0x12345).Ret().bytes);  // cmp eax, 0x12345
   PlantBytes(kFinder, Code().Ret().bytes);
   guest::ResolveGameData(Image(), {});
   const std::string log = ::testing::PrintToString(LogLines());
   EXPECT_EQ(kGdBound(), 0x12345u) << log;
   EXPECT_EQ(kGdLimit(), -7) << log;
-  EXPECT_EQ(kGdAfterBound(), -7) << log;
+  EXPECT_EQ(kGdAfterBound(), 3) << log;  // the compare that is neither the bound's nor the limit's
   EXPECT_EQ(kGdField(), 0x2Au) << log;
   EXPECT_EQ(kGdSecondField(), 0x51u) << log;
   EXPECT_EQ(kGdRegister(), -95) << log;
@@ -95,6 +101,10 @@ TEST_F(InstructionNumbersTest, ANumberTheCodeWritesIntoAnInstructionIsFoundByIts
                           "kGdFloatNumber holds no integer")) << log;
   EXPECT_EQ(kGdBigNumber(), 20u);
   EXPECT_TRUE(LogContains("kGdBigNumber stays a stand-in (20): 74565 is outside 0..100")) << log;
+  EXPECT_EQ(kGdNumberByOrder(), 23u);
+  EXPECT_TRUE(LogContains("kGdNumberByOrder stays a stand-in (23): routine 0400C000 holds 3 distinct numbers of the kind "
+                          "(number compared with); which one is meant is told only by their order in the code, which a "
+                          "compiler chooses")) << log;
   EXPECT_EQ(kGdThirdField(), 21u);
   EXPECT_TRUE(LogContains("kGdThirdField stays a stand-in (21): routine 0400C000 holds 2 numbers of the kind (number "
                           "stored into a record's field at +16); this locator wants number 3")) << log;
@@ -130,12 +140,13 @@ GUEST_LOCATE(kRlSmallDividend, 0, guest::DividedNumber(kDividing, 1).Within(1.0,
 // Numbers of a record's layout in the instructions that reach its fields.
 // Routines that test a record's flag bits 0x40: as a byte in memory (beside a test of another mask, of
 // the frame and a second test of the same byte), a 16-bit and a 32-bit word with the mask shifted, the
-// byte moved into a register first (and or-ed rather than tested), the second byte of a register a
-// word was moved into; and tests no locator takes (a mask with other bits, a register loaded on another
-// run of code or overwritten after its load), and a routine that tests two fields.
+// byte moved into a register first (and, in a routine of its own, and-ed rather than tested), the
+// second byte of a register a word was moved into; and tests no locator takes (a mask with other bits,
+// a register loaded on another run of code or overwritten after its load), and a routine that tests
+// two fields, of which the second in code order is refused.
 constexpr uint32_t kFlagByte = kCode + 0x30000, kFlagWord = kCode + 0x30100, kFlagDword = kCode + 0x30200,
                    kFlagLoaded = kCode + 0x30300, kFlagHigh = kCode + 0x30400, kFlagNone = kCode + 0x30500,
-                   kFlagTwo = kCode + 0x30600, kFlagGlobal = kWritable + 0xF00;
+                   kFlagTwo = kCode + 0x30600, kFlagAnded = kCode + 0x30380, kFlagGlobal = kWritable + 0xF00;
 GUEST_STAND_IN_VALUE(uint32_t, kRlFlagByte, kBlock, 0xE000, 1u);
 GUEST_LOCATE(kRlFlagByte, 0, guest::TestedField(kFlagByte, 0x40, 1).Of(1).Within(0.0, 255.0));
 GUEST_STAND_IN_VALUE(uint32_t, kRlFlagWord, kBlock, 0xE004, 1u);
@@ -143,9 +154,9 @@ GUEST_LOCATE(kRlFlagWord, 0, guest::TestedField(kFlagWord, 0x40, 1).Of(1));
 GUEST_STAND_IN_VALUE(uint32_t, kRlFlagDword, kBlock, 0xE008, 1u);
 GUEST_LOCATE(kRlFlagDword, 0, guest::TestedField(kFlagDword, 0x40, 1).Of(1));
 GUEST_STAND_IN_VALUE(uint32_t, kRlFlagLoaded, kBlock, 0xE00C, 1u);
-GUEST_LOCATE(kRlFlagLoaded, 0, guest::TestedField(kFlagLoaded, 0x40, 1).Of(2));
+GUEST_LOCATE(kRlFlagLoaded, 0, guest::TestedField(kFlagLoaded, 0x40, 1).Of(1));
 GUEST_STAND_IN_VALUE(uint32_t, kRlFlagAnded, kBlock, 0xE010, 1u);
-GUEST_LOCATE(kRlFlagAnded, 0, guest::TestedField(kFlagLoaded, 0x40, 2).Of(2));
+GUEST_LOCATE(kRlFlagAnded, 0, guest::TestedField(kFlagAnded, 0x40, 1).Of(1));
 GUEST_STAND_IN_VALUE(uint32_t, kRlFlagHigh, kBlock, 0xE014, 1u);
 GUEST_LOCATE(kRlFlagHigh, 0, guest::TestedField(kFlagHigh, 0x40, 1).Of(1));
 GUEST_STAND_IN_VALUE(uint32_t, kRlFlagNone, kBlock, 0xE018, 1u);
@@ -168,9 +179,9 @@ TEST_F(InstructionNumbersRolesTest, AFlagByteIsFoundByTheFieldTheCodeTestsForIts
   Plant(Asm(kFlagWord).Raw({0x66, 0xF7, 0x42, 0x36, 0x00, 0x40, 0xC3}));         // test word [edx+0x36], 0x4000
   Plant(Asm(kFlagDword).Raw({0xF7, 0x43, 0x3C, 0x00, 0x00, 0x40, 0x00, 0xC3}));  // test dword [ebx+0x3C], 0x400000
   Plant(Asm(kFlagLoaded).Raw({0x0F, 0xB6, 0x47, 0x19,   // movzx eax, byte [edi+0x19]
-                              0xA8, 0x40,               // test al, 0x40
-                              0x0F, 0xB6, 0x56, 0x2A,   // movzx edx, byte [esi+0x2A]
-                              0x83, 0xE2, 0x40, 0xC3}));  // and edx, 0x40
+                              0xA8, 0x40, 0xC3}));      // test al, 0x40
+  Plant(Asm(kFlagAnded).Raw({0x0F, 0xB6, 0x56, 0x2A,    // movzx edx, byte [esi+0x2A]
+                             0x83, 0xE2, 0x40, 0xC3}));  // and edx, 0x40
   Plant(Asm(kFlagHigh).Raw({0x8B, 0x46, 0x50,           // mov eax, [esi+0x50]
                             0xF6, 0xC4, 0x40, 0xC3}));  // test ah, 0x40
   Plant(Asm(kFlagNone).Raw({0xF6, 0x46, 0x1E, 0xC0,     // test byte [esi+0x1E], 0xC0: other bits too
@@ -189,21 +200,23 @@ TEST_F(InstructionNumbersRolesTest, AFlagByteIsFoundByTheFieldTheCodeTestsForIts
   const std::pair<uint32_t, uint32_t> found[] = {
       {guest::AddressOf(kRlFlagByte), 0x23},   {guest::AddressOf(kRlFlagWord), 0x37},
       {guest::AddressOf(kRlFlagDword), 0x3E},  {guest::AddressOf(kRlFlagLoaded), 0x19},
-      {guest::AddressOf(kRlFlagAnded), 0x2A},  {guest::AddressOf(kRlFlagHigh), 0x51},
-      {guest::AddressOf(kRlFlagSecond), 0x2B}};
+      {guest::AddressOf(kRlFlagAnded), 0x2A},  {guest::AddressOf(kRlFlagHigh), 0x51}};
   for (const auto& [storage, offset] : found) {
     EXPECT_EQ(memory::Load32(storage), offset) << std::hex << storage << log;
     EXPECT_EQ(Source(storage), ElementSource::kLocated) << std::hex << storage;
   }
   EXPECT_THAT(NoteOf("kRlFlagByte"), HasSubstr("read from the instruction at 06030009: 35"));
   for (uint32_t storage : {uint32_t(guest::AddressOf(kRlFlagNone)), uint32_t(guest::AddressOf(kRlFlagOfTwo)),
-                           uint32_t(guest::AddressOf(kRlFlagOutOfRange))}) {
+                           uint32_t(guest::AddressOf(kRlFlagOutOfRange)), uint32_t(guest::AddressOf(kRlFlagSecond))}) {
     EXPECT_EQ(memory::Load32(storage), 1u) << std::hex << storage;
     EXPECT_EQ(Source(storage), ElementSource::kStandIn) << std::hex << storage;
   }
   EXPECT_THAT(NoteOf("kRlFlagNone"), HasSubstr("routine 06030500 tests 0 fields of a record for 40; this locator wants "
                                                "number 1"));
   EXPECT_THAT(NoteOf("kRlFlagOfTwo"), HasSubstr("routine 06030600 tests 2 fields of a record for 40, not 1"));
+  EXPECT_THAT(NoteOf("kRlFlagSecond"), HasSubstr("routine 06030600 tests 2 fields of a record for 40; which one is "
+                                                 "meant is told only by their order in the code, which a compiler "
+                                                 "chooses"));
   EXPECT_THAT(NoteOf("kRlFlagOutOfRange"), HasSubstr("35 is outside 0..16"));
   EXPECT_EQ(guest::LocatorText(guest::TestedField(kFlagWord, 0x40, 1).Of(1)),
             "offset of a record's byte tested for 40 1 of routine 06030100 (of 1)");

@@ -165,7 +165,8 @@ std::string LocatorText(const Locator& l, const std::function<std::string(uint32
   if (l.otherThanKnown) out += ", not the values declared at their image addresses";
   if (l.distinct) out += ", counting distinct addresses";
   if (l.inCaseOnly) out += Why(", counting only those the case for %u of its jump tables reaches before the next dispatch", l.caseOnly);
-  out += EveryUseText(l);
+  out += EveryUseText(l) + CarriedText(l);
+  if (l.answerOf) out += Why(", compared with the answer of call %u of %08X in the order the calls run", l.answerNth, l.answerOf);
   if (l.selector) out += SelectorText(l);
   // Facts of the way.
   if (l.factCount) {

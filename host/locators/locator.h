@@ -257,6 +257,15 @@ struct Locator {
   uint32_t products = 0;
   uint32_t handedTo = 0;          // not 0: each of those products is handed, as it is, to a call of this routine
   uint32_t handedFirst = 0, handedLast = 0;  // as an argument numbered within [first, last] (0: the first)
+  // Where a float's results land (CarriedAs, CarriedIntoField, CarriedIntoRecord).
+  uint8_t carried = 0;  // 0: not asked; else kCarriedAsArgument, kCarriedIntoField or kCarriedIntoRecord
+  uint32_t carriedTo = 0;                      // the callee
+  uint32_t carriedFirst = 0, carriedLast = 0;  // the arguments or fields it lands in, or the record's argument
+  uint32_t carriedField = 0;                   // kCarriedIntoRecord: the record's field
+  // Not 0: only the floats compared with the answer of call `answerNth` of this routine, the calls
+  // counted in the order they run (ComparedWithTheAnswerOf).
+  uint32_t answerOf = 0, answerNth = 0;
+  static constexpr uint8_t kCarriedAsArgument = 1, kCarriedIntoField = 2, kCarriedIntoRecord = 3;
 
   // --- Read with a selector held at a value (WhenArgument, WhenArgumentField, WhenTheVariableIs, NotWhen).
   uint8_t selector = 0;        // 0: none; kArgumentSelector; kVariableSelector
@@ -380,8 +389,12 @@ struct Locator {
 
   // The calls are counted in the order they run rather than in code order: each of them reaches the
   // next along the routine's paths and is reached by none after it (two names handed one after the
-  // other to the same call, however a compiler lays the branches around them out). Calls that run
-  // in no one order (on two branches, or in a loop) leave the locator without a value.
+  // other to the same call, however a compiler lays the branches around them out). Where they run in
+  // no one order (on two branches, or in a loop), a call still has its place when every way to it
+  // makes the same others first (each runs before it on every way to it, or after it on every way to
+  // that other: the steps of a loop from its start, a chain of tests each made when the one before
+  // found no match); a call with no such place leaves the locator without a value. This is no choice
+  // by code position: calls have effects, and no compiler reorders them.
   constexpr Locator InTheOrderTheyRun() const {
     Locator l = *this;
     l.runOrder = true;
@@ -674,6 +687,57 @@ struct Locator {
   }
   constexpr Locator HandedAs(uint32_t callee, uint32_t argument) const { return HandedAs(callee, argument, argument); }
 
+  // Only the floats the code compares with the answer (the float a call leaves on the x87 stack) of
+  // call `nth` of `callee`, counted in the order the calls run as InTheOrderTheyRun counts them: a
+  // chance tested against the first random draw, another against the second, whatever the order of
+  // the reads (the answer followed through its moves on the x87 stack).
+  constexpr Locator ComparedWithTheAnswerOf(uint32_t callee, uint32_t nth) const {
+    Locator l = *this;
+    l.answerOf = callee;
+    l.answerNth = nth;
+    return l;
+  }
+
+  // ---- Where a float's results land ----
+  // Only the floats some result of which is handed, as the code leaves it, to a direct call of
+  // `callee` as an argument numbered within [first, last] (0: the first): a result is the product,
+  // sum, difference or quotient the code takes the value into, followed through every further
+  // arithmetic step that takes it (and through the stack words it is saved in), over all the reads of
+  // the float's address. For neighbours taken alike whose sums land apart: a size's factor and base
+  // and a drift's, each a random draw times the one plus the other, handed as the size or as the
+  // drift, however a compiler orders the reads.
+  constexpr Locator CarriedAs(uint32_t callee, uint32_t first, uint32_t last) const {
+    Locator l = *this;
+    l.carried = kCarriedAsArgument;
+    l.carriedTo = callee;
+    l.carriedFirst = first;
+    l.carriedLast = last;
+    return l;
+  }
+  constexpr Locator CarriedAs(uint32_t callee, uint32_t argument) const { return CarriedAs(callee, argument, argument); }
+  // The same, where the result is stored, as it is or truncated to a whole number (fist) and copied
+  // through registers and stack words, into a field within [first, last] of a record the code reaches
+  // through a register (the corner an offset is taken from the owner's position into).
+  constexpr Locator CarriedIntoField(uint32_t first, uint32_t last) const {
+    Locator l = *this;
+    l.carried = kCarriedIntoField;
+    l.carriedFirst = first;
+    l.carriedLast = last;
+    return l;
+  }
+  // The same, where the result is stored (as it is or truncated) into field `field` of a record of
+  // the routine's own frame whose address the code hands to a direct call of `callee` as argument
+  // `argument`: a record of settings the callee reads, some of whose fields one factor's product
+  // fills and others another's.
+  constexpr Locator CarriedIntoRecord(uint32_t callee, uint32_t argument, uint32_t field) const {
+    Locator l = *this;
+    l.carried = kCarriedIntoRecord;
+    l.carriedTo = callee;
+    l.carriedFirst = argument;
+    l.carriedField = field;
+    return l;
+  }
+
   // Facts of the way. Only the references (the calls, for a call's argument) that every way from the
   // routine's entry reaches past a test of one word against `number` (cmp or test, then a
   // conditional branch) with the outcome `relation`, or in the case of a jump table that the word's
@@ -710,7 +774,8 @@ struct Locator {
   // Only the float (or double) reads whose value lies in [lo, hi] are counted, and the value found
   // lies there too: for neighbours the code takes alike whose meaning keeps them apart, such as an
   // upper threshold above the idle value and a lower one below it, however a compiler orders them.
-  // Any other kind of reference finds nothing.
+  // For a number an instruction holds, the numbers in the range (as the instruction holds them, or
+  // read as a signed word). Any other kind of reference finds nothing.
   constexpr Locator Among(double lo, double hi) const {
     Locator l = Within(lo, hi);
     l.among = true;

@@ -20,6 +20,7 @@
 #include "host/locators/every_use.h"
 #include "host/locators/instruction_numbers.h"
 #include "host/locators/known_flow.h"
+#include "host/locators/last_step.h"
 #include "host/locators/reasons.h"
 #include "host/locators/reference_readers.h"
 #include "host/locators/selector_reading.h"
@@ -185,6 +186,7 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
                   targets.size(), c.nth);
       return f;
     }
+    if (std::set<uint32_t>(targets.begin(), targets.end()).size() > 1) ++f.callsByPlace;
     if (c.whenZero) {
       const std::optional<size_t> k = CallWhenZero(*walk, calls[c.nth - 1].at, calls, &f.why);
       if (!k) return f;
@@ -203,11 +205,14 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
                 ReferenceName(l.kind));
     return f;
   }
-  if (l.kind == Reference::kCallArgument && (l.argument == kEcxArgument || l.argument == kEdxArgument)) {
-    Found argument = FindRegisterArgument(image, l, routine, CodeOf(r, walk), r.OutsideTheTitle(walk));
-    argument.reached = routine;
-    return argument;
-  }
+  // A reader of its own: the routine it read, and the steps of the way there.
+  auto read = [&](Found g) {
+    g.reached = routine;
+    g.callsByPlace = f.callsByPlace;
+    return g;
+  };
+  if (l.kind == Reference::kCallArgument && (l.argument == kEcxArgument || l.argument == kEdxArgument))
+    return read(FindRegisterArgument(image, l, routine, CodeOf(r, walk), r.OutsideTheTitle(walk)));
   // -- A jump table's case (InCase), and a call's argument told from a neighbour's (OtherThan) --
   std::optional<std::vector<bool>> caseRegion;
   if (l.inCaseOnly && !(caseRegion = CaseRegion(r, walk, l.caseOnly, &f.why))) return f;
@@ -218,19 +223,12 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
     return f;
   // -- end of InCase and OtherThan --
   if (l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord ||
-      l.kind == Reference::kCallArgumentNumber) {
-    Found argument = FindCallArgument(image, l, routine, CodeOf(r, walk), r.OutsideTheTitle(walk), scope);
-    argument.reached = routine;
-    return argument;
-  }
+      l.kind == Reference::kCallArgumentNumber)
+    return read(FindCallArgument(image, l, routine, CodeOf(r, walk), r.OutsideTheTitle(walk), scope));
   if (l.kind == Reference::kComparedNumber || l.kind == Reference::kStoredNumber || l.kind == Reference::kDividedNumber)
-    return FindNumber(r, l, routine, walk);
-  if (l.kind == Reference::kTestedField) return FindTestedField(l, routine, walk);
-  if (l.kind == Reference::kTestedWord) {
-    Found tested = FindTestedWord(r, l, routine, walk);
-    tested.reached = routine;
-    return tested;
-  }
+    return read(FindNumber(r, l, routine, walk));
+  if (l.kind == Reference::kTestedField) return read(FindTestedField(l, routine, walk));
+  if (l.kind == Reference::kTestedWord) return read(FindTestedWord(r, l, routine, walk));
   std::optional<uint32_t> neighbour, secondNeighbour;
   if (!NeighbourOf(r, l, &neighbour, &f.why) || !NeighbourAt(r, l.otherThanToo, &secondNeighbour, &f.why)) return f;
   const std::set<uint32_t> anchored = AnchoredRuns(walk, l, r.OutsideTheTitle(walk));
@@ -242,6 +240,18 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
   if (l.factCount > kMaxWayFacts) {
     f.why = Why("the locator asks more than %d facts of the way", kMaxWayFacts);
     return f;
+  }
+  // ComparedWithTheAnswerOf: the floats the answer of that call is compared with.
+  std::set<uint32_t> comparedWithAnswer;
+  if (l.answerOf) {
+    const RoutineCode code = CodeOf(r, walk);
+    const std::optional<size_t> call = NthCallToRun(code, l.answerOf, l.answerNth);
+    if (!call) {
+      f.why = Why("routine %08X makes no call %u of %08X in the order its calls run", routine, l.answerNth, l.answerOf);
+      return f;
+    }
+    for (const std::optional<uint32_t>& p : AnswerComparedWith(code, *call))
+      if (p) comparedWithAnswer.insert(*p);
   }
   // With a selector, the code as it runs with the selector at its value (and at the other).
   const x86::KnownFlow *known = nullptr, *otherKnown = nullptr;
@@ -260,6 +270,7 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
   auto collect = [&](const x86::KnownFlow* seeded) {
     std::vector<uint32_t> references;
     std::map<uint32_t, EveryUseDetail> everyUse;  // each float's reads followed to every use (EveryUseAsAsked)
+    std::map<uint32_t, EveryUseDetail> carried;   // and to where their results land (CarriedAsAsked)
     for (size_t i = 0; i < walk.instructions.size(); ++i) {
       const x86::Instruction& in = walk.instructions[i];
       if (seeded && (!seeded->Reached(i) || seeded->unchosen[i])) continue;
@@ -302,7 +313,9 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
       if ((l.everyUse || l.productsAsked || l.handedTo) &&
           !EveryUseAsAsked(l, CodeOf(r, walk), i, *target, everyUse))
         continue;
+      if (l.carried && !CarriedAsAsked(l, CodeOf(r, walk), *target, carried)) continue;
       if (l.among && !ValueAmong(image, l, *target)) continue;
+      if (l.answerOf && !comparedWithAnswer.count(*target)) continue;
       if (l.indexEntries && !IndexKeptBelow(walk, i, l.indexEntries)) continue;
       if (l.indexRead && !IndexIsAVariable(CodeOf(r, walk), i)) continue;
       if (l.everyPath && !OrderOf(r, walk).OnEveryPath(i)) continue;
@@ -333,13 +346,15 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
   if (l.anchor) kind += " " + AnchorText(l);
   if (l.otherThanKnown) kind += " (not the values declared at their addresses)";
   if (l.distinct) kind += " at distinct addresses";
-  kind += EveryUseText(l);
+  kind += EveryUseText(l) + CarriedText(l);
+  if (l.answerOf) kind += Why(" (compared with the answer of call %u of %08X)", l.answerNth, l.answerOf);
   if (l.selector) kind += SelectorText(l);
   if (l.factCount) kind += WayFactsText(l);
   // A loop over the table, its first steps perhaps peeled off and read directly.
   if (l.recordStride && l.walkedTable && (count == 0 || (l.total && count < l.total))) {
     bool oneTable = false;
     Found walked = WalkedRecords(r, l, routine, walk, kind, references, &oneTable);
+    walked.callsByPlace = f.callsByPlace;
     if (walked.why.empty() || count == 0 || oneTable) return walked;
   }
   if (l.total && count != l.total) {
@@ -347,11 +362,18 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
                 l.total);
     return f;
   }
-  if (l.recordStride) return RecordsOf(l, routine, kind, references);
-  std::optional<uint32_t> nth;
-  if (l.nth >= 1 && l.nth <= count) nth = l.fromLast ? references[count - l.nth] : references[l.nth - 1];
-  if (nth) {
-    f.address = *nth;
+  if (l.recordStride) {
+    Found records = RecordsOf(l, routine, kind, references);
+    records.callsByPlace = f.callsByPlace;
+    return records;
+  }
+  if (const std::optional<size_t> k = TakeNth(f, l, references, Chosen::kByCodeOrder)) {
+    if (ChoosesByPlace(f)) {
+      f.why = Why("routine %08X reads %zu distinct places of the image's read-only data by %s; %s", routine,
+                  f.CandidateCount(), kind.c_str(), kToldOnlyByPlace);
+      return f;
+    }
+    f.address = references[*k];
     return f;
   }
   f.why = Why("routine %08X refers to the image's read-only data by %s %u times; this locator wants number %u%s", routine,

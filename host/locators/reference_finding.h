@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/locators/image_view.h"
 #include "host/locators/locator.h"
@@ -18,6 +19,15 @@ namespace locators {
 struct Reading;
 }
 
+// How the last step of a locator's search told the reference it takes from the others it counted.
+enum class Chosen : uint8_t {
+  kAlone,        // it counted one (or references of one address, or calls handing one value)
+  kByCodeOrder,  // by its place among them in code order (nth, FromLast)
+  kByRunOrder,   // calls counted in the order they run (InTheOrderTheyRun)
+  kByRecord,     // a record's place in one table (Records), or an entry of the table a loop walks
+};
+const char* ChosenText(Chosen how);
+
 struct Found {
   uint32_t address = 0;  // for a number an instruction holds: the instruction's
   std::optional<uint32_t> number;  // a number an instruction holds, as it holds it
@@ -26,6 +36,17 @@ struct Found {
   // A number the code holds itself rather than reads (an immediate handed to a call): the value,
   // with the address of the instruction that holds it.
   std::optional<uint32_t> immediate;
+  // What the last step chose among: the distinct addresses (or numbers, for a number an instruction
+  // holds; the argument each call hands, for a call's argument) of the references it counted, in the
+  // order the code first makes each, and the calls whose argument it could not follow (each one more);
+  // and how it chose.
+  std::vector<uint32_t> candidates;
+  uint32_t unfollowed = 0;
+  Chosen chosen = Chosen::kAlone;
+  // The steps of the way there that took a call by its place in code order (ThroughCall(n), and the
+  // call whose answer ThroughCallWhenZero(n) tests) among calls of more than one routine.
+  uint32_t callsByPlace = 0;
+  size_t CandidateCount() const { return candidates.size() + unfollowed; }
 };
 
 class LocatorReading {

@@ -84,7 +84,8 @@ TEST_F(ReferenceFindingTest, ReadsOfOneUseAreToldApartByTheRangesTheirMeaningKee
 
 // A float a compiler reads in both branches of a test, the block after it copied into each, is one
 // read where the routine is known to make one; two floats, one in each branch, are two and fail
-// with the count; the reads left in the order the code first makes them.
+// with the count; and of two distinct floats read so (one of them twice), the second in code order
+// is refused: their order is all that would tell them apart.
 TEST_F(ReferenceFindingTest, ReadsOfOneAddressInTwoBranchesAreOneWhereTheCodeMakesOne) {
   // cmp byte [variable], 0; je +8; fld [first]; jmp +6; fld [second]; fstp st(0); ret
   auto branches = [](uint32_t first, uint32_t second) {
@@ -109,7 +110,12 @@ TEST_F(ReferenceFindingTest, ReadsOfOneAddressInTwoBranchesAreOneWhereTheCodeMak
   EXPECT_TRUE(LogContains("kGdCopiedTwo stays a stand-in (1): routine 0400F080 refers to the image's read-only data "
                           "by float read 2 times, not 1"))
       << ::testing::PrintToString(LogLines());
-  EXPECT_EQ(kGdCopiedAfter(), 5.75f);  // a, then b: the second
+  EXPECT_EQ(kGdCopiedAfter(), 1.0f);
+  EXPECT_EQ(Source(kGdCopiedAfter.kAddress), ElementSource::kStandIn);
+  EXPECT_TRUE(LogContains("kGdCopiedAfter stays a stand-in (1): routine 0400F100 reads 2 distinct places of the "
+                          "image's read-only data by float read; which one is meant is told only by their order "
+                          "in the code, which a compiler chooses"))
+      << ::testing::PrintToString(LogLines());
 }
 
 }  // namespace reference_finding_test

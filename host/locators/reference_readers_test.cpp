@@ -16,17 +16,19 @@ using guest::ElementSource;
 using locator_testing::Code;
 using ::testing::HasSubstr;
 
-// A routine that reads a field of a table's record through two registers and a word of it through
-// a base register, and one that hands 312 to a call between two that hand other numbers.
+// A routine that reads a field of a table's record through two registers, a word of it through a
+// base register and one through an index alone (three consecutive words, found as the records of one
+// table whatever the order of the reads), and one that hands 312 to a call between two that hand other
+// numbers.
 constexpr uint32_t kIndexing = kCode + 0xC600, kHanding = kCode + 0xC700, kHandsOther = kCode + 0xC780,
                    kHandsSize = kCode + 0xC800, kHandsToo = kCode + 0xC880;
 constexpr uint32_t kIndexedTable = kReadOnly + 0xF40, kHandsSizeText = kReadOnly + 0xF80;
 GUEST_STAND_IN_VALUE(uint32_t, kGdIndexedField, kBlock, 0x2800, 1u);
-GUEST_LOCATE(kGdIndexedField, 0, guest::IndexedAddress(kIndexing, 1).Of(3));
+GUEST_LOCATE(kGdIndexedField, 0, guest::IndexedAddress(kIndexing, 1).Of(3).Records(4));
 GUEST_STAND_IN_VALUE(uint32_t, kGdIndexedBase, kBlock, 0x2804, 1u);
-GUEST_LOCATE(kGdIndexedBase, 0, guest::IndexedAddress(kIndexing, 2).Of(3));
+GUEST_LOCATE(kGdIndexedBase, 0, guest::IndexedAddress(kIndexing, 2).Of(3).Records(4));
 GUEST_STAND_IN_VALUE(uint32_t, kGdIndexedPlain, kBlock, 0x2808, 1u);
-GUEST_LOCATE(kGdIndexedPlain, 0, guest::IndexedAddress(kIndexing, 3).Of(3));
+GUEST_LOCATE(kGdIndexedPlain, 0, guest::IndexedAddress(kIndexing, 3).Of(3).Records(4));
 GUEST_STAND_IN_TEXTS(kGdHanding, kBlock, 0x2810, 16, "sized", "twohand", "nonehand");
 GUEST_LOCATE(kGdHanding, 0, guest::PushedAddress(kHanding, 1).ThroughCallThatHands(312));
 GUEST_LOCATE(kGdHanding, 1, guest::PushedAddress(kHanding, 1).ThroughCallThatHands(5));
@@ -99,8 +101,9 @@ GUEST_LOCATE(kRlLost, 0, guest::FloatRead(kOverwrittenFirst, 1).OrLoadedThroughA
 constexpr uint32_t kStoring = kCode + 0x1100;
 constexpr uint32_t kStoredA = kReadOnly + 0xE00, kStoredB = kReadOnly + 0xE10, kHandedC = kReadOnly + 0xE20;
 GUEST_STAND_IN_TEXTS(kRlStored, kBlock, 0x800, 16, "storeda", "storedb", "handedc");
-GUEST_LOCATE(kRlStored, 0, guest::StoredAddress(kStoring, 1).Of(2));
-GUEST_LOCATE(kRlStored, 1, guest::StoredAddress(kStoring, 2).Of(2));
+// (The two stored are consecutive names, the records of one table.)
+GUEST_LOCATE(kRlStored, 0, guest::StoredAddress(kStoring, 1).Of(2).Records(16));
+GUEST_LOCATE(kRlStored, 1, guest::StoredAddress(kStoring, 2).Of(2).Records(16));
 GUEST_LOCATE(kRlStored, 2, guest::PushedAddress(kStoring, 1).Of(1));
 
 class ReferenceReadersRolesTest : public locator_testing::LocatorTest {

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -254,11 +255,12 @@ GUEST_STAND_IN_VALUE(float, kStNoMask, kBlock, 0x20C, 1.0f);
 GUEST_LOCATE(kStNoMask, 0, guest::FloatRead(Routine(kTurned, 3), 1).For(guest::kAdded | guest::kSubtracted).Of(1));
 GUEST_STAND_IN_VALUE(float, kStCleared, kBlock, 0x210, 1.0f);
 GUEST_LOCATE(kStCleared, 0, guest::FloatRead(Routine(kTurned, 4), 1).For(guest::kAdded | guest::kSubtracted).Of(1));
-// The decoy, subtracted as it is; and the mask of one float is no read of the routine's.
+// The decoy, subtracted as it is; and the mask of one float is no read of the routine's (a minus
+// nought, in the range of the floats counted, were it one).
 GUEST_STAND_IN_VALUE(float, kStNotTurned, kBlock, 0x214, 1.0f);
 GUEST_LOCATE(kStNotTurned, 0, guest::FloatRead(Routine(kTurned, 0), 1).For(guest::kSubtracted).NotTurned().Of(1));
 GUEST_STAND_IN_VALUE(float, kStReadsBesideTheMask, kBlock, 0x218, 1.0f);
-GUEST_LOCATE(kStReadsBesideTheMask, 0, guest::FloatRead(Routine(kTurned, 2), 2).Of(2));
+GUEST_LOCATE(kStReadsBesideTheMask, 0, guest::FloatRead(Routine(kTurned, 2), 1).Among(-1.0, 20.0).Of(1));
 
 TEST_F(SseReadingTest, AFloatTurnedRoundByAnExclusiveOrWithASignMaskIsTold) {
   using namespace sse;
@@ -604,9 +606,14 @@ constexpr uint32_t kDoubleTarget = kReadOnly + 0x3300;
 GUEST_STAND_IN_VALUE(float, kScOneBeside, kBlock, 0x800, 1.0f);
 GUEST_LOCATE(kScOneBeside, 0, guest::FloatRead(Routine(kConstants, 0), 1).Of(1));
 GUEST_STAND_IN_VALUE(float, kScOneOfTheX87Unit, kBlock, 0x804, 1.0f);
-GUEST_LOCATE(kScOneOfTheX87Unit, 0, guest::FloatRead(Routine(kConstants, 1), 2).Of(2));
+GUEST_LOCATE(kScOneOfTheX87Unit, 0, guest::FloatRead(Routine(kConstants, 1), 1).For(guest::kMultiplied).Of(1));
 GUEST_STAND_IN_VALUE(float, kScMinusNoughtCompared, kBlock, 0x808, 1.0f);
-GUEST_LOCATE(kScMinusNoughtCompared, 0, guest::FloatRead(Routine(kConstants, 2), 2).Of(2));
+GUEST_LOCATE(kScMinusNoughtCompared, 0, guest::FloatRead(Routine(kConstants, 2), 1).For(guest::kMultiplied).Of(1));
+// The one and the minus nought themselves, each the routine's float read of its role.
+GUEST_STAND_IN_VALUE(float, kScTheX87One, kBlock, 0x818, 2.0f);
+GUEST_LOCATE(kScTheX87One, 0, guest::FloatRead(Routine(kConstants, 1), 1).For(guest::kStored).Of(1));
+GUEST_STAND_IN_VALUE(float, kScTheMinusNought, kBlock, 0x81C, 2.0f);
+GUEST_LOCATE(kScTheMinusNought, 0, guest::FloatRead(Routine(kConstants, 2), 1).For(guest::kCompared).Of(1));
 GUEST_STAND_IN_VALUE(double, kScDoubleBeside, kBlock, 0x810, 1.0);
 GUEST_LOCATE(kScDoubleBeside, 0, guest::DoubleRead(Routine(kConstants, 3), 1).Of(1));
 
@@ -633,6 +640,9 @@ TEST_F(SseReadingTest, TheConstantsOnlySseCodeReadsAreNoReadsOfTheRoutines) {
   memory::StoreF64(kDoubleTarget, 5.125);
   ExpectEachFound(kConstants, cases);
   EXPECT_EQ(kScDoubleBeside(), 5.125) << ::testing::PrintToString(LogLines());
+  EXPECT_EQ(kScTheX87One(), 1.0f);
+  EXPECT_EQ(Source(guest::AddressOf(kScTheMinusNought)), ElementSource::kLocated);
+  EXPECT_TRUE(kScTheMinusNought() == 0.0f && std::signbit(kScTheMinusNought()));
 }
 
 }  // namespace sse_reading_test

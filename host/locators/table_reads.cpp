@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "host/locators/code_paths.h"
+#include "host/locators/last_step.h"
 #include "host/locators/image_view.h"
 #include "host/locators/reasons.h"
 #include "host/locators/value_following.h"
@@ -116,6 +117,7 @@ Found RecordsOf(const Locator& l, uint32_t routine, const std::string& kind, std
     return f;
   }
   std::sort(references.begin(), references.end());
+  NoteCandidates(f, std::vector<std::optional<uint32_t>>(references.begin(), references.end()), Chosen::kByRecord);
   for (uint32_t k = 1; k < count; ++k)
     if (uint64_t(references[k]) != uint64_t(references[0]) + uint64_t(k) * stride) {
       f.why = Why("the %u addresses routine %08X refers to by %s are not the %u records of one table %u bytes apart: "
@@ -251,7 +253,10 @@ Found WalkedRecords(Reading& r, const Locator& l, uint32_t routine, const x86::W
                   "record of it", routine, table, a);
       return f;
     }
-  f.address = *tables.begin() + (l.nth - 1) * l.recordStride;
+  std::vector<std::optional<uint32_t>> records;
+  for (uint32_t k = 0; k < std::max(l.total, l.nth); ++k) records.push_back(table + k * l.recordStride);
+  NoteCandidates(f, records, Chosen::kByRecord);
+  f.address = table + (l.nth - 1) * l.recordStride;
   f.reached = routine;
   return f;
 }

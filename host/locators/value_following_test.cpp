@@ -21,9 +21,10 @@ using ::testing::HasSubstr;
 // A neighbour that has no locator here, so is not found in the image.
 GUEST_STAND_IN_TEXT(kGdMissing, kBlock, 0x1110, "missing");
 
-// Floats a routine reads in the same way but uses otherwise: an offset added, a factor multiplied,
-// one negated and added, a limit compared, a word stored, one handed to a call on the x87 stack, a
-// factor saved on the stack across a call and multiplied after it, and a word pushed as it is.
+// Floats a routine reads in the same way but uses otherwise: an offset added, a factor multiplied by
+// a result, one negated and added, a limit compared, a word stored, one handed to a call on the x87
+// stack, a factor saved on the stack across a call and multiplied after it by a float of a fixed
+// address, a word pushed as it is, and a word moved into a register and stored into a record's field.
 constexpr uint32_t kTold = kCode + 0xB000, kToldCallee = kCode + 0xB400;
 constexpr uint32_t kAdd = kReadOnly + 0xB00, kFactor = kReadOnly + 0xB04, kTurned = kReadOnly + 0xB08,
                    kLimit = kReadOnly + 0xB0C, kKept = kReadOnly + 0xB10, kHandedOn = kReadOnly + 0xB14,
@@ -31,25 +32,26 @@ constexpr uint32_t kAdd = kReadOnly + 0xB00, kFactor = kReadOnly + 0xB04, kTurne
 GUEST_STAND_IN_VALUE(float, kGdAdded, kBlock, 0x1C00, 1.0f);
 GUEST_LOCATE(kGdAdded, 0, guest::FloatRead(kTold, 1).For(guest::kAdded));
 GUEST_STAND_IN_VALUE(float, kGdFactor, kBlock, 0x1C04, 1.0f);
-GUEST_LOCATE(kGdFactor, 0, guest::FloatRead(kTold, 1).For(guest::kMultiplied));
+GUEST_LOCATE(kGdFactor, 0, guest::FloatRead(kTold, 1).For(guest::kMultiplied).By(guest::kByResult));
 GUEST_STAND_IN_VALUE(float, kGdSubtracted, kBlock, 0x1C08, 1.0f);
 GUEST_LOCATE(kGdSubtracted, 0, guest::FloatRead(kTold, 1).For(guest::kSubtracted));
 GUEST_STAND_IN_VALUE(float, kGdCompared, kBlock, 0x1C0C, 1.0f);
 GUEST_LOCATE(kGdCompared, 0, guest::FloatRead(kTold, 1).For(guest::kCompared));
 GUEST_STAND_IN_VALUE(float, kGdSavedFactor, kBlock, 0x1C10, 1.0f);
-GUEST_LOCATE(kGdSavedFactor, 0, guest::FloatRead(kTold, 2).For(guest::kMultiplied).Of(2));
+GUEST_LOCATE(kGdSavedFactor, 0, guest::FloatRead(kTold, 1).For(guest::kMultiplied).By(guest::kByFixedWord).Of(1));
+GUEST_STAND_IN_VALUE(uint32_t, kGdMovedAndKept, kBlock, 0x1C30, 1u);
+GUEST_LOCATE(kGdMovedAndKept, 0, guest::WordRead(kTold, 1).For(guest::kStored).IntoField(0x28).Of(1));
 GUEST_STAND_IN_VALUE(float, kGdKeptWord, kBlock, 0x1C14, 1.0f);
-GUEST_LOCATE(kGdKeptWord, 0, guest::WordRead(kTold, 1).Of(4));
-GUEST_STAND_IN_VALUE(float, kGdHandedWord, kBlock, 0x1C18, 1.0f);
-GUEST_LOCATE(kGdHandedWord, 0, guest::WordRead(kTold, 2).Of(4));
+GUEST_LOCATE(kGdKeptWord, 0, guest::WordRead(kTold, 1).For(guest::kStored).OtherThan(guest::AddressOf(kGdMovedAndKept)).Of(1));
+GUEST_STAND_IN_VALUE(float, kGdArgument, kBlock, 0x1C24, 1.0f);
+GUEST_LOCATE(kGdArgument, 0, guest::CallArgumentWord(kTold, kToldCallee, 1, 0).InTheOrderTheyRun());
 GUEST_STAND_IN_VALUE(float, kGdPushedWord, kBlock, 0x1C1C, 1.0f);
-GUEST_LOCATE(kGdPushedWord, 0, guest::WordRead(kTold, 3).Of(4));
+GUEST_LOCATE(kGdPushedWord, 0, guest::WordRead(kTold, 1).For(guest::kHanded).OtherThan(guest::AddressOf(kGdArgument)).Of(1));
+GUEST_STAND_IN_VALUE(float, kGdHandedWord, kBlock, 0x1C18, 1.0f);
+GUEST_LOCATE(kGdHandedWord, 0, guest::WordRead(kTold, 1).For(guest::kHanded).OtherThan(guest::AddressOf(kGdPushedWord)).Of(1));
+// Of the two words stored, the first in code order: refused.
 GUEST_STAND_IN_VALUE(float, kGdStoredOnly, kBlock, 0x1C20, 1.0f);
 GUEST_LOCATE(kGdStoredOnly, 0, guest::WordRead(kTold, 1).For(guest::kStored).Of(2));
-GUEST_STAND_IN_VALUE(uint32_t, kGdMovedAndKept, kBlock, 0x1C30, 1u);
-GUEST_LOCATE(kGdMovedAndKept, 0, guest::WordRead(kTold, 2).For(guest::kStored).Of(2));
-GUEST_STAND_IN_VALUE(float, kGdArgument, kBlock, 0x1C24, 1.0f);
-GUEST_LOCATE(kGdArgument, 0, guest::CallArgumentWord(kTold, kToldCallee, 1, 0));
 GUEST_STAND_IN_VALUE(float, kGdBesideArgument, kBlock, 0x1C28, 1.0f);
 GUEST_LOCATE(kGdBesideArgument, 0,
              guest::WordRead(kTold, 1).For(guest::kHanded).Of(1).OtherThan(guest::AddressOf(kGdArgument)));
@@ -192,7 +194,7 @@ TEST_F(ValueFollowingTest, ReadsOfOneShapeAreToldApartByWhatTheCodeDoesWithThem)
   code.Raw({0xDD, 0xD8, 0xDD, 0xD8, 0x83, 0xC4, 0x0C});                     // the stack empty; add esp, 12
   code.Raw({0xFF, 0x35}).Word(kPushed).CallTo(kTold, kToldCallee).Raw({0x83, 0xC4, 0x04});  // push [pushed]
   code.Raw({0x8B, 0x0D}).Word(kMovedWord).Raw({0x83, 0xCA, 0x00});  // mov ecx, [moved]; or edx, 0 (/1)
-  code.Raw({0x89, 0x0D}).Word(kVariable + 8).Ret();                  // mov [variable + 8], ecx
+  code.Raw({0x89, 0x4E, 0x28}).Ret();                                // mov [esi + 0x28], ecx
   PlantBytes(kTold, code.bytes);
   PlantBytes(kToldCallee, Code().Ret().bytes);
   PlantBytes(kOther, Code().Ret().bytes);
@@ -203,15 +205,19 @@ TEST_F(ValueFollowingTest, ReadsOfOneShapeAreToldApartByWhatTheCodeDoesWithThem)
   PlantU32(kMovedWord, 0x1234567u);
   guest::ResolveGameData(Image(), {});
   EXPECT_EQ(kGdAdded(), 1.25f) << ::testing::PrintToString(LogLines());
-  EXPECT_EQ(kGdFactor(), 2.5f);  // read after the offset, the first multiplied
+  EXPECT_EQ(kGdFactor(), 2.5f);  // read after the offset, multiplied by the sum
   EXPECT_EQ(kGdSubtracted(), 3.75f);  // negated, then added
   EXPECT_EQ(kGdCompared(), 4.5f);
-  EXPECT_EQ(kGdSavedFactor(), 7.75f);  // kept on the stack over a call, then multiplied
-  EXPECT_EQ(kGdKeptWord(), 5.25f);
-  EXPECT_EQ(kGdHandedWord(), 6.5f);  // a float argument is a read of its word
+  EXPECT_EQ(kGdSavedFactor(), 7.75f);  // kept on the stack over a call, then multiplied by the variable
+  EXPECT_EQ(kGdKeptWord(), 5.25f);     // stored, and not into the record's field
+  EXPECT_EQ(kGdHandedWord(), 6.5f);    // a float argument is a read of its word
   EXPECT_EQ(kGdPushedWord(), 8.125f);
-  EXPECT_EQ(kGdStoredOnly(), 5.25f);
-  EXPECT_EQ(kGdMovedAndKept(), 0x1234567u);  // moved into a register and stored
+  EXPECT_EQ(kGdMovedAndKept(), 0x1234567u);  // moved into a register and stored into the field
+  EXPECT_EQ(kGdStoredOnly(), 1.0f);
+  EXPECT_TRUE(LogContains("kGdStoredOnly stays a stand-in (1): routine 0400B000 reads 2 distinct places of the image's "
+                          "read-only data by word read (the values stored); which one is meant is told only by their "
+                          "order in the code, which a compiler chooses"))
+      << ::testing::PrintToString(LogLines());
   EXPECT_EQ(kGdArgument(), 6.5f);
   EXPECT_EQ(kGdBesideArgument(), 8.125f);  // the handed word that is not the call argument's
   EXPECT_EQ(kGdBesideMissing(), 1.0f);

@@ -7,6 +7,7 @@
 
 #include "host/locators/case_walk.h"
 #include "host/locators/code_paths.h"
+#include "host/locators/last_step.h"
 #include "host/locators/reasons.h"
 
 namespace guest::locators {
@@ -417,11 +418,16 @@ Found FindTestedWord(Reading& r, const Locator& l, uint32_t routine, const x86::
     f.why = Why("routine %08X holds %zu %s, not %u", routine, words.size(), what.c_str(), l.total);
     return f;
   }
-  if (l.nth == 0 || l.nth > words.size()) {
+  const std::optional<size_t> k = TakeNth(f, l, words, Chosen::kByCodeOrder);
+  if (k && ChoosesByPlace(f)) {
+    f.why = Why("routine %08X holds %zu %s; %s", routine, words.size(), what.c_str(), kToldOnlyByPlace);
+    return f;
+  }
+  if (!k) {
     f.why = Why("routine %08X holds %zu %s; this locator wants number %u", routine, words.size(), what.c_str(), l.nth);
     return f;
   }
-  f.address = l.fromLast ? words[words.size() - l.nth] : words[l.nth - 1];
+  f.address = words[*k];
   return f;
 }
 

@@ -446,7 +446,8 @@ TEST_F(WayFactsTest, FactsMeetWhereWaysMeetAndAreForgottenWhenTheWordIsWritten) 
 
 // The ways into a call they share each carry what they found on to it, along a stretch of code after
 // the join that leaves the word and the argument it was moved from as they are; a stretch that writes
-// both makes the ways forget it, though each still hands the call its own text.
+// both makes the ways forget it, though each still hands the call its own text (two distinct ones,
+// which code order alone does not tell apart).
 TEST_F(WayFactsTest, WaysIntoASharedCallKeepWhatTheyFoundUntilTheWordIsWritten) {
   PlantChainShared(kChainShared, false);
   PlantChainShared(kChainSharedWritten, true);
@@ -456,7 +457,9 @@ TEST_F(WayFactsTest, WaysIntoASharedCallKeepWhatTheyFoundUntilTheWordIsWritten) 
   EXPECT_EQ(Source(kRfChainShared + 32), ElementSource::kStandIn);
   EXPECT_THAT(NoteOf("kRfChainShared[2]"),
               HasSubstr("routine 06005780 calls 06008200 0 times where every way to it found a word equal to 9"));
-  EXPECT_EQ(Text(kRfChainShared + 48), "written12text");
+  EXPECT_EQ(Source(kRfChainShared + 48), ElementSource::kStandIn);
+  EXPECT_THAT(NoteOf("kRfChainShared[3]"), HasSubstr("routine 06005780 calls 06008200 2 times, handing 2 distinct "
+                                                     "arguments; which one is meant is told only by their order"));
 }
 
 // A call makes the ways forget what they found of the registers it may write (ecx, edx), and keeps

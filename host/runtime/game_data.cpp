@@ -122,6 +122,7 @@ struct State {
   std::set<std::pair<const DataDeclaration*, uint32_t>> reported;
   // Values found in the player's files whose table entry was said to be used instead.
   std::set<std::pair<const DataDeclaration*, uint32_t>> tableOverFiles;
+  std::vector<LocatorChoice> choices;  // of the locators the last start read
 };
 State& TheState() {
   static auto* s = new State;
@@ -1017,6 +1018,13 @@ void ForgetResolvedGameData() {
   for (ValueSlot& slot : s.slots) slot.sources = DefaultSources(*slot.d);
   s.reported.clear();
   s.tableOverFiles.clear();
+  s.choices.clear();
+}
+
+std::vector<LocatorChoice> LocatorChoices() {
+  State& s = TheState();
+  std::lock_guard lock(s.mutex);
+  return s.choices;
 }
 
 void NameStandInsOnTheWay() {
@@ -1224,6 +1232,7 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
 
   size_t failed = 0;
   std::vector<Unfound> unfound;
+  s.choices.clear();
   for (const LocatorDeclaration& l : NeighboursFirst(Locators())) {
     ValueSlot* slot = SlotAt(s, l.address);
     if (!slot || slot->d->address != l.address || l.element >= ElementCount(*slot->d)) {
@@ -1258,6 +1267,7 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
       continue;
     }
     const std::string why = f.why.empty() ? c.why : f.why;
+    s.choices.push_back({l, f.candidates, f.unfollowed, f.chosen, f.callsByPlace, why.empty()});
     if (!why.empty()) {
       NoteGameData("%s stays a stand-in (%s): %s", ElementName(d, l.element).c_str(),
                    StandInText(d, l.element).c_str(), why.c_str());

@@ -10,8 +10,9 @@
 // - an entry of the game-data table ([game_data] of config/*.toml, or the file HVN_GAME_DATA
 //   names) gives its image address or its value;
 // - else a locator declared beside it (host/locators/locator.h) finds the reference in the code
-//   of the routine that reads it (the nth pushed address, float load, ... in code order; the
-//   engine of host/locators reads the code) and takes the image's bytes there.
+//   of the routine that reads it (a pushed address, a float load, ... told from its neighbours by
+//   what the code does with it, never by its place among reads a compiler may reorder; the engine of
+//   host/locators reads the code) and takes the image's bytes there.
 //
 // Either way the value is checked first (a text: printable bytes up to a NUL, inside the
 // image's read-only data, that fit the stand-in's storage; a number: finite and inside the
@@ -24,7 +25,7 @@
 //
 //     GUEST_STAND_IN_TEXTS(kFrontEndStartupItems, 30, 0x10100, 32, "frontend", "menu_enter.swf", ...);
 //     GUEST_LOCATE(kFrontEndStartupItems, 0, guest::PushedAddress(kFrontEndInitAt, 2));
-//     GUEST_LOCATE(kRampScale, 0, guest::FloatRead(0x1427C6, 3).Within(0.0, 10.0));
+//     GUEST_LOCATE(kRampScale, 0, guest::FloatRead(0x1427C6, 1).For(guest::kMultiplied).By(guest::kByResult).Of(1).Within(0.0, 10.0));
 //
 // A value taken from the image or the table is also held to the rules of the title's code
 // declared beside it (a level name fits its record, a prefix has the length it is compared over,
@@ -45,6 +46,7 @@
 
 #include "host/locators/image_view.h"
 #include "host/locators/locator.h"
+#include "host/locators/reference_finding.h"
 #include "host/runtime/globals.h"
 #include "host/shell/log.h"
 
@@ -244,6 +246,19 @@ inline constexpr size_t kTableRefusalsNamed = 20;
 // it refuses (up to kTableRefusalsNamed). Runs once the image is mapped and the unlocated data
 // written; WriteUnlocatedData puts every stand-in back.
 GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDataEntry>& table);
+
+// What the last step of each locator that the last ResolveGameData read chose among (the
+// reference_finding.h Found's candidates and how it chose), and whether its value was taken: for the
+// tests that show which locators tell a value from its neighbours, and how.
+struct LocatorChoice {
+  LocatorDeclaration locator;
+  std::vector<uint32_t> candidates;
+  uint32_t unfollowed = 0;
+  Chosen chosen = Chosen::kAlone;
+  uint32_t callsByPlace = 0;
+  bool taken = false;
+};
+std::vector<LocatorChoice> LocatorChoices();
 
 // The limits the locators walk a routine's code of the image with (x86_decoder.h): the title's
 // code, its other routines' entries, and the image's constants where a jump table may lie. They

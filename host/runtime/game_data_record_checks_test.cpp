@@ -34,13 +34,13 @@ std::string TaggedShape(const std::vector<uint8_t>& bytes) {
 constexpr uint32_t kShaped = kCode + 0xC00;
 constexpr uint32_t kGoodRecord = kReadOnly + 0xA00, kBadRecord = kReadOnly + 0xA10, kWorseRecord = kReadOnly + 0xA20;
 GUEST_STAND_IN_VALUE(Tagged, kRlGood, kBlock, 0x500, (Tagged{0x7A66ED00, 1}));
-GUEST_LOCATE(kRlGood, 0, guest::PushedAddress(kShaped, 1));
+GUEST_LOCATE(kRlGood, 0, guest::CallArgument(kShaped, kFinder, 1, 2).Of(1));
 GUEST_RECORD_CHECK(kRlGood, TaggedShape, "a tagged record");
 GUEST_STAND_IN_VALUE(Tagged, kRlBadCount, kBlock, 0x510, (Tagged{0x7A66ED00, 2}));
-GUEST_LOCATE(kRlBadCount, 0, guest::PushedAddress(kShaped, 2));
+GUEST_LOCATE(kRlBadCount, 0, guest::CallArgument(kShaped, kFinder, 1, 1).Of(1));
 GUEST_RECORD_CHECK(kRlBadCount, TaggedShape, "a tagged record");
 GUEST_STAND_IN_VALUE(Tagged, kRlBadTag, kBlock, 0x520, (Tagged{0x7A66ED00, 3}));
-GUEST_LOCATE(kRlBadTag, 0, guest::PushedAddress(kShaped, 3));
+GUEST_LOCATE(kRlBadTag, 0, guest::CallArgument(kShaped, kFinder, 1, 0).Of(1));
 GUEST_RECORD_CHECK(kRlBadTag, TaggedShape, "a tagged record");
 GUEST_STAND_IN_VALUE(Tagged, kRlTabled, kBlock, 0x530, (Tagged{0x7A66ED00, 4}));
 GUEST_RECORD_CHECK(kRlTabled, TaggedShape, "a tagged record");
@@ -48,7 +48,9 @@ GUEST_RECORD_CHECK(kRlTabled, TaggedShape, "a tagged record");
 class GameDataRecordChecksTest : public locator_testing::LocatorTest {
  protected:
   void PlantShaped() {
+    // The finder's arguments: the worse record, the bad one, the good one.
     Plant(Asm(kShaped).Push(kGoodRecord).Push(kBadRecord).Push(kWorseRecord).Call(kFinder).Raw({0xC3}));
+    Plant(Asm(kFinder).Raw({0xC3}));
     PlantU32(kGoodRecord, 0x7A66ED00);
     PlantU32(kGoodRecord + 4, 15);
     PlantU32(kBadRecord, 0x7A66ED00);

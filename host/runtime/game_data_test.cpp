@@ -40,8 +40,10 @@ constexpr uint32_t kPackText = kReadOnly + 0x00, kItemText = kReadOnly + 0x10, k
 // A routine reached through slot 1 of a virtual table of the image.
 constexpr uint32_t kVirtualTable = kReadOnly + 0x100, kVirtualRoutine = kCode + 0x800,
                    kVirtualText = kReadOnly + 0x110;
-// The routine whose references lead to values that fail their checks.
-constexpr uint32_t kFailing = kCode + 0x1000;
+// The routine whose references lead to values that fail their checks (and routines that read one
+// such value each).
+constexpr uint32_t kFailing = kCode + 0x1000, kUnprintableReader = kCode + 0x1400, kLongReader = kCode + 0x1480,
+                   kHugeReader = kCode + 0x1500, kNotANumberReader = kCode + 0x1580;
 constexpr uint32_t kMovedOnly = kReadOnly + 0x200, kUnprintable = kReadOnly + 0x210, kWritableText = kWritable + 0x100,
                    kLongText = kReadOnly + 0x220, kHugeFloat = kReadOnly + 0x260, kNotANumber = kReadOnly + 0x264;
 // Code the decoder does not know, and an address outside the code.
@@ -51,23 +53,26 @@ struct GameDataTable {
   uint16_t cells[4];
 };
 
-GUEST_STAND_IN_TEXT(kGdPack, kBlock, 0x1000, "standinpack____");
-GUEST_LOCATE(kGdPack, 0, guest::PushedAddress(kReferring, 2).Of(2));
+// The routine's call takes the pack as its second argument and the item as its fourth: the item is
+// told by its place among the call's arguments, the pack as the other address pushed.
 GUEST_STAND_IN_TEXTS(kGdItems, kBlock, 0x1010, 16, "item0", "item1");
-GUEST_LOCATE(kGdItems, 0, guest::PushedAddress(kReferring, 1));
+GUEST_LOCATE(kGdItems, 0, guest::CallArgument(kReferring, guest::kAnyTitleRoutine, 1, 3).Of(1));
+GUEST_STAND_IN_TEXT(kGdPack, kBlock, 0x1000, "standinpack____");
+GUEST_LOCATE(kGdPack, 0, guest::PushedAddress(kReferring, 1).OtherThan(guest::AddressOf(kGdItems)).Of(1));
 GUEST_STAND_IN_TEXT(kGdMoved, kBlock, 0x1030, "standinmoved___");
 GUEST_LOCATE(kGdMoved, 0, guest::MovedAddress(kReferring, 1));
 GUEST_STAND_IN_TEXT(kGdStored, kBlock, 0x1040, "standinstored__");
 GUEST_LOCATE(kGdStored, 0, guest::StoredAddress(kReferring, 1));
+// The two floats of one product: the factor the code turns round first, and the other.
 GUEST_STAND_IN_VALUE(float, kGdScale, kBlock, 0x1050, 1.0f);
-GUEST_LOCATE(kGdScale, 0, guest::FloatRead(kReferring, 2).Within(0.0, 10.0));
-GUEST_STAND_IN_VALUE(float, kGdFirstFromLast, kBlock, 0x1710, 1.0f);
-GUEST_LOCATE(kGdFirstFromLast, 0, guest::FloatRead(kReferring, 3).FromLast().Within(0.0, 10.0));
+GUEST_LOCATE(kGdScale, 0, guest::FloatRead(kReferring, 1).For(guest::kMultiplied).NotTurned().Of(1).Within(0.0, 10.0));
+GUEST_STAND_IN_VALUE(float, kGdTurned, kBlock, 0x1710, 1.0f);
+GUEST_LOCATE(kGdTurned, 0, guest::FloatRead(kReferring, 1).For(guest::kMultiplied).TurnedRound().Of(1).Within(0.0, 10.0));
 GUEST_STAND_IN_VALUE(double, kGdDouble, kBlock, 0x1058, 1.0);
 GUEST_LOCATE(kGdDouble, 0, guest::DoubleRead(kReferring, 1));
 GUEST_STAND_IN_VALUE(float, kGdSse, kBlock, 0x1060, 1.0f);
-// A float read by a step of the SSE units counts among the float reads, in code order.
-GUEST_LOCATE(kGdSse, 0, guest::FloatRead(kReferring, 3).Within(0.0, 10.0));
+// A float read by a step of the SSE units counts among the float reads: the one the routine adds.
+GUEST_LOCATE(kGdSse, 0, guest::FloatRead(kReferring, 1).For(guest::kAdded).Of(1).Within(0.0, 10.0));
 GUEST_STAND_IN_VALUE(int32_t, kGdWord, kBlock, 0x1064, 5);
 GUEST_LOCATE(kGdWord, 0, guest::WordRead(kReferring, 1).Within(-100.0, 100.0));
 GUEST_STAND_IN_VALUE(GameDataTable, kGdTable, kBlock, 0x1068, (GameDataTable{{1, 2, 3, 4}}));
@@ -80,13 +85,19 @@ GUEST_LOCATE(kGdWrongKind, 0, guest::StoredAddress(kFailing, 1));
 GUEST_STAND_IN_TEXT(kGdMissing, kBlock, 0x1110, "missing");
 GUEST_LOCATE(kGdMissing, 0, guest::PushedAddress(kFailing, 4));
 GUEST_STAND_IN_TEXT(kGdUnprintable, kBlock, 0x1120, "unprintable");
-GUEST_LOCATE(kGdUnprintable, 0, guest::PushedAddress(kFailing, 1));
+GUEST_LOCATE(kGdUnprintable, 0, guest::PushedAddress(kUnprintableReader, 1));
 GUEST_STAND_IN_TEXT(kGdTooLong, kBlock, 0x1140, "toolong________");
-GUEST_LOCATE(kGdTooLong, 0, guest::PushedAddress(kFailing, 2));
+GUEST_LOCATE(kGdTooLong, 0, guest::PushedAddress(kLongReader, 1));
 GUEST_STAND_IN_VALUE(float, kGdOutOfRange, kBlock, 0x1150, 50.0f);
-GUEST_LOCATE(kGdOutOfRange, 0, guest::FloatRead(kFailing, 1).Within(0.0, 100.0));
+GUEST_LOCATE(kGdOutOfRange, 0, guest::FloatRead(kHugeReader, 1).Within(0.0, 100.0));
 GUEST_STAND_IN_VALUE(float, kGdNotFinite, kBlock, 0x1154, 60.0f);
-GUEST_LOCATE(kGdNotFinite, 0, guest::FloatRead(kFailing, 2));
+GUEST_LOCATE(kGdNotFinite, 0, guest::FloatRead(kNotANumberReader, 1));
+// Two floats and two texts of the image's read-only data that the failing routine reads alike: which
+// one is meant would be told only by their order in its code.
+GUEST_STAND_IN_VALUE(float, kGdByOrder, kBlock, 0x1158, 70.0f);
+GUEST_LOCATE(kGdByOrder, 0, guest::FloatRead(kFailing, 2).Within(0.0, 1.0e9));
+GUEST_STAND_IN_TEXT(kGdTextByOrder, kBlock, 0x11B0, "byorder");
+GUEST_LOCATE(kGdTextByOrder, 0, guest::PushedAddress(kFailing, 1).FromLast());
 GUEST_STAND_IN_TEXT(kGdUnreadable, kBlock, 0x1160, "unreadable");
 GUEST_LOCATE(kGdUnreadable, 0, guest::PushedAddress(kUnreadable, 1));
 GUEST_STAND_IN_TEXT(kGdCounted, kBlock, 0x11A0, "counted");
@@ -99,32 +110,35 @@ constexpr uint32_t kCalling = kCode + 0x3000;
 constexpr uint32_t kCallPack = kReadOnly + 0x400, kCallItem1 = kReadOnly + 0x410, kCallItem2 = kReadOnly + 0x420,
                    kCallCount = kWritable + 0x400, kCallFloatWord = kReadOnly + 0x430;
 GUEST_STAND_IN_TEXTS(kGdCallNames, kBlock, 0x1200, 16, "pack", "item1", "pack", "item2");
-GUEST_LOCATE(kGdCallNames, 0, guest::CallArgument(kCalling, kFinder, 1, 0).Of(2));
-GUEST_LOCATE(kGdCallNames, 1, guest::CallArgument(kCalling, kFinder, 1, 1));
-GUEST_LOCATE(kGdCallNames, 2, guest::CallArgument(kCalling, kFinder, 2, 0));
-GUEST_LOCATE(kGdCallNames, 3, guest::CallArgument(kCalling, kFinder, 2, 1));
+GUEST_LOCATE(kGdCallNames, 0, guest::CallArgument(kCalling, kFinder, 1, 0).InTheOrderTheyRun().Of(2));
+GUEST_LOCATE(kGdCallNames, 1, guest::CallArgument(kCalling, kFinder, 1, 1).InTheOrderTheyRun());
+GUEST_LOCATE(kGdCallNames, 2, guest::CallArgument(kCalling, kFinder, 2, 0).InTheOrderTheyRun());
+GUEST_LOCATE(kGdCallNames, 3, guest::CallArgument(kCalling, kFinder, 2, 1).InTheOrderTheyRun());
 GUEST_STAND_IN_TEXTS(kGdCallMisses, kBlock, 0x1240, 16, "third", "fourth", "unknown", "other");
-GUEST_LOCATE(kGdCallMisses, 0, guest::CallArgument(kCalling, kFinder, 3, 0));
-GUEST_LOCATE(kGdCallMisses, 1, guest::CallArgument(kCalling, kFinder, 1, 3));
+GUEST_LOCATE(kGdCallMisses, 0, guest::CallArgument(kCalling, kFinder, 3, 0).InTheOrderTheyRun());
+GUEST_LOCATE(kGdCallMisses, 1, guest::CallArgument(kCalling, kFinder, 1, 3).InTheOrderTheyRun());
 GUEST_LOCATE(kGdCallMisses, 2, guest::CallArgument(kCalling, kOther, 1, 0));
 GUEST_LOCATE(kGdCallMisses, 3, guest::CallArgument(kCalling, kOther, 1, guest::kTheDataArgument));
+// The second of the finder's two calls, counted in code order: refused.
+GUEST_STAND_IN_TEXT(kGdCallByOrder, kBlock, 0x12C0, "codeorder");
+GUEST_LOCATE(kGdCallByOrder, 0, guest::CallArgument(kCalling, kFinder, 2, 1));
 GUEST_STAND_IN_VALUE(uint32_t, kGdCallWord, kBlock, 0x12B0, 7u);
 GUEST_LOCATE(kGdCallWord, 0, guest::CallArgumentWord(kCalling, kOther, 1, 2).Within(0.0, 100.0));
 GUEST_STAND_IN_VALUE(float, kGdCallFloat, kBlock, 0x12B4, 1.0f);
 GUEST_LOCATE(kGdCallFloat, 0, guest::CallArgumentWord(kCalling, kOther, 1, 3));
 GUEST_STAND_IN_TEXT(kGdCallAmbiguous, kBlock, 0x1280, "ambiguous");
-GUEST_LOCATE(kGdCallAmbiguous, 0, guest::CallArgument(kCalling, kFinder, 1, guest::kTheDataArgument));
+GUEST_LOCATE(kGdCallAmbiguous, 0, guest::CallArgument(kCalling, kFinder, 1, guest::kTheDataArgument).InTheOrderTheyRun());
 GUEST_STAND_IN_TEXT(kGdCountedCall, kBlock, 0x12A0, "countedcall");
 GUEST_LOCATE(kGdCountedCall, 0, guest::CallArgument(kCalling, kFinder, 1, 1).Of(1));
 
 // Values at the edges of their checks: both ends of a range, and the first and last
 // printable characters.
-constexpr uint32_t kEdges = kCode + 0x4000;
+constexpr uint32_t kEdges = kCode + 0x4000, kBottomEdge = kCode + 0x4100;
 constexpr uint32_t kTopValue = kReadOnly + 0x500, kBottomValue = kReadOnly + 0x504, kEdgeText = kReadOnly + 0x510;
 GUEST_STAND_IN_VALUE(float, kGdAtTop, kBlock, 0x1400, 1.0f);
 GUEST_LOCATE(kGdAtTop, 0, guest::FloatRead(kEdges, 1).Within(0.0, 10.0));
 GUEST_STAND_IN_VALUE(float, kGdAtBottom, kBlock, 0x1404, 1.0f);
-GUEST_LOCATE(kGdAtBottom, 0, guest::FloatRead(kEdges, 2).Within(-4.0, 10.0));
+GUEST_LOCATE(kGdAtBottom, 0, guest::FloatRead(kBottomEdge, 1).Within(-4.0, 10.0));
 GUEST_STAND_IN_TEXT(kGdEdgeText, kBlock, 0x1410, "edgetext");
 GUEST_LOCATE(kGdEdgeText, 0, guest::PushedAddress(kEdges, 1));
 
@@ -169,9 +183,9 @@ GUEST_STAND_IN_VALUE(uint32_t, kGdNeededWord, kBlock, 0x1B20, 9u);
 GUEST_LOCATE(kGdNeededWord, 0, guest::WordRead(kNeedy, 1));
 GUEST_NEEDED(kGdNeededWord, 0, "the test's picture is black");
 GUEST_STAND_IN_TEXTS(kGdNeededList, kBlock, 0x1B40, 16, "needa", "needb", "needc");
-GUEST_LOCATE(kGdNeededList, 0, guest::PushedAddress(kNeedy, 1));
-GUEST_LOCATE(kGdNeededList, 1, guest::PushedAddress(kNeedy, 2));
-GUEST_LOCATE(kGdNeededList, 2, guest::PushedAddress(kNeedy, 3));
+GUEST_LOCATE(kGdNeededList, 0, guest::CallArgument(kNeedy, kFinder, 1, 0).InTheOrderTheyRun());
+GUEST_LOCATE(kGdNeededList, 1, guest::CallArgument(kNeedy, kFinder, 2, 0).InTheOrderTheyRun());
+GUEST_LOCATE(kGdNeededList, 2, guest::CallArgument(kNeedy, kFinder, 3, 0).InTheOrderTheyRun());
 GUEST_NEEDED(kGdNeededList, guest::kEveryElement, "the test's items are not told apart");
 // A list whose first three texts are needed, the second for a reason of its own.
 GUEST_STAND_IN_TEXTS(kGdNeededParts, kBlock, 0x1320, 16, "parta", "partb", "partc", "partd");
@@ -195,8 +209,9 @@ class GameDataTest : public locator_testing::LocatorTest {
     // Neither the code address nor the variables (the writable data) count among the references.
     code.Raw({0x6A, 0x01}).Push(kItemText).Push(kVariable).Push(kPackText).Push(kCode + 0x100).Call();
     code.MoveEcx(kMovedText).StoreEsp4(kStoredText);
-    code.LoadFloat(kVariable).LoadFloat(kFirstFloat).MultiplyFloat(kSecondFloat).LoadDouble(kDoubleValue);
-    code.LoadSse(kSseFloat).LoadEax(kVariable).LoadEax(kWord).LoadTable(kTable).Ret();
+    code.LoadFloat(kVariable).LoadFloat(kFirstFloat).Raw({0xD9, 0xE0}).MultiplyFloat(kSecondFloat);  // fchs between
+    code.LoadDouble(kDoubleValue);
+    code.LoadSse(kSseFloat).SseXmm(0xF3, 0x58, 1, 0).LoadEax(kVariable).LoadEax(kWord).LoadTable(kTable).Ret();
     PlantBytes(kReferring, code.bytes);
     PlantString(kPackText, "gamepack");
     PlantString(kItemText, "menu_enter2.swf");  // fifteen characters: exactly fills its sixteen bytes
@@ -219,6 +234,10 @@ class GameDataTest : public locator_testing::LocatorTest {
     code.MoveEcx(kMovedOnly).Push(kUnprintable).Push(kWritableText).Push(kLongText);
     code.LoadFloat(kHugeFloat).LoadFloat(kNotANumber).Ret();
     PlantBytes(kFailing, code.bytes);
+    PlantBytes(kUnprintableReader, Code().Push(kUnprintable).Ret().bytes);
+    PlantBytes(kLongReader, Code().Push(kLongText).Ret().bytes);
+    PlantBytes(kHugeReader, Code().LoadFloat(kHugeFloat).Ret().bytes);
+    PlantBytes(kNotANumberReader, Code().LoadFloat(kNotANumber).Ret().bytes);
     PlantString(kMovedOnly, "movedonly");
     PlantBytes(kUnprintable, {'a', 0x01, 0x02, 0});
     PlantString(kWritableText, "inwritabledata");
@@ -266,10 +285,10 @@ TEST_F(GameDataTest, EachKindOfReferenceFindsItsValueInTheRoutinesCode) {
   EXPECT_EQ(Text(kGdItems + 16), "item1");  // no locator: it keeps its stand-in
   EXPECT_EQ(Text(kGdMoved), "gamemoved");
   EXPECT_EQ(Text(kGdStored), "gamestored");
-  EXPECT_EQ(kGdScale(), 2.5f);  // the second float read: the multiplication's
-  EXPECT_EQ(kGdFirstFromLast(), 9.5f);  // the third from the last of the three: the first
+  EXPECT_EQ(kGdScale(), 2.5f);   // the factor as it is
+  EXPECT_EQ(kGdTurned(), 9.5f);  // the factor turned round: the image's float, as it is there
   EXPECT_EQ(kGdDouble(), 0.125);
-  EXPECT_EQ(kGdSse(), 7.0f);  // the third, read by movss
+  EXPECT_EQ(kGdSse(), 7.0f);  // read by movss, then added
   EXPECT_EQ(kGdWord(), -42);
   const GameDataTable table = kGdTable();
   EXPECT_THAT(table.cells, ::testing::ElementsAre(0x11, 0x22, 0x33, 0x44));
@@ -346,7 +365,7 @@ TEST_F(GameDataTest, TheLogCountsEachKindOfOutcomeAndTheNotesBesideItNameEachVal
   EXPECT_THAT(logText, HasSubstr("kGdNoSuchName: no value of the game's data has that name; ignored"));
   EXPECT_THAT(logText, HasSubstr("the stand-in kGdItems[1] \"item1\" is not found in pack \"gamepack\""));
   // The game's own text, found and longer than its storage, is a value that cannot work.
-  EXPECT_THAT(logText, HasSubstr("game data: kGdTooLong, found by its locator in routine 04001000, does not fit its "
+  EXPECT_THAT(logText, HasSubstr("game data: kGdTooLong, found by its locator in routine 04001480, does not fit its "
                                  "storage: \"" + std::string(40, 'L') +
                                  "\" needs 41 bytes and its storage holds 16 (at 04100220); the stand-in "
                                  "\"toolong________\" stays\n"));
@@ -359,7 +378,8 @@ TEST_F(GameDataTest, TheLogCountsEachKindOfOutcomeAndTheNotesBesideItNameEachVal
 }
 
 TEST_F(GameDataTest, ValuesAtTheEdgesOfTheirChecksAreTaken) {
-  PlantBytes(kEdges, Code().LoadFloat(kTopValue).LoadFloat(kBottomValue).Push(kEdgeText).Ret().bytes);
+  PlantBytes(kEdges, Code().LoadFloat(kTopValue).Push(kEdgeText).Ret().bytes);
+  PlantBytes(kBottomEdge, Code().LoadFloat(kBottomValue).Ret().bytes);
   PlantF32(kTopValue, 10.0f);
   PlantF32(kBottomValue, -4.0f);
   PlantString(kEdgeText, " a~");
@@ -391,6 +411,10 @@ TEST_F(GameDataTest, AReferenceThatIsNotThereOrAValueThatFailsKeepsTheStandInAnd
       {kGdNotCode, "notcode", "kGdNotCode stays a stand-in (\"notcode\"): routine 05000000 is not in the title's code"},
       {kGdCounted, "counted", "kGdCounted stays a stand-in (\"counted\"): routine 04001000 refers to the image's "
                               "read-only data by pushed address 2 times, not 3"},
+      // Two texts the routine pushes alike, one asked for by its place among them (from the last).
+      {kGdTextByOrder, "byorder", "kGdTextByOrder stays a stand-in (\"byorder\"): routine 04001000 reads 2 distinct "
+                                  "places of the image's read-only data by pushed address; which one is meant is told "
+                                  "only by their order in the code, which a compiler chooses"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.standIn);
@@ -402,6 +426,13 @@ TEST_F(GameDataTest, AReferenceThatIsNotThereOrAValueThatFailsKeepsTheStandInAnd
   EXPECT_TRUE(LogContains("kGdOutOfRange stays a stand-in (50): 1000000 is outside 0..100 (at 04100260)"));
   EXPECT_EQ(kGdNotFinite(), 60.0f);
   EXPECT_TRUE(LogContains("kGdNotFinite stays a stand-in (60): nan is not a finite number (at 04100264)"));
+  // The huge float and the one that is no number, read alike: the second in code order is refused,
+  // whatever its value would be.
+  EXPECT_EQ(kGdByOrder(), 70.0f);
+  EXPECT_EQ(Source(kGdByOrder.kAddress), ElementSource::kStandIn);
+  EXPECT_TRUE(LogContains("kGdByOrder stays a stand-in (70): routine 04001000 reads 2 distinct places of the image's "
+                          "read-only data by float read; which one is meant is told only by their order in the code, "
+                          "which a compiler chooses"));
   // The routine's moved address is there all along: the locator asked for another kind.
   EXPECT_EQ(Text(kMovedOnly), "movedonly");
 }
@@ -444,6 +475,8 @@ TEST_F(GameDataTest, ACallsArgumentsAreFollowedFromThePushesBeforeIt) {
       "kGdCallAmbiguous stays a stand-in (\"ambiguous\"): call 1 of 04003800 in routine 04003000 has 2 arguments "
       "in the image's read-only data, not 1",
       "kGdCountedCall stays a stand-in (\"countedcall\"): routine 04003000 calls 04003800 2 times, not 1",
+      "kGdCallByOrder stays a stand-in (\"codeorder\"): routine 04003000 calls 04003800 2 times, handing 2 distinct "
+      "arguments; which one is meant is told only by their order in the code, which a compiler chooses",
   };
   for (const char* line : lines) EXPECT_TRUE(LogContains(line)) << line << "\n" << ::testing::PrintToString(LogLines());
 }
@@ -647,7 +680,8 @@ TEST_F(GameDataTest, AFailedLookupOfAStandInNameIsReportedOnce) {
 // start needs that stands in, with why and what goes without it (a list's in one line); a value
 // the title finds in the player's files is left to its finder.
 TEST_F(GameDataTest, AValueTheStartCannotDoWithoutIsNamedAtStartWithWhatGoesWithoutIt) {
-  PlantBytes(kNeedy, Code().Push(kNeedyText).Ret().bytes);
+  PlantBytes(kNeedy, Code().Push(kNeedyText).CallTo(kNeedy, kFinder).Ret().bytes);
+  PlantBytes(kFinder, Code().Ret().bytes);
   PlantString(kNeedyText, "gameneed");
   const auto linesWith = [&](const std::string& text) {
     size_t n = 0;
@@ -662,8 +696,8 @@ TEST_F(GameDataTest, AValueTheStartCannotDoWithoutIsNamedAtStartWithWhatGoesWith
                            "refers to the image's read-only data by word read 0 times; this locator wants number 1; "
                            "without it, the test's picture is black";
   const std::string list = "error: game data: kGdNeededList[1] and 1 more of its 3 texts stand in (\"needb\", ...): its "
-                           "locator found nothing: routine 0400B000 refers to the image's read-only data by pushed "
-                           "address 1 times; this locator wants number 2; without it, the test's items are not told apart";
+                           "locator found nothing: routine 0400B000 calls 04003800 1 times; this locator wants call 2; "
+                           "without it, the test's items are not told apart";
   // Of a list's needed texts, each is named with the narrowest declaration that covers it.
   const std::string parts = "error: game data: kGdNeededParts[0] and 1 more of its 4 texts stand in (\"parta\", ...): no "
                             "locator reads it and the game-data table has no entry for it; without it, the test's parts "
@@ -691,8 +725,9 @@ TEST_F(GameDataTest, AValueTheStartCannotDoWithoutIsNamedAtStartWithWhatGoesWith
   EXPECT_EQ(Text(kGdNeededList), "gameneed");
 
   // Given by the table, by the image, or by the player's files, none is named.
-  PlantBytes(kNeedy, Code().Push(kNeedyText).Push(kNeedyText + 0x10).Push(kNeedyText + 0x20).LoadEax(kNeedyText + 0x30)
-                         .Ret().bytes);
+  Code needs;
+  for (uint32_t k = 0; k < 3; ++k) needs.Push(kNeedyText + 0x10 * k).CallTo(kNeedy, kFinder);
+  PlantBytes(kNeedy, needs.LoadEax(kNeedyText + 0x30).Ret().bytes);
   PlantString(kNeedyText + 0x10, "gameneed2");
   PlantString(kNeedyText + 0x20, "gameneed3");
   PlantU32(kNeedyText + 0x30, 33);

@@ -10,12 +10,14 @@ void *__thiscall x_WorldObjectConstruct(void *self, const char *name, float x, f
 void *x_PlayerOf(void *self);
 void x_EnterListState10(void *self);
 
+/* The machine's fields where the title's record keeps them: the countdown at +256, the sparks'
+ * frames per node at +284. */
 struct Spawner {
   void **vtable;
-  char base[0x100];
+  char base[244];
+  u8 waiting, opening, spawning, effectsOn, nozzlesOn, pad[3];
   float countdownSeconds;
-  u8 waiting, opening, spawning, effectsOn;
-  int state, maxAlive, alive;
+  int stateFrames, state, maxAlive, alive, spawned, jetLength;
   float sparkSegmentFrames;
 };
 

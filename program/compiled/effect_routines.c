@@ -6,7 +6,8 @@ u32 call_E7AED(void);                                                 /* RandomN
 void call_5FC34(const short *shape, float *positionOut, float *velocityOut); /* RandomDirectionInCone */
 void x_EmitParticle(void *tmpl, const float *position, const float *offset, const float *velocity);
 void x_RandomInUnitSphere(float *out);
-void x_SpawnEffectPoints(float x, float y, float z, float size, int a, int b, void *tmpl, float c, float d, float lift);
+void call_406BD(float x, float y, float z, float size, int count, int steps, void *tmpl, float vx, float vy,
+                float vz);                                            /* SpawnEffectPoints */
 void x_PlayOneOfTwo(const char *names, const float *at);
 
 extern char v_coneTemplateA[88], v_coneTemplateB[88], v_puffTemplate[88];
@@ -35,7 +36,7 @@ void at_EF112(const float *position, float unused) {
   float size = (float)(call_E7AED() & 0xFFFF) * L_kPuffSizeFactor + L_kPuffSizeBase;
   float lift = (float)(call_E7AED() & 0xFFFF) * L_kPuffLiftFactor + L_kPuffLiftBase;
   x_RandomInUnitSphere(v);
-  x_SpawnEffectPoints(position[0] + v[0] * L_kPuffReach, position[1] + v[1] * L_kPuffReach,
-                      position[2] + v[2] * L_kPuffReach, size, 10, 30, v_puffTemplate, 0.0f, 0.0f, lift);
+  call_406BD(position[0] + v[0] * L_kPuffReach, position[1] + v[1] * L_kPuffReach,
+             position[2] + v[2] * L_kPuffReach, size, 10, 30, v_puffTemplate, 0.0f, 0.0f, lift);
   x_PlayOneOfTwo(k_puffSoundNames, position);
 }

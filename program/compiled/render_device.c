@@ -196,9 +196,7 @@ void at_142398(u32 colour) {
 
 void at_140D07(float *out, u32 a, u32 b, float ys, float zs, float nearZ, float farZ) {
   (void)a, (void)b;
-  const float h = (float)v_displayInfo.height;
-  const float k = L_kProjectionConstant;
-  const float d0 = (float)v_displayInfo.xFactor * h * k, d1 = (float)v_displayInfo.yFactor * h * k;
+  /* The mode's scales first, then the display height's: the two do not depend on each other. */
   const int index = v_displayModeIndex < 0 ? 0 : v_displayModeIndex;
   const struct DisplayMode *mode = &L_kDisplayModes[index];
   float xs = ys;
@@ -212,6 +210,9 @@ void at_140D07(float *out, u32 a, u32 b, float ys, float zs, float nearZ, float 
     xs *= L_kProjectionWideMode;
     ys *= L_kProjectionWideMode;
   }
+  const float h = (float)v_displayInfo.height;
+  const float k = L_kProjectionConstant;
+  const float d0 = (float)v_displayInfo.xFactor * h * k, d1 = (float)v_displayInfo.yFactor * h * k;
   const float q = farZ / (farZ - nearZ);
   float p[16], d[16];
 KEPT_AS_A_LOOP

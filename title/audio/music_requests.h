@@ -95,8 +95,11 @@ GUEST_STAND_IN_TEXT(kAmbientOneNumberForm, 13, 0x96CB0, "%d");
 GUEST_STAND_IN_TEXT(kAmbientNameMarker, 13, 0x96CC0, "name=");
 GUEST_STAND_IN_TEXT(kAmbientNameForm, 13, 0x96CD0, "name=%s");
 GUEST_STAND_IN_VALUE(float, kAmbientRandomScale, 13, 0x96CE0, 1.0f / 65536.0f);
-// Found in the image: the scale of the first countdown ParseAmbientMusicSets draws for a set.
-GUEST_LOCATE(kAmbientRandomScale, 0, guest::FloatRead(0x6B21F, 1).Of(2).Within(1.0e-9, 1.0));
+// Found in the image: the scale of the countdown ParseAmbientMusicSets draws for a set, the float it
+// multiplies the whole product of the draw and the waits' spread by (the frame rate multiplies the
+// sum after it).
+GUEST_LOCATE(kAmbientRandomScale, 0,
+             guest::FloatRead(0x6B21F, 1).For(guest::kMultiplied).By(guest::kByWholeNumber).OfDistinct(1).Within(1.0e-9, 1.0));
 GUEST_STAND_IN_VALUE(float, kAmbientVolumeScale, 13, 0x96CE4, 1.0f);
 GUEST_STAND_IN_VALUE(float, kAmbientGainScale, 13, 0x96CE8, 1.0f);
 GUEST_TABLE_ONLY(kAmbientGainScale, 0,

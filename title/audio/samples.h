@@ -79,11 +79,12 @@ inline constexpr SampleNameEnding kSampleNameEnding = MakeSampleNameEnding();
 // The name ending every registered sample takes, and the part of a name that makes it loop
 // (stand-ins for the image's texts).
 GUEST_STAND_IN_TEXT(kSampleExtension, 13, 0x91E10, kSampleNameEnding.text);
-// Found in the image: the addresses RegisterSample pushes.
-GUEST_LOCATE(kSampleExtension, 0, guest::PushedAddress(0x6C318, 1).Of(2));
+// Found in the image: the extension RegisterSample copies over the name's last four characters
+// (memcpy, guest 0x162920, its second argument).
+GUEST_LOCATE(kSampleExtension, 0, guest::CallArgument(0x6C318, 0x162920, 1, 1).Of(1));
 GUEST_STAND_IN_TEXT(kSampleLoopMarker, 13, 0x91E18, "loop");
-// Found in the image: the addresses RegisterSample pushes.
-GUEST_LOCATE(kSampleLoopMarker, 0, guest::PushedAddress(0x6C318, 2).Of(2));
+// Found in the image: the other address RegisterSample pushes, the part it looks for in the name.
+GUEST_LOCATE(kSampleLoopMarker, 0, guest::PushedAddress(0x6C318, 1).OtherThan(guest::AddressOf(kSampleExtension)).Of(1));
 GUEST_UNLOCATED_DATA(kSoundBufferSlots, 13, 0x91E20, kSoundBufferSlotCount * sizeof(SoundBufferSlot));
 GUEST_UNLOCATED_DATA(kSoundBuffers, 13, 0x92060, kSoundBufferSlotCount * 4);
 // The volume the options screens set (shared with the music) and its scale (a stand-in).

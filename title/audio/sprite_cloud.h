@@ -66,10 +66,11 @@ GUEST_STAND_IN_VALUE(float, kCloudSpread, 13, 0x97008, 1.0f);
 GUEST_STAND_IN_VALUE(float, kCloudZOffset, 13, 0x9700C, 0.0f);
 GUEST_STAND_IN_VALUE(float, kCloudOffsetScale, 13, 0x97010, 400.0f);
 GUEST_STAND_IN_VALUE(float, kCloudUnit, 13, 0x97014, 0.01f);
-// Found in the image: the offset unit, the first constant the cloud's draw multiplies by (the reach
-// it hands IsNearAnyPlayer first may be loaded onto the x87 stack too).
+// Found in the image: the offset unit, the one constant the cloud's draw multiplies the sprites' whole
+// offsets and age by (the reach it hands IsNearAnyPlayer may be loaded onto the x87 stack too).
 GUEST_LOCATE(kCloudUnit, 0,
-             guest::InVirtual(0x1BA97C, core::kSlotDraw, guest::FloatRead(0, 1).For(guest::kMultiplied).Within(1.0e-6, 1.0)));
+             guest::InVirtual(0x1BA97C, core::kSlotDraw,
+                              guest::FloatRead(0, 1).For(guest::kMultiplied).By(guest::kByWholeNumber).OfDistinct(1).Within(1.0e-6, 1.0)));
 GUEST_STAND_IN_VALUE(float, kCloudRadius, 13, 0x97018, 40.0f);
 // Found in the image: the word the cloud's update hands IsNearAnyPlayer.
 GUEST_LOCATE(kCloudRadius, 0,

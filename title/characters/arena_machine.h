@@ -117,17 +117,17 @@ GUEST_STAND_IN_VALUE(float, kArenaMachineSparkFactor, 24, 0x6010C, 0.5f);
 GUEST_STAND_IN_VALUE(float, kArenaMachineSparkLift, 24, 0x60110, 2.0f);
 GUEST_STAND_IN_TEXT(kArenaMachinePack, 24, 0x60200, "arena_machine");
 // Found in the image: what ArenaMachine::ArenaMachine hands FindPackItem.
-GUEST_LOCATE(kArenaMachinePack, 0, guest::CallArgument(0x137D43, 0x53968, 1, 0).Of(2));
+GUEST_LOCATE(kArenaMachinePack, 0, guest::CallArgument(0x137D43, 0x53968, 1, 0).InTheOrderTheyRun().Of(2));
 GUEST_STAND_IN_TEXTS(kArenaMachineItems, 24, 0x60220, 32, "machine_idle", "machine_opening", "machine_open",
                      "machine_closing", "machine_closed");
 // Found in the image: what ArenaMachine::ArenaMachine hands FindPackItem.
-GUEST_LOCATE(kArenaMachineItems, 0, guest::CallArgument(0x137D43, 0x53968, 1, 1).Of(2));
+GUEST_LOCATE(kArenaMachineItems, 0, guest::CallArgument(0x137D43, 0x53968, 1, 1).InTheOrderTheyRun().Of(2));
 GUEST_STAND_IN_TEXT(kArenaMachineSoundBank, 24, 0x602C0, "arena_machine_sfx");
 // Found in the image: what ArenaMachine::ArenaMachine hands FindPackItem.
-GUEST_LOCATE(kArenaMachineSoundBank, 0, guest::CallArgument(0x137D43, 0x53968, 2, 0).Of(2));
+GUEST_LOCATE(kArenaMachineSoundBank, 0, guest::CallArgument(0x137D43, 0x53968, 2, 0).InTheOrderTheyRun().Of(2));
 GUEST_STAND_IN_TEXT(kArenaMachineLoopSound, 24, 0x602E0, "machine_loop");
 // Found in the image: what ArenaMachine::ArenaMachine hands FindPackItem.
-GUEST_LOCATE(kArenaMachineLoopSound, 0, guest::CallArgument(0x137D43, 0x53968, 2, 1).Of(2));
+GUEST_LOCATE(kArenaMachineLoopSound, 0, guest::CallArgument(0x137D43, 0x53968, 2, 1).InTheOrderTheyRun().Of(2));
 GUEST_STAND_IN_TEXT(kArenaMachineCloseSound, 24, 0x60300, "machine_close");
 // Activation, closing and drawing.
 GUEST_STAND_IN_TEXT(kArenaMachineViewPoint, 24, 0x62000, "machine_view");

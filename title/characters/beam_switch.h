@@ -80,8 +80,9 @@ GUEST_STAND_IN_VALUE(float, kBeamSwitchSizeScale, 24, 0x4A030, 1.0f);
 // Found in the image: the float BeamSwitch::BeamSwitch scales its size by.
 GUEST_LOCATE(kBeamSwitchSizeScale, 0, guest::FloatRead(0x132FF5, 1).Of(1).Within(0.0, 100.0));
 GUEST_STAND_IN_VALUE(float, kBeamSwitchViewFactor, 24, 0x4A034, 0.5f);
-// Found in the image: the first float BeamSwitch::UpdateFrame reads.
-GUEST_LOCATE(kBeamSwitchViewFactor, 0, guest::FloatRead(0x13393E, 1).Within(0.0, 100.0));
+// Found in the image: the one float constant BeamSwitch::UpdateFrame multiplies, the probe's lift (the
+// 1.0 and 0.0 it hands the node matrices and the emissions, and the frame step's factor, are not).
+GUEST_LOCATE(kBeamSwitchViewFactor, 0, guest::FloatRead(0x13393E, 1).For(guest::kMultiplied).OfDistinct(1).Within(0.0, 100.0));
 GUEST_STAND_IN_VALUE(float, kBeamSwitchHintScale, 24, 0x4A038, 0.5f);
 GUEST_STAND_IN_VALUE(float, kBeamSwitchHintRadius, 24, 0x4A03C, 30.0f);
 GUEST_STAND_IN_VALUE(float, kBeamSwitchHintBase, 24, 0x4A040, 4.0f);

@@ -56,11 +56,11 @@ inline constexpr uint32_t kCarryableAttachToAt = kCarryableEntry(5);
 // Title constants and names of the class (working values).
 GUEST_STAND_IN_TEXT(kCarryableSoundBank, 24, 0x2C000, "carryable_sfx");
 // Found in the image: what CarryableCharacter::CarryableCharacter hands SoundRef::SoundRef.
-GUEST_LOCATE(kCarryableSoundBank, 0, guest::CallArgument(0x1318EF, 0x6B45E, 1, 0).Of(2));
+GUEST_LOCATE(kCarryableSoundBank, 0, guest::CallArgument(0x1318EF, 0x6B45E, 1, 0).InTheOrderTheyRun().Of(2));
 GUEST_STAND_IN_TEXTS(kCarryableLoops, 24, 0x2C020, 32, "carryable_loop_a", "carryable_loop_b");
 // Found in the image: what CarryableCharacter::CarryableCharacter hands SoundRef::SoundRef.
-GUEST_LOCATE(kCarryableLoops, 0, guest::CallArgument(0x1318EF, 0x6B45E, 1, 1).Of(2));
-GUEST_LOCATE(kCarryableLoops, 1, guest::CallArgument(0x1318EF, 0x6B45E, 2, 1).Of(2));
+GUEST_LOCATE(kCarryableLoops, 0, guest::CallArgument(0x1318EF, 0x6B45E, 1, 1).InTheOrderTheyRun().Of(2));
+GUEST_LOCATE(kCarryableLoops, 1, guest::CallArgument(0x1318EF, 0x6B45E, 2, 1).InTheOrderTheyRun().Of(2));
 GUEST_STAND_IN_TEXT(kCarryableCallSound, 24, 0x2C060, "carryable_call");
 GUEST_STAND_IN_TEXTS(kCarryableScripts, 24, 0x2C080, 32, "carryable_follow", "carryable_wait");
 GUEST_STAND_IN_VALUE(float, kCarryableKillMargin, 24, 0x2C0C0, 10.0f);

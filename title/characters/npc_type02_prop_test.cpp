@@ -222,6 +222,10 @@ TEST_F(NpcType02PropTest, ConstructionReadsTheTwoPointPropertyAndPlacesTheSectio
   EXPECT_EQ(Game(companion).stateMaskLow, 0x4001200u);
   EXPECT_EQ(memory::Load16(self + 356), 0x1205u);
   EXPECT_EQ(memory::Load32(self + 328), 0x1C4770u);
+  EXPECT_EQ(memory::Load8(self + 324), 1u);
+  EXPECT_EQ(memory::LoadF32(self + 336), 1.0f);
+  EXPECT_EQ(memory::LoadF32(self + 344), 1.0f);
+  EXPECT_EQ(memory::LoadF32(self + 352), 0.0f);  // the track's time
   EXPECT_EQ(Game(self).stateMaskLow, 0x1010u);
   EXPECT_EQ(Game(self).stateMaskHigh, 0x90u);
   EXPECT_TRUE(Logged("section 6160 +296 0 +248 1.000000"));

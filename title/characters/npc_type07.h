@@ -422,13 +422,13 @@ GUEST_STAND_IN_VALUE(float, kNpcType07SparkleAmplitude, 24, 0x2000C, 0.125f);
 
 GUEST_STAND_IN_TEXT(kNpcType07SoundBank, 24, 0x14000, "npc07_sounds");
 // Found in the image: what NpcType07::NpcType07 hands SoundRef::SoundRef.
-GUEST_LOCATE(kNpcType07SoundBank, 0, guest::CallArgument(0x12FCF2, 0x6B45E, 1, 0).Of(2));
+GUEST_LOCATE(kNpcType07SoundBank, 0, guest::CallArgument(0x12FCF2, 0x6B45E, 1, 0).InTheOrderTheyRun().Of(2));
 GUEST_STAND_IN_TEXT(kNpcType07BeamSoundName, 24, 0x14020, "npc07_beam_loop");
 // Found in the image: what NpcType07::NpcType07 hands SoundRef::SoundRef.
-GUEST_LOCATE(kNpcType07BeamSoundName, 0, guest::CallArgument(0x12FCF2, 0x6B45E, 1, 1).Of(2));
+GUEST_LOCATE(kNpcType07BeamSoundName, 0, guest::CallArgument(0x12FCF2, 0x6B45E, 1, 1).InTheOrderTheyRun().Of(2));
 GUEST_STAND_IN_TEXT(kNpcType07ShieldSoundName, 24, 0x14040, "npc07_shield_loop");
 // Found in the image: what NpcType07::NpcType07 hands SoundRef::SoundRef.
-GUEST_LOCATE(kNpcType07ShieldSoundName, 0, guest::CallArgument(0x12FCF2, 0x6B45E, 2, 1).Of(2));
+GUEST_LOCATE(kNpcType07ShieldSoundName, 0, guest::CallArgument(0x12FCF2, 0x6B45E, 2, 1).InTheOrderTheyRun().Of(2));
 
 // The arena grid's geometry, sounds, burst parameters and the names of NpcType07's minions.
 GUEST_STAND_IN_VALUE(float, kArenaGridCellSize, 24, 0x28000, 8.0f);

@@ -126,8 +126,11 @@ GUEST_STAND_IN_VALUE(float, kNpcType07FieldPushRadius, 24, 0x26118, 6.0f);
 GUEST_STAND_IN_VALUE(float, kNpcType07FieldPush, 24, 0x2611C, 0.5f);
 GUEST_STAND_IN_VALUE(float, kNpcType07FieldBossPush, 24, 0x26120, 0.75f);
 GUEST_STAND_IN_VALUE(float, kNpcType07FieldRingRadius, 24, 0x26124, 3.0f);
-// Found in the image: the first float NpcType07BallField::EmitRings reads.
-GUEST_LOCATE(kNpcType07FieldRingRadius, 0, guest::FloatRead(0x13072B, 1).Within(0.0, 10000.0));
+GUEST_UNREACHED(kNpcType07FieldRingRadius, 0, "NpcType07BallField::EmitRings (0013072B)",
+                "the routine multiplies its ring radius, its two ring scales, the dust factor, the push radius and "
+                "the inflow speed alike into the rings', the dust's and the inflow's vectors, whose products a "
+                "compiler may share between the two rings; where the radius is read among them is its compiler's, "
+                "and nothing its code does with it tells it from the others");
 GUEST_FIXED_VALUE(float, kNpcType07FieldRingScale, 24, 0x26128, 1.0f,
                   "the game's own value: a field that is not weak draws its rings at the ring radius itself");
 GUEST_STAND_IN_VALUE(float, kNpcType07FieldWeakRingScale, 24, 0x2612C, 0.5f);

@@ -142,9 +142,9 @@ GUEST_STAND_IN_VALUE(float, kNpc08StaggerFractionNormal, 24, 0x4C004, 0.1f);
 GUEST_LOCATE(kNpc08StaggerFractionNormal, 0, guest::WordRead(0x138970, 1).Of(1).For(guest::kStored).Within(0.0, 1.0));
 GUEST_STAND_IN_VALUE(float, kNpc08StaggerFractionLow, 24, 0x4C008, 0.05f);
 GUEST_STAND_IN_VALUE(float, kNpc08HeavyHitFactor, 24, 0x4C00C, 0.08f);
-// Found in the image: the float NpcType08::NpcType08 scales the maximum health by, its last: the
-// cue's fade and the stagger share before it may be read through the x87 unit too.
-GUEST_LOCATE(kNpc08HeavyHitFactor, 0, guest::FloatRead(0x138970, 1).FromLast().Within(0.0, 100.0));
+// Found in the image: the one float NpcType08::NpcType08 multiplies, the maximum health's factor (the
+// cue's fade is handed to a call and the stagger share kept, both perhaps read through the x87 unit).
+GUEST_LOCATE(kNpc08HeavyHitFactor, 0, guest::FloatRead(0x138970, 1).For(guest::kMultiplied).Of(1).Within(0.0, 100.0));
 // One title value serves as the regeneration interval (seconds) and the arena damage factor.
 GUEST_STAND_IN_VALUE(float, kNpc08RegenInterval, 24, 0x4E000, 0.5f);
 GUEST_STAND_IN_VALUE(float, kNpc08RegenAboveMark, 24, 0x4E004, 2.0f);
@@ -202,11 +202,11 @@ GUEST_STAND_IN_TEXT(kNpc08EffectPack, 24, 0x58200, "hound_fx");
 GUEST_LOCATE(kNpc08EffectPack, 0, InNpc08ArenaConstructor(guest::CallArgument(0, 0x53940, 1, 0).Of(1)));
 GUEST_STAND_IN_TEXTS(kNpc08TrapEffectItems, 24, 0x58220, 32, "hound_trap_a", "hound_trap_b");
 // Found in the image: the two trap effects, the arena constructor's first two items (FindPackItem).
-GUEST_LOCATE(kNpc08TrapEffectItems, 0, InNpc08ArenaConstructor(guest::CallArgument(0, 0x53968, 1, 1).Of(3)));
-GUEST_LOCATE(kNpc08TrapEffectItems, 1, InNpc08ArenaConstructor(guest::CallArgument(0, 0x53968, 2, 1).Of(3)));
+GUEST_LOCATE(kNpc08TrapEffectItems, 0, InNpc08ArenaConstructor(guest::CallArgument(0, 0x53968, 1, 1).InTheOrderTheyRun().Of(3)));
+GUEST_LOCATE(kNpc08TrapEffectItems, 1, InNpc08ArenaConstructor(guest::CallArgument(0, 0x53968, 2, 1).InTheOrderTheyRun().Of(3)));
 GUEST_STAND_IN_TEXT(kNpc08WallSoundName, 24, 0x58260, "hound_wall_loop");
 // Found in the image: the wall sound, the arena constructor's third item (FindPackItem).
-GUEST_LOCATE(kNpc08WallSoundName, 0, InNpc08ArenaConstructor(guest::CallArgument(0, 0x53968, 3, 1).Of(3)));
+GUEST_LOCATE(kNpc08WallSoundName, 0, InNpc08ArenaConstructor(guest::CallArgument(0, 0x53968, 3, 1).InTheOrderTheyRun().Of(3)));
 GUEST_STAND_IN_TEXTS(kNpc08MessageKeys, 24, 0x58280, 32, "HOUND_WALL_UP", "HOUND_WALL_DOWN", "HOUND_TRAP",
                      "HOUND_BEAMS", "HOUND_HINT_A", "HOUND_HINT_WALL", "HOUND_HINT_BEAM", "HOUND_HINT_TRAP");
 // The heading each pillar is built with. The game's own are data of its image that nothing
@@ -333,10 +333,11 @@ GUEST_STAND_IN_VALUE(float, kNpc08RingWallHeight, 24, 0x54120, 120.0f);
 GUEST_STAND_IN_VALUE(float, kNpc08RingDamage, 24, 0x54124, 15.0f);
 GUEST_STAND_IN_VALUE(float, kNpc08RingHeightTolerance, 24, 0x54128, 40.0f);
 GUEST_STAND_IN_VALUE(float, kNpc08RingForwardOffset, 24, 0x5412C, 50.0f);
-// Found in the image: the first float NpcType08::EmitRingBurst multiplies by, how far ahead the ring
-// sits (the heading's cosine and sine are scaled by it; the height offset, which the code may read
-// first, is added).
-GUEST_LOCATE(kNpc08RingForwardOffset, 0, guest::FloatRead(0x137186, 1).For(guest::kMultiplied).Within(-1000.0, 1000.0));
+// Found in the image: the float NpcType08::EmitRingBurst multiplies into two products, how far ahead
+// the ring sits (the heading's cosine and sine are scaled by it; the rise is the factor of the
+// points' one height product, and the height offset, which the code may read first, is added).
+GUEST_LOCATE(kNpc08RingForwardOffset, 0,
+             guest::FloatRead(0x137186, 1).For(guest::kMultiplied).InProducts(2).OfDistinct(1).Within(-1000.0, 1000.0));
 GUEST_STAND_IN_VALUE(float, kNpc08RingHeightOffset, 24, 0x54130, 10.0f);
 GUEST_STAND_IN_VALUE(float, kNpc08RingRise, 24, 0x54134, 0.25f);
 GUEST_STAND_IN_VALUE(float, kNpc08RingRumbleA, 24, 0x54138, 0.4f);
@@ -349,7 +350,7 @@ GUEST_STAND_IN_VALUE(float, kNpc08HealStep, 24, 0x54150, 3.0f);
 GUEST_STAND_IN_VALUE(float, kNpc08HealEndReach, 24, 0x54154, 250.0f);
 GUEST_STAND_IN_TEXT(kNpc08EffectSoundBank, 24, 0x54200, "hound_sfx");
 // Found in the image: the bank the arena's constructor finds its wall sound in (FindPackItem).
-GUEST_LOCATE(kNpc08EffectSoundBank, 0, InNpc08ArenaConstructor(guest::CallArgument(0, 0x53968, 3, 0).Of(3)));
+GUEST_LOCATE(kNpc08EffectSoundBank, 0, InNpc08ArenaConstructor(guest::CallArgument(0, 0x53968, 3, 0).InTheOrderTheyRun().Of(3)));
 GUEST_STAND_IN_TEXT(kNpc08HealSound, 24, 0x54220, "hound_heal_loop");
 GUEST_STAND_IN_TEXTS(kNpc08RingSounds, 24, 0x54240, 32, "hound_ring1", "hound_ring2", "hound_ring3");
 GUEST_STAND_IN_TEXT(kNpc08GlowScript, 24, 0x542A0, "hound_glow");

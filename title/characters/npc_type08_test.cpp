@@ -734,6 +734,16 @@ TEST_F(NpcType08ActionTest, RingBurstGrowsTheRingAndDrawsSixtySixPointsAroundThe
   EXPECT_EQ(Count(def), 66u);
   EXPECT_EQ(Count(extra), 660u);
   EXPECT_NEAR(emits[1].at.z, emits[0].at.z + 20.0f, 1e-3);
+  // The centre lies ahead along the heading: turned by an eighth, it moves off both axes.
+  heading = 0x2000;
+  emits.clear();
+  memory::StoreF32(radius, 2.0f);
+  Call<Thiscall, void(uint32_t, uint32_t, float, uint32_t, float, float, uint32_t, uint8_t)>(
+      0x137186, npc, def, 30.0f, radius, 4.0f, 0.0f, 0u, uint8_t(0));
+  ASSERT_EQ(emits.size(), 66u);
+  const double ahead = std::sqrt(0.5) * kNpc08RingForwardOffset();
+  EXPECT_NEAR(emits[0].at.x, 100.0 + ahead + 6.0, 1e-3);
+  EXPECT_NEAR(emits[0].at.y, 200.0 + ahead, 1e-3);
 }
 
 TEST_F(NpcType08ActionTest, SpecialRingsStartOnTheirFramesAndHitHeroesInReach) {

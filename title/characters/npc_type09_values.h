@@ -16,7 +16,7 @@ namespace characters {
 // Construction: the packs it loads (its animations, its sounds, and two shared ones).
 GUEST_STAND_IN_TEXT(kN9PackName, 23, 0xCA000, "npc09");
 // Found in the image: what NpcType09::NpcType09 hands FindPackItem.
-GUEST_LOCATE(kN9PackName, 0, guest::CallArgument(0x1249BA, 0x53968, 1, 0).Of(2));
+GUEST_LOCATE(kN9PackName, 0, guest::CallArgument(0x1249BA, 0x53968, 1, 0).InTheOrderTheyRun().Of(2));
 GUEST_STAND_IN_TEXT(kN9SoundPackName, 23, 0xCA010, "npc09_sounds");
 GUEST_STAND_IN_TEXT(kN9SharedPackA, 23, 0xCA030, "npc_common");
 GUEST_STAND_IN_TEXT(kN9SharedPackB, 23, 0xCA050, "fx_common");
@@ -73,10 +73,10 @@ GUEST_STAND_IN_TEXT(kN9FlinchAnimationB, 23, 0xD0060, "hit_light");
 // The summon state's ground marks (looked up at construction).
 GUEST_STAND_IN_TEXT(kN9MarkModelA, 23, 0xD4000, "summon_mark_a");
 // Found in the image: what NpcType09::NpcType09 hands FindPackItem.
-GUEST_LOCATE(kN9MarkModelA, 0, guest::CallArgument(0x1249BA, 0x53968, 1, 1).Of(2));
+GUEST_LOCATE(kN9MarkModelA, 0, guest::CallArgument(0x1249BA, 0x53968, 1, 1).InTheOrderTheyRun().Of(2));
 GUEST_STAND_IN_TEXT(kN9MarkModelB, 23, 0xD4010, "summon_mark_b");
 // Found in the image: what NpcType09::NpcType09 hands FindPackItem.
-GUEST_LOCATE(kN9MarkModelB, 0, guest::CallArgument(0x1249BA, 0x53968, 2, 1).Of(2));
+GUEST_LOCATE(kN9MarkModelB, 0, guest::CallArgument(0x1249BA, 0x53968, 2, 1).InTheOrderTheyRun().Of(2));
 // The summon state: its animation, the marker times (the spawn, then each ground mark), the
 // phase-change summon's arena point, the marks' spacing and drawing scale, the push on heroes
 // near the spawn point, the dust's spread and its emitter.

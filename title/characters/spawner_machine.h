@@ -93,14 +93,14 @@ GUEST_UNLOCATED_GLOBAL(uint8_t, SpawnerJetGrow, 24, 0x2E000, 0);
 GUEST_UNLOCATED_GLOBAL(uint8_t, SpawnerJetFade, 24, 0x2E001, 0);
 // Title constants and names of the machine (working values).
 GUEST_STAND_IN_VALUE(float, kSpawnerCountdownLength, 24, 0x2E100, 8.0f);
-// Found in the image: the first word SpawnerMachine::SpawnerMachine reads and keeps, its countdown
-// (the blend time it hands the animation player is a call's argument).
-GUEST_LOCATE(kSpawnerCountdownLength, 0, guest::WordRead(0x13A6D8, 1).Of(2).For(guest::kStored).Within(0.0, 100000.0));
+// Found in the image: the word SpawnerMachine::SpawnerMachine keeps as the machine's countdown
+// (countdownSeconds, +256; the blend time it hands the animation player is a call's argument).
+GUEST_LOCATE(kSpawnerCountdownLength, 0, guest::WordRead(0x13A6D8, 1).IntoField(256).Of(1).Within(0.0, 100000.0));
 GUEST_STAND_IN_VALUE(float, kSpawnerCountdownRate, 24, 0x2E104, 60.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerIdleSparkTime, 24, 0x2E108, 20.0f);
-// Found in the image: the second word SpawnerMachine::SpawnerMachine reads and keeps, the sparks'
-// frames per node.
-GUEST_LOCATE(kSpawnerIdleSparkTime, 0, guest::WordRead(0x13A6D8, 2).Of(2).For(guest::kStored).Within(0.0, 100000.0));
+// Found in the image: the word SpawnerMachine::SpawnerMachine keeps as the sparks' frames per node
+// (sparkSegmentFrames, +284).
+GUEST_LOCATE(kSpawnerIdleSparkTime, 0, guest::WordRead(0x13A6D8, 1).IntoField(284).Of(1).Within(0.0, 100000.0));
 GUEST_STAND_IN_VALUE(float, kSpawnerOpeningSparkTime, 24, 0x2E10C, 6.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerBlend, 24, 0x2E110, 0.3f);
 // Found in the image: the blend SpawnerMachine::SpawnerMachine hands AnimationPlayer::PushBlended.
@@ -129,9 +129,9 @@ GUEST_STAND_IN_VALUE(float, kSpawnerSparkleSpeed, 24, 0x30004, 4.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerSparkleSpread, 24, 0x30008, 10.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerRandomScale, 24, 0x3000C, 2.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerSparkTolerance, 24, 0x30010, 1.0f);
-// Found in the image: the first float SpawnerMachine::MoveSparks reads, in the first of its three
-// comparisons (x, y and z) with the tolerance, the only floats of the image its steps read.
-GUEST_LOCATE(kSpawnerSparkTolerance, 0, guest::FloatRead(kSpawnerMoveSparksAt, 1).Of(3).Within(0.0, 10000.0));
+// Found in the image: the one float SpawnerMachine::MoveSparks compares (x, y and z with the
+// tolerance), read once or at each comparison.
+GUEST_LOCATE(kSpawnerSparkTolerance, 0, guest::FloatRead(kSpawnerMoveSparksAt, 1).For(guest::kCompared).OfDistinct(1).Within(0.0, 10000.0));
 GUEST_STAND_IN_VALUE(float, kSpawnerSparkSpriteA, 24, 0x30014, 0.0f);
 // Found in the image: what SpawnerMachine::MoveSparks hands QueueSprite.
 GUEST_LOCATE(kSpawnerSparkSpriteA, 0,
@@ -145,8 +145,9 @@ GUEST_STAND_IN_VALUE(float, kSpawnerJetHeight, 24, 0x30020, 15.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerJetSpeed, 24, 0x30024, 3.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerJetSpacing, 24, 0x30028, 5.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerNozzleSpeed, 24, 0x3002C, 0.5f);
-// Found in the image: the first float SpawnerMachine::EmitNozzles reads.
-GUEST_LOCATE(kSpawnerNozzleSpeed, 0, guest::FloatRead(0x139FC9, 1).Within(0.0, 10000.0));
+// Found in the image: the one float SpawnerMachine::EmitNozzles multiplies (the nozzles' directions by
+// it; the 0.0 it hands the emissions is not).
+GUEST_LOCATE(kSpawnerNozzleSpeed, 0, guest::FloatRead(0x139FC9, 1).For(guest::kMultiplied).OfDistinct(1).Within(0.0, 10000.0));
 GUEST_STAND_IN_VALUE(float, kSpawnerLightFloor, 24, 0x30030, 8.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerLightStep, 24, 0x30034, 2.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerLightSize, 24, 0x30038, 0.0f);

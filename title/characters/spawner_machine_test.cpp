@@ -343,21 +343,26 @@ TEST_F(SpawnerMachineTest, TheJetNamesTwoTemplatesAndTheSparksOne) {
   EXPECT_STREQ(dispatch::FunctionName(0x139FC9), "SpawnerMachine::EmitNozzles");
 }
 
-// The sparks' tolerance comes from the sparks' routine, and only from code that compares x, y
-// and z with it and reads no other float of the image.
-TEST_F(SpawnerMachineTest, TheSparkToleranceIsReadFromTheSparksThreeComparisons) {
+// The sparks' tolerance is the one float the sparks' routine compares x, y and z with, whether the
+// routine reads another float of the image before it (a factor it multiplies) or not; a routine that
+// compares with two floats tells neither, and the tolerance stands in.
+TEST_F(SpawnerMachineTest, TheSparkToleranceIsTheOneFloatTheSparksCompare) {
   constexpr uint32_t kData = 0x04100000;  // read-only data of a synthetic image
   PlantF32(kData, 2.5f);
   PlantF32(kData + 4, 7.0f);
-  auto shape = [&](int comparisons, bool otherRead) {
+  PlantF32(kData + 8, 3.25f);
+  auto shape = [&](bool otherRead, bool secondCompared) {
     std::vector<uint8_t> code;
     auto word = [&](uint32_t v) {
       for (int i = 0; i < 4; ++i) code.push_back(uint8_t(v >> (8 * i)));
     };
-    if (otherRead) code.insert(code.end(), {0xD9, 0x05}), word(kData + 4);  // fld [other]
-    for (int i = 0; i < comparisons; ++i) {
+    if (otherRead) {
+      code.insert(code.end(), {0xD9, 0x05}), word(kData + 4);  // fld [factor]
+      code.insert(code.end(), {0xD8, 0x4E, 0x30, 0xD9, 0x5E, 0x30});  // fmul [esi+0x30]; fstp [esi+0x30]
+    }
+    for (int i = 0; i < 3; ++i) {
       code.insert(code.end(), {0xD9, 0x46, uint8_t(4 * i), 0xD8, 0x66, uint8_t(12 + 4 * i), 0xD9, 0xE1});
-      code.insert(code.end(), {0xD8, 0x1D}), word(kData);  // fcomp [tolerance]
+      code.insert(code.end(), {0xD8, 0x1D}), word(secondCompared && i == 2 ? kData + 8 : kData);  // fcomp [tolerance]
       code.insert(code.end(), {0xDF, 0xE0});
     }
     code.push_back(0xC3);
@@ -368,14 +373,13 @@ TEST_F(SpawnerMachineTest, TheSparkToleranceIsReadFromTheSparksThreeComparisons)
   image.codeBegin = dispatch::kCodeBegin;
   image.codeEnd = dispatch::kCodeEnd;
   struct Case {
-    int comparisons;
-    bool otherRead;
+    bool otherRead, secondCompared;
     float expected;
   };
-  for (const Case& k : {Case{3, false, 2.5f}, Case{3, true, 1.0f}, Case{2, false, 1.0f}}) {
-    SCOPED_TRACE(k.comparisons + 10 * k.otherRead);
+  for (const Case& k : {Case{false, false, 2.5f}, Case{true, false, 2.5f}, Case{true, true, 1.0f}}) {
+    SCOPED_TRACE(testing::Message() << "other read " << k.otherRead << ", second compared " << k.secondCompared);
     guest::WriteUnlocatedData();
-    PlantBytes(0x139E01, shape(k.comparisons, k.otherRead));
+    PlantBytes(0x139E01, shape(k.otherRead, k.secondCompared));
     guest::ResolveGameData(image, {});
     EXPECT_EQ(kSpawnerSparkTolerance(), k.expected);
   }

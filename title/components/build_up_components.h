@@ -18,8 +18,8 @@ GUEST_STAND_IN_VALUE(float, kBuildUpTitleScaleB, 14, 0xC8004, 0.75f);
 // The two definition names whose owners always run the forced step count.
 GUEST_STAND_IN_TEXTS(kBuildUpForcedNames, 14, 0xC8010, 16, "BuildUpBossA", "BuildUpBossB");
 // Found in the image: what AttachTypedComponentL hands stricmp.
-GUEST_LOCATE(kBuildUpForcedNames, 0, guest::CallArgument(0x36BD0, 0x164A87, 1, guest::kTheDataArgument).Of(2));
-GUEST_LOCATE(kBuildUpForcedNames, 1, guest::CallArgument(0x36BD0, 0x164A87, 2, guest::kTheDataArgument).Of(2));
+GUEST_LOCATE(kBuildUpForcedNames, 0, guest::CallArgument(0x36BD0, 0x164A87, 1, guest::kTheDataArgument).InTheOrderTheyRun().Of(2));
+GUEST_LOCATE(kBuildUpForcedNames, 1, guest::CallArgument(0x36BD0, 0x164A87, 2, guest::kTheDataArgument).InTheOrderTheyRun().Of(2));
 // The particle template thrown from the owner's model.
 GUEST_STAND_IN_TEMPLATES(kBuildUpPulseDef, 14, 0xC8040, 1);
 

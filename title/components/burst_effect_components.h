@@ -40,11 +40,12 @@ GUEST_UNLOCATED_GLOBAL(uint8_t, GlobalModeByte, 14, 0xB9000, 0);
 
 // Values of the title's data not known here (stand-ins).
 GUEST_STAND_IN_VALUE(float, kBurstPuffLift, 14, 0xB9010, 0.5f);       // of the owner's height
-// Found in the image: the factor AttachBurstEffectComponent raises the puff by.
-GUEST_LOCATE(kBurstPuffLift, 0, guest::FloatRead(0x33085, 1).Within(0.0, 10.0));
+// Found in the image: the factor AttachBurstEffectComponent raises the puff by, the float it multiplies
+// beside its call of SpawnPuffEffect (guest 0xEF112).
+GUEST_LOCATE(kBurstPuffLift, 0, guest::FloatRead(0x33085, 1).For(guest::kMultiplied).Beside(0xEF112).OfDistinct(1).Within(0.0, 10.0));
 GUEST_STAND_IN_VALUE(float, kBurstPuffSize, 14, 0xB9014, 1.0f);       // handed to the puff
 // Found in the image: the size AttachBurstEffectComponent hands SpawnPuffEffect.
-GUEST_LOCATE(kBurstPuffSize, 0, guest::FloatRead(0x33085, 2).Of(2).Within(0.0, 100.0));
+GUEST_LOCATE(kBurstPuffSize, 0, guest::CallArgumentWord(0x33085, 0xEF112, 1, 1).Of(1).Within(0.0, 100.0));
 GUEST_STAND_IN_VALUE(float, kBurstRandomScale, 14, 0xB9018, 1.0f / 65536.0f);  // 16-bit draw to 0..1
 GUEST_STAND_IN_VALUE(float, kBurstHeightScale, 14, 0xB901C, 0.1f);    // size byte to height
 GUEST_STAND_IN_VALUE(float, kBurstSpreadScale, 14, 0xB9020, 1.0f);    // of the owner's radius

@@ -36,6 +36,6 @@ GUEST_STAND_IN_VALUE(float, kBurstPullToOther, 14, 0xB0210, 0.5f);
 // Found in the image: the share of the way to the other object SpawnBurstAtObject moves the point, the
 // float it multiplies by (the scale it hands a sphere burst, in code a compiler may lay out first,
 // is a call's argument).
-GUEST_LOCATE(kBurstPullToOther, 0, guest::FloatRead(0x2E1A2, 1).For(guest::kMultiplied).Within(-10.0, 10.0));
+GUEST_LOCATE(kBurstPullToOther, 0, guest::FloatRead(0x2E1A2, 1).For(guest::kMultiplied).OfDistinct(1).Within(-10.0, 10.0));
 
 }  // namespace components

@@ -10,6 +10,7 @@
 #include "host/testing/stand_in_testing.h"
 #include "title/components/data_holder_components.h"
 #include "title/components/model_dissolve_components.h"
+#include "title/components/particle_fountain.h"
 #include "title/components/state_bit_components.h"
 
 namespace components {
@@ -52,6 +53,25 @@ TEST_F(ComponentWalkSlotsTest, TheWalksDoNothingAndTheSiblingTestAccepts) {
       if (l.find(std::string("title: ") + name + "<") != std::string::npos) ++lines;
     EXPECT_EQ(lines, 2u) << name;
   }
+}
+
+// The particle fountain has its own step and destructors; the other slots the component list
+// calls on it (draw walk, third walk, contact walk, sibling test) stand in.
+TEST_F(ComponentWalkSlotsTest, TheParticleFountainsContactWalkAndOtherListSlotsStandIn) {
+  const uint32_t table = kParticleFountainComponentVtable;
+  dispatch::PlantVirtuals(table);
+  for (uint32_t n : {0u, 2u, 3u, 5u}) ASSERT_NE(SlotOf(table, n), 0u) << n;
+  const uint32_t component = Alloc(64), other = Alloc(64);
+  memory::Store32(component, table);
+  for (uint32_t i = 4; i < 64; ++i) memory::Store8(component + i, uint8_t(0x33 + 7 * i));
+  const std::vector<uint8_t> before = Bytes(component, 64);
+  const uint32_t esp = c.esp;
+  Call<Thiscall, void(uint32_t)>(SlotOf(table, 0), component);
+  Call<Thiscall, void(uint32_t, uint32_t)>(SlotOf(table, 2), component, 0x00C0DE14);
+  Call<Thiscall, void(uint32_t, uint32_t)>(SlotOf(table, 3), component, 0x00C0DE18);
+  EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(SlotOf(table, 5), component, other)), 1u);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(Bytes(component, 64), before);
 }
 
 // The disintegration component (the one the type-H attach adds) takes at slot 0 a pointer to a

@@ -168,9 +168,11 @@ inline constexpr uint32_t kNameSetTextAt[10] = {0x1B653C, 0x1B650C, 0x1B64EC, 0x
 GUEST_STAND_IN_VALUE(float, kTemplateSpread, 14, 0xC0A00, 1.0f);
 // The anchor offsets: rear, side, front, wing, nose, low height, high height, nose height.
 GUEST_STAND_IN_VALUE(float, kAnchorRear, 14, 0xC0B00, 40.0f);
-// Found in the image: the first offset AttachAnchorPointsComponent takes from the owner's position,
-// the first it subtracts (the first point's height, which the code may read first, is added).
-GUEST_LOCATE(kAnchorRear, 0, guest::FloatRead(0x33DC5, 1).For(guest::kSubtracted).Within(-1000.0, 1000.0));
+// Found in the image: the offset AttachAnchorPointsComponent subtracts from the owner's position into
+// the first anchor (anchors[0], +12 and +16 of the component: the side and wing offsets are subtracted
+// into other anchors, the first point's height is added).
+GUEST_LOCATE(kAnchorRear, 0,
+             guest::FloatRead(0x33DC5, 1).For(guest::kSubtracted).CarriedIntoField(12, 16).OfDistinct(1).Within(-1000.0, 1000.0));
 GUEST_STAND_IN_VALUE(float, kAnchorSide, 14, 0xC0B04, 40.0f);
 GUEST_STAND_IN_VALUE(float, kAnchorFront, 14, 0xC0B08, 50.0f);
 GUEST_STAND_IN_VALUE(float, kAnchorWing, 14, 0xC0B0C, 30.0f);

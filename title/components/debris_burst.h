@@ -56,27 +56,37 @@ GUEST_STAND_IN_VALUE(float, kBurstDamageMax, 14, 0xB0628, 2.0f);
 GUEST_STAND_IN_VALUE(float, kBurstDamageRadius, 14, 0xB062C, 4.0f);
 GUEST_STAND_IN_VALUE(float, kDebrisLevelMin, 14, 0xB0630, 0.5f);
 GUEST_STAND_IN_VALUE(float, kDebrisLevelMax, 14, 0xB0634, 1.0f);
+// The constructor's calls of FindPackItem (guest 0x53968), in the order each mode's branch makes
+// them: the falling mode's (beside its call of FloorHeightAt, guest 0x7571A) its two models and then
+// one of its impact sounds, the burst mode's (apart from that call) its two models and its sound;
+// six calls in all, the two modes' sounds made by one call a compiler may merge.
+constexpr guest::Locator kBurstModeFind(uint32_t call, uint32_t argument) {
+  return guest::CallArgument(0x2E9C8, 0x53968, call, argument).Apart(0x7571A).InTheOrderTheyRun().Of(6);
+}
+constexpr guest::Locator kFallingModeFind(uint32_t call, uint32_t argument) {
+  return guest::CallArgument(0x2E9C8, 0x53968, call, argument).Beside(0x7571A).InTheOrderTheyRun().Of(6);
+}
 GUEST_STAND_IN_TEXT(kBurstModelPack, 14, 0xB0700, "burst");
 // Found in the image: what the debris burst's constructor hands FindPackItem.
-GUEST_LOCATE(kBurstModelPack, 0, guest::CallArgument(0x2E9C8, 0x53968, 1, 0).Of(6));
+GUEST_LOCATE(kBurstModelPack, 0, kBurstModeFind(1, 0));
 GUEST_STAND_IN_TEXT(kBurstModelA, 14, 0xB0720, "burst_a");
 // Found in the image: what the debris burst's constructor hands FindPackItem.
-GUEST_LOCATE(kBurstModelA, 0, guest::CallArgument(0x2E9C8, 0x53968, 1, 1).Of(6));
+GUEST_LOCATE(kBurstModelA, 0, kBurstModeFind(1, 1));
 GUEST_STAND_IN_TEXT(kBurstModelB, 14, 0xB0740, "burst_b");
 // Found in the image: what the debris burst's constructor hands FindPackItem.
-GUEST_LOCATE(kBurstModelB, 0, guest::CallArgument(0x2E9C8, 0x53968, 2, 1).Of(6));
+GUEST_LOCATE(kBurstModelB, 0, kBurstModeFind(2, 1));
 GUEST_STAND_IN_TEXT(kBurstSound, 14, 0xB0760, "burst_snd");
 // Found in the image: what the debris burst's constructor hands FindPackItem.
-GUEST_LOCATE(kBurstSound, 0, guest::CallArgument(0x2E9C8, 0x53968, 3, 1).Of(6));
+GUEST_LOCATE(kBurstSound, 0, kBurstModeFind(3, 1));
 GUEST_STAND_IN_TEXT(kDebrisModelPack, 14, 0xB0780, "debris");
 // Found in the image: what the debris burst's constructor hands FindPackItem.
-GUEST_LOCATE(kDebrisModelPack, 0, guest::CallArgument(0x2E9C8, 0x53968, 4, 0).Of(6));
+GUEST_LOCATE(kDebrisModelPack, 0, kFallingModeFind(1, 0));
 GUEST_STAND_IN_TEXT(kDebrisModelA, 14, 0xB07A0, "debris_a");
 // Found in the image: what the debris burst's constructor hands FindPackItem.
-GUEST_LOCATE(kDebrisModelA, 0, guest::CallArgument(0x2E9C8, 0x53968, 4, 1).Of(6));
+GUEST_LOCATE(kDebrisModelA, 0, kFallingModeFind(1, 1));
 GUEST_STAND_IN_TEXT(kDebrisModelB, 14, 0xB07C0, "debris_b");
 // Found in the image: what the debris burst's constructor hands FindPackItem.
-GUEST_LOCATE(kDebrisModelB, 0, guest::CallArgument(0x2E9C8, 0x53968, 5, 1).Of(6));
+GUEST_LOCATE(kDebrisModelB, 0, kFallingModeFind(2, 1));
 // The three impact sounds, one table of names 32 bytes apart.
 GUEST_STAND_IN_TEXTS(kDebrisSounds, 14, 0xB0800, 32, "debris_hit0", "debris_hit1", "debris_hit2");
 // The ring the falling model sprays on impact, a particle template of the image.

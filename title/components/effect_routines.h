@@ -40,26 +40,27 @@ inline constexpr uint32_t kSharedZeroVector = 0x2AFA3C;
 // names. The factors and names below stand in for the image's values.
 inline constexpr uint32_t kDrawableDefBytes = 0x58;
 GUEST_STAND_IN_VALUE(float, kConeFactor1, 14, 0xA0100, 8.0f);
-// Found in the image: the first factor EmitConeSpray scales the size by.
-GUEST_LOCATE(kConeFactor1, 0, guest::FloatRead(0xEEF9D, 1).Of(2).Within(0.0, 1000.0));
+// Found in the image: EmitConeSpray's two factors of the size, each told by the fields of its two
+// emission-cone records (handed to RandomDirectionInCone, guest 0x5FC34) that its whole product
+// fills: the first's product fills the second record's field 8 (+16), the second's product the first
+// record's field 11 (+22), where the other factor's never goes.
+GUEST_LOCATE(kConeFactor1, 0, guest::FloatRead(0xEEF9D, 1).CarriedIntoRecord(0x5FC34, 0, 16).OfDistinct(1).Within(0.0, 1000.0));
 GUEST_STAND_IN_VALUE(float, kConeFactor2, 14, 0xA0104, 4.0f);
-// Found in the image: the second factor EmitConeSpray scales the size by.
-GUEST_LOCATE(kConeFactor2, 0, guest::FloatRead(0xEEF9D, 2).Of(2).Within(0.0, 1000.0));
+GUEST_LOCATE(kConeFactor2, 0, guest::FloatRead(0xEEF9D, 1).CarriedIntoRecord(0x5FC34, 0, 22).OfDistinct(1).Within(0.0, 1000.0));
 GUEST_STAND_IN_VALUE(float, kPuffSizeFactor, 14, 0xA0108, 1.0f / 65536);
-// Found in the image: the factors and offsets SpawnPuffEffect reads first, in its order.
-GUEST_LOCATE(kPuffSizeFactor, 0, guest::FloatRead(0xEF112, 1).Within(0.0, 1000.0));
+// Found in the image: SpawnPuffEffect's floats, each told by what it does and where its results land in
+// SpawnEffectPoints (guest 0x406BD): the size's factor (multiplied) and base (added) in its size (its
+// argument 3), the upward speed's factor and base in its drift's last component (argument 9), the
+// reach multiplied into the point (arguments 0 to 2).
+GUEST_LOCATE(kPuffSizeFactor, 0, guest::FloatRead(0xEF112, 1).For(guest::kMultiplied).CarriedAs(0x406BD, 3).OfDistinct(1).Within(0.0, 1000.0));
 GUEST_STAND_IN_VALUE(float, kPuffSizeBase, 14, 0xA010C, 0.5f);
-// Found in the image: the factors and offsets SpawnPuffEffect reads first, in its order.
-GUEST_LOCATE(kPuffSizeBase, 0, guest::FloatRead(0xEF112, 2).Within(0.0, 1000.0));
+GUEST_LOCATE(kPuffSizeBase, 0, guest::FloatRead(0xEF112, 1).For(guest::kAdded).CarriedAs(0x406BD, 3).OfDistinct(1).Within(0.0, 1000.0));
 GUEST_STAND_IN_VALUE(float, kPuffLiftFactor, 14, 0xA0110, 1.0f / 65536);
-// Found in the image: the factors and offsets SpawnPuffEffect reads first, in its order.
-GUEST_LOCATE(kPuffLiftFactor, 0, guest::FloatRead(0xEF112, 3).Within(-1000.0, 1000.0));
+GUEST_LOCATE(kPuffLiftFactor, 0, guest::FloatRead(0xEF112, 1).For(guest::kMultiplied).CarriedAs(0x406BD, 9).OfDistinct(1).Within(-1000.0, 1000.0));
 GUEST_STAND_IN_VALUE(float, kPuffLiftBase, 14, 0xA0114, 0.5f);
-// Found in the image: the factors and offsets SpawnPuffEffect reads first, in its order.
-GUEST_LOCATE(kPuffLiftBase, 0, guest::FloatRead(0xEF112, 4).Within(-1000.0, 1000.0));
+GUEST_LOCATE(kPuffLiftBase, 0, guest::FloatRead(0xEF112, 1).For(guest::kAdded).CarriedAs(0x406BD, 9).OfDistinct(1).Within(-1000.0, 1000.0));
 GUEST_STAND_IN_VALUE(float, kPuffReach, 14, 0xA0118, 0.5f);
-// Found in the image: the factors and offsets SpawnPuffEffect reads first, in its order.
-GUEST_LOCATE(kPuffReach, 0, guest::FloatRead(0xEF112, 5).Within(0.0, 1000.0));
+GUEST_LOCATE(kPuffReach, 0, guest::FloatRead(0xEF112, 1).For(guest::kMultiplied).CarriedAs(0x406BD, 0, 2).OfDistinct(1).Within(0.0, 1000.0));
 GUEST_STAND_IN_VALUE(float, kPuffSizedLift, 14, 0xA011C, 1.0f);
 GUEST_STAND_IN_VALUE(float, kPuffFixedSize, 14, 0xA0120, 1.0f);
 GUEST_STAND_IN_VALUE(float, kRingLift, 14, 0xA0124, 0.25f);
@@ -68,8 +69,9 @@ GUEST_STAND_IN_VALUE(float, kScatterSide, 14, 0xA012C, 1.0f);
 GUEST_STAND_IN_VALUE(float, kScatterLift, 14, 0xA0130, 1.0f);
 GUEST_STAND_IN_VALUE(float, kEchoFactor, 14, 0xA0134, 0.5f);
 GUEST_STAND_IN_VALUE(float, kPairDensity, 14, 0xA0138, 4.0f);
-// Found in the image: the density EmitRandomEffectPair scales the size by first.
-GUEST_LOCATE(kPairDensity, 0, guest::FloatRead(0xEF83F, 1).Within(0.0, 1000.0));
+// Found in the image: the density EmitRandomEffectPair scales its size argument by (the side factors,
+// lift and echo factor take the random vectors).
+GUEST_LOCATE(kPairDensity, 0, guest::FloatRead(0xEF83F, 1).For(guest::kMultiplied).By(guest::kByArgument).OfDistinct(1).Within(0.0, 1000.0));
 GUEST_STAND_IN_VALUE(float, kPairSide, 14, 0xA013C, 1.0f);
 GUEST_STAND_IN_VALUE(float, kPairLift, 14, 0xA0140, 1.0f);
 // The blast's factors a to j.

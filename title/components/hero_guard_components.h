@@ -102,7 +102,7 @@ GUEST_STAND_IN_TEXTS(kSwapItemNamesA, 14, 0xCD600, 32, "swap_a0", "swap_a1", "sw
 GUEST_STAND_IN_TEXTS(kSwapItemNamesB, 14, 0xCD660, 32, "swap_b0", "swap_b1", "swap_b2");
 GUEST_STAND_IN_TEXT(kSwapSoundName, 14, 0xCD6C0, "swap");
 // Found in the image: what VariantSwapComponent's constructor hands FindPackItem after its item loop.
-GUEST_LOCATE(kSwapSoundName, 0, guest::CallArgument(0x3036B, 0x53968, 2, 1).Of(2));
+GUEST_LOCATE(kSwapSoundName, 0, guest::CallArgument(0x3036B, 0x53968, 2, 1).InTheOrderTheyRun().Of(2));
 // The item pair's names, texts of the image.
 inline constexpr uint32_t kItemPairNameA = 0x1B6C68;
 inline constexpr uint32_t kItemPairNameB = 0x1B6C58;

@@ -59,8 +59,9 @@ uint32_t TypedComponentMCompanionType();
 
 // The smallest size factor (stand-in for the title's value).
 GUEST_STAND_IN_VALUE(float, kTypedComponentMMinimumSize, 14, 0xB0400, 0.5f);
-// Found in the image: the least size TypedComponentM's constructor compares the size with.
-GUEST_LOCATE(kTypedComponentMMinimumSize, 0, guest::FloatRead(0x2D495, 1).Within(0.0, 1000.0));
+// Found in the image: the least size TypedComponentM's constructor compares the size with, the one
+// float it compares (read once, or again where it is kept).
+GUEST_LOCATE(kTypedComponentMMinimumSize, 0, guest::FloatRead(0x2D495, 1).For(guest::kCompared).OfDistinct(1).Within(0.0, 1000.0));
 // Values of the title's data for the update (stand-ins): the particle direction's scale, the
 // random drop of its height (a 16-bit draw times the scale, plus the base), the step of the
 // running point, and the size of the closing burst.

@@ -89,28 +89,28 @@ GUEST_IMAGE_DATA(kSpawnPointTypeName, 0x1C4680, 8);
 // The property keys stand in for the image's own.
 GUEST_STAND_IN_TEXT(kSpawnActiveKey, 14, 0xC0020, "Active");
 // Found in the image: the key the spawn point's constructor hands FindPropertyIntIn.
-GUEST_LOCATE(kSpawnActiveKey, 0, guest::CallArgument(0xF6D52, 0x59840, 1, 1).Of(4));
+GUEST_LOCATE(kSpawnActiveKey, 0, guest::CallArgument(0xF6D52, 0x59840, 1, 1).InTheOrderTheyRun().Of(4));
 GUEST_STAND_IN_TEXT(kSpawnWaitForClearKey, 14, 0xC0030, "WaitForClear");
 // Found in the image: the key the spawn point's constructor hands FindPropertyIntIn.
-GUEST_LOCATE(kSpawnWaitForClearKey, 0, guest::CallArgument(0xF6D52, 0x59840, 2, 1).Of(4));
+GUEST_LOCATE(kSpawnWaitForClearKey, 0, guest::CallArgument(0xF6D52, 0x59840, 2, 1).InTheOrderTheyRun().Of(4));
 GUEST_STAND_IN_TEXT(kSpawnGroupSizeKey, 14, 0xC0040, "GroupSize");
 // Found in the image: the key the spawn point's constructor hands FindPropertyIntIn.
-GUEST_LOCATE(kSpawnGroupSizeKey, 0, guest::CallArgument(0xF6D52, 0x59840, 3, 1).Of(4));
+GUEST_LOCATE(kSpawnGroupSizeKey, 0, guest::CallArgument(0xF6D52, 0x59840, 3, 1).InTheOrderTheyRun().Of(4));
 GUEST_STAND_IN_TEXT(kSpawnLimitKey, 14, 0xC0050, "SpawnLimit");
 // Found in the image: the key the spawn point's constructor hands FindPropertyIntIn.
-GUEST_LOCATE(kSpawnLimitKey, 0, guest::CallArgument(0xF6D52, 0x59840, 4, 1).Of(4));
+GUEST_LOCATE(kSpawnLimitKey, 0, guest::CallArgument(0xF6D52, 0x59840, 4, 1).InTheOrderTheyRun().Of(4));
 GUEST_STAND_IN_TEXT(kSpawnIntervalKey, 14, 0xC0060, "Interval");
 // Found in the image: the key the spawn point's constructor hands FindPropertyFloatIn.
-GUEST_LOCATE(kSpawnIntervalKey, 0, guest::CallArgument(0xF6D52, 0x59908, 1, 1).Of(2));
+GUEST_LOCATE(kSpawnIntervalKey, 0, guest::CallArgument(0xF6D52, 0x59908, 1, 1).InTheOrderTheyRun().Of(2));
 GUEST_STAND_IN_TEXT(kSpawnRadiusKey, 14, 0xC0070, "Radius");
 // Found in the image: the key the spawn point's constructor hands FindPropertyFloatIn.
-GUEST_LOCATE(kSpawnRadiusKey, 0, guest::CallArgument(0xF6D52, 0x59908, 2, 1).Of(2));
+GUEST_LOCATE(kSpawnRadiusKey, 0, guest::CallArgument(0xF6D52, 0x59908, 2, 1).InTheOrderTheyRun().Of(2));
 GUEST_STAND_IN_TEXT(kSpawnNameKey, 14, 0xC0080, "Name");
 // Found in the image: the key the spawn point's constructor hands FindPropertyIn.
-GUEST_LOCATE(kSpawnNameKey, 0, guest::CallArgument(0xF6D52, 0x599D4, 1, 1).Of(2));
+GUEST_LOCATE(kSpawnNameKey, 0, guest::CallArgument(0xF6D52, 0x599D4, 1, 1).InTheOrderTheyRun().Of(2));
 GUEST_STAND_IN_TEXT(kSpawnTypeKey, 14, 0xC0090, "SpawnType");
 // Found in the image: the key the spawn point's constructor hands FindPropertyIn.
-GUEST_LOCATE(kSpawnTypeKey, 0, guest::CallArgument(0xF6D52, 0x599D4, 2, 1).Of(2));
+GUEST_LOCATE(kSpawnTypeKey, 0, guest::CallArgument(0xF6D52, 0x599D4, 2, 1).InTheOrderTheyRun().Of(2));
 // Steps of the fixed update per second: the image word the object constants declare.
 inline constexpr guest::ImageConstant<float, 0x1B4948> kSpawnTicksPerSecond;
 // The title's tick-to-time constant and the probe radius: the image words the object constants
@@ -120,8 +120,11 @@ inline constexpr guest::ImageConstant<float, 0x1B4994> kSpawnProbeRadius;
 // The spawn clearance margin: a constant of the title's data, a stand-in until its address is
 // known.
 GUEST_STAND_IN_VALUE(float, kSpawnClearanceMargin, 14, 0xC00AC, 1.0f);
-// Found in the image: the margin the spawn point's constructor adds to the sample's size.
-GUEST_LOCATE(kSpawnClearanceMargin, 0, guest::FloatRead(0xF6D52, 3).Of(3).Within(0.0, 100.0));
+// Found in the image: the margin the spawn point's constructor adds to the sample's size, the one
+// float it adds (the ticks per second and the probe radius it multiplies are declared at their
+// addresses).
+GUEST_LOCATE(kSpawnClearanceMargin, 0,
+             guest::FloatRead(0xF6D52, 1).For(guest::kAdded).OtherThanKnown().OfDistinct(1).Within(0.0, 100.0));
 // Script scales of the interval (stand-ins: the scripts are taken to speak milliseconds).
 GUEST_STAND_IN_VALUE(float, kIntervalGetScale, 14, 0xC00B0, 1000.0f);
 // Found in the image: the scale the interval command multiplies by.

@@ -69,25 +69,28 @@ GUEST_STAND_IN_VALUE(uint32_t, kPackedSizeWord, 8, 0x1254, kPackedAutomapBytes);
 // Found in the image: the word PackAutomap returns.
 GUEST_LOCATE(kPackedSizeWord, 0, guest::WordRead(0x53CD1, 1).Of(1).Within(1.0, 65536.0));
 GUEST_STAND_IN_TEXT(kDirectionalPrefix, 8, 0x1260, "dir_");
-// Found in the image: the addresses AddMapMarker pushes (the two offset formats, this prefix,
-// the image-name format, the four direction names, the marker pack), the third of nine.
-GUEST_LOCATE(kDirectionalPrefix, 0, guest::PushedAddress(0x53E6D, 3).Of(9));
+// Found in the image: the prefix AddMapMarker compares the kind's first four characters with
+// (strncmp, whose entry is not known: the one call of the title's code it hands the number 4).
+GUEST_LOCATE(kDirectionalPrefix, 0,
+             guest::CallArgument(0x53E6D, guest::kAnyTitleRoutine, 1, guest::kTheDataArgument).Handed(4).Of(1));
 GUEST_STAND_IN_TEXTS(kDirectionNames, 8, 0x1270, 16, "dir_n", "dir_e", "dir_s", "dir_w");
 // Found in the image: what AddMapMarker hands strcmp, in index order.
-GUEST_LOCATE(kDirectionNames, 0, guest::CallArgument(0x53E6D, 0x1630B0, 1, guest::kTheDataArgument).Of(4));
-GUEST_LOCATE(kDirectionNames, 1, guest::CallArgument(0x53E6D, 0x1630B0, 2, guest::kTheDataArgument).Of(4));
-GUEST_LOCATE(kDirectionNames, 2, guest::CallArgument(0x53E6D, 0x1630B0, 3, guest::kTheDataArgument).Of(4));
-GUEST_LOCATE(kDirectionNames, 3, guest::CallArgument(0x53E6D, 0x1630B0, 4, guest::kTheDataArgument).Of(4));
+GUEST_LOCATE(kDirectionNames, 0, guest::CallArgument(0x53E6D, 0x1630B0, 1, guest::kTheDataArgument).InTheOrderTheyRun().Of(4));
+GUEST_LOCATE(kDirectionNames, 1, guest::CallArgument(0x53E6D, 0x1630B0, 2, guest::kTheDataArgument).InTheOrderTheyRun().Of(4));
+GUEST_LOCATE(kDirectionNames, 2, guest::CallArgument(0x53E6D, 0x1630B0, 3, guest::kTheDataArgument).InTheOrderTheyRun().Of(4));
+GUEST_LOCATE(kDirectionNames, 3, guest::CallArgument(0x53E6D, 0x1630B0, 4, guest::kTheDataArgument).InTheOrderTheyRun().Of(4));
 GUEST_STAND_IN_TEXTS(kDirectionalImageNames, 8, 0x12B0, 16, "arrow0", "arrow1", "arrow2", "arrow3");
 GUEST_STAND_IN_TEXT(kMarkerImageFormat, 8, 0x12F0, "icon_%s");
 // Found in the image: what AddMapMarker hands sprintf.
 GUEST_LOCATE(kMarkerImageFormat, 0, guest::CallArgument(0x53E6D, 0x1620E6, 1, 1).Of(1));
 GUEST_STAND_IN_TEXT(kTwoFloatFormat, 8, 0x1300, "%f,%f");
-// Found in the image: the first address AddMapMarker pushes (for sscanf).
-GUEST_LOCATE(kTwoFloatFormat, 0, guest::PushedAddress(0x53E6D, 1).Of(9));
+// Found in the image: the format AddMapMarker reads its offset text with (sscanf), the one address
+// it pushes only when it is given that text (its fifth argument).
+GUEST_LOCATE(kTwoFloatFormat, 0, guest::PushedAddress(0x53E6D, 1).WhenArgument(4, 1).NotWhen(0).Of(1));
 GUEST_STAND_IN_TEXT(kOneFloatFormat, 8, 0x1310, "%f");
-// Found in the image: the second address AddMapMarker pushes (for sscanf).
-GUEST_LOCATE(kOneFloatFormat, 0, guest::PushedAddress(0x53E6D, 2).Of(9));
+// Found in the image: the format AddMapMarker reads its third-offset text with (sscanf), the one
+// address it pushes only when it is given that text (its sixth argument).
+GUEST_LOCATE(kOneFloatFormat, 0, guest::PushedAddress(0x53E6D, 1).WhenArgument(5, 1).NotWhen(0).Of(1));
 GUEST_STAND_IN_TEXT(kMarkerImagePack, 8, 0x1320, "hud.pak");
 // Found in the image: what AddMapMarker hands FindPackItem.
 GUEST_LOCATE(kMarkerImagePack, 0, guest::CallArgument(0x53E6D, 0x53968, 1, 0).Of(1));

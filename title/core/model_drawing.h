@@ -78,14 +78,15 @@ GUEST_STAND_IN_VALUE(float, kShadowFadeB, 8, 0x1874, 1.0f);           // K_b
 GUEST_STAND_IN_VALUE(float, kShadowOffset, 8, 0x1878, 1.0f);          // C
 // Found in the image: DrawShadowPass's ten float constants, each by what the pass does with it,
 // however a compiler orders the reads or keeps them in its frame for the loops: the grey of its
-// points (the first colour it hands SetVertexData4f), the projection's scale (the one it
+// points (the colour it hands SetVertexData4f for register 2 as read from the image, where the
+// quads' own calls for that register take it as the code keeps it), the projection's scale (the one it
 // multiplies beside the number of register -91), the direction bytes' scale (multiplied by a byte
 // the code converts, and turned round), the band's step (multiplied by the entry's number, not
 // turned), the band's place (the one it adds), its depth (kept as it is in the light matrix, beside
 // the grey and the band's place, which a compiler may read again to keep it there), the axis scale (multiplied by the inverse scale, a float at a fixed address), the
 // fade's two (the one it divides, and the one it multiplies beside the distance's call), and the
 // offset (the other it multiplies by a result, apart from register -91's and the fade's).
-GUEST_LOCATE(kShadowGrey, 0, guest::CallArgumentWord(0x56C02, 0x17D110, 1, 1).Within(0.0, 1.0e3));
+GUEST_LOCATE(kShadowGrey, 0, guest::CallArgumentWord(0x56C02, 0x17D110, 1, 1).Handed(2).DataArgumentOnly().Within(0.0, 1.0e3));
 GUEST_LOCATE(kShadowProjection, 0,
              guest::FloatRead(0x56C02, 1).For(guest::kMultiplied).BesideNumber(uint32_t(-91)).Of(1).Within(-1.0e6, 1.0e6));
 GUEST_LOCATE(kShadowDirection, 0,
@@ -113,16 +114,16 @@ GUEST_STAND_IN_VALUE(float, kLitK7, 8, 0x1898, 1.0f);
 GUEST_STAND_IN_TEXT(kShadowPackName, 8, 0x18A0, "shadow.pak");
 GUEST_VALUE_RULE(kShadowPackName, guest::LengthWithin(0, 15, "a pack's name fits the 16-byte name of its entry in the pack table"));
 // Found in the image: what InitModelShadowResources hands FindPackItem.
-GUEST_LOCATE(kShadowPackName, 0, guest::CallArgument(0x56420, 0x53968, 1, 0).Of(2));
+GUEST_LOCATE(kShadowPackName, 0, guest::CallArgument(0x56420, 0x53968, 1, 0).InTheOrderTheyRun().Of(2));
 GUEST_STAND_IN_TEXT(kShadowPassItemName, 8, 0x18B0, "shadow");
 // Found in the image: what DrawShadowPass hands LazyResource::LazyResource.
 GUEST_LOCATE(kShadowPassItemName, 0, guest::CallArgument(0x56C02, 0x52D38, 1, 1).Of(1));
 GUEST_STAND_IN_TEXT(kShadowModelItemName, 8, 0x18C0, "shadow.mdl");
 // Found in the image: what InitModelShadowResources hands FindPackItem.
-GUEST_LOCATE(kShadowModelItemName, 0, guest::CallArgument(0x56420, 0x53968, 1, 1).Of(2));
+GUEST_LOCATE(kShadowModelItemName, 0, guest::CallArgument(0x56420, 0x53968, 1, 1).InTheOrderTheyRun().Of(2));
 GUEST_STAND_IN_TEXT(kShadowTextureItemName, 8, 0x18D0, "shadow.tex");
 // Found in the image: what InitModelShadowResources hands FindPackItem.
-GUEST_LOCATE(kShadowTextureItemName, 0, guest::CallArgument(0x56420, 0x53968, 2, 1).Of(2));
+GUEST_LOCATE(kShadowTextureItemName, 0, guest::CallArgument(0x56420, 0x53968, 2, 1).InTheOrderTheyRun().Of(2));
 
 // Choices the title's data makes for the composite of the shadow pass, which are not known
 // here: the pixel-shader mode, the register of the quad's matrix and the texture's bands
@@ -138,7 +139,7 @@ GUEST_UNREACHED(kShadowBands, 0, "DrawShadowPass (00056C02)",
                 "and lays each quad's u across the entry's band, which a compiler folds into the loop's compare or "
                 "the quads' coordinates (or unrolls the loop) as it does the pass's other loops over the same "
                 "entries, so no instruction of its own tells it from them");
-GUEST_LOCATE(kShadowCompositeShaderMode, 0, guest::CallArgumentNumber(0x56C02, 0x14082E, 2, 0).Of(2).Within(0.0, 255.0));
+GUEST_LOCATE(kShadowCompositeShaderMode, 0, guest::CallArgumentNumber(0x56C02, 0x14082E, 2, 0).InTheOrderTheyRun().Of(2).Within(0.0, 255.0));
 GUEST_LOCATE(kShadowQuadRegister, 0, guest::CallArgumentNumber(0x56C02, 0x140860, 1, 0).Beside(0x17D170).Within(-96.0, 95.0));
 // The two texture-stage settings of the composite: this library's stage states 0 and 1 are
 // the address modes of u and v; both clamp while the shadow is laid and wrap again after.

@@ -34,9 +34,10 @@ GUEST_IMAGE_VALUE(float, kOverlapMargin, 0x1B49E0);
 using math::kAuxRandomScale;  // declared with the random-number generator
 // E is not known here; this stands in for the image's value.
 GUEST_STAND_IN_VALUE(float, kSlideEpsilon, 8, 0x1600, 0.01f);
-// Found in the image: SweepTestObjects' one float constant, the margin it compares what is left
-// of the move with and pushes the move off a wall by.
-GUEST_LOCATE(kSlideEpsilon, 0, guest::FloatRead(0x59CD8, 1).Within(0.0, 1.0e3));
+// Found in the image: the margin SweepTestObjects compares what is left of the move with and
+// pushes the move off a wall by, a small positive constant: the one positive float it reads (the
+// nought SSE code compares the slide with is read from the data too).
+GUEST_LOCATE(kSlideEpsilon, 0, guest::FloatRead(0x59CD8, 1).Among(1.0e-9, 1.0e3).Of(1));
 
 void PushQueryExcludeMask(uint32_t mask);
 void PopQueryExcludeMask();

@@ -88,27 +88,27 @@ inline constexpr char kSampleItemExtension[] = "wav";
 GUEST_STAND_IN_TEXTS(kPackNamePrefixes, 8, 0x400, 16, "x:", "!a", "!b", "!c", "!d");
 // Found in the image: the prefix FixupPack hands StripNamePrefix (fastcall: in edx) in each of its
 // five calls, in the order of the calls.
-GUEST_LOCATE(kPackNamePrefixes, 0, guest::CallArgument(0x52EF0, 0x52B29, 1, guest::kEdxArgument).Of(5));
-GUEST_LOCATE(kPackNamePrefixes, 1, guest::CallArgument(0x52EF0, 0x52B29, 2, guest::kEdxArgument).Of(5));
-GUEST_LOCATE(kPackNamePrefixes, 2, guest::CallArgument(0x52EF0, 0x52B29, 3, guest::kEdxArgument).Of(5));
-GUEST_LOCATE(kPackNamePrefixes, 3, guest::CallArgument(0x52EF0, 0x52B29, 4, guest::kEdxArgument).Of(5));
-GUEST_LOCATE(kPackNamePrefixes, 4, guest::CallArgument(0x52EF0, 0x52B29, 5, guest::kEdxArgument).Of(5));
+GUEST_LOCATE(kPackNamePrefixes, 0, guest::CallArgument(0x52EF0, 0x52B29, 1, guest::kEdxArgument).InTheOrderTheyRun().Of(5));
+GUEST_LOCATE(kPackNamePrefixes, 1, guest::CallArgument(0x52EF0, 0x52B29, 2, guest::kEdxArgument).InTheOrderTheyRun().Of(5));
+GUEST_LOCATE(kPackNamePrefixes, 2, guest::CallArgument(0x52EF0, 0x52B29, 3, guest::kEdxArgument).InTheOrderTheyRun().Of(5));
+GUEST_LOCATE(kPackNamePrefixes, 3, guest::CallArgument(0x52EF0, 0x52B29, 4, guest::kEdxArgument).InTheOrderTheyRun().Of(5));
+GUEST_LOCATE(kPackNamePrefixes, 4, guest::CallArgument(0x52EF0, 0x52B29, 5, guest::kEdxArgument).InTheOrderTheyRun().Of(5));
 GUEST_STAND_IN_TEXTS(kPackItemExtensions, 8, 0x500, 16, "anm", "mdl", "tex", "trc", "wld", kSampleItemExtension,
                      "sfx", "nam", "k8", "txt", "swf", "k11");
 // Found in the image: what PreparePackItem hands strcmp, one extension for each kind in order,
 // whether its code makes the twelve compares or one compare in a loop over a table of them.
-GUEST_LOCATE(kPackItemExtensions, 0, guest::CallArgument(0x52D4E, 0x1630B0, 1, guest::kTheDataArgument).Of(12).OrWalkedTable());
-GUEST_LOCATE(kPackItemExtensions, 1, guest::CallArgument(0x52D4E, 0x1630B0, 2, guest::kTheDataArgument).Of(12).OrWalkedTable());
-GUEST_LOCATE(kPackItemExtensions, 2, guest::CallArgument(0x52D4E, 0x1630B0, 3, guest::kTheDataArgument).Of(12).OrWalkedTable());
-GUEST_LOCATE(kPackItemExtensions, 3, guest::CallArgument(0x52D4E, 0x1630B0, 4, guest::kTheDataArgument).Of(12).OrWalkedTable());
-GUEST_LOCATE(kPackItemExtensions, 4, guest::CallArgument(0x52D4E, 0x1630B0, 5, guest::kTheDataArgument).Of(12).OrWalkedTable());
-GUEST_LOCATE(kPackItemExtensions, 5, guest::CallArgument(0x52D4E, 0x1630B0, 6, guest::kTheDataArgument).Of(12).OrWalkedTable());
-GUEST_LOCATE(kPackItemExtensions, 6, guest::CallArgument(0x52D4E, 0x1630B0, 7, guest::kTheDataArgument).Of(12).OrWalkedTable());
-GUEST_LOCATE(kPackItemExtensions, 7, guest::CallArgument(0x52D4E, 0x1630B0, 8, guest::kTheDataArgument).Of(12).OrWalkedTable());
-GUEST_LOCATE(kPackItemExtensions, 8, guest::CallArgument(0x52D4E, 0x1630B0, 9, guest::kTheDataArgument).Of(12).OrWalkedTable());
-GUEST_LOCATE(kPackItemExtensions, 9, guest::CallArgument(0x52D4E, 0x1630B0, 10, guest::kTheDataArgument).Of(12).OrWalkedTable());
-GUEST_LOCATE(kPackItemExtensions, 10, guest::CallArgument(0x52D4E, 0x1630B0, 11, guest::kTheDataArgument).Of(12).OrWalkedTable());
-GUEST_LOCATE(kPackItemExtensions, 11, guest::CallArgument(0x52D4E, 0x1630B0, 12, guest::kTheDataArgument).Of(12).OrWalkedTable());
+GUEST_LOCATE(kPackItemExtensions, 0, guest::CallArgument(0x52D4E, 0x1630B0, 1, guest::kTheDataArgument).InTheOrderTheyRun().Of(12).OrWalkedTable());
+GUEST_LOCATE(kPackItemExtensions, 1, guest::CallArgument(0x52D4E, 0x1630B0, 2, guest::kTheDataArgument).InTheOrderTheyRun().Of(12).OrWalkedTable());
+GUEST_LOCATE(kPackItemExtensions, 2, guest::CallArgument(0x52D4E, 0x1630B0, 3, guest::kTheDataArgument).InTheOrderTheyRun().Of(12).OrWalkedTable());
+GUEST_LOCATE(kPackItemExtensions, 3, guest::CallArgument(0x52D4E, 0x1630B0, 4, guest::kTheDataArgument).InTheOrderTheyRun().Of(12).OrWalkedTable());
+GUEST_LOCATE(kPackItemExtensions, 4, guest::CallArgument(0x52D4E, 0x1630B0, 5, guest::kTheDataArgument).InTheOrderTheyRun().Of(12).OrWalkedTable());
+GUEST_LOCATE(kPackItemExtensions, 5, guest::CallArgument(0x52D4E, 0x1630B0, 6, guest::kTheDataArgument).InTheOrderTheyRun().Of(12).OrWalkedTable());
+GUEST_LOCATE(kPackItemExtensions, 6, guest::CallArgument(0x52D4E, 0x1630B0, 7, guest::kTheDataArgument).InTheOrderTheyRun().Of(12).OrWalkedTable());
+GUEST_LOCATE(kPackItemExtensions, 7, guest::CallArgument(0x52D4E, 0x1630B0, 8, guest::kTheDataArgument).InTheOrderTheyRun().Of(12).OrWalkedTable());
+GUEST_LOCATE(kPackItemExtensions, 8, guest::CallArgument(0x52D4E, 0x1630B0, 9, guest::kTheDataArgument).InTheOrderTheyRun().Of(12).OrWalkedTable());
+GUEST_LOCATE(kPackItemExtensions, 9, guest::CallArgument(0x52D4E, 0x1630B0, 10, guest::kTheDataArgument).InTheOrderTheyRun().Of(12).OrWalkedTable());
+GUEST_LOCATE(kPackItemExtensions, 10, guest::CallArgument(0x52D4E, 0x1630B0, 11, guest::kTheDataArgument).InTheOrderTheyRun().Of(12).OrWalkedTable());
+GUEST_LOCATE(kPackItemExtensions, 11, guest::CallArgument(0x52D4E, 0x1630B0, 12, guest::kTheDataArgument).InTheOrderTheyRun().Of(12).OrWalkedTable());
 GUEST_NEEDED(kPackItemExtensions, guest::kEveryElement,
              "no pack item of that kind is told by its name and prepared (a font, a texture, a model, a sound, a "
              "text table), and the start stops");

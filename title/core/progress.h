@@ -59,10 +59,10 @@ GUEST_STAND_IN_TEXT(kObjectTableName, 8, 0x1440, "objects");
 GUEST_LOCATE(kObjectTableName, 0, guest::CallArgument(0x54F98, 0x532E7, 1, 1).Of(1));
 GUEST_STAND_IN_TEXT(kClockCallbackName, 8, 0x1450, "play clock");
 // Found in the image: what InitProgressState hands RegisterFrameCallback.
-GUEST_LOCATE(kClockCallbackName, 0, guest::CallArgument(0x54EB5, 0x3A8CE, 1, 2).Of(2));
+GUEST_LOCATE(kClockCallbackName, 0, guest::CallArgument(0x54EB5, 0x3A8CE, 1, 2).InTheOrderTheyRun().Of(2));
 GUEST_STAND_IN_TEXT(kFrameCallbackName, 8, 0x1460, "progress");
 // Found in the image: what InitProgressState hands RegisterFrameCallback.
-GUEST_LOCATE(kFrameCallbackName, 0, guest::CallArgument(0x54EB5, 0x3A8CE, 2, 2).Of(2));
+GUEST_LOCATE(kFrameCallbackName, 0, guest::CallArgument(0x54EB5, 0x3A8CE, 2, 2).InTheOrderTheyRun().Of(2));
 GUEST_STAND_IN_TEXT(kCountdownCallbackName, 8, 0x1470, "countdown");
 // Found in the image: what ArmProgressCountdown hands FindFrameCallbackByName.
 GUEST_LOCATE(kCountdownCallbackName, 0, guest::CallArgument(0x54ACE, 0x3A144, 1, 0).Of(1));

@@ -104,10 +104,10 @@ GUEST_STAND_IN_TEXTS(kFrontEndStartupItems, 30, 0x10100, 32, "frontend", "menu_e
 GUEST_ELEMENT_RULE(kFrontEndStartupItems, 0, guest::LengthWithin(0, 15, "a pack's name fits the 16-byte name of its entry in the pack table"));
 GUEST_ELEMENT_RULE(kFrontEndStartupItems, 2, guest::LengthWithin(0, 15, "a pack's name fits the 16-byte name of its entry in the pack table"));
 // Found in the image: what FrontEndInit hands FindPackItem.
-GUEST_LOCATE(kFrontEndStartupItems, 0, guest::CallArgument(0x148B31, 0x53968, 1, 0).Of(2));
-GUEST_LOCATE(kFrontEndStartupItems, 1, guest::CallArgument(0x148B31, 0x53968, 1, 1).Of(2));
-GUEST_LOCATE(kFrontEndStartupItems, 2, guest::CallArgument(0x148B31, 0x53968, 2, 0).Of(2));
-GUEST_LOCATE(kFrontEndStartupItems, 3, guest::CallArgument(0x148B31, 0x53968, 2, 1).Of(2));
+GUEST_LOCATE(kFrontEndStartupItems, 0, guest::CallArgument(0x148B31, 0x53968, 1, 0).InTheOrderTheyRun().Of(2));
+GUEST_LOCATE(kFrontEndStartupItems, 1, guest::CallArgument(0x148B31, 0x53968, 1, 1).InTheOrderTheyRun().Of(2));
+GUEST_LOCATE(kFrontEndStartupItems, 2, guest::CallArgument(0x148B31, 0x53968, 2, 0).InTheOrderTheyRun().Of(2));
+GUEST_LOCATE(kFrontEndStartupItems, 3, guest::CallArgument(0x148B31, 0x53968, 2, 1).InTheOrderTheyRun().Of(2));
 GUEST_STAND_IN_TEXTS(kFrontEndOpenItems, 30, 0x10180, 32, "frontend_open", "menu_open_a.swf", "frontend_open",
                      "menu_hero.swf", "frontend_open", "menu_open_b.swf", "frontend_open", "menu_hero.swf");
 GUEST_ELEMENT_RULE(kFrontEndOpenItems, 0, guest::LengthWithin(0, 15, "a pack's name fits the 16-byte name of its entry in the pack table"));
@@ -118,14 +118,14 @@ GUEST_ELEMENT_RULE(kFrontEndOpenItems, 6, guest::LengthWithin(0, 15, "a pack's n
 // loading display (the steps of kind 0), the other apart from it: a compiler lays out the two
 // branches in either order.
 inline constexpr uint32_t kFrontEndLoadingDisplayStartAt = 0x21DBC;
-GUEST_LOCATE(kFrontEndOpenItems, 0, guest::CallArgument(0x148C2C, 0x53968, 1, 0).Beside(kFrontEndLoadingDisplayStartAt).Of(4));
-GUEST_LOCATE(kFrontEndOpenItems, 1, guest::CallArgument(0x148C2C, 0x53968, 1, 1).Beside(kFrontEndLoadingDisplayStartAt).Of(4));
-GUEST_LOCATE(kFrontEndOpenItems, 2, guest::CallArgument(0x148C2C, 0x53968, 2, 0).Beside(kFrontEndLoadingDisplayStartAt).Of(4));
-GUEST_LOCATE(kFrontEndOpenItems, 3, guest::CallArgument(0x148C2C, 0x53968, 2, 1).Beside(kFrontEndLoadingDisplayStartAt).Of(4));
-GUEST_LOCATE(kFrontEndOpenItems, 4, guest::CallArgument(0x148C2C, 0x53968, 1, 0).Apart(kFrontEndLoadingDisplayStartAt).Of(4));
-GUEST_LOCATE(kFrontEndOpenItems, 5, guest::CallArgument(0x148C2C, 0x53968, 1, 1).Apart(kFrontEndLoadingDisplayStartAt).Of(4));
-GUEST_LOCATE(kFrontEndOpenItems, 6, guest::CallArgument(0x148C2C, 0x53968, 2, 0).Apart(kFrontEndLoadingDisplayStartAt).Of(4));
-GUEST_LOCATE(kFrontEndOpenItems, 7, guest::CallArgument(0x148C2C, 0x53968, 2, 1).Apart(kFrontEndLoadingDisplayStartAt).Of(4));
+GUEST_LOCATE(kFrontEndOpenItems, 0, guest::CallArgument(0x148C2C, 0x53968, 1, 0).InTheOrderTheyRun().Beside(kFrontEndLoadingDisplayStartAt).Of(4));
+GUEST_LOCATE(kFrontEndOpenItems, 1, guest::CallArgument(0x148C2C, 0x53968, 1, 1).InTheOrderTheyRun().Beside(kFrontEndLoadingDisplayStartAt).Of(4));
+GUEST_LOCATE(kFrontEndOpenItems, 2, guest::CallArgument(0x148C2C, 0x53968, 2, 0).InTheOrderTheyRun().Beside(kFrontEndLoadingDisplayStartAt).Of(4));
+GUEST_LOCATE(kFrontEndOpenItems, 3, guest::CallArgument(0x148C2C, 0x53968, 2, 1).InTheOrderTheyRun().Beside(kFrontEndLoadingDisplayStartAt).Of(4));
+GUEST_LOCATE(kFrontEndOpenItems, 4, guest::CallArgument(0x148C2C, 0x53968, 1, 0).InTheOrderTheyRun().Apart(kFrontEndLoadingDisplayStartAt).Of(4));
+GUEST_LOCATE(kFrontEndOpenItems, 5, guest::CallArgument(0x148C2C, 0x53968, 1, 1).InTheOrderTheyRun().Apart(kFrontEndLoadingDisplayStartAt).Of(4));
+GUEST_LOCATE(kFrontEndOpenItems, 6, guest::CallArgument(0x148C2C, 0x53968, 2, 0).InTheOrderTheyRun().Apart(kFrontEndLoadingDisplayStartAt).Of(4));
+GUEST_LOCATE(kFrontEndOpenItems, 7, guest::CallArgument(0x148C2C, 0x53968, 2, 1).InTheOrderTheyRun().Apart(kFrontEndLoadingDisplayStartAt).Of(4));
 GUEST_STAND_IN_TEXT(kFrontEndOpenSoundName, 30, 0x10280, "menu_open");
 // Found in the image: what FrontEndOpen hands FindPackDirectoryEntry.
 GUEST_LOCATE(kFrontEndOpenSoundName, 0, guest::CallArgument(0x148C2C, 0x532E7, 1, 1).Of(1));
@@ -141,13 +141,20 @@ GUEST_STAND_IN_TEXT(kFrontEndStartTextFormat, 30, 0x102E0, "%d");
 // Found in the image: what FrontEndStartGame hands sprintf.
 GUEST_LOCATE(kFrontEndStartTextFormat, 0, guest::CallArgument(0x148EEC, 0x1620E6, 1, 1).Of(1));
 GUEST_STAND_IN_TEXT(kFrontEndStartTextSuffix, 30, 0x10300, "_1");
-// Found in the image: the third address FrontEndStartGame pushes, after the close sound's name and
-// the start text's format: the suffix it appends.
-GUEST_LOCATE(kFrontEndStartTextSuffix, 0, guest::PushedAddress(0x148EEC, 3).Of(3));
+// Found in the image: the address FrontEndStartGame pushes besides the close sound's name and the
+// start text's format: the suffix it appends.
+GUEST_LOCATE(kFrontEndStartTextSuffix, 0,
+             guest::PushedAddress(0x148EEC, 1)
+                 .OtherThan(guest::AddressOf(kFrontEndCloseSoundName))
+                 .OtherThan(guest::AddressOf(kFrontEndStartTextFormat))
+                 .Of(1));
 GUEST_STAND_IN_TEXTS(kFrontEndFixedLevelNames, 30, 0x10320, 32, "_level5", "_level6");
-// Found in the image: the addresses FrontEndUnloadFixedLevels pushes.
-GUEST_LOCATE(kFrontEndFixedLevelNames, 0, guest::PushedAddress(0x149695, 1).Of(2));
-GUEST_LOCATE(kFrontEndFixedLevelNames, 1, guest::PushedAddress(0x149695, 2).Of(2));
+// Found in the image: the names FrontEndUnloadFixedLevels hands UnloadLevelByName (whose entry is not
+// known: a call of the title's code), in the order it unloads them.
+GUEST_LOCATE(kFrontEndFixedLevelNames, 0,
+             guest::CallArgument(0x149695, guest::kAnyTitleRoutine, 1, guest::kTheDataArgument).InTheOrderTheyRun().Of(2));
+GUEST_LOCATE(kFrontEndFixedLevelNames, 1,
+             guest::CallArgument(0x149695, guest::kAnyTitleRoutine, 2, guest::kTheDataArgument).InTheOrderTheyRun().Of(2));
 // Stand-in for the image's six-character prefix that the menus look for in the game's name text.
 GUEST_STAND_IN_TEXT(kFrontEndFixedTextPrefix, 30, 0x10360, "DEMO__");
 // Stand-in for the image's name of the media the opened front end's pad sequence asks for.

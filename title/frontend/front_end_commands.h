@@ -20,11 +20,19 @@ GUEST_ELEMENT_RULE(kFrontEndCommandPrefixes, 0, guest::LengthWithin(3, 3, "the d
 GUEST_ELEMENT_RULE(kFrontEndCommandPrefixes, 1, guest::LengthWithin(3, 3, "the dispatcher compares its second prefix over 3 characters"));
 GUEST_ELEMENT_RULE(kFrontEndCommandPrefixes, 2, guest::LengthWithin(5, 5, "the dispatcher compares its third prefix over 5 characters"));
 GUEST_ELEMENT_RULE(kFrontEndCommandPrefixes, 3, guest::LengthWithin(7, 7, "the dispatcher compares its fourth prefix over 7 characters"));
-// Found in the image: the addresses RunFrontEndCommand pushes.
-GUEST_LOCATE(kFrontEndCommandPrefixes, 0, guest::PushedAddress(0x14F231, 1).Of(4));
-GUEST_LOCATE(kFrontEndCommandPrefixes, 1, guest::PushedAddress(0x14F231, 2).Of(4));
-GUEST_LOCATE(kFrontEndCommandPrefixes, 2, guest::PushedAddress(0x14F231, 3).Of(4));
-GUEST_LOCATE(kFrontEndCommandPrefixes, 3, guest::PushedAddress(0x14F231, 4).Of(4));
+// Found in the image: the prefixes RunFrontEndCommand compares the command with (strncmp, whose
+// entry is not known: a call of the title's code, handed the prefix and the number of characters
+// compared), each told by that number, the two of three characters in the order the tests run.
+constexpr guest::Locator kPrefixTest(uint32_t characters, uint32_t nth, uint32_t of) {
+  return guest::CallArgument(0x14F231, guest::kAnyTitleRoutine, nth, guest::kTheDataArgument)
+      .Handed(characters)
+      .InTheOrderTheyRun()
+      .Of(of);
+}
+GUEST_LOCATE(kFrontEndCommandPrefixes, 0, kPrefixTest(3, 1, 2));
+GUEST_LOCATE(kFrontEndCommandPrefixes, 1, kPrefixTest(3, 2, 2));
+GUEST_LOCATE(kFrontEndCommandPrefixes, 2, kPrefixTest(5, 1, 1));
+GUEST_LOCATE(kFrontEndCommandPrefixes, 3, kPrefixTest(7, 1, 1));
 
 // The menus cannot work without them: a command routed by a prefix the disc does not give
 // reaches the routine of another.

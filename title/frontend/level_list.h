@@ -34,11 +34,11 @@ GUEST_IMAGE_DATA(kFrontEndLevelNames, 0x1E8FE4, 8);
 GUEST_STAND_IN_TEXTS(kFrontEndMovieNames, 30, 0xE000, 16, "menu_enter.swf", "menu_open_a.swf", "menu_open_b.swf",
                      "menu_screen.swf", "menu_hero.swf");
 // Found in the image: what OpenFrontEndMovie hands stricmp.
-GUEST_LOCATE(kFrontEndMovieNames, 0, guest::CallArgument(0x149447, 0x164A87, 1, guest::kTheDataArgument).Of(5));
-GUEST_LOCATE(kFrontEndMovieNames, 1, guest::CallArgument(0x149447, 0x164A87, 2, guest::kTheDataArgument).Of(5));
-GUEST_LOCATE(kFrontEndMovieNames, 2, guest::CallArgument(0x149447, 0x164A87, 3, guest::kTheDataArgument).Of(5));
-GUEST_LOCATE(kFrontEndMovieNames, 3, guest::CallArgument(0x149447, 0x164A87, 4, guest::kTheDataArgument).Of(5));
-GUEST_LOCATE(kFrontEndMovieNames, 4, guest::CallArgument(0x149447, 0x164A87, 5, guest::kTheDataArgument).Of(5));
+GUEST_LOCATE(kFrontEndMovieNames, 0, guest::CallArgument(0x149447, 0x164A87, 1, guest::kTheDataArgument).InTheOrderTheyRun().Of(5));
+GUEST_LOCATE(kFrontEndMovieNames, 1, guest::CallArgument(0x149447, 0x164A87, 2, guest::kTheDataArgument).InTheOrderTheyRun().Of(5));
+GUEST_LOCATE(kFrontEndMovieNames, 2, guest::CallArgument(0x149447, 0x164A87, 3, guest::kTheDataArgument).InTheOrderTheyRun().Of(5));
+GUEST_LOCATE(kFrontEndMovieNames, 3, guest::CallArgument(0x149447, 0x164A87, 4, guest::kTheDataArgument).InTheOrderTheyRun().Of(5));
+GUEST_LOCATE(kFrontEndMovieNames, 4, guest::CallArgument(0x149447, 0x164A87, 5, guest::kTheDataArgument).InTheOrderTheyRun().Of(5));
 GUEST_STAND_IN_TEXT(kFrontEndSharedLevelName, 30, 0xE050, "_level0");
 // Found in the image: the level name OpenFrontEndMovie hands LoadSwfMovie for the first four
 // movies, the one text of the image among its calls' fourth arguments (the hero movie's level is

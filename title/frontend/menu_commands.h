@@ -27,6 +27,7 @@ inline constexpr uint32_t kFrontEndFirstPrefixTest = 2;
 inline constexpr uint32_t kCommandCompareAt = 0x1630B0;
 constexpr guest::Locator kCommandNameCompare(uint32_t compare, uint32_t names) {
   return guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, compare, guest::kTheDataArgument)
+      .InTheOrderTheyRun()
       .Of(names)
       .ThroughCallThatCalls(kCommandCompareAt, names, kFrontEndDispatcherCalls);
 }
@@ -317,18 +318,18 @@ GUEST_STAND_IN_TEXTS(kGameStateCommandNames, 30, 0x3A000, 24, "NumberText", "Pla
 // The first twelve only: from the twelfth command on, a command's body may compare names of
 // its own (the hero whose name matches a fixed key, the save devices' names), so the count of
 // the compares after it is not fixed.
-GUEST_LOCATE(kGameStateCommandNames, 0, guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, 1, guest::kTheDataArgument).ThroughCallWhenZero(kFrontEndFirstPrefixTest, kFrontEndDispatcherCalls));
-GUEST_LOCATE(kGameStateCommandNames, 1, guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, 2, guest::kTheDataArgument).ThroughCallWhenZero(kFrontEndFirstPrefixTest, kFrontEndDispatcherCalls));
-GUEST_LOCATE(kGameStateCommandNames, 2, guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, 3, guest::kTheDataArgument).ThroughCallWhenZero(kFrontEndFirstPrefixTest, kFrontEndDispatcherCalls));
-GUEST_LOCATE(kGameStateCommandNames, 3, guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, 4, guest::kTheDataArgument).ThroughCallWhenZero(kFrontEndFirstPrefixTest, kFrontEndDispatcherCalls));
-GUEST_LOCATE(kGameStateCommandNames, 4, guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, 5, guest::kTheDataArgument).ThroughCallWhenZero(kFrontEndFirstPrefixTest, kFrontEndDispatcherCalls));
-GUEST_LOCATE(kGameStateCommandNames, 5, guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, 6, guest::kTheDataArgument).ThroughCallWhenZero(kFrontEndFirstPrefixTest, kFrontEndDispatcherCalls));
-GUEST_LOCATE(kGameStateCommandNames, 6, guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, 7, guest::kTheDataArgument).ThroughCallWhenZero(kFrontEndFirstPrefixTest, kFrontEndDispatcherCalls));
-GUEST_LOCATE(kGameStateCommandNames, 7, guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, 8, guest::kTheDataArgument).ThroughCallWhenZero(kFrontEndFirstPrefixTest, kFrontEndDispatcherCalls));
-GUEST_LOCATE(kGameStateCommandNames, 8, guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, 9, guest::kTheDataArgument).ThroughCallWhenZero(kFrontEndFirstPrefixTest, kFrontEndDispatcherCalls));
-GUEST_LOCATE(kGameStateCommandNames, 9, guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, 10, guest::kTheDataArgument).ThroughCallWhenZero(kFrontEndFirstPrefixTest, kFrontEndDispatcherCalls));
-GUEST_LOCATE(kGameStateCommandNames, 10, guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, 11, guest::kTheDataArgument).ThroughCallWhenZero(kFrontEndFirstPrefixTest, kFrontEndDispatcherCalls));
-GUEST_LOCATE(kGameStateCommandNames, 11, guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, 12, guest::kTheDataArgument).ThroughCallWhenZero(kFrontEndFirstPrefixTest, kFrontEndDispatcherCalls));
+GUEST_LOCATE(kGameStateCommandNames, 0, guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, 1, guest::kTheDataArgument).InTheOrderTheyRun().ThroughCallWhenZero(kFrontEndFirstPrefixTest, kFrontEndDispatcherCalls));
+GUEST_LOCATE(kGameStateCommandNames, 1, guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, 2, guest::kTheDataArgument).InTheOrderTheyRun().ThroughCallWhenZero(kFrontEndFirstPrefixTest, kFrontEndDispatcherCalls));
+GUEST_LOCATE(kGameStateCommandNames, 2, guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, 3, guest::kTheDataArgument).InTheOrderTheyRun().ThroughCallWhenZero(kFrontEndFirstPrefixTest, kFrontEndDispatcherCalls));
+GUEST_LOCATE(kGameStateCommandNames, 3, guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, 4, guest::kTheDataArgument).InTheOrderTheyRun().ThroughCallWhenZero(kFrontEndFirstPrefixTest, kFrontEndDispatcherCalls));
+GUEST_LOCATE(kGameStateCommandNames, 4, guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, 5, guest::kTheDataArgument).InTheOrderTheyRun().ThroughCallWhenZero(kFrontEndFirstPrefixTest, kFrontEndDispatcherCalls));
+GUEST_LOCATE(kGameStateCommandNames, 5, guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, 6, guest::kTheDataArgument).InTheOrderTheyRun().ThroughCallWhenZero(kFrontEndFirstPrefixTest, kFrontEndDispatcherCalls));
+GUEST_LOCATE(kGameStateCommandNames, 6, guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, 7, guest::kTheDataArgument).InTheOrderTheyRun().ThroughCallWhenZero(kFrontEndFirstPrefixTest, kFrontEndDispatcherCalls));
+GUEST_LOCATE(kGameStateCommandNames, 7, guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, 8, guest::kTheDataArgument).InTheOrderTheyRun().ThroughCallWhenZero(kFrontEndFirstPrefixTest, kFrontEndDispatcherCalls));
+GUEST_LOCATE(kGameStateCommandNames, 8, guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, 9, guest::kTheDataArgument).InTheOrderTheyRun().ThroughCallWhenZero(kFrontEndFirstPrefixTest, kFrontEndDispatcherCalls));
+GUEST_LOCATE(kGameStateCommandNames, 9, guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, 10, guest::kTheDataArgument).InTheOrderTheyRun().ThroughCallWhenZero(kFrontEndFirstPrefixTest, kFrontEndDispatcherCalls));
+GUEST_LOCATE(kGameStateCommandNames, 10, guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, 11, guest::kTheDataArgument).InTheOrderTheyRun().ThroughCallWhenZero(kFrontEndFirstPrefixTest, kFrontEndDispatcherCalls));
+GUEST_LOCATE(kGameStateCommandNames, 11, guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, 12, guest::kTheDataArgument).InTheOrderTheyRun().ThroughCallWhenZero(kFrontEndFirstPrefixTest, kFrontEndDispatcherCalls));
 GUEST_NEEDED_ELEMENTS(kGameStateCommandNames, 0, 12, "the first twelve game-state commands start nothing: the menus show none of what they export");
 enum GameStateText : uint32_t {
   kStateNumberVariable, kStateSlotFormat, kStateTotalVariable, kStateFlag1Variable, kStateFlag2Variable,

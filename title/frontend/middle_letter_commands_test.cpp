@@ -23,8 +23,9 @@ class MiddleLetterCommandsTest : public testing_guest::GuestTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(kSwfFindTextFieldAt, [this](uint32_t self, uint32_t n, int32_t) {
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(kSwfFindTextFieldAt, [this](uint32_t self, uint32_t n, int32_t id) {
       EXPECT_EQ(self, kTimeline);
+      EXPECT_EQ(id, 0);  // any field of that name
       return memory::ReadGuestCString(n, 64) == "score" ? field : 0u;
     });
     Fake<Thiscall, void(uint32_t, uint32_t, uint32_t, uint8_t)>(kSwfSetVariableAt,

@@ -183,7 +183,7 @@ TEST_F(HeroDrawingTest, HeroBehindTheViewIsNotDrawn) {
   calls.clear();
   PlantF32(0x1B5928, 4.0f);
   Draw();
-  EXPECT_EQ(calls.size(), 11u);
+  ASSERT_EQ(calls.size(), 11u);
   EXPECT_EQ(calls[1], "rotation 10 20 29 2345");
 }
 

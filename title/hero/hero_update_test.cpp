@@ -455,7 +455,9 @@ TEST_F(HeroUpdateTest, LowHealthRumble) {
   };
   // Ratios against 50: below 0.25 every 45 ticks, below 0.5 every 60, none from 0.5 on or when dead.
   const Case cases[] = {{10.0f, 90, true},  {10.0f, 60, false}, {20.0f, 120, true}, {20.0f, 90, false},
-                        {25.0f, 120, false}, {0.0f, 90, false}};
+                        {25.0f, 120, false}, {0.0f, 90, false},
+                        // exactly a quarter is not below it: every 60 ticks
+                        {12.5f, 90, false}, {12.5f, 120, true}};
   for (const Case& k : cases) {
     PlayerSlotOf(0).health = k.health;
     PlantU32(0x2AFD58, k.tick);

@@ -722,6 +722,24 @@ TEST_F(MeleeAttackUpdateTest, ACancelWaitsEighteenTicksForAnAttackButton) {
   EXPECT_EQ(moves.front(), 9);
 }
 
+// Steering before the cancel time cancels once the tick has reached the attack's end tick, and
+// the cancel at the end tick asks for the default state; a tick before it lets the attack run.
+TEST_F(MeleeAttackUpdateTest, SteeringAtTheEndTickRequestsTheDefaultState) {
+  PlantF32(0x1B4FB4, 0.5f);
+  for (const int32_t end : {111, 110}) {
+    Start(1);
+    M().startTick = 110;  // t = 0: not past the cancel time
+    M().endTick = end;
+    PlantF32(pad + 24, 0.0f), PlantF32(pad + 28, 0.5625f);
+    PlantU32(0x2AFD58, 110);
+    requests.clear();
+    Update(0);
+    EXPECT_EQ(requests, end == 110 ? std::vector<int32_t>{0} : std::vector<int32_t>{}) << end;
+    EXPECT_EQ(M().waiting, 0) << end;
+    EXPECT_EQ(M().endTick, end);
+  }
+}
+
 // A hovering hero sinks towards its ground height by the blend factor each step, and asks the
 // ground height anew on odd ticks.
 TEST_F(MeleeAttackUpdateTest, AHoveringHeroSinksTowardsItsGroundHeight) {

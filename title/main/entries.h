@@ -51,9 +51,10 @@ namespace mainloop {
 // call of the title's code that PresentFrame, 0x1427C6, makes), which picks each record's routine
 // through a jump table by the record's type: 2 opens a batch, 3 sets the colour, 7 draws a run.
 GUEST_STAND_IN_VALUE(float, kGlyphVertexDepth, 10, 0x60100, 0.0f);
-// Found in the image: the depth DrawGlyphRun hands each vertex's position call as its third float.
+// Found in the image: the depth DrawGlyphRun hands each vertex's position call as its third float,
+// the one word of the image's data those calls are handed there.
 GUEST_LOCATE(kGlyphVertexDepth, 0,
-             guest::CallArgumentWord(0x1427C6, 0x17D110, 1, 3).ThroughCall(2).ThroughCase(7).Within(-1.0, 1.0));
+             guest::CallArgumentWord(0x1427C6, 0x17D110, 1, 3).DataArgumentOnly().OfDistinct(1).ThroughCall(2).ThroughCase(7).Within(-1.0, 1.0));
 GUEST_STAND_IN_VALUE(float, kGlyphColourScale, 10, 0x60104, 1.0f / 255.0f);
 GUEST_STAND_IN_VALUE(float, kGlyphAlphaScale, 10, 0x60108, 1.0f / 255.0f);
 // Found in the image: SetTextColourImmediate multiplies the colour's blue, green and red bytes by the

@@ -84,7 +84,7 @@ GUEST_VALUE_RULE(kSessionStartDestination, guest::LengthWithin(0, 8, "a level na
 // Found in the image: what StartGameSession hands strcpy last of the calls it makes whatever the
 // session's kind (before it, a movie text for each kind, which a compiler may hand to one call or lay
 // out after it).
-GUEST_LOCATE(kSessionStartDestination, 0, guest::CallArgument(0x3E9D4, 0x161EB0, 1, 1).FromLast().OnEveryPath());
+GUEST_LOCATE(kSessionStartDestination, 0, guest::CallArgument(0x3E9D4, 0x161EB0, 1, 1).InTheOrderTheyRun().FromLast().OnEveryPath());
 GUEST_STAND_IN_TEXT(kSessionTimeoutDestination, 10, 0x80130, "attract");
 GUEST_VALUE_RULE(kSessionTimeoutDestination, guest::LengthWithin(0, 8, "a level name fits the 9-byte record of the requested level"));
 // Found in the image: what EndGameSession hands strcpy in the branch that also sets the loading

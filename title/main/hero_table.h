@@ -146,10 +146,12 @@ GUEST_LOCATE(kSpecialColumn, 0, guest::PushedAddress(0x70DF4, 1).Of(1));
 GUEST_STAND_IN_VALUE(float, kSpecialFloorFactor, 10, 0x705D8, 0.25f);
 GUEST_STAND_IN_TEXT(kChanceColumn, 10, 0x705E0, "chance");
 // Found in the image: what RollStatChance hands GetFloatByKeys first.
-GUEST_LOCATE(kChanceColumn, 0, guest::CallArgument(0x70FEC, 0x45340, 1, 1).Of(2));
+GUEST_LOCATE(kChanceColumn, 0, guest::CallArgument(0x70FEC, 0x45340, 1, 1).InTheOrderTheyRun().Of(2));
 GUEST_STAND_IN_TEXT(kChanceBonusSuffix, 10, 0x705E8, "_chance");
-// Found in the image: the third address RollStatChance pushes (the chance column twice, then this).
-GUEST_LOCATE(kChanceBonusSuffix, 0, guest::PushedAddress(0x70FEC, 3).Of(3));
+// Found in the image: the address RollStatChance pushes besides the chance column (which it hands to
+// Exists and to the value's read): the suffix it appends to the column.
+GUEST_LOCATE(kChanceBonusSuffix, 0,
+             guest::PushedAddress(0x70FEC, 1).OtherThan(guest::AddressOf(kChanceColumn)).OfDistinct(1));
 // Found in the image: the columns StatTableRef::GetNamed18 and GetNamed19 hand GetValue (after
 // the multiply flag, the hero and the table), in the routine TryHeroPowerProc or RollHeroPowerChance calls that calls
 // GetValue once (none of the power-name search's routines calls it; of TryHeroPowerProc's

@@ -548,6 +548,20 @@ TEST_F(CharacterPartsStepTest, TypedStepFacesAndWalksTowardsTheTarget) {
     EXPECT_TRUE(Logged("atan2 10 10"));
     if (k.reach == 0 || k.slot9 > 1) EXPECT_TRUE(Logged("turn towards 40 50 0"));
   }
+  // Mode 7 sets the flag: the target only while the active slot's flags (its slot 6) have bit 2,
+  // else the route's point.
+  for (const uint32_t slotFlags : {0x4u, 0x0u}) {
+    ownerMode = 7;
+    canReach = 1;
+    w = World{};
+    w.aims = true;
+    w.ownerSlot9 = 1;
+    w.code = 2;
+    w.slotFlags = slotFlags;
+    Run();
+    EXPECT_EQ(Logged("atan2 10 10"), slotFlags != 0) << slotFlags;
+    EXPECT_EQ(Logged("atan2 -31 -23"), slotFlags == 0) << slotFlags;
+  }
 }
 
 }  // namespace

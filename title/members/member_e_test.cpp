@@ -133,6 +133,23 @@ struct NodeCall {
   float scale;
 };
 
+// Built on marker-filled storage: the vtable, an empty handle, every field cleared; the bytes
+// after the two byte fields are not written.
+TEST_F(MemberETest, ConstructionClearsEveryFieldAndLeavesThePaddingAlone) {
+  const uint32_t m = Filled(136);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kHoldTestConstruct, m)), m);
+  const MemberE& f = memory::Ref<MemberE>(m);
+  EXPECT_EQ(f.vtable, 0x1B9EFCu);
+  EXPECT_EQ(f.active, 0u);
+  EXPECT_EQ(f.definedOne, 0u);
+  EXPECT_EQ(f.turnSteps, 0);
+  EXPECT_EQ(f.turns, 0u);
+  EXPECT_EQ(f.turnAngle, 0);
+  for (uint32_t at = 16; at < 64; ++at) EXPECT_EQ(memory::Load8(m + at), 0u) << at;
+  for (uint32_t at = 76; at < 136; ++at) EXPECT_EQ(memory::Load8(m + at), 0u) << at;
+  for (uint32_t at : {9u, 10u, 11u, 69u, 70u, 71u}) EXPECT_EQ(memory::Load8(m + at), 0xAAu) << at;
+}
+
 TEST_F(MemberETest, TurningRunsToEighteenThousandAndStays) {
   struct Case {
     int32_t slot9;

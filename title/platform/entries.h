@@ -219,9 +219,10 @@ GUEST_STAND_IN_VALUE(double, kTimeConstant, 11, 0x68018, 1.0);             // K
 // scale (the 2^32 an unsigned conversion may add is added, and the range leaves it out too).
 GUEST_LOCATE(kTimeConstant, 0, guest::DoubleRead(0x13FDDE, 1).For(guest::kMultiplied).Of(1).Within(1.0e-6, 1.0e6));
 GUEST_STAND_IN_VALUE(float, kFrameTimeScale, 11, 0x68040, 1000.0f);        // S
-// Found in the image: BeginScene's first float constant, the scale of the frame time (the range
-// leaves out a zero the frequency's test may read first).
-GUEST_LOCATE(kFrameTimeScale, 0, guest::FloatRead(0x142398, 1).Within(1.0e-3, 1.0e7));
+// Found in the image: the one float constant BeginScene multiplies by on every way through it, the
+// scale of the frame's counter ticks (the scene brightness's scale and slope are multiplied only
+// while the scene's lighting flag is set).
+GUEST_LOCATE(kFrameTimeScale, 0, guest::FloatRead(0x142398, 1).For(guest::kMultiplied).OnEveryPath().OfDistinct(1).Within(1.0e-3, 1.0e7));
 GUEST_STAND_IN_VALUE(double, kSlowFrameThreshold, 11, 0x68048, 25.0);      // T
 // Found in the image: the double BeginScene compares the frame time with.
 GUEST_LOCATE(kSlowFrameThreshold, 0, guest::DoubleRead(0x142398, 1).For(guest::kCompared).Within(1.0e-6, 1.0e6));
@@ -249,9 +250,11 @@ GUEST_LOCATE(kAspectMultiplier, 0,
 inline constexpr guest::ImageConstant<float, 0x1B4A58> kPerspectiveFirst;   // P1
 inline constexpr guest::ImageConstant<float, 0x1B49C8> kPerspectiveThird;   // P3
 GUEST_STAND_IN_VALUE(float, kBrightnessMultiplier, 11, 0x68064, 0.01f);    // B1
-// Found in the image: the first float constant PresentFrame multiplies by, the brightness option's
-// scale (the limit beside it, whichever the code loads first, is compared).
-GUEST_LOCATE(kBrightnessMultiplier, 0, guest::FloatRead(0x1427C6, 1).For(guest::kMultiplied).Within(1.0e-6, 100.0));
+// Found in the image: the one float constant PresentFrame multiplies a float of a fixed address by,
+// the brightness option's scale (the ramp's input step multiplies the entry's number, its output
+// scale a result; the limit beside it, whichever the code loads first, is compared).
+GUEST_LOCATE(kBrightnessMultiplier, 0,
+             guest::FloatRead(0x1427C6, 1).For(guest::kMultiplied).By(guest::kByFixedWord).Of(1).Within(1.0e-6, 100.0));
 GUEST_STAND_IN_VALUE(float, kBrightnessLimit, 11, 0x68068, 0.5f);          // B2
 // Found in the image: the first it compares, the limit the scaled brightness is compared with.
 GUEST_LOCATE(kBrightnessLimit, 0, guest::FloatRead(0x1427C6, 1).For(guest::kCompared).Within(0.0, 10.0));
@@ -327,8 +330,12 @@ GUEST_STAND_IN_VALUE(PixelShaderDefinitions, kPixelShaderDefinitions, 11, 0x6880
 // the order of the stores: each definition once, or nothing is taken.
 GUEST_LOCATE(kPixelShaderDefinitions, 0, guest::StoredAddress(0x141D5D, 1).Of(14).Records(240));
 GUEST_STAND_IN_VALUE(float, kProjectionConstant, 11, 0x69600, 0.5f);        // k
-// Found in the image: BuildProjectionMatrix's first float constant, the scale of the display height.
-GUEST_LOCATE(kProjectionConstant, 0, guest::FloatRead(0x140D07, 1).Within(1.0e-6, 100.0));
+// Found in the image: the one float constant BuildProjectionMatrix multiplies by on every way through
+// it, the scale of the display height (the mode's scales are read on the ways of their modes, or
+// chosen between by a conditional move, and the wide mode's applies only above 640), read once or at
+// each of the two products.
+GUEST_LOCATE(kProjectionConstant, 0,
+             guest::FloatRead(0x140D07, 1).For(guest::kMultiplied).OnEveryPath().OfDistinct(1).Within(1.0e-6, 100.0));
 GUEST_STAND_IN_VALUE(float, kProjectionWide640, 11, 0x69604, 0.5625f);     // c, widescreen 640
 GUEST_STAND_IN_VALUE(float, kProjectionWide1280, 11, 0x69608, 0.5625f);    // c, widescreen 1280
 // Found in the image: the one scale BuildProjectionMatrix reads where every way to it found the mode's
@@ -361,9 +368,11 @@ inline constexpr uint32_t kVertexProgramInstructionBytes = 16;
 inline constexpr uint32_t kVertexProgramImagesSize = 12 * (4 + 136 * kVertexProgramInstructionBytes);
 using VertexProgramImages = std::array<uint8_t, kVertexProgramImagesSize>;
 GUEST_STAND_IN_VALUE(VertexProgramImages, kVertexProgramImages, 11, 0xF0000, VertexProgramImages{});
-// Found in the image: the ninth address CreateRenderDevice pushes, program 9's, where the block
-// begins (the loads come in the order 8, 7, 6, 0, 2, 3, 4, 5, 9, ...).
-GUEST_LOCATE(kVertexProgramImages, 0, guest::PushedAddress(0x141D5D, 9));
+// Found in the image: the program CreateRenderDevice loads as number 9 (LoadVertexProgram, whose
+// entry is not known: the one call of the title's code it hands the number 9, with the program's
+// address the one of the read-only data among its arguments), where the block begins.
+GUEST_LOCATE(kVertexProgramImages, 0,
+             guest::CallArgument(0x141D5D, guest::kAnyTitleRoutine, 1, guest::kTheDataArgument).Handed(9).Of(1));
 // A program of no instructions, loaded in place of one the block does not hold whole.
 GUEST_UNLOCATED_DATA(kEmptyVertexProgram, 11, 0xF6640, 4);
 inline constexpr int32_t kVertexProgramImageOrder[12] = {9, 2, 8, 5, 6, 4, 0, 7, 3, 10, 11, 12};
@@ -483,18 +492,18 @@ GUEST_GLOBAL(uint32_t, VibrationOption, 0x1DEFD0);
 // dead zone, direction bits at half deflection, and rumble durations in seconds at 60 steps.
 // They are found in the code of UpdateControllers (0x5E193) and of ProcessPad, the call it makes
 // when PollControllers answers 0 (a pad not read still has its sticks filtered), and of the stick
-// filter, ProcessPad's one callee, which reads the scale, dead zone and gain in the order of its
-// steps: the scale multiplies the stick bytes, the dead zone is compared with their magnitude, and
-// the gain multiplies what the dead zone leaves of it.
+// filter, ProcessPad's one callee, which tells its scale, dead zone and gain by their steps: the
+// scale multiplies the stick bytes (whole numbers the code converts), the dead zone is compared with
+// their magnitude, and the gain multiplies what the dead zone leaves of it (a result).
 GUEST_STAND_IN_VALUE(float, kStickScale, 11, 0x69700, 1.0f / 128.0f);
 GUEST_LOCATE(kStickScale, 0,
-             guest::FloatRead(0x5E193, 1).For(guest::kMultiplied).ThroughCallOfWhenZero(0x142996).ThroughCall(1).Within(1.0e-6, 1.0));
+             guest::FloatRead(0x5E193, 1).For(guest::kMultiplied).By(guest::kByWholeNumber).OfDistinct(1).ThroughCallOfWhenZero(0x142996).ThroughCall(1).Within(1.0e-6, 1.0));
 GUEST_STAND_IN_VALUE(float, kStickDeadZone, 11, 0x69704, 0.25f);
 GUEST_LOCATE(kStickDeadZone, 0,
              guest::FloatRead(0x5E193, 1).For(guest::kCompared).ThroughCallOfWhenZero(0x142996).ThroughCall(1).Within(0.0, 10.0));
 GUEST_STAND_IN_VALUE(float, kStickGain, 11, 0x69708, 1.3333334f);
 GUEST_LOCATE(kStickGain, 0,
-             guest::FloatRead(0x5E193, 1).For(guest::kMultiplied).FromLast().ThroughCallOfWhenZero(0x142996).ThroughCall(1).Within(
+             guest::FloatRead(0x5E193, 1).For(guest::kMultiplied).By(guest::kByResult).Of(1).ThroughCallOfWhenZero(0x142996).ThroughCall(1).Within(
                  1.0e-3, 1.0e3));
 // The direction thresholds ProcessPad compares the left stick with, in an order of the compiler's:
 // the upper one above the idle value 0, the lower one below it.
@@ -566,7 +575,7 @@ GUEST_LOCATE(kScreenAlphaScale, 0,
 GUEST_STAND_IN_VALUE(float, kScreenVertexDepth, 11, 0x6A40C, 0.0f);            // Z
 // Found in the image: the depth DrawRectRecord hands its last position call as its third float.
 GUEST_LOCATE(kScreenVertexDepth, 0,
-             guest::CallArgumentWord(0x1427C6, 0x17D110, 1, 3).FromLast().ThroughCall(2).ThroughCase(8).Within(-1.0, 1.0));
+             guest::CallArgumentWord(0x1427C6, 0x17D110, 1, 3).InTheOrderTheyRun().FromLast().ThroughCall(2).ThroughCase(8).Within(-1.0, 1.0));
 GUEST_STAND_IN_VALUE(float, kScreenAngleFactor1, 11, 0x6A410, 1.0f);           // G1
 GUEST_STAND_IN_VALUE(float, kScreenAngleFactor2, 11, 0x6A414, 1.0f);           // G2
 GUEST_STAND_IN_VALUE(float, kScreenQuarterTurn, 11, 0x6A418, 1.5707964f);      // G3

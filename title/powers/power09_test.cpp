@@ -270,6 +270,17 @@ TEST_F(Power09Test, DestructionHandsTheHeroItsStrandBack) {
   }
 }
 
+// The reach is read at the effective level: the power-level override, when it is set, and
+// not the level the instance was made with.
+TEST_F(Power09Test, TheReachIsReadAtTheEffectiveLevel) {
+  constexpr uint32_t kReachStat = 0x1BD48C;
+  SetStat("p9", kReachStat, 2, 3.0f);
+  SetStat("p9", kReachStat, 4, 5.0f);
+  PlantU32(0x4176D8, 4);
+  Create();
+  EXPECT_EQ(memory::LoadF32(instance + 80 + kPowerBeamRate), (1.0f + 5.0f) * 10.0f);  // beam A's rate
+}
+
 TEST_F(Power09Test, SeizePullAndASingleBlow) {
   const uint32_t t = Target({16, 0, 0});
   Create();

@@ -73,13 +73,17 @@ GUEST_STAND_IN_VALUE(float, kPower64CloseBlend, 29, 0xCA104, 0.1f);
 GUEST_STAND_IN_VALUE(float, kPower64Channel, 29, 0xCA108, 0.3f);
 // Range: the stat times the factor, at most the cap; speed: range - offset, at least the floor.
 GUEST_STAND_IN_VALUE(float, kPower64RangeFactor, 29, 0xCA10C, 1.0f);
-// Found in the image: the stream's range factor, the first constant EmitStream multiplies by (the cap
-// the product is held to, which the code may load first, is compared).
+// Found in the image: the stream's range factor, the float EmitStream multiplies into one product (the
+// stat; the spread scales the three components of each direction, the cap the product is held to is
+// compared).
 GUEST_LOCATE(kPower64RangeFactor, 0,
-             guest::FloatRead(kPower64InstanceEmitStreamAt, 1).For(guest::kMultiplied).Within(0.0, 1.0e4));
+             guest::FloatRead(kPower64InstanceEmitStreamAt, 1).For(guest::kMultiplied).InProducts(1).OfDistinct(1).Within(0.0, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower64RangeCap, 29, 0xCA110, 60.0f);
-// Found in the image: the cap EmitStream holds the range to, the first constant it compares.
-GUEST_LOCATE(kPower64RangeCap, 0, guest::FloatRead(kPower64InstanceEmitStreamAt, 1).For(guest::kCompared).Within(0.0, 1.0e6));
+GUEST_UNREACHED(kPower64RangeCap, 0, "Power64Instance::EmitStream",
+                "the stream compares two constants with what it works out, the cap the range is held below and the "
+                "floor the speed is held above; which is which is told only by the sense of each compare, which a "
+                "compiler writes as it likes (a branch either way round, a conditional move), and by where each is "
+                "read, which is its compiler's too");
 GUEST_STAND_IN_VALUE(float, kPower64SpeedOffset, 29, 0xCA114, 5.0f);
 GUEST_STAND_IN_VALUE(float, kPower64SpeedFloor, 29, 0xCA118, 10.0f);
 GUEST_STAND_IN_VALUE(float, kPower64Spread, 29, 0xCA11C, 2.0f);

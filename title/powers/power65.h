@@ -66,10 +66,10 @@ GUEST_STAND_IN_VALUE(float, kPower65Blend, 29, 0xC8080, 0.2f);
 GUEST_LOCATE(kPower65Blend, 0, InInstanceConstructor(kPower65Vtable, 2, guest::CallArgumentWord(0, 0x9B782, 1, 4).Of(1).Within(0.0, 10.0)));
 GUEST_STAND_IN_VALUE(float, kPower65FireTime, 29, 0xC8084, 0.6f);
 // Found in the image: the time of the instance's first marker (AnimationPlayer::AddMarker).
-GUEST_LOCATE(kPower65FireTime, 0, InInstanceConstructor(kPower65Vtable, 2, guest::CallArgumentWord(0, 0x153A3, 1, 1).Of(2).Within(0.0, 100.0)));
+GUEST_LOCATE(kPower65FireTime, 0, InInstanceConstructor(kPower65Vtable, 2, guest::CallArgumentWord(0, 0x153A3, 1, 1).InTheOrderTheyRun().Of(2).Within(0.0, 100.0)));
 GUEST_STAND_IN_VALUE(float, kPower65ChargeTime, 29, 0xC8088, 0.2f);
 // Found in the image: the time of the instance's second marker (AnimationPlayer::AddMarker).
-GUEST_LOCATE(kPower65ChargeTime, 0, InInstanceConstructor(kPower65Vtable, 2, guest::CallArgumentWord(0, 0x153A3, 2, 1).Of(2).Within(0.0, 100.0)));
+GUEST_LOCATE(kPower65ChargeTime, 0, InInstanceConstructor(kPower65Vtable, 2, guest::CallArgumentWord(0, 0x153A3, 2, 1).InTheOrderTheyRun().Of(2).Within(0.0, 100.0)));
 GUEST_STAND_IN_VALUE(float, kPower65SegmentHeight, 29, 0xC808C, 0.5f);
 // Ground offsets along the side and facing: a draw times the scale less the shift.
 GUEST_STAND_IN_VALUE(float, kPower65ScatterScale, 29, 0xC8090, 8.0f);

@@ -64,19 +64,23 @@ GUEST_STAND_IN_VALUE(float, kPower66SoundStart, 29, 0xCE048, 1.0f);
 GUEST_LOCATE(kPower66SoundStart, 0, InInstanceConstructor(kPower66Vtable, 2, guest::CallArgumentWord(0, 0x35F35, 1, 3).Of(1).Within(-10000.0, 10000.0)));
 // The circle's radius grows by the first value a level from the second.
 GUEST_STAND_IN_VALUE(float, kPower66CirclePerLevel, 29, 0xCE04C, 0.5f);
-// Found in the image: the circle's growth per level, the first constant of Power66Instance::Update.
-GUEST_LOCATE(kPower66CirclePerLevel, 0, guest::FloatRead(kPower66InstanceUpdateAt, 1).Within(-1.0e4, 1.0e4));
+// Found in the image: Power66Instance::Update's floats, each told by what it does and where its result
+// lands: the circle's growth per level (multiplied) and base (added) in the radius it hands
+// PointOnCircle (guest 0x3C4EE, argument 4), the blast radius's factor (multiplied) and the size added
+// to it in the size it hands AttachTypedComponentE (guest 0x33E11, argument 2); the rumble's two land
+// in RumbleAllPlayers.
+GUEST_LOCATE(kPower66CirclePerLevel, 0,
+             guest::FloatRead(kPower66InstanceUpdateAt, 1).For(guest::kMultiplied).CarriedAs(0x3C4EE, 4).OfDistinct(1).Within(-1.0e4, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower66CircleBase, 29, 0xCE050, 1.5f);
-// Found in the image: the circle's base radius, the second constant of Power66Instance::Update.
-GUEST_LOCATE(kPower66CircleBase, 0, guest::FloatRead(kPower66InstanceUpdateAt, 2).Within(-1.0e4, 1.0e4));
+GUEST_LOCATE(kPower66CircleBase, 0,
+             guest::FloatRead(kPower66InstanceUpdateAt, 1).For(guest::kAdded).CarriedAs(0x3C4EE, 4).OfDistinct(1).Within(-1.0e4, 1.0e4));
 // The blast radius is the stat times this factor.
 GUEST_STAND_IN_VALUE(float, kPower66RadiusFactor, 29, 0xCE054, 1.0f);
-// Found in the image: the blast radius factor, the third constant of Power66Instance::Update.
-GUEST_LOCATE(kPower66RadiusFactor, 0, guest::FloatRead(kPower66InstanceUpdateAt, 3).Within(0.0, 1.0e4));
+GUEST_LOCATE(kPower66RadiusFactor, 0,
+             guest::FloatRead(kPower66InstanceUpdateAt, 1).For(guest::kMultiplied).CarriedAs(0x33E11, 2).OfDistinct(1).Within(0.0, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower66BlastSize, 29, 0xCE058, 1.0f);
-// Found in the image: the size added to the blast radius, the second constant Power66Instance::Update
-// adds (after the circle's base): the constant handed beside it to the same call may be read first.
-GUEST_LOCATE(kPower66BlastSize, 0, guest::FloatRead(kPower66InstanceUpdateAt, 2).For(guest::kAdded).Within(-1.0e4, 1.0e4));
+GUEST_LOCATE(kPower66BlastSize, 0,
+             guest::FloatRead(kPower66InstanceUpdateAt, 1).For(guest::kAdded).CarriedAs(0x33E11, 2).OfDistinct(1).Within(-1.0e4, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower66BlastSecond, 29, 0xCE05C, 0.5f);
 // Found in the image: the word Power66Instance::Update hands AttachTypedComponentE.
 GUEST_LOCATE(kPower66BlastSecond, 0, guest::CallArgumentWord(0xC2C7E, 0x33E11, 1, 3).Of(1).Within(-1.0e4, 1.0e4));

@@ -79,13 +79,13 @@ GUEST_STAND_IN_TEXT(kPower67AlternateAnimation, 29, 0xCD020, "p67_throw_b");
 GUEST_LOCATE(kPower67AlternateAnimation, 0, InInstanceConstructor(kPower67Vtable, 2, guest::CallArgument(0, 0x9B782, 1, 1).Of(1)));
 GUEST_STAND_IN_TEXT(kPower67Model, 29, 0xCD040, "p67_disc");
 // Found in the image: the first item the instance's constructor finds (FindPackItem).
-GUEST_LOCATE(kPower67Model, 0, InInstanceConstructor(kPower67Vtable, 2, guest::CallArgument(0, 0x53968, 1, 1).Of(3)));
+GUEST_LOCATE(kPower67Model, 0, InInstanceConstructor(kPower67Vtable, 2, guest::CallArgument(0, 0x53968, 1, 1).InTheOrderTheyRun().Of(3)));
 GUEST_STAND_IN_TEXT(kPower67ModelSecond, 29, 0xCD060, "p67_disc_b");
 // Found in the image: the second item the instance's constructor finds (FindPackItem).
-GUEST_LOCATE(kPower67ModelSecond, 0, InInstanceConstructor(kPower67Vtable, 2, guest::CallArgument(0, 0x53968, 2, 1).Of(3)));
+GUEST_LOCATE(kPower67ModelSecond, 0, InInstanceConstructor(kPower67Vtable, 2, guest::CallArgument(0, 0x53968, 2, 1).InTheOrderTheyRun().Of(3)));
 GUEST_STAND_IN_TEXT(kPower67Sound, 29, 0xCD080, "p67_spin");
 // Found in the image: the third item the instance's constructor finds (FindPackItem), its sound.
-GUEST_LOCATE(kPower67Sound, 0, InInstanceConstructor(kPower67Vtable, 2, guest::CallArgument(0, 0x53968, 3, 1).Of(3)));
+GUEST_LOCATE(kPower67Sound, 0, InInstanceConstructor(kPower67Vtable, 2, guest::CallArgument(0, 0x53968, 3, 1).InTheOrderTheyRun().Of(3)));
 GUEST_STAND_IN_TEXT(kPower67ProjectileName, 29, 0xCD0A0, "p67_projectile");
 GUEST_STAND_IN_VALUE(float, kPower67Blend, 29, 0xCD100, 0.2f);
 // Found in the image: the blend the instance's constructor hands PlayOwnerAnimationByName.
@@ -106,8 +106,9 @@ GUEST_STAND_IN_VALUE(float, kPower67TargetHeight, 29, 0xCD128, 1.0f);
 GUEST_STAND_IN_VALUE(float, kPower67TurnRate, 29, 0xCD12C, 0.3f);
 GUEST_STAND_IN_VALUE(float, kPower67QuickTurnRate, 29, 0xCD130, 0.2f);
 GUEST_STAND_IN_VALUE(float, kPower67FadeStep, 29, 0xCD134, 0.05f);
-// Found in the image: the step Power67Instance::UpdateDissolve adds to the fade.
-GUEST_LOCATE(kPower67FadeStep, 0, guest::FloatRead(kPower67UpdateDissolveAt, 1).Of(2).Within(1.0e-6, 1.0));
+// Found in the image: the step Power67Instance::UpdateDissolve adds to the fade, the one float it adds
+// (the unit it compares the fade with and the 1.0 it hands the section matrices are not added).
+GUEST_LOCATE(kPower67FadeStep, 0, guest::FloatRead(kPower67UpdateDissolveAt, 1).For(guest::kAdded).OfDistinct(1).Within(1.0e-6, 1.0));
 GUEST_STAND_IN_VALUE(float, kPower67FadeLevels, 29, 0xCD138, 127.0f);
 // The velocity the dissolve's particles leave with, a global of the title.
 GUEST_UNLOCATED_DATA(kPower67DissolveVelocity, 29, 0xCD200, 12);

@@ -79,10 +79,10 @@ GUEST_LOCATE(kPower70CastAnimation, 0, InInstanceConstructor(kPower70Vtable, 2, 
 // The hook model's two items; powers 69 and 71 throw the same two as their projectiles.
 GUEST_STAND_IN_TEXT(kPower70HookModel, 29, 0xD4020, "hook_model");
 // Found in the image: the first item the instance's constructor finds (FindPackItem).
-GUEST_LOCATE(kPower70HookModel, 0, InInstanceConstructor(kPower70Vtable, 2, guest::CallArgument(0, 0x53968, 1, 1).Of(2)));
+GUEST_LOCATE(kPower70HookModel, 0, InInstanceConstructor(kPower70Vtable, 2, guest::CallArgument(0, 0x53968, 1, 1).InTheOrderTheyRun().Of(2)));
 GUEST_STAND_IN_TEXT(kPower70HookModelSecond, 29, 0xD4040, "hook_model_b");
 // Found in the image: the second item the instance's constructor finds (FindPackItem).
-GUEST_LOCATE(kPower70HookModelSecond, 0, InInstanceConstructor(kPower70Vtable, 2, guest::CallArgument(0, 0x53968, 2, 1).Of(2)));
+GUEST_LOCATE(kPower70HookModelSecond, 0, InInstanceConstructor(kPower70Vtable, 2, guest::CallArgument(0, 0x53968, 2, 1).InTheOrderTheyRun().Of(2)));
 GUEST_STAND_IN_TEXT(kPower70LatchAnimation, 29, 0xD4060, "p70_latch");
 GUEST_STAND_IN_TEXT(kPower70CloseAnimation, 29, 0xD4080, "p70_close");
 GUEST_STAND_IN_TEXT(kPower70CastSound, 29, 0xD40A0, "p70_cast_a");

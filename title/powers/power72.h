@@ -61,8 +61,8 @@ inline constexpr uint32_t kPower72Templates[5] = {0x44EA48, 0x44EAA0, 0x44EAF8, 
 // Stand-ins for the image's names and constants.
 GUEST_STAND_IN_TEXTS(kPower72AnimationNames, 29, 0xE2000, 32, "p72_start", "p72_run", "p72_close");
 // Found in the image: what Power72Instance::Update hands FindPackItem.
-GUEST_LOCATE(kPower72AnimationNames, 1, guest::CallArgument(0xC7F5B, 0x53968, 1, 1).Of(2));
-GUEST_LOCATE(kPower72AnimationNames, 2, guest::CallArgument(0xC7F5B, 0x53968, 2, 1).Of(2));
+GUEST_LOCATE(kPower72AnimationNames, 1, guest::CallArgument(0xC7F5B, 0x53968, 1, 1).InTheOrderTheyRun().Of(2));
+GUEST_LOCATE(kPower72AnimationNames, 2, guest::CallArgument(0xC7F5B, 0x53968, 2, 1).InTheOrderTheyRun().Of(2));
 // Found in the image: the start item the instance's constructor finds (FindPackItem).
 GUEST_LOCATE(kPower72AnimationNames, 0, InInstanceConstructor(kPower72Descriptor, 2, guest::CallArgument(0, 0x53968, 1, 1).Of(1)));
 GUEST_STAND_IN_VALUE(float, kPower72StartBlend, 29, 0xE2100, 0.125f);
@@ -70,7 +70,7 @@ GUEST_STAND_IN_VALUE(float, kPower72StartBlend, 29, 0xE2100, 0.125f);
 GUEST_LOCATE(kPower72StartBlend, 0, InInstanceConstructor(kPower72Descriptor, 2, guest::CallArgumentWord(0, 0x1455F, 1, 2).Of(1).Within(0.0, 10.0)));
 GUEST_STAND_IN_VALUE(float, kPower72RunBlend, 29, 0xE2104, 0.25f);
 // Found in the image: the word Power72Instance::Update hands AnimationPlayer::PushBlended.
-GUEST_LOCATE(kPower72RunBlend, 0, guest::CallArgumentWord(0xC7F5B, 0x1455F, 1, 2).Of(2).Within(0.0, 10.0));
+GUEST_LOCATE(kPower72RunBlend, 0, guest::CallArgumentWord(0xC7F5B, 0x1455F, 1, 2).InTheOrderTheyRun().Of(2).Within(0.0, 10.0));
 GUEST_STAND_IN_VALUE(float, kPower72SpeedFactor, 29, 0xE2108, 6.0f);
 GUEST_STAND_IN_VALUE(float, kPower72MoveScale, 29, 0xE210C, 0.5f);
 GUEST_STAND_IN_VALUE(float, kPower72StrikeRadius, 29, 0xE2110, 9.0f);
@@ -86,12 +86,15 @@ GUEST_STAND_IN_VALUE(float, kPower72ImpactForward, 29, 0xE212C, 2.0f);
 GUEST_STAND_IN_VALUE(float, kPower72ImpactUp, 29, 0xE2130, 4.0f);
 GUEST_STAND_IN_VALUE(float, kPower72ImpactSize, 29, 0xE2134, 1.5f);
 GUEST_STAND_IN_VALUE(float, kPower72SprayCountFactor, 29, 0xE2138, 4.0f);
-// Found in the image: the count factor of the hit spray, the first constant the spray multiplies by
-// (the least count the product is held to, which the code may load first, is compared).
-GUEST_LOCATE(kPower72SprayCountFactor, 0, guest::FloatRead(0xC7446, 1).For(guest::kMultiplied).Within(0.0, 1.0e4));
+// Found in the image: the count factor of the hit spray, the float it multiplies into one product (the
+// size cubed; the least count the product is held to is compared).
+GUEST_LOCATE(kPower72SprayCountFactor, 0,
+             guest::FloatRead(0xC7446, 1).For(guest::kMultiplied).InProducts(1).OfDistinct(1).Within(0.0, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower72SprayMinimum, 29, 0xE213C, 6.0f);
-// Found in the image: the least count of the hit spray, the first constant it compares.
-GUEST_LOCATE(kPower72SprayMinimum, 0, guest::FloatRead(0xC7446, 1).For(guest::kCompared).Within(0.0, 1.0e4));
+GUEST_UNREACHED(kPower72SprayMinimum, 0, "Power72Instance::Spray (000C7446)",
+                "the spray compares its least count with the count it works out and the unit ball's bound with each "
+                "random point's length, both floats of the title's data compared with results; which is which is told "
+                "only by where each compare lies, which is its compiler's");
 GUEST_STAND_IN_VALUE(float, kPower72RumbleStrength, 29, 0xE2140, 0.75f);
 GUEST_STAND_IN_VALUE(float, kPower72StreakStep, 29, 0xE2144, 0.5f);
 GUEST_STAND_IN_VALUE(float, kPower72StreakLength, 29, 0xE2148, 4.0f);

@@ -82,7 +82,7 @@ GUEST_STAND_IN_VALUE(float, kPower73FrameTime, 29, 0xDC164, 1.0f);
 GUEST_STAND_IN_VALUE(float, kPower73RateCap, 29, 0xDC168, 2.0f);
 GUEST_STAND_IN_VALUE(float, kPower73TrailWidth, 29, 0xDC16C, 0.1f);
 // Found in the image: the width the instance's constructor hands its first trail (AttachTrailComponentMode3).
-GUEST_LOCATE(kPower73TrailWidth, 0, InInstanceConstructor(kPower73Vtable, 2, guest::CallArgumentWord(0, 0x33914, 1, 5).Within(0.0, 10000.0)));
+GUEST_LOCATE(kPower73TrailWidth, 0, InInstanceConstructor(kPower73Vtable, 2, guest::CallArgumentWord(0, 0x33914, 1, 5).InTheOrderTheyRun().Within(0.0, 10000.0)));
 GUEST_STAND_IN_VALUE(float, kPower73SearchRadius, 29, 0xDC170, 4.0f);
 GUEST_STAND_IN_VALUE(float, kPower73SearchSector, 29, 0xDC174, 45.0f);
 GUEST_STAND_IN_VALUE(float, kPower73Push, 29, 0xDC178, 10.0f);

@@ -58,12 +58,17 @@ GUEST_LOCATE(kPower75Blend, 0, InInstanceConstructor(kPower75Descriptor, 2, gues
 GUEST_STAND_IN_VALUE(float, kPower75CloseBlend, 29, 0xE0104, 0.25f);
 GUEST_STAND_IN_VALUE(float, kPower75ChannelRate, 29, 0xE0108, 0.375f);
 GUEST_STAND_IN_VALUE(float, kPower75ReachFactor, 29, 0xE010C, 2.0f);
-// Found in the image: the spray's reach factor, the first constant the spray multiplies by (the cap
-// the product is held to, which the code may load first, is compared).
-GUEST_LOCATE(kPower75ReachFactor, 0, guest::FloatRead(0xC6EE1, 1).For(guest::kMultiplied).Within(0.0, 1.0e4));
+// Found in the image: the spray's reach factor, the float it multiplies into one product (the stat; the
+// spray speed scales the three components of each direction, the cap the product is held to is
+// compared).
+GUEST_LOCATE(kPower75ReachFactor, 0,
+             guest::FloatRead(0xC6EE1, 1).For(guest::kMultiplied).InProducts(1).OfDistinct(1).Within(0.0, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower75ReachCap, 29, 0xE0110, 60.0f);
-// Found in the image: the cap the spray holds the reach to, the first constant it compares.
-GUEST_LOCATE(kPower75ReachCap, 0, guest::FloatRead(0xC6EE1, 1).For(guest::kCompared).Within(0.0, 1.0e6));
+GUEST_UNREACHED(kPower75ReachCap, 0, "Power75Instance::Spray (000C6EE1)",
+                "the spray compares two constants with what it works out, the cap the reach is held below and the "
+                "least speed the speed is held above; which is which is told only by the sense of each compare, "
+                "which a compiler writes as it likes (a branch either way round, a conditional move), and by "
+                "where each is read, which is its compiler's too");
 GUEST_STAND_IN_VALUE(float, kPower75ReachOffset, 29, 0xE0114, 5.0f);
 GUEST_STAND_IN_VALUE(float, kPower75MinimumSpeed, 29, 0xE0118, 10.0f);
 GUEST_STAND_IN_VALUE(float, kPower75SpraySpeed, 29, 0xE011C, 3.0f);

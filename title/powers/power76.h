@@ -124,8 +124,9 @@ GUEST_STAND_IN_VALUE(float, kPower76SeekRadiusFactor, 29, 0xE8268, 2.0f);
 GUEST_STAND_IN_VALUE(float, kPower76SeekRangeA, 29, 0xE826C, 192.0f);
 GUEST_STAND_IN_VALUE(float, kPower76SeekRangeB, 29, 0xE8270, 0.5f);
 GUEST_STAND_IN_VALUE(float, kPower76LeastHold, 29, 0xE8274, 1.0f);
-// Found in the image: the least hold DamageHeldTarget takes against the stat, its first constant.
-GUEST_LOCATE(kPower76LeastHold, 0, guest::FloatRead(kPower76DamageTargetAt, 1).Within(0.0, 1.0e4));
+// Found in the image: the least hold DamageHeldTarget takes against the stat, the one float it compares
+// (the hold's ticks and the damage's factor are multiplied, the 1.0 added).
+GUEST_LOCATE(kPower76LeastHold, 0, guest::FloatRead(kPower76DamageTargetAt, 1).For(guest::kCompared).OfDistinct(1).Within(0.0, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower76HoldTicks, 29, 0xE8278, 60.0f);
 
 // Stand-ins of the visuals.
@@ -133,16 +134,19 @@ GUEST_UNLOCATED_DATA(kPower76GlowTextureWord, 29, 0xEA000, 4);
 GUEST_UNLOCATED_DATA(kPower76FlashTextureWord, 29, 0xEA004, 4);
 GUEST_STAND_IN_VALUE(float, kPower76OpeningBSize0, 29, 0xEA100, 6.0f);
 // Found in the image: the word Power76Instance::Power76Instance hands DrawableDef::Reinit for template B.
-GUEST_LOCATE(kPower76OpeningBSize0, 0, guest::CallArgumentWord(0xCB39B, 0x60126, 2, 9).Of(3).Within(0.0, 1.0e4));
+GUEST_LOCATE(kPower76OpeningBSize0, 0, guest::CallArgumentWord(0xCB39B, 0x60126, 2, 9).InTheOrderTheyRun().Of(3).Within(0.0, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower76OpeningBSize1, 29, 0xEA104, 3.0f);
 // Found in the image: the word Power76Instance::Power76Instance hands DrawableDef::Reinit for template B.
-GUEST_LOCATE(kPower76OpeningBSize1, 0, guest::CallArgumentWord(0xCB39B, 0x60126, 2, 10).Of(3).Within(0.0, 1.0e4));
+GUEST_LOCATE(kPower76OpeningBSize1, 0, guest::CallArgumentWord(0xCB39B, 0x60126, 2, 10).InTheOrderTheyRun().Of(3).Within(0.0, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower76QuadSize, 29, 0xEA108, 24.0f);
 // Found in the image: the word Power76Instance::Power76Instance hands GridNode::Refresh.
 GUEST_LOCATE(kPower76QuadSize, 0, guest::CallArgumentWord(0xCB39B, 0x75087, 1, 3).Of(1).Within(0.0, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower76FlashAlpha, 29, 0xEA10C, 200.0f);
-// Found in the image: the opening flash's full alpha, the first constant of the beam's step visuals.
-GUEST_LOCATE(kPower76FlashAlpha, 0, guest::FloatRead(0xCB79A, 1).Within(0.0, 1.0e4));
+// Found in the image: the opening flash's full alpha, the float the beam's step visuals subtract from
+// (m - t x m) and multiply into one product, beside which the random offsets' subtrahend is a factor of
+// none.
+GUEST_LOCATE(kPower76FlashAlpha, 0,
+             guest::FloatRead(0xCB79A, 1).For(guest::kSubtracted).EveryUse().InProducts(1).OfDistinct(1).Within(0.0, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower76FlashLead, 29, 0xEA110, 4.0f);
 GUEST_STAND_IN_VALUE(float, kPower76FlashDepth, 29, 0xEA114, 2.0f);
 // Found in the image: the word the beam's step visuals hand QueueSprite.

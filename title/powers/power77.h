@@ -99,7 +99,7 @@ GUEST_STAND_IN_TEXTS(kPower77Names, 29, 0xE6000, 32, "p77_start_alt", "p77_start
 // Found in the image: what Power77Instance::Update hands PlayOwnerAnimationByName.
 GUEST_LOCATE(kPower77Names, 4, guest::CallArgument(0xCA8BD, 0x9B782, 1, 2).Of(1));
 // Found in the image: the start sound, the last item the instance's constructor finds (FindPackItem).
-GUEST_LOCATE(kPower77Names, 5, InInstanceConstructor(kPower77Descriptor, 3, guest::CallArgument(0, 0x53968, 1, 1).FromLast()));
+GUEST_LOCATE(kPower77Names, 5, InInstanceConstructor(kPower77Descriptor, 3, guest::CallArgument(0, 0x53968, 1, 1).InTheOrderTheyRun().FromLast()));
 GUEST_UNLOCATED_DATA(kPower77StartPosition, 29, 0xE6210, 12);
 GUEST_STAND_IN_VALUE(float, kPower77InitialSpeed, 29, 0xE6300, 8.0f);
 GUEST_STAND_IN_VALUE(float, kPower77RangeA, 29, 0xE6304, 0.0f);
@@ -140,8 +140,10 @@ GUEST_STAND_IN_VALUE(float, kPower77StrikeSpread, 29, 0xE6358, 4096.0f);
 GUEST_STAND_IN_VALUE(float, kPower77ShoveChance, 29, 0xE635C, 0.5f);
 GUEST_STAND_IN_VALUE(float, kPower77ShoveDistance, 29, 0xE6360, 10.0f);
 GUEST_STAND_IN_VALUE(float, kPower77TrailAim, 29, 0xE6364, 2.0f);
-// Found in the image: the aim scale of the dash trail, the trail's first constant.
-GUEST_LOCATE(kPower77TrailAim, 0, guest::FloatRead(0xC9A15, 1).Within(-1.0e4, 1.0e4));
+GUEST_UNREACHED(kPower77TrailAim, 0, "Power77Instance::EmitTrail (000C9A15)",
+                "the trail scales the aim direction by its aim constant, by its drift constant and its steps by three "
+                "more, each into the three components of a vector it goes on with; where each is read is its "
+                "compiler's, and nothing its code does with this one tells it from the others");
 GUEST_STAND_IN_VALUE(float, kPower77TrailStep, 29, 0xE6368, 0.5f);
 GUEST_STAND_IN_VALUE(float, kPower77TrailLead, 29, 0xE636C, 2.0f);
 GUEST_STAND_IN_VALUE(float, kPower77TrailRise, 29, 0xE6370, 0.25f);

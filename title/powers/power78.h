@@ -98,11 +98,12 @@ GUEST_STAND_IN_VALUE(float, kPower78FillSpread, 29, 0xE421C, 20.0f);
 GUEST_STAND_IN_VALUE(float, kPower78EmitSpeed, 29, 0xE4220, 3.0f);
 GUEST_STAND_IN_VALUE(float, kPower78UpSpread, 29, 0xE4224, 8.0f);
 GUEST_STAND_IN_VALUE(float, kPower78ChanceAB, 29, 0xE4228, 0.75f);
-// Found in the image: the chance Power78Instance::EmitAt tests first.
-GUEST_LOCATE(kPower78ChanceAB, 0, guest::FloatRead(0xC8D38, 1).Of(2).Within(0.0, 1.0));
+// Found in the image: the chances Power78Instance::EmitAt tests, each the one float it compares with
+// the answer of its own draw of PowerInstance::RandomFloat (guest 0x9D3DE): the first draw decides the
+// first or second template's particle, the second the third's.
+GUEST_LOCATE(kPower78ChanceAB, 0, guest::FloatRead(0xC8D38, 1).ComparedWithTheAnswerOf(0x9D3DE, 1).OfDistinct(1).Within(0.0, 1.0));
 GUEST_STAND_IN_VALUE(float, kPower78ChanceC, 29, 0xE422C, 0.25f);
-// Found in the image: the chance Power78Instance::EmitAt tests second.
-GUEST_LOCATE(kPower78ChanceC, 0, guest::FloatRead(0xC8D38, 2).Of(2).Within(0.0, 1.0));
+GUEST_LOCATE(kPower78ChanceC, 0, guest::FloatRead(0xC8D38, 1).ComparedWithTheAnswerOf(0x9D3DE, 2).OfDistinct(1).Within(0.0, 1.0));
 GUEST_STAND_IN_VALUE(float, kPower78HitHeight, 29, 0xE4230, 0.5f);
 GUEST_STAND_IN_VALUE(float, kPower78HitCentre, 29, 0xE4234, 0.25f);
 

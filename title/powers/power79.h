@@ -119,8 +119,9 @@ GUEST_STAND_IN_VALUE(float, kPower79BurstSpeed, 29, 0xEC06C, 1.5f);
 
 // Stand-ins for the image's constants of the blast.
 GUEST_STAND_IN_VALUE(float, kPower79BoxFactor, 29, 0xEC000, 1.5f);
-// Found in the image: the factor of the blast's box, the blast's first constant.
-GUEST_LOCATE(kPower79BoxFactor, 0, guest::FloatRead(kPower79BlastAt, 1).Within(0.0, 1.0e4));
+// Found in the image: the factor of the blast's box, the one float the blast multiplies on every way
+// through it (the middle's factor is multiplied only for each object the query finds).
+GUEST_LOCATE(kPower79BoxFactor, 0, guest::FloatRead(kPower79BlastAt, 1).For(guest::kMultiplied).OnEveryPath().OfDistinct(1).Within(0.0, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower79MiddleFactor, 29, 0xEC004, 0.5f);
 
 }  // namespace powers

@@ -267,8 +267,18 @@ GUEST_LOCATE(kUnitScaleY1, 0, guest::FloatRead(0x68B97, 1).WhenTheVariableIs(1).
 // constants).
 inline constexpr auto kScreenRoundingOffset = math::kHalf;
 GUEST_STAND_IN_VALUE(float, kScreenRoundingSign, 12, 0x68014, 0.0f);
-// Found in the image: the one float ScreenXFromUnit compares its product with.
-GUEST_LOCATE(kScreenRoundingSign, 0, guest::FloatRead(0x68AD9, 1).For(guest::kCompared).Within(-1.0, 1.0));
+// Found in the image: the one float ScreenXFromUnit compares its product with: of the floats it
+// compares (a conditional move counts) that lie in -1..1, not the half it rounds by (declared at its
+// address) nor the unit scales it chooses between by the mode (the limits of the truncation's range
+// lie far outside).
+GUEST_LOCATE(kScreenRoundingSign, 0,
+             guest::FloatRead(0x68AD9, 1)
+                 .For(guest::kCompared)
+                 .OtherThanKnown()
+                 .OtherThan(guest::AddressOf(kUnitScaleX0))
+                 .OtherThan(guest::AddressOf(kUnitScaleX1))
+                 .Among(-1.0, 1.0)
+                 .OfDistinct(1));
 
 }  // namespace script
 

@@ -56,11 +56,11 @@ GUEST_STAND_IN_VALUE(float, kMarkerOne, 12, 0x8800C, 1.0f);
 GUEST_STAND_IN_TEXTS(kMarkerKeys, 12, 0x88010, 16, "value", "range", "blocking", "hidden", "passable");
 // Found in the image: what MaskedMarkerObject::MaskedMarkerObject hands GameObject::GetPropertyInt,
 // one key for each call in order.
-GUEST_LOCATE(kMarkerKeys, 0, guest::CallArgument(0x11091, 0x59FA5, 1, 0).Of(5));
-GUEST_LOCATE(kMarkerKeys, 1, guest::CallArgument(0x11091, 0x59FA5, 2, 0).Of(5));
-GUEST_LOCATE(kMarkerKeys, 2, guest::CallArgument(0x11091, 0x59FA5, 3, 0).Of(5));
-GUEST_LOCATE(kMarkerKeys, 3, guest::CallArgument(0x11091, 0x59FA5, 4, 0).Of(5));
-GUEST_LOCATE(kMarkerKeys, 4, guest::CallArgument(0x11091, 0x59FA5, 5, 0).Of(5));
+GUEST_LOCATE(kMarkerKeys, 0, guest::CallArgument(0x11091, 0x59FA5, 1, 0).InTheOrderTheyRun().Of(5));
+GUEST_LOCATE(kMarkerKeys, 1, guest::CallArgument(0x11091, 0x59FA5, 2, 0).InTheOrderTheyRun().Of(5));
+GUEST_LOCATE(kMarkerKeys, 2, guest::CallArgument(0x11091, 0x59FA5, 3, 0).InTheOrderTheyRun().Of(5));
+GUEST_LOCATE(kMarkerKeys, 3, guest::CallArgument(0x11091, 0x59FA5, 4, 0).InTheOrderTheyRun().Of(5));
+GUEST_LOCATE(kMarkerKeys, 4, guest::CallArgument(0x11091, 0x59FA5, 5, 0).InTheOrderTheyRun().Of(5));
 inline constexpr uint32_t MarkerKey(uint32_t i) { return kMarkerKeys + 16 * i; }
 
 struct ScriptRefDerived {

@@ -17,11 +17,15 @@ GUEST_GLOBAL(int32_t, MusicCountdownParam, 0x1DF4E4);
 
 // Name fragments of the image; the values stand in for the image's data.
 GUEST_STAND_IN_TEXT(kMusicCueFragment, 12, 0x88300, "_cue");
-// Found in the image: the first of the two addresses UpdateMusicCountdown pushes (for strstr).
-GUEST_LOCATE(kMusicCueFragment, 0, guest::PushedAddress(0x6E952, 1).Of(2));
+GUEST_UNREACHED(kMusicCueFragment, 0, "UpdateMusicCountdown (0006E952)",
+                "the routine hands its two fragments alike to strstr, whose entry is not known, each in a loop over "
+                "the music bank behind a test of its own word against 0 (the countdown, the main channel's status); "
+                "which is which is told only by where each lies, which is its compiler's");
 GUEST_STAND_IN_TEXT(kMusicThemeFragment, 12, 0x88310, "theme");
-// Found in the image: the second address UpdateMusicCountdown pushes.
-GUEST_LOCATE(kMusicThemeFragment, 0, guest::PushedAddress(0x6E952, 2).Of(2));
+GUEST_UNREACHED(kMusicThemeFragment, 0, "UpdateMusicCountdown (0006E952)",
+                "the routine hands its two fragments alike to strstr, whose entry is not known, each in a loop over "
+                "the music bank behind a test of its own word against 0 (the countdown, the main channel's status); "
+                "which is which is told only by where each lies, which is its compiler's");
 
 inline constexpr uint32_t kMusicBankEntrySize = 80;
 inline constexpr uint32_t kMusicChannel2HeldBit = 0x20;

@@ -40,10 +40,10 @@ GUEST_STAND_IN_TEXTS(kDefaultTextTables, 12, 0x70620, 16, "Text", "Menus", "Hud"
 // Found in the image: the names KeyedLookup::LookUpText hands Lookup for the tables it tries in
 // their order, the calls of Lookup handed a text of the image (the language's and the key's are
 // the caller's), or the entries of a table its one such call reads in a loop.
-GUEST_LOCATE(kDefaultTextTables, 0, guest::CallArgument(0x7062E, 0x6FC67, 1, 0).DataArgumentOnly().Of(4).OrWalkedTable());
-GUEST_LOCATE(kDefaultTextTables, 1, guest::CallArgument(0x7062E, 0x6FC67, 2, 0).DataArgumentOnly().Of(4).OrWalkedTable());
-GUEST_LOCATE(kDefaultTextTables, 2, guest::CallArgument(0x7062E, 0x6FC67, 3, 0).DataArgumentOnly().Of(4).OrWalkedTable());
-GUEST_LOCATE(kDefaultTextTables, 3, guest::CallArgument(0x7062E, 0x6FC67, 4, 0).DataArgumentOnly().Of(4).OrWalkedTable());
+GUEST_LOCATE(kDefaultTextTables, 0, guest::CallArgument(0x7062E, 0x6FC67, 1, 0).InTheOrderTheyRun().DataArgumentOnly().Of(4).OrWalkedTable());
+GUEST_LOCATE(kDefaultTextTables, 1, guest::CallArgument(0x7062E, 0x6FC67, 2, 0).InTheOrderTheyRun().DataArgumentOnly().Of(4).OrWalkedTable());
+GUEST_LOCATE(kDefaultTextTables, 2, guest::CallArgument(0x7062E, 0x6FC67, 3, 0).InTheOrderTheyRun().DataArgumentOnly().Of(4).OrWalkedTable());
+GUEST_LOCATE(kDefaultTextTables, 3, guest::CallArgument(0x7062E, 0x6FC67, 4, 0).InTheOrderTheyRun().DataArgumentOnly().Of(4).OrWalkedTable());
 GUEST_NEEDED(kDefaultTextTables, guest::kEveryElement, "a text looked up without its table is not found and shows as the "
                                                        "not-found text");
 // Not-found prefixes of the languages 9, 10, 7, 12 and 16.

@@ -324,6 +324,20 @@ TEST_F(FloatingBodyTest, IntegrationDampsTheSpinAndTurnsItBackPastATiltLimit) {
     EXPECT_NEAR(B(self).rotation.y, k.spin.y / 2 / n, 1e-6);
     EXPECT_NEAR(B(self).rotation.w, 1 / n, 1e-6);
   }
+  // The first measure (the first row's angle to the vertical) goes with the spin about y, the
+  // second (the vertical in the body's frame) with the spin about x: a first row 60 degrees off
+  // the vertical (0.5236) is past the low limit while the second measure (1.5708) is not.
+  const uint32_t self = Build("Plank");
+  PlantF32(0x1B49F0, 1.0f);
+  PlantF32(0x1B49F4, 10.0f);
+  const float rows[3][3] = {{0.5f, 0.0f, 0.8660254f}, {0.0f, 1.0f, 0.0f}, {-0.8660254f, 0.0f, 0.5f}};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) B(self).orientation[i][j] = rows[i][j];
+  B(self).angularVelocity = {1.0f, 1.0f, 1.0f};
+  B(self).torque = {2.0f, -4.0f, 6.0f};
+  Call<Thiscall, void(uint32_t)>(0xDD633, self);
+  EXPECT_EQ(B(self).angularVelocity.x, 2.0f);  // kept
+  EXPECT_EQ(B(self).angularVelocity.y, 4.5f);  // falling at the low limit: turned back
 }
 
 TEST_F(FloatingBodyTest, PastALimitTheTiltIsCorrectedAtThatLimitsRate) {
