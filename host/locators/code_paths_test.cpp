@@ -155,25 +155,31 @@ TEST(InTheOrderTheyRun, EachReachesTheNextAndNoneReachesOneBeforeIt) {
   }
 }
 
+// A walk of random code (branches, jumps, loops, calls and returns, mostly forward, sometimes back)
+// of 3 to 16 instructions, and 2 to 1 + `mostPoints` random points of it.
+x86::Walk RandomWalk(std::mt19937& random, uint32_t mostPoints, std::vector<size_t>& points) {
+  const size_t n = 3 + random() % 14;
+  std::vector<Step> code(n);
+  for (size_t k = 0; k + 1 < n; ++k) {
+    const uint32_t kind = random() % 10;
+    code[k].flow = kind < 4 ? x86::Flow::kNext : kind < 6 ? x86::Flow::kCall : kind < 8 ? x86::Flow::kConditional
+                                                 : kind < 9 ? x86::Flow::kJump : x86::Flow::kReturn;
+    code[k].to = random() % 4 ? k + 1 + random() % (n - k - 1) : random() % (k + 1);
+  }
+  code[n - 1].flow = x86::Flow::kReturn;
+  points.resize(2 + random() % mostPoints);
+  for (size_t& p : points) p = random() % n;
+  return WalkOf(code);
+}
+
 // Over random code (branches, jumps, loops, calls and returns) and random points, the order found in
 // one pass over the runs is the one asking each pair gives.
 TEST(InTheOrderTheyRun, IsTheOrderEachPairGives) {
   std::mt19937 random(0x5EED0C0D);
   size_t ordered = 0, unordered = 0;
   for (int round = 0; round < 4000; ++round) {
-    const size_t n = 3 + random() % 14;
-    std::vector<Step> code(n);
-    for (size_t k = 0; k + 1 < n; ++k) {
-      const uint32_t kind = random() % 10;
-      code[k].flow = kind < 4 ? x86::Flow::kNext : kind < 6 ? x86::Flow::kCall : kind < 8 ? x86::Flow::kConditional
-                                                   : kind < 9 ? x86::Flow::kJump : x86::Flow::kReturn;
-      // Mostly forward, sometimes back (a loop).
-      code[k].to = random() % 4 ? k + 1 + random() % (n - k - 1) : random() % (k + 1);
-    }
-    code[n - 1].flow = x86::Flow::kReturn;
-    std::vector<size_t> points(2 + random() % 4);
-    for (size_t& p : points) p = random() % n;
-    const x86::Walk walk = WalkOf(code);
+    std::vector<size_t> points;
+    const x86::Walk walk = RandomWalk(random, 4, points);
     const std::optional<std::vector<size_t>> expected = ByPairs(walk, points);
     ASSERT_EQ(guest::locators::InTheOrderTheyRun(walk, x86::StraightRuns(walk), points), expected) << "round " << round;
     (expected ? ordered : unordered) += 1;
@@ -276,18 +282,8 @@ TEST(NthEveryWayPassesInOrder, IsThePlaceEachPairGives) {
   std::mt19937 random(0x0DD5EED5);
   size_t placed = 0, unplaced = 0;
   for (int round = 0; round < 3000; ++round) {
-    const size_t n = 3 + random() % 14;
-    std::vector<Step> code(n);
-    for (size_t k = 0; k + 1 < n; ++k) {
-      const uint32_t kind = random() % 10;
-      code[k].flow = kind < 4 ? x86::Flow::kNext : kind < 6 ? x86::Flow::kCall : kind < 8 ? x86::Flow::kConditional
-                                                   : kind < 9 ? x86::Flow::kJump : x86::Flow::kReturn;
-      code[k].to = random() % 4 ? k + 1 + random() % (n - k - 1) : random() % (k + 1);
-    }
-    code[n - 1].flow = x86::Flow::kReturn;
-    std::vector<size_t> points(2 + random() % 5);
-    for (size_t& p : points) p = random() % n;
-    const x86::Walk walk = WalkOf(code);
+    std::vector<size_t> points;
+    const x86::Walk walk = RandomWalk(random, 5, points);
     const std::vector<uint32_t> runs = x86::StraightRuns(walk);
     const guest::locators::WayOrder order(walk, runs);
     for (uint32_t nth = 1; nth <= points.size(); ++nth)
