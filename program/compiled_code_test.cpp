@@ -397,7 +397,7 @@ constexpr FailingSafely kMostFailingSafely[] = {
     {{GuestCompiler::kGcc, '2'}, 0},
     {{GuestCompiler::kGcc, 's'}, 0},
     {{GuestCompiler::kClang, '2', disc::GuestProcessor::kPentium3}, 0},
-    {{GuestCompiler::kGcc, '2', disc::GuestProcessor::kPentium3}, 1},
+    {{GuestCompiler::kGcc, '2', disc::GuestProcessor::kPentium3}, 0},
     {{GuestCompiler::kClang, 's', disc::GuestProcessor::kPentium3}, 0},
     {{GuestCompiler::kClang, '2', disc::GuestProcessor::kI686, true}, 0},
     {{GuestCompiler::kGcc, '2', disc::GuestProcessor::kI686, true}, 0},

@@ -363,8 +363,8 @@ std::vector<std::optional<uint32_t>> AnswerComparedWith(const RoutineCode& c, si
     if (visited[j]) continue;
     visited[j] = true;
     const x86::Instruction& in = code[j];
-    if (in.flow == x86::Flow::kCall) {  // the callee takes the x87 stack empty and keeps no SSE register
-      onward(j, Place{-1, 0, p.saved});
+    if (in.flow == x86::Flow::kCall) {  // the callee takes the x87 stack empty, and keeps what SSE registers it keeps
+      onward(j, Place{-1, uint8_t(p.xmm & (c.callee ? c.callee(in).xmmKept : 0)), p.saved});
       continue;
     }
     // The stack word the step's memory operand names, when the answer is, or may be, stored.

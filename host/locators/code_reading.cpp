@@ -2,6 +2,8 @@
 
 #include <Zydis/Mnemonic.h>
 
+#include <algorithm>
+#include <set>
 #include <utility>
 
 #include "host/locators/reasons.h"
@@ -12,6 +14,73 @@ void Reading::Searched(SearchedRead read, uint32_t routine, size_t instructions)
   if (!searchedReads.emplace(read, routine).second) return;
   searched += instructions;
   if (searched > kMostInstructionsSearched) throw SearchTooLong{};
+}
+
+Reading::CalleeCode& Reading::CodeOfCallee(uint32_t target) {
+  auto known = calleeCode.find(target);
+  if (known == calleeCode.end()) {
+    const x86::WalkLimits limits = LocatorWalkLimits(image);
+    const x86::Walk walk = x86::WalkRoutine(x86::RoutineCode(target, limits), limits);
+    const std::vector<x86::Instruction>& code = walk.instructions;
+    CalleeCode c;
+    c.instructions = code.size();
+    std::optional<uint32_t> pops;
+    bool alike = walk.complete;
+    for (const x86::Instruction& in : code) {
+      if (in.flow != x86::Flow::kReturn) continue;
+      const uint32_t n = in.opcode == 0xC2 ? in.immediate & 0xFFFF : 0;
+      alike = alike && (!pops || *pops == n);
+      pops = n;
+    }
+    if (alike && pops && *pops > 0 && *pops % 4 == 0) c.removes = {true, *pops, *pops / 4};
+    // The SSE registers its instructions write, and where its code goes that the walk does not read:
+    // the routines it calls or jumps to, or (every register) somewhere not known.
+    auto inTheWalk = [&](uint32_t address) {
+      auto it = std::lower_bound(code.begin(), code.end(), address,
+                                 [](const x86::Instruction& in, uint32_t a) { return in.address < a; });
+      return it != code.end() && it->address == address;
+    };
+    std::set<uint32_t> goesTo;
+    c.xmmWritten = walk.complete ? 0 : x86::kEverySseRegister;
+    for (size_t k = 0; k < code.size() && c.xmmWritten != x86::kEverySseRegister; ++k) {
+      const x86::Instruction& in = code[k];
+      c.xmmWritten |= in.xmmWritten;
+      const bool fallsThrough =
+          in.flow == x86::Flow::kNext || in.flow == x86::Flow::kCall || in.flow == x86::Flow::kConditional;
+      const bool unread =
+          (fallsThrough && !(k + 1 < code.size() && code[k + 1].address == in.address + in.length)) ||  // into another routine
+          (in.flow == x86::Flow::kCall && in.opcode != 0xE8) ||                                         // through a register
+          (in.flow == x86::Flow::kIndirectJump && !walk.cases.count(in.address)) ||
+          in.mnemonic == ZYDIS_MNEMONIC_FXRSTOR || in.mnemonic == ZYDIS_MNEMONIC_XRSTOR ||
+          in.mnemonic == ZYDIS_MNEMONIC_XRSTORS ||  // a saved state put back
+          in.mnemonic == ZYDIS_MNEMONIC_VZEROALL;
+      if (unread) c.xmmWritten = x86::kEverySseRegister;
+      if (in.flow == x86::Flow::kCall && in.opcode == 0xE8) goesTo.insert(in.target);
+      if ((in.flow == x86::Flow::kJump || in.flow == x86::Flow::kConditional) && !inTheWalk(in.target))
+        goesTo.insert(in.target);  // a tail call
+    }
+    goesTo.erase(target);  // its own calls of itself write what it writes
+    c.goesTo.assign(goesTo.begin(), goesTo.end());
+    known = calleeCode.emplace(target, std::move(c)).first;
+  }
+  Searched(kCalleeRead, target, known->second.instructions);
+  return known->second;
+}
+
+uint8_t Reading::SseRegistersWritten(uint32_t target, int deep) {
+  if (deep <= 0 || target < image.codeBegin || target >= image.codeEnd || library.count(target) ||
+      contracts.count(target) || (image.routineAt && image.routineAt(target)))
+    return x86::kEverySseRegister;
+  CalleeCode& c = CodeOfCallee(target);
+  std::optional<uint8_t>& written = c.written[deep - 1];
+  // Found for the reading once; a search that has not read these routines yet counts their code.
+  if (written && sseSearched.count({target, deep})) return *written;
+  sseSearched.emplace(target, deep);
+  uint8_t w = c.xmmWritten;
+  for (size_t k = 0; k < c.goesTo.size() && w != x86::kEverySseRegister; ++k)
+    w |= SseRegistersWritten(c.goesTo[k], deep - 1);
+  written = w;
+  return w;
 }
 
 const x86::RoutineFlow& FlowOf(Reading& r, const x86::Walk& walk) {
@@ -94,13 +163,15 @@ Reading::Helper Reading::HelperAt(uint32_t target) {
     x86::WalkLimits limits = LocatorWalkLimits(image);
     limits.maxInstructions = kMostInstructions;
     const x86::Walk walk = x86::WalkRoutine(target, limits);
-    bool returns = false, calls = false, setsEsp = false, eaxRead = false, eaxWritten = false, writes = false;
+    bool returns = false, calls = false, setsEsp = false, eaxRead = false, eaxWritten = false, writes = false,
+         sseWrites = false;
     auto general = [](const x86::Operand* o, uint8_t r) {
       return o && o->kind == x86::Operand::Kind::kGeneral && o->bits == 32 && (r == x86::kNoRegister || o->reg == r);
     };
     for (const x86::Instruction& in : walk.instructions) {
       writes = writes || (in.generalWritten & ~(1u << x86::kEsp)) || in.x87 ||
                (in.WritesMemory() && in.flow != x86::Flow::kCall);
+      sseWrites = sseWrites || in.xmmWritten || in.sse != x86::SseStep::kNone;
       returns = returns || in.flow == x86::Flow::kReturn;
       calls = calls || in.flow == x86::Flow::kCall;
       const x86::Operand* a = in.Shown(0);
@@ -113,7 +184,7 @@ Reading::Helper Reading::HelperAt(uint32_t target) {
       if (!eaxWritten && in.Reads(x86::kEax)) eaxRead = true;
       eaxWritten = eaxWritten || in.Writes(x86::kEax);
     }
-    if (walk.complete && returns && !calls && !walk.instructions.empty()) {
+    if (walk.complete && returns && !calls && !sseWrites && !walk.instructions.empty()) {
       const x86::Instruction& first = walk.instructions.front();
       const x86::Operand* a = first.Shown(0);
       const x86::Operand* m = first.Shown(1);

@@ -33,15 +33,18 @@ struct Reading {
       : image(view), library(image.library), contracts(image.contracts), outsideTheTitle(image.library) {
     // A call of a bound routine that removes its own arguments takes as many as it removes; one of
     // another bound routine leaves them to its caller; one of the compiler's helpers does what the
-    // helper does.
+    // helper does (and writes no SSE register); one of another routine of the image's code keeps
+    // the SSE registers its code never writes.
     callee = [this](const x86::Instruction& call) -> x86::Callee {
       if (call.flow != x86::Flow::kCall || call.opcode != 0xE8) return {};
       auto it = contracts.find(call.target);
       if (it == contracts.end()) {
         const Helper h = HelperAt(call.target);
-        if (h == Helper::kCookieCheck) return {true, 0, 0, true, false};
-        if (h == Helper::kStackProbe) return {true, 0, 0, false, true};
-        return RemovesItsArguments(call.target);
+        if (h == Helper::kCookieCheck) return {true, 0, 0, true, false, x86::kEverySseRegister};
+        if (h == Helper::kStackProbe) return {true, 0, 0, false, true, x86::kEverySseRegister};
+        x86::Callee c = RemovesItsArguments(call.target);
+        c.xmmKept = uint8_t(~SseRegistersWritten(call.target));
+        return c;
       }
       if (!it->second.calleePops) return {true, 0, 0};
       return {true, it->second.stackBytes, it->second.stackBytes / 4};
@@ -77,38 +80,45 @@ struct Reading {
   // leaves them to its caller, or whose code cannot be read, is not known.
   x86::Callee RemovesItsArguments(uint32_t target) {
     if (target < image.codeBegin || target >= image.codeEnd) return {};
-    auto known = removing.find(target);
-    if (known == removing.end()) {
-      const x86::Walk walk =
-          x86::WalkRoutine(x86::RoutineCode(target, LocatorWalkLimits(image)), LocatorWalkLimits(image));
-      std::optional<uint32_t> pops;
-      bool alike = walk.complete;
-      for (const x86::Instruction& in : walk.instructions) {
-        if (in.flow != x86::Flow::kReturn) continue;
-        const uint32_t n = in.opcode == 0xC2 ? in.immediate & 0xFFFF : 0;
-        alike = alike && (!pops || *pops == n);
-        pops = n;
-      }
-      x86::Callee c;
-      if (alike && pops && *pops > 0 && *pops % 4 == 0) c = {true, *pops, *pops / 4};
-      known = removing.emplace(target, Removing{c, walk.instructions.size()}).first;
-    }
-    Searched(kCalleeRead, target, known->second.instructions);
-    return known->second.callee;
+    return CodeOfCallee(target).removes;
   }
-  struct Removing {
-    x86::Callee callee;
-    size_t instructions = 0;  // of the routine's walk
-  };
-  std::map<uint32_t, Removing> removing;
   // -- end of a routine that removes its own arguments --
+
+  // -- The SSE registers a routine of the image's code writes --
+  // Those its own instructions write and those the routines it calls or jumps to write, read up to
+  // kMostRoutinesDeep routines deep from it (a routine at the last that calls another is not read
+  // whole). Every register where its code is not read whole: a routine the program binds (its
+  // contract says nothing of them) or a library's entry, a call or a jump through a register or a
+  // word of memory (a jump table's cases aside), a walk cut, incomplete or running into another
+  // routine's code, or a routine past the bound. A call of one keeps the others (x86::Callee).
+  static constexpr int kMostRoutinesDeep = 4;
+  uint8_t SseRegistersWritten(uint32_t target, int deep = kMostRoutinesDeep);
+  // The routines deep already read for this search (the routine, how deep): their code counted.
+  std::set<std::pair<uint32_t, int>> sseSearched;
+  // -- end of the SSE registers a routine writes --
+
+  // -- A routine of the image's code read for what a call of it does --
+  // Read once for the reading: what its returns remove, the SSE registers its own instructions write
+  // (every one where that is not known of its code alone), the routines it calls or jumps to, and
+  // what SseRegistersWritten found, by how deep it read.
+  struct CalleeCode {
+    x86::Callee removes;
+    size_t instructions = 0;  // of the routine's walk
+    uint8_t xmmWritten = 0;
+    std::vector<uint32_t> goesTo;
+    std::optional<uint8_t> written[kMostRoutinesDeep];
+  };
+  std::map<uint32_t, CalleeCode> calleeCode;
+  // The routine's reading, made the first time it is asked for; its walk is counted in the search.
+  CalleeCode& CodeOfCallee(uint32_t target);
+  // -- end of a routine read for what a call of it does --
 
   // -- The compiler's helpers: told by their own short bodies, whose entries no disc gives --
   // A stack cookie's check compares ecx with a word of the image's writable data (the cookie) and
   // returns, writing nothing (a routine that answers the compare is none); the stack probe lowers
   // the stack pointer by the number in eax (it reads eax before it writes it, and sets esp from
-  // another register than the frame's). Each is a few instructions and calls nothing. A call of
-  // either is no call of the title's routines.
+  // another register than the frame's). Each is a few instructions, calls nothing and uses no SSE
+  // register (a call of either keeps them all). A call of either is no call of the title's routines.
   enum class Helper : uint8_t { kNone, kCookieCheck, kStackProbe };
   Helper HelperAt(uint32_t target);
   std::map<uint32_t, Helper> helpers;
@@ -135,6 +145,7 @@ struct Reading {
     searched = 0;
     searchedReads.clear();
     calleesAsked.clear();
+    sseSearched.clear();
   }
 };
 

@@ -239,7 +239,8 @@ void FollowEveryUse(const RoutineCode& c, size_t i, EveryUseDetail& out, bool as
       }
       for (Followed& f : s.st) f = {};  // the callee takes the x87 stack empty
       for (int r : {x86::kEax, x86::kEcx, x86::kEdx}) s.gp[r] = {}, s.frameAt[r].reset();  // and eax, ecx and edx are its own
-      for (Followed& f : s.xmm) f = {};  // and keeps no SSE register
+      for (int k = 0; k < 8; ++k)  // and it keeps the SSE registers its code never writes
+        if (!callee.KeepsXmm(k)) s.xmm[k] = {};
       s.machine.Step(code, j, c.callee);
       settle(s);
     } else if (in.sse != x86::SseStep::kNone) {

@@ -304,7 +304,8 @@ bool IsGeneral(const Operand* o, int bits = 0) {
 void AfterCall(KnownMachine& m, const Callee& callee) {
   for (int r : {kEax, kEcx, kEdx}) m.registers[r].reset();
   for (KnownFloat& f : m.st) f = {};
-  for (KnownFloat& f : m.xmm) f = {};
+  for (int k = 0; k < 8; ++k)
+    if (!callee.KeepsXmm(k)) m.xmm[k] = {};
   NoFlags(m);
   DropTaken(m);
   if (m.followed && callee.known && callee.pops) m.esp += int32_t(callee.pops);

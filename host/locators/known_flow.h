@@ -11,7 +11,8 @@
 // compiler loads one side's float and loads the other's over it on the other way) is not taken: such
 // a load, taken nowhere the evaluation reaches, is left aside (`unchosen`).
 //
-// A call keeps ebx, esi, edi and ebp, removes the arguments its callee removes, and leaves the
+// A call keeps ebx, esi, edi and ebp and the SSE registers its callee's code never writes
+// (x86::Callee), removes the arguments its callee removes, and leaves the
 // routine's own argument words and the seeded variables as they were (a callee is not taken to
 // change the selector its caller was handed); a store through a pointer, or a call, may write the
 // stack words from the lowest one whose address the code took, but not the argument words unless

@@ -69,9 +69,9 @@ const char* ReferenceName(Reference kind);
 
 // What the code does with a value it has just read: the first step that takes it, on the x87
 // stack (through its loads, copies and exchanges), in the SSE registers (through their copies and
-// conversions to double and back; a call keeps none of them), in the stack words either unit saves
-// it in, or from the register a word was moved into (which a call of the title keeps when it is
-// ebx, esi, edi or ebp).
+// conversions to double and back; a call keeps those its callee's code never writes), in the stack
+// words either unit saves it in, or from the register a word was moved into (which a call of the
+// title keeps when it is ebx, esi, edi or ebp).
 // A locator's For(uses) counts only the references whose value is taken so, to tell a value from
 // a neighbour that the routine reads in the same way but uses otherwise (an offset added beside
 // a factor multiplied), however a compiler orders the two.

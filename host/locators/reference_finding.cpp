@@ -54,13 +54,14 @@ bool ValueAmong(const ImageView& image, const Locator& l, uint32_t address) {
 // turn floats round with (xorps), as the x87 unit does with fchs. A compiler reads those from the
 // image only in SSE code: such a read (or a copy of the one as a word) is not counted, so that a
 // locator counts the same reads whichever unit a compiler chose (`1.0f / x`, `t = 1.0f`, `-x`).
-bool ReadOnlyForSse(const ImageView& image, const x86::Walk& walk, size_t i, uint32_t address, Reference kind) {
+bool ReadOnlyForSse(const Reading& r, const x86::Walk& walk, size_t i, uint32_t address, Reference kind) {
+  const ImageView& image = r.image;
   const x86::Instruction& in = walk.instructions[i];
   if (in.sse == x86::SseStep::kNone) return false;
   if (kind == Reference::kFloatRead || kind == Reference::kWordRead) {
     float f = 0;
     if (!InReadOnlyData(image, address + 3) || !image.read(&f, address, 4)) return false;
-    return f == 1.0f || (kind == Reference::kFloatRead && SignMaskOnly(walk.instructions, i, &image));
+    return f == 1.0f || (kind == Reference::kFloatRead && SignMaskOnly(walk.instructions, i, &image, r.callee));
   }
   if (kind == Reference::kDoubleRead) {
     double d = 0;
@@ -297,7 +298,7 @@ Found FindReferenceIn(Reading& r, const Locator& l) {
       if (!target && l.kind == Reference::kFloatRead && l.throughRegister) target = FloatLoadedThroughARegister(walk.instructions, i);
       if (!target && seeded) target = KnownReference(*seeded, flow, walk, i, l.kind);
       if (!target || !InReadOnlyData(image, *target) || target == neighbour || target == secondNeighbour) continue;
-      if (ReadOnlyForSse(image, walk, i, *target, l.kind)) continue;
+      if (ReadOnlyForSse(r, walk, i, *target, l.kind)) continue;
       if (caseRegion && !(*caseRegion)[i]) {  // InCase: read in the case, or read before and taken there
         if (!use) use = useAt(i);
         if (std::none_of(use->usedAt.begin(), use->usedAt.end(), [&](size_t k) { return bool((*caseRegion)[k]); })) continue;

@@ -257,7 +257,8 @@ void StepSse(FloatRegisters& x, const x86::Instruction& in, const FloatRegister&
   }
 }
 
-bool SignMaskOnly(const std::vector<x86::Instruction>& code, size_t i, const ImageView* image) {
+bool SignMaskOnly(const std::vector<x86::Instruction>& code, size_t i, const ImageView* image,
+                  const x86::CalleeOf& callee) {
   const x86::Instruction& load = code[i];
   const x86::Operand* to = load.Shown(0);
   const x86::Operand* m = load.Memory();
@@ -278,7 +279,10 @@ bool SignMaskOnly(const std::vector<x86::Instruction>& code, size_t i, const Ima
       return false;  // a branch: the mask may be taken otherwise on another way
     if (!k) return false;
     const x86::Instruction& next = code[*k];
-    if (next.flow == x86::Flow::kCall) return turned;  // no SSE register is kept across it
+    if (next.flow == x86::Flow::kCall) {
+      if (!callee || !callee(next).KeepsXmm(r)) return turned;  // written over by the callee
+      continue;
+    }
     const x86::Operand* a = next.Shown(0);
     const x86::Operand* b = next.Shown(1);
     if (next.xmmRead >> r & 1) {
@@ -320,7 +324,7 @@ std::vector<FloatRegisters> OriginsAlong(const RoutineCode& c) {
     const x86::Operand* m = in.Memory();
     const bool inMemory = m && m->IsMemory();
     if (in.flow == x86::Flow::kCall) {
-      x = FloatRegisters{};
+      x.AcrossACall(c.callee ? c.callee(in) : x86::Callee{});
     } else if (in.x87) {
       StepX87(x, in, inMemory ? LoadedFrom(*m, ArgumentWord(*m, machine)) : FloatRegister{});
     } else if (in.sse != x86::SseStep::kNone) {

@@ -88,6 +88,13 @@ struct FloatRegisters {
     auto ours = [](const FloatRegister& r) { return r.ours; };
     return std::any_of(std::begin(st), std::end(st), ours) || std::any_of(std::begin(xmm), std::end(xmm), ours);
   }
+  // Across a call: the callee takes the x87 stack empty (and may leave its answer there), and keeps
+  // only the SSE registers its code never writes.
+  void AcrossACall(const x86::Callee& callee) {
+    for (FloatRegister& r : st) r = {};
+    for (int k = 0; k < 8; ++k)
+      if (!callee.KeepsXmm(k)) xmm[k] = {};
+  }
 };
 
 // A memory operand at a fixed address: an absolute one, a table at one read through an index
@@ -140,13 +147,15 @@ struct SseTaking {
 SseTaking TakingOf(const x86::Instruction& in, const FloatRegister* into, const FloatRegister& source);
 
 // Whether code[i] loads a sign mask into an SSE register (movss xmm, [abs] of -0.0) that the code on
-// the straight way on from it (through plain jumps, up to a step or a call that writes the register
-// over, or a return) takes only to turn floats round with, in an exclusive or (xorps) of another
-// register, at least once.
-bool SignMaskOnly(const std::vector<x86::Instruction>& code, size_t i, const ImageView* image);
+// the straight way on from it (through plain jumps and the calls whose callee keeps the register, up
+// to a step or a call that writes the register over, or a return) takes only to turn floats round
+// with, in an exclusive or (xorps) of another register, at least once.
+bool SignMaskOnly(const std::vector<x86::Instruction>& code, size_t i, const ImageView* image,
+                  const x86::CalleeOf& callee);
 
 // Where the x87 registers and the SSE registers came from before code[i]: the steps of its straight
-// run before it (a call empties the x87 stack and leaves no SSE register; an SSE register holding a
+// run before it (a call empties the x87 stack and leaves only the SSE registers its callee never
+// writes; an SSE register holding a
 // float of a fixed address where the run starts, as the flow knows it, holds it still).
 FloatRegisters OriginsBefore(const RoutineCode& c, size_t i);
 // The same before each instruction of the walk, in one pass over each run.

@@ -104,10 +104,12 @@ void Machine::AfterCall(const Callee& callee) {
   // which a path that meets one without that call shows (Meet).
   const uint32_t pops = callee.known ? callee.pops : 0;
   // eax, ecx and edx are the callee's; ebx, esi, edi and ebp keep what they held. The callee takes
-  // the x87 stack empty and may leave its answer there.
+  // the x87 stack empty and may leave its answer there; an SSE register keeps its float only where
+  // the callee's code never writes it (XMM0 may hold its answer).
   for (int r : {kEax, kEcx, kEdx}) registers[r] = Word{};
   for (auto& r : st) r.reset();
-  for (SseFloat& r : xmm) r = SseFloat{};  // no SSE register is kept across a call (XMM0 may hold its answer)
+  for (int k = 0; k < 8; ++k)
+    if (!callee.KeepsXmm(k)) xmm[k] = SseFloat{};
   for (auto& [at, word] : stack) word.sinceCall = false;
   if (addressTaken) DropReachable(*addressTaken);
   if (followed && pops) {

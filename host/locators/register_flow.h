@@ -5,8 +5,8 @@
 // register), followed from the routine's entry along every path of its walk (x86_decoder.h).
 // Where paths meet, what they agree on stays known; a word stays known until an instruction
 // writes where it is (the decoder says which instructions write which registers and memory), and
-// a call keeps the registers its callee keeps (ebx, esi, edi, ebp: no SSE register, and no x87
-// one) and the stack words above its arguments.
+// a call keeps the registers its callee keeps (ebx, esi, edi, ebp, and the SSE registers its callee's
+// code never writes: no x87 one) and the stack words above its arguments.
 //
 // The locators of the title's data (locator.h) read a call's arguments from it: the words
 // above the stack pointer at the call that the code wrote since the call before, whether pushed
@@ -55,8 +55,12 @@ struct StackWord {
   bool operator==(const StackWord&) const = default;
 };
 
+// The SSE registers as bits (bit i for XMMi): every one.
+inline constexpr uint8_t kEverySseRegister = 0xFF;
+
 // What a call's callee does with the stack, when the program knows the routine: the bytes of
-// arguments it removes, and (0: any number) how many words of arguments it takes.
+// arguments it removes, and (0: any number) how many words of arguments it takes; and the SSE
+// registers whose floats the call keeps.
 struct Callee {
   bool known = false;
   uint32_t pops = 0;
@@ -67,6 +71,11 @@ struct Callee {
   // The compiler's stack probe: it returns with the stack pointer lowered by the number in eax (the
   // frame it touched page by page), keeping what the stack and the x87 registers hold.
   bool lowersTheStackByEax = false;
+  // The SSE registers (bit i for XMMi) the callee's code never writes, nor that of the routines it
+  // calls: none but where its code is read whole (a call through a register, a routine the program
+  // binds, whose contract says nothing of them, or a library's keep none).
+  uint8_t xmmKept = 0;
+  bool KeepsXmm(int k) const { return xmmKept >> k & 1; }
 };
 using CalleeOf = std::function<Callee(const Instruction& call)>;
 

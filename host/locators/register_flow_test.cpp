@@ -128,8 +128,9 @@ TEST(RegisterFlow, ACallsArgumentsAreTheWordsWrittenForItPushedOrStored) {
 // The low float of an SSE register is the word it was loaded from (a float of the image, a stack word
 // the x87 unit stored), through copies into other registers and stores into stack words and back; a
 // step that works it out anew, or a conversion of a whole number, writes over it (and says so), a
-// float of the routine's own arguments says that, and a call keeps no SSE register. Stored into the
-// words a call takes, it is the call's argument.
+// float of the routine's own arguments says that, and a call keeps only the SSE registers its callee
+// keeps (none, unless the callee is known to). Stored into the words a call takes, it is the call's
+// argument.
 TEST(RegisterFlow, AFloatInAnSseRegisterIsFollowedThroughCopiesAndStackWords) {
   using F = x86::SseFloat;
   const std::vector<uint8_t> code = {
@@ -172,6 +173,14 @@ TEST(RegisterFlow, AFloatInAnSseRegisterIsFollowedThroughCopiesAndStackWords) {
   for (int k = 0; k < 8; ++k) EXPECT_EQ(m.xmm[k], x86::SseFloat{}) << k;
   ASSERT_EQ(m.Arguments(false).size(), 4u);
   EXPECT_EQ(m.Arguments(false)[2]->word, From(0x04100F10));
+  // A callee that keeps XMM2, XMM4 and XMM6: those keep what they held, the others are the callee's.
+  x86::Callee keeping;
+  keeping.xmmKept = 0x54;
+  m = Stepped(called, [&](const Instruction&) { return keeping; });
+  EXPECT_EQ(m.xmm[2], (x86::SseFloat{Word{}, F::kResult}));
+  EXPECT_EQ(m.xmm[4], x86::SseFloat{From(0x04100F10)});
+  EXPECT_EQ(m.xmm[6], (x86::SseFloat{Word{}, F::kArgument}));
+  for (int k : {0, 1, 3, 5, 7}) EXPECT_EQ(m.xmm[k], x86::SseFloat{}) << k;
 
   // Where paths meet, the registers they agree on keep their floats, and what each came about as on
   // either path is gathered.

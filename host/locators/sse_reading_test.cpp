@@ -39,7 +39,7 @@ constexpr uint32_t Routine(uint32_t table, uint32_t k) { return kCode + 0x1000 *
 constexpr uint32_t Target(uint32_t table, uint32_t k) { return kReadOnly + 0x200 * table + 8 * k; }
 constexpr uint32_t Decoy(uint32_t table, uint32_t k) { return Target(table, k) + 4; }
 constexpr uint32_t kVariables = kWritable + 0x100, kWhole = kWritable + 0x200;
-constexpr uint32_t kCallee = kCode + 0x30000, kPlain = kCode + 0x30100;
+constexpr uint32_t kCallee = kCode + 0x30000, kPlain = kCode + 0x30100, kWritesXmm1 = kCode + 0x30400;
 // A sign mask (the sign bit of each of four floats, as clang keeps it), the same of one float (as GCC
 // keeps it), sixteen bytes that are no sign mask, a one, a minus nought, a double one.
 constexpr uint32_t kMask = kReadOnly + 0x3000, kMaskOfOne = kReadOnly + 0x3010, kNoMask = kReadOnly + 0x3020,
@@ -301,8 +301,8 @@ TEST_F(SseReadingTest, AFloatTurnedRoundByAnExclusiveOrWithASignMaskIsTold) {
   EXPECT_EQ(kStReadsBesideTheMask(), TargetValue(kTurned, 2));
 }
 
-// ---- Kept across a call in a stack word, saved and loaded back by either unit; not in an SSE
-// register, which no call keeps, nor in a word written over before it is loaded back.
+// ---- Kept across a call in a stack word, saved and loaded back by either unit, or in an SSE register
+// the callee never writes; not in one it writes, nor in a word written over before it is loaded back.
 constexpr uint32_t kKept = 3;
 GUEST_STAND_IN_VALUE(float, kSkBothSse, kBlock, 0x300, 1.0f);
 GUEST_LOCATE(kSkBothSse, 0, guest::FloatRead(Routine(kKept, 0), 1).For(guest::kMultiplied).Of(1));
@@ -314,6 +314,8 @@ GUEST_STAND_IN_VALUE(float, kSkInARegister, kBlock, 0x30C, 1.0f);
 GUEST_LOCATE(kSkInARegister, 0, guest::FloatRead(Routine(kKept, 3), 1).For(guest::kMultiplied).Of(1));
 GUEST_STAND_IN_VALUE(float, kSkWrittenOver, kBlock, 0x310, 1.0f);
 GUEST_LOCATE(kSkWrittenOver, 0, guest::FloatRead(Routine(kKept, 4), 1).For(guest::kMultiplied).Of(1));
+GUEST_STAND_IN_VALUE(float, kSkInARegisterWritten, kBlock, 0x314, 1.0f);
+GUEST_LOCATE(kSkInARegisterWritten, 0, guest::FloatRead(Routine(kKept, 5), 1).For(guest::kMultiplied).Of(1));
 
 TEST_F(SseReadingTest, AFloatSavedInAStackWordAcrossACallIsFollowedByEitherUnit) {
   using namespace sse;
@@ -341,11 +343,10 @@ TEST_F(SseReadingTest, AFloatSavedInAStackWordAcrossACallIsFollowedByEitherUnit)
          saved(c, at, t, d, true);
          c.SseStack(kSingle, kMultiply, 0, 8).Raw({0x83, 0xC4, 0x0C});
        }},
-      {"kept in an SSE register across the call", guest::AddressOf(kSkInARegister),
+      {"kept in an SSE register across a call of a routine that writes none", guest::AddressOf(kSkInARegister),
        [&](Code& c, uint32_t at, uint32_t t, uint32_t d) {
          c.Sse(kSingle, kAdd, 0, d).Sse(kSingle, kLoad, 1, t).CallTo(at, kPlain).SseXmm(kSingle, kMultiply, 0, 1);
-       },
-       kNothing},
+       }},
       {"its word written over before it is loaded back", guest::AddressOf(kSkWrittenOver),
        [&](Code& c, uint32_t at, uint32_t t, uint32_t d) {
          saved(c, at, t, d, false);
@@ -353,7 +354,13 @@ TEST_F(SseReadingTest, AFloatSavedInAStackWordAcrossACallIsFollowedByEitherUnit)
          c.SseStack(kSingle, kLoad, 2, 8).SseXmm(kSingle, kMultiply, 2, 0).Raw({0x83, 0xC4, 0x0C});
        },
        kNothing},
+      {"in an SSE register across a call of a routine that writes it", guest::AddressOf(kSkInARegisterWritten),
+       [&](Code& c, uint32_t at, uint32_t t, uint32_t d) {
+         c.Sse(kSingle, kAdd, 0, d).Sse(kSingle, kLoad, 1, t).CallTo(at, kWritesXmm1).SseXmm(kSingle, kMultiply, 0, 1);
+       },
+       kNothing},
   };
+  PlantBytes(kWritesXmm1, Code().SseXmm(kSingle, kFromWhole, 1, 0).Ret().bytes);  // cvtsi2ss xmm1, eax
   ExpectEachFound(kKept, cases);
 }
 

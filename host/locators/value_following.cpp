@@ -164,8 +164,7 @@ UseDetail FollowUse(const RoutineCode& c, size_t i) {
     const x86::Instruction& in = code[j];
     bool used = false;  // a step took the value: this path ends
     if (in.flow == x86::Flow::kCall) {
-      // The callee takes the x87 stack empty and may leave its answer there; it keeps no SSE register.
-      st.x = FloatRegisters{};
+      st.x.AcrossACall(c.callee ? c.callee(in) : x86::Callee{});
       st.machine.Step(code, j, c.callee);
       settle(st);
     } else if (in.sse != x86::SseStep::kNone) {

@@ -254,6 +254,13 @@ bool Decode(const uint8_t* bytes, size_t available, uint32_t address, Instructio
           if (o.Writes()) in.xmmWritten |= uint8_t(1u << o.reg);
         } else {
           o.kind = Operand::Kind::kOtherRegister;
+          // A wider register of the vector units holds an SSE register in its low bytes.
+          const ZydisRegisterClass wide = ZydisRegisterGetClass(z.reg.value);
+          if (wide == ZYDIS_REGCLASS_YMM || wide == ZYDIS_REGCLASS_ZMM) {
+            const uint8_t bit = uint8_t(1u << (ZydisRegisterGetId(z.reg.value) & 7));
+            if (o.Reads()) in.xmmRead |= bit;
+            if (o.Writes()) in.xmmWritten |= bit;
+          }
         }
         break;
       case ZYDIS_OPERAND_TYPE_MEMORY:

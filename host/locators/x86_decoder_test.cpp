@@ -238,6 +238,8 @@ TEST(X86Decoder, TheSseStepsAndTheirRegistersAreToldForEachStep) {
       {"ldmxcsr [esp]", {0x0F, 0xAE, 0x14, 0x24}, SseStep::kNone, 0, 0, false},
       {"fld dword [abs32]", {0xD9, 0x05, 0x44, 0x33, 0x22, 0x11}, SseStep::kNone, 0, 0, false},
       {"movsd (the string move)", {0xA5}, SseStep::kNone, 0, 0, false},
+      // A wider register of the vector units: the SSE register in its low bytes is read and written.
+      {"vxorps ymm1, ymm2, ymm3", {0xC5, 0xEC, 0x57, 0xCB}, SseStep::kNone, x2 | x3, x1, false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);

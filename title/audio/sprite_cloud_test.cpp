@@ -42,7 +42,7 @@ class SpriteCloudTest : public testing_guest::GuestTest {
     });
     Fake<Thiscall, double(uint32_t)>(0x5A07F, [this](uint32_t self) {
       drawers.push_back(self);
-      if (fractions.empty()) return fraction;
+      if (fractions.empty()) return fraction + 0.0625 * double(defaultDraws++ % 4);  // distinct, in turn
       const double f = fractions.front();
       fractions.pop_front();
       return f;
@@ -103,7 +103,8 @@ class SpriteCloudTest : public testing_guest::GuestTest {
   std::deque<int32_t> randoms;
   std::deque<double> fractions;
   int32_t defaultRandom = 1;  // 1 mod 12: no birth
-  double fraction = 0.5;
+  double fraction = 0.5;  // the first of the default fractions 0.5, 0.5625, 0.625, 0.6875
+  int defaultDraws = 0;
   uint32_t near = 1;
   int points = 0;
   bool constructed = false;
@@ -207,6 +208,7 @@ TEST_F(SpriteCloudTest, ANudgePushesOneGroupOfSprites) {
   k.nextNudge = k.tickCounter;
   int32_t tick = k.tickCounter;
   randoms = {1, 0x1234, 5};  // no birth, the angle, group 5 & 3 = 1
+  fractions = {0.8125};      // the next nudge's spread
   angles.clear();
   SpriteCloud::Update(c, self);
   EXPECT_EQ(angles, (std::vector<int32_t>{0x1234, 0x1234}));
@@ -215,7 +217,7 @@ TEST_F(SpriteCloudTest, ANudgePushesOneGroupOfSprites) {
   EXPECT_EQ(k.sprites[1].driftY, 2);
   EXPECT_EQ(k.sprites[2].driftX, 1);
   EXPECT_EQ(k.sprites[1].x, 3);
-  EXPECT_EQ(k.nextNudge, tick + 31 + fpu::Truncate((0.5 - double(kCloudRandomCentre())) * 31.0));
+  EXPECT_EQ(k.nextNudge, tick + 31 + fpu::Truncate((0.8125 - double(kCloudRandomCentre())) * 31.0));
 }
 
 TEST_F(SpriteCloudTest, DrawingFadesGrowsAndSpinsOnlyNearAPlayer) {

@@ -48,7 +48,10 @@ class ArenaGridTest : public CharactersTest {
       EXPECT_EQ(interval, 1.0f);
       return clock;
     });
-    Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [](int32_t) { return 1u; });
+    Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [](int32_t p) {
+      EXPECT_TRUE(p == 0 || p == 1) << p;
+      return 1u;
+    });
     for (uint32_t i = 0; i < 2; ++i) memory::Store32(0x44A88C + 184 * i, 0);
   }
   ArenaGrid& G() { return memory::Ref<ArenaGrid>(grid); }

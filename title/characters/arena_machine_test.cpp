@@ -287,7 +287,11 @@ class ArenaMachineDrawTest : public ArenaMachineTest {
       Log("matrix");
     });
     render = MakeObject({{1, Returns(0x6601)}, {3, Returns(0x6603)}});
-    SetSlot(render, 5, Stub<Thiscall, uint64_t(uint32_t)>([](uint32_t) { return 0x0000000A0000000Bull; }));
+    // The render part is the machine's member: its slots are asked of the member.
+    SetSlot(render, 5, Stub<Thiscall, uint64_t(uint32_t)>([this](uint32_t r) {
+              EXPECT_EQ(r, self + offsetof(ArenaMachine, renderPart));
+              return 0x0000000A0000000Bull;
+            }));
     memory::Store32(self + offsetof(ArenaMachine, renderPart), memory::Load32(render));
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
         0x5779D, [this](uint32_t model, uint32_t second, float x, float y, float z, uint32_t mode, uint32_t matrix,
@@ -424,8 +428,15 @@ TEST_F(ArenaMachineTest, ConstructionTakesTheFactorysFiveWords) {
     });
   }
   for (uint32_t at : {0xCDF6Fu, 0xCF6E2u, 0xCE281u})
-    Fake<Cdecl, void(uint32_t, uint32_t)>(at, [&, at](uint32_t, uint32_t) { built.push_back("read " + Hex(at)); });
-  Fake<Cdecl, void(uint32_t)>(0x5A845, [&](uint32_t) { built.push_back("list 10"); });
+    Fake<Cdecl, void(uint32_t, uint32_t)>(at, [&, at](uint32_t o, uint32_t name) {
+      EXPECT_EQ(o, self);
+      EXPECT_EQ(name, Game(self).name);
+      built.push_back("read " + Hex(at));
+    });
+  Fake<Cdecl, void(uint32_t)>(0x5A845, [&](uint32_t o) {
+    EXPECT_EQ(o, self);
+    built.push_back("list 10");
+  });
   Fake<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x3596E, [&](uint32_t o, uint32_t a, uint32_t b, uint32_t d) {
     built.push_back("component " + Hex(o - self) + " " + std::to_string(a) + std::to_string(b) + std::to_string(d));
     return uint8_t(1);

@@ -18,7 +18,10 @@ class BeamComponentsTest : public CharactersTest {
     FakeStateMask();
     PlantF32(0x1B58D4, -60.0f);  // seconds to ticks, negative
     device = MakeObject({});
-    SetSlot(device, 3, Stub<Thiscall, uint16_t(uint32_t)>([](uint32_t) { return uint16_t(0x1234); }));
+    SetSlot(device, 3, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t self) {
+              EXPECT_EQ(self, device);
+              return uint16_t(0x1234);
+            }));
     Game(device).position = {1.0f, 2.0f, 3.0f};
     Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t a) { Log("delete " + Hex(a)); });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
@@ -137,7 +140,11 @@ class BeamBurstTest : public BeamComponentsTest {
       return 0u;
     });
     // Every struck object already carries a tether.
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x10538A, [](uint32_t, uint32_t) { return 1u; });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x10538A, [](uint32_t l, uint32_t type) {
+      EXPECT_NE(l, 0u);
+      EXPECT_EQ(type, BeamTetherComponentType());
+      return 1u;
+    });
   }
   uint8_t Step() { return Call<Thiscall, uint8_t(uint32_t, uint32_t)>(kBeamBurstUpdateAt, burst, 0u); }
   uint32_t burst = 0, hitList = 0;

@@ -186,15 +186,20 @@ TEST_F(BeamDeviceFrameTest, StartsAndHoldsItsHumOnceThenStepsTheBaseAndItsCompon
 }
 
 TEST_F(BeamDeviceFrameTest, TheHitSoundStopsOnThe151stUpdateAfterItStartsAndAHitMeanwhileDoesNotRestartIt) {
-  Fake<Thiscall, void(uint32_t, uint32_t)>(0x6CBEE, [this](uint32_t, uint32_t) { Log("play"); });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(
+      0x6CBEE, [this](uint32_t r, uint32_t emitter) { Log("play " + Hex(r - device) + " " + Hex(emitter)); });
   Call<Thiscall, void(uint32_t)>(kBeamDevicePlayHitSoundAt, device);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].substr(calls[0].rfind(' ') + 1), Hex(device));  // on the device
   for (int i = 1; i <= 152; ++i) {
     calls.clear();
     if (i == 100) Call<Thiscall, void(uint32_t)>(kBeamDevicePlayHitSoundAt, device);
     Update();
     const bool stopped = std::find(calls.begin(), calls.end(), "stop 128") != calls.end();
     EXPECT_EQ(stopped, i == 151) << i;
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "play"), 0) << i;
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& l) { return l.rfind("play", 0) == 0; }),
+              0)
+        << i;
   }
   EXPECT_EQ(D().hitSoundTimer, -1);
 }

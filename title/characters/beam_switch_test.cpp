@@ -26,8 +26,14 @@ class BeamSwitchTest : public CharactersTest {
   void SetUp() override {
     CharactersTest::SetUp();
     // The base object's heading and height.
-    memory::Store32(kSwitchBaseTable + 4 * 3, Stub<Thiscall, uint16_t(uint32_t)>([](uint32_t) { return uint16_t(0x1234); }));
-    memory::Store32(kSwitchBaseTable + 4 * 7, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 6.0; }));
+    memory::Store32(kSwitchBaseTable + 4 * 3, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t o) {
+                      EXPECT_EQ(o, self);
+                      return uint16_t(0x1234);
+                    }));
+    memory::Store32(kSwitchBaseTable + 4 * 7, Stub<Thiscall, double(uint32_t)>([this](uint32_t o) {
+                      EXPECT_EQ(o, self);
+                      return 6.0;
+                    }));
     Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, float)>(
         0x6CBC6, [this](uint32_t pack, uint32_t name, uint32_t emitter, float volume) {
           Log("sound " + Hex(pack) + " " + memory::ReadGuestCString(name, 64) + " " + Hex(emitter) + " " + Num(volume));
@@ -94,11 +100,16 @@ class BeamSwitchTest : public CharactersTest {
     const uint32_t part = MakeObject({{1, Returns(model)}});
     memory::Store32(self + offsetof(BeamSwitch, renderPart), memory::Load32(part));
     const uint32_t list = MakeObject({});
-    SetSlot(list, 6, Stub<Thiscall, void(uint32_t)>([this](uint32_t) { Log("list draw"); }));
-    SetSlot(list, 7, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t o, uint32_t r) {
-      Log("list step " + Hex(o - self) + " " + Hex(memory::Load32(r)) + " " + Num(memory::LoadF32(r + 4)) + " " +
-          Num(memory::LoadF32(r + 8)) + " " + std::to_string(memory::Load32(r + 24)));
-    }));
+    // The list is the switch's member: its slots are asked of the member.
+    SetSlot(list, 6, Stub<Thiscall, void(uint32_t)>([this](uint32_t l) {
+              EXPECT_EQ(l, self + offsetof(BeamSwitch, ownedObjects));
+              Log("list draw");
+            }));
+    SetSlot(list, 7, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t l, uint32_t r) {
+              EXPECT_EQ(l, self + offsetof(BeamSwitch, ownedObjects));
+              Log("list step " + Hex(l - self) + " " + Hex(memory::Load32(r)) + " " + Num(memory::LoadF32(r + 4)) +
+                  " " + Num(memory::LoadF32(r + 8)) + " " + std::to_string(memory::Load32(r + 24)));
+            }));
     memory::Store32(self + offsetof(BeamSwitch, ownedObjects), memory::Load32(list));
     for (uint32_t i = 0; i < 2; ++i) {
       heroes[i] = MakeObject({});

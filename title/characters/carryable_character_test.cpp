@@ -25,7 +25,10 @@ class CarryableCharacterTest : public CharactersTest {
     C().base.base.position = {5.0f, 6.0f, 7.0f};
     // The attachment member's flag word, its second attached test and its attached query.
     const uint32_t carryTable = Alloc(4 * 12);
-    memory::Store32(carryTable + 4 * 2, Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t) { return carryFlags; }));
+    memory::Store32(carryTable + 4 * 2, Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t m) {
+                      EXPECT_EQ(m, self + 1144);
+                      return carryFlags;
+                    }));
     memory::Store32(carryTable + 4 * 3, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t m, uint32_t f) {
                       EXPECT_EQ(m, self + 1144);
                       carryFlags = f;
@@ -40,8 +43,11 @@ class CarryableCharacterTest : public CharactersTest {
                     }));
     memory::Store32(self + 1144, carryTable);
     const uint32_t vitals = MakeObject({});
-    SetSlot(vitals, 9, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return health; }));
-    PlantU32(kCarryCharacterTable + 4 * 40, Returns(vitals));
+    SetSlot(vitals, 9, Stub<Thiscall, double(uint32_t)>([this, vitals](uint32_t me) {
+              EXPECT_EQ(me, vitals);
+              return health;
+            }));
+    PlantU32(kCarryCharacterTable + 4 * 40, Returns(vitals, self));
     Fake<Cdecl, bool(uint32_t, uint32_t)>(0x10F2B0, [this](uint32_t o, uint32_t name) {
       EXPECT_EQ(o, self);
       const std::string n = memory::ReadGuestCString(name, 32);

@@ -23,7 +23,11 @@ class CharacterAiTest : public CharacterRigTest {
     const uint32_t script = MakeObject({{5, Returns(scriptName)}});
     scriptWord = Alloc(4);
     memory::Store32(scriptWord, script);
-    const uint32_t binding = MakeObject({{1, Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t) { return scriptWord; })}});
+    const uint32_t binding = MakeObject({});
+    SetSlot(binding, 1, Stub<Thiscall, uint32_t(uint32_t)>([this, binding](uint32_t b) {
+              EXPECT_EQ(b, binding);
+              return scriptWord;
+            }));
     SetSlot(self, 39, Returns(binding));
     const uint32_t manager = Alloc(16);
     Fake<Cdecl, uint32_t()>(0x698E2, [manager] { return manager; });
@@ -172,8 +176,15 @@ TEST_F(CharacterAiTest, StateBit39AndTheHealthFraction) {
   EXPECT_EQ(Game(self).stateMaskHigh, 0x41u);
 
   double health = 30.0, maximum = 120.0;
-  const uint32_t vital = MakeObject({{9, Stub<Thiscall, double(uint32_t)>([&](uint32_t) { return health; })},
-                                     {7, Stub<Thiscall, double(uint32_t)>([&](uint32_t) { return maximum; })}});
+  const uint32_t vital = MakeObject({});
+  SetSlot(vital, 9, Stub<Thiscall, double(uint32_t)>([&](uint32_t v) {
+            EXPECT_EQ(v, vital);
+            return health;
+          }));
+  SetSlot(vital, 7, Stub<Thiscall, double(uint32_t)>([&](uint32_t v) {
+            EXPECT_EQ(v, vital);
+            return maximum;
+          }));
   SetSlot(self, 40, Returns(vital));
   EXPECT_DOUBLE_EQ((Call<Cdecl, double(uint32_t)>(0x10EC5B, self)), 0.25);
   maximum = 0.0;

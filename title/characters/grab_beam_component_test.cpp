@@ -19,15 +19,29 @@ class GrabBeamTest : public CharactersTest {
     CharactersTest::SetUp();
     FakeStateMask();
     grabber = MakeObject({}, 1024);
-    SetSlot(grabber, 3, Stub<Thiscall, uint16_t(uint32_t)>([](uint32_t) { return uint16_t(0); }));
+    SetSlot(grabber, 3, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t self) {
+              EXPECT_EQ(self, grabber);
+              return uint16_t(0);
+            }));
     const uint32_t render = MakeObject({});
     SetSlot(render, 1, Returns(0x4444));
     SetSlot(grabber, 38, Returns(render));
     target = MakeObject({}, 2000);
-    SetSlot(target, 3, Stub<Thiscall, uint16_t(uint32_t)>([](uint32_t) { return uint16_t(0); }));
-    SetSlot(target, 5, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 2.0; }));
-    SetSlot(target, 7, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 4.0; }));
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [](uint32_t, uint32_t out) {
+    SetSlot(target, 3, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t self) {
+              EXPECT_EQ(self, target);
+              return uint16_t(0);
+            }));
+    SetSlot(target, 5, Stub<Thiscall, double(uint32_t)>([this](uint32_t self) {
+              EXPECT_EQ(self, target);
+              return 2.0;
+            }));
+    SetSlot(target, 7, Stub<Thiscall, double(uint32_t)>([this](uint32_t self) {
+              EXPECT_EQ(self, target);
+              return 4.0;
+            }));
+    // The target's facing and the grabber's.
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [this](uint32_t o, uint32_t out) {
+      EXPECT_TRUE(o == target || o == grabber) << Hex(o);
       memory::Ref<math::Vec3f>(out) = {1.0f, 0.0f, 0.0f};
       return out;
     });
@@ -42,11 +56,20 @@ class GrabBeamTest : public CharactersTest {
           Log("node " + std::to_string(node));
           memory::Ref<math::Vec3f>(out) = {0.0f, 0.0f, 2.0f};
         });
-    Fake<Cdecl, void(uint32_t, float)>(0xEF112, [this](uint32_t p, float) {
+    // The effects at the tip: the impact burst with the contact factor, the pair with the
+    // effect value.
+    Fake<Cdecl, void(uint32_t, float)>(0xEF112, [this](uint32_t p, float f) {
+      EXPECT_EQ(f, kGrabContactFactor());
       const math::Vec3f v = memory::Ref<math::Vec3f>(p);
       Log("burst " + std::to_string(v.x) + " " + std::to_string(v.z));
     });
-    Fake<Cdecl, void(uint32_t, float)>(0xEF83F, [this](uint32_t, float) { Log("pair"); });
+    Fake<Cdecl, void(uint32_t, float)>(0xEF83F, [this](uint32_t p, float f) {
+      EXPECT_EQ(f, kGrabEffectValue());
+      const math::Vec3f& v = memory::Ref<math::Vec3f>(p);
+      const math::Vec3f& tip = G().tip;
+      EXPECT_TRUE(v.x == tip.x && v.y == tip.y && v.z == tip.z);
+      Log("pair");
+    });
     Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x69B33, [this](uint32_t h, int32_t s) {
       Log("request " + Hex(h) + " " + std::to_string(s));
       return 1u;

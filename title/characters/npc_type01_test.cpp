@@ -26,8 +26,14 @@ class NpcType01Test : public CharacterRigTest {
     const uint32_t rigTable = memory::Load32(self);
     for (uint32_t i = 0; i < 48; ++i) memory::Store32(kNpcType01Vtable + 4 * i, memory::Load32(rigTable + 4 * i));
     memory::Store32(npc, kNpcType01Vtable);
-    vital = MakeObject({{9, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return health; })},
-                        {7, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return maximum; })}});
+    vital = MakeObject({{9, Stub<Thiscall, double(uint32_t)>([this](uint32_t v) {
+                           EXPECT_EQ(v, vital);
+                           return health;
+                         })},
+                        {7, Stub<Thiscall, double(uint32_t)>([this](uint32_t v) {
+                           EXPECT_EQ(v, vital);
+                           return maximum;
+                         })}});
     SetSlot(npc, 40, Returns(vital));
     N().base.base.position = {0.0f, 300.0f, 0.0f};
     N().heldSound = -1;
@@ -43,7 +49,11 @@ class NpcType01Test : public CharacterRigTest {
   uint32_t LinkedObject(double objectHealth, int32_t liveLinks, bool out = false) {
     const uint32_t o = MakeObject({}, 400);
     Game(o).stateMaskLow = out ? 0x800000 : 0x10;
-    const uint32_t v = MakeObject({{9, Stub<Thiscall, double(uint32_t)>([objectHealth](uint32_t) { return objectHealth; })}});
+    const uint32_t v = MakeObject({});
+    SetSlot(v, 9, Stub<Thiscall, double(uint32_t)>([objectHealth, v](uint32_t self) {
+      EXPECT_EQ(self, v);
+      return objectHealth;
+    }));
     SetSlot(o, 40, Returns(v));
     memory::Store32(o + 360, uint32_t(liveLinks));
     return o;
@@ -52,10 +62,15 @@ class NpcType01Test : public CharacterRigTest {
     Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, npc + 1248 + 4 * uint32_t(slot), o);
     N().links[slot] = o;
   }
-  // Started scripts log "script <entry name address>"; the hold request before each is dropped.
+  // Started scripts log "script <entry name address>"; the hold request (character, 0x400000)
+  // before each is checked and dropped.
   void FakeScripts() {
     LogStartedScripts(npc);
-    SetSlot(behaviour, 6, Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>([](uint32_t, uint32_t, uint32_t) {}));
+    SetSlot(behaviour, 6, Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>([this](uint32_t b, uint32_t o, uint32_t v) {
+      EXPECT_EQ(b, behaviour);
+      EXPECT_EQ(o, npc);
+      EXPECT_EQ(v, 0x400000u);
+    }));
   }
   void FakeCountLinks() {
     Fake<Thiscall, int32_t(uint32_t)>(0xF88C1, [](uint32_t o) { return int32_t(memory::Load32(o + 360)); });
@@ -93,20 +108,35 @@ TEST_F(NpcType01Test, ConstructionPlacesItAtHomeWhateverPositionItIsGiven) {
     Log("place " + Hex(s) + " " + std::to_string(int(v.x)) + " " + std::to_string(int(v.y)) + " " + std::to_string(int(v.z)));
   });
   // The script start, the components and the objects it builds answer quietly.
-  const uint32_t binding = MakeObject({{1, Returns(0)}});
-  SetSlot(npc, 39, Returns(binding));
-  const uint32_t emptyTable = Alloc(32);
-  memory::Store32(emptyTable + 20, Returns(AllocString("none")));
-  memory::Store32(0x1DF280, emptyTable);
-  Fake<Cdecl, uint32_t()>(0x698E2, [] { return 0u; });
-  const uint32_t slotObject = MakeObject({{0, Stub<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(
-                                                  [](uint32_t, uint32_t r, uint32_t) { return r; })}});
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x69860, [slotObject](uint32_t, uint32_t) { return slotObject; });
-  Fake<Thiscall, void(uint32_t, float)>(0x5A1CB, [this](uint32_t, float v) { Log("word8 " + std::to_string(v)); });
-  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [](uint32_t) { return 0u; });  // no decoration, no barrier
-  Fake<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x3596E, [](uint32_t, uint32_t, uint32_t, uint32_t) { return uint8_t(1); });
-  Fake<Cdecl, bool(uint32_t)>(0x337A7, [](uint32_t) { return true; });
-  const uint32_t list = MakeObject({{2, Stub<Thiscall, uint32_t(uint32_t, uint32_t)>([](uint32_t, uint32_t) { return 1u; })}});
+  LogStartedScripts(npc);
+  SetSlot(behaviour, 6, Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>([this](uint32_t b, uint32_t o, uint32_t v) {
+    EXPECT_EQ(b, behaviour);
+    EXPECT_EQ(o, npc);
+    EXPECT_EQ(v, 0x400000u);
+  }));
+  Fake<Thiscall, void(uint32_t, float)>(0x5A1CB, [this](uint32_t o, float v) {
+    EXPECT_EQ(o, npc);
+    Log("word8 " + std::to_string(v));
+  });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
+    Log("new " + std::to_string(size));
+    return 0u;  // no decoration, no barrier
+  });
+  Fake<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x3596E, [this](uint32_t o, uint32_t a, uint32_t b, uint32_t d) {
+    Log("J " + Hex(o) + " " + std::to_string(a) + std::to_string(b) + std::to_string(d));
+    return uint8_t(1);
+  });
+  Fake<Cdecl, bool(uint32_t)>(0x337A7, [this](uint32_t o) {
+    Log("marker " + Hex(o));
+    return true;
+  });
+  // The typed marker is found in the list: nothing more is built.
+  const uint32_t list = MakeObject({});
+  SetSlot(list, 2, Stub<Thiscall, uint32_t(uint32_t, uint32_t)>([list](uint32_t l, uint32_t type) {
+    EXPECT_EQ(l, list);
+    EXPECT_EQ(type, 0x1E65E4u);
+    return 1u;
+  }));
   SetSlot(npc, 41, Returns(list));
   Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t o) { Log("list10 " + Hex(o)); });
   calls.clear();
@@ -118,7 +148,13 @@ TEST_F(NpcType01Test, ConstructionPlacesItAtHomeWhateverPositionItIsGiven) {
   EXPECT_NE(std::find(calls.begin(), calls.end(), "place " + Hex(npc) + " 0 -750 0"), calls.end());
   EXPECT_NE(std::find(calls.begin(), calls.end(), "parts " + Hex(npc)), calls.end());
   EXPECT_NE(std::find(calls.begin(), calls.end(), "word8 6.000000"), calls.end());
+  // The script, the decoration's and the barrier's allocations, the components in their order.
+  const std::vector<std::string> tail(std::find(calls.begin(), calls.end(), "script 1C815C"), calls.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"script 1C815C", "word8 6.000000", "mask " + Hex(npc) + " 800 80", "new 336",
+                                            "J " + Hex(npc) + " 111", "marker " + Hex(npc), "new 112",
+                                            "list10 " + Hex(npc)}));
   EXPECT_EQ(calls.back(), "list10 " + Hex(npc));
+
   EXPECT_EQ(N().parts, partsMemory);
   EXPECT_EQ(N().base.base.vtable, kNpcType01Vtable);
   EXPECT_EQ(N().ringHeight, 100.0f);
@@ -185,15 +221,34 @@ TEST_F(NpcType01Test, HitsAreDroppedUnengagedZeroBeforePhaseOneAndClampedWhilePh
 TEST_F(NpcType01Test, RingAngleReturnsToZeroFrom64785AndTheCurtainCoversHalfATurn) {
   PlantF32(0x1B3D48, 0.0f);
   PlantF32(0x1B49F4, 10.0f);
-  std::vector<int32_t> trailAngles;
+  PlantF32(0x1C8204, 40.0f);  // inner radius
+  PlantF32(0x1C81F8, 60.0f);  // outer radius
+  PlantF32(0x1C8200, 300.0f);  // centre
+  PlantF32(0x1B4A24, 0.75f);
+  PlantF32(0x1BD138, 8.0f);
+  std::vector<int32_t> trailAngles, sineAngles;
   Fake<Cdecl, double(int32_t)>(0x3748B, [&](int32_t a) {
     trailAngles.push_back(a);
     return 1.0;
   });
-  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
-  Fake<Cdecl, uint8_t(uint32_t)>(0x5EBF1, [](uint32_t) { return uint8_t(1); });
+  Fake<Cdecl, double(int32_t)>(0x37520, [&](int32_t a) {
+    sineAngles.push_back(a);
+    return 0.5;
+  });
+  // Both trails have room; each gets a point pair at its radius, the top at the ring height.
+  N().innerTrail = 0x7101;
+  N().outerTrail = 0x7202;
+  std::vector<uint32_t> roomAsked;
+  Fake<Cdecl, uint8_t(uint32_t)>(0x5EBF1, [&](uint32_t trail) {
+    roomAsked.push_back(trail);
+    return uint8_t(1);
+  });
+  std::vector<std::string> points;
   Fake<Cdecl, void(uint32_t, float, float, float, float, float, float, float)>(
-      0x610A2, [](uint32_t, float, float, float, float, float, float, float) {});
+      0x610A2, [&](uint32_t trail, float x, float y, float z, float x2, float y2, float z2, float w) {
+        points.push_back(Hex(trail) + " " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z) + " " +
+                         std::to_string(x2) + " " + std::to_string(y2) + " " + std::to_string(z2) + " " + std::to_string(w));
+      });
   struct Case {
     int32_t before, after;
   } cases[] = {{0, 750}, {64034, 64784}, {64784, 65534}, {64785, 0}, {65000, 0}};
@@ -201,29 +256,48 @@ TEST_F(NpcType01Test, RingAngleReturnsToZeroFrom64785AndTheCurtainCoversHalfATur
   for (const Case& k : cases) {
     N().ringAngle = k.before;
     trailAngles.clear();
+    sineAngles.clear();
     Call<Thiscall, void(uint32_t)>(0x10C831, npc);
     EXPECT_EQ(N().ringAngle, k.after) << k.before;
     EXPECT_EQ(trailAngles, (std::vector<int32_t>{k.after, k.after}));
+    EXPECT_EQ(sineAngles, trailAngles);
   }
-  // Above the curtain height: 150 particles, angles drawn from 0..0x7FFE.
+  EXPECT_EQ(roomAsked, (std::vector<uint32_t>{0x7101, 0x7202, 0x7101, 0x7202, 0x7101, 0x7202, 0x7101, 0x7202, 0x7101, 0x7202}));
+  // (-R cos a, C - R sin a, h) and its foot, at the rate F[0x1B4A24].
+  EXPECT_EQ(points.front(), "7101 -40.000000 280.000000 5.000000 -40.000000 280.000000 0.000000 0.750000");
+  EXPECT_EQ(points[1], "7202 -60.000000 270.000000 5.000000 -60.000000 270.000000 0.000000 0.750000");
+  // Above the curtain height: 150 particles, angles drawn from 0..0x7FFE, heights lowered by
+  // F[0x1BD138] times the object's own fraction.
   N().ringHeight = 20.0f;
-  int draws = 0, emits = 0;
+  trailAngles.clear();
+  int draws = 0;
   Fake<Cdecl, int32_t(int32_t, int32_t)>(0x22E7E, [&](int32_t lo, int32_t hi) {
     EXPECT_EQ(lo, 0);
     EXPECT_EQ(hi, 0x7FFE);
-    ++draws;
-    return 0x1234;
+    return 0x1234 + draws++;
   });
-  Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.5; });
-  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&](uint32_t def, uint32_t, uint32_t velocity, float) {
+  int fractions = 0;
+  Fake<Thiscall, double(uint32_t)>(0x5A07F, [&, this](uint32_t o) {
+    EXPECT_EQ(o, npc);
+    return (fractions++ % 4) * 0.25;
+  });
+  std::vector<std::string> curtain;
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&](uint32_t def, uint32_t p, uint32_t velocity, float last) {
     EXPECT_EQ(def, 0x453860u);
     EXPECT_EQ(velocity, kNpcZeroVector);
-    ++emits;
+    EXPECT_EQ(last, 0.0f);
+    const math::Vec3f& v = memory::Ref<math::Vec3f>(p);
+    curtain.push_back(std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z));
   });
   Call<Thiscall, void(uint32_t)>(0x10C831, npc);
   EXPECT_EQ(draws, 150);
-  EXPECT_EQ(emits, 150);
+  ASSERT_EQ(curtain.size(), 150u);
+  EXPECT_EQ(std::vector<int32_t>(trailAngles.begin(), trailAngles.begin() + 3), (std::vector<int32_t>{0x1234, 0x1235, 0x1236}));
+  EXPECT_EQ(curtain[0], "-40.000000 280.000000 20.000000");
+  EXPECT_EQ(curtain[1], "-40.000000 280.000000 18.000000");
+  EXPECT_EQ(curtain[3], "-40.000000 280.000000 14.000000");
 }
+
 
 TEST_F(NpcType01Test, RayStateSendsTwentyFiveParticlesOverAlmostAFullTurn) {
   N().stateFrames = 65;
@@ -233,10 +307,25 @@ TEST_F(NpcType01Test, RayStateSendsTwentyFiveParticlesOverAlmostAFullTurn) {
   PlantF32(0x1B58D8, 100.0f);
   PlantF32(0x1B49F4, 7.0f);
   PlantF32(0x1B4A58, 3.0f);
-  Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [](uint32_t) { return 50; });  // no arcs, no query
+  PlantF32(0x1B4DF0, 2.0f);
+  PlantF32(0x1B4A6C, 5.0f);
+  PlantF32(0x1B4990, 6.0f);
+  PlantF32(0x1B4B34, 7.0f);
+  PlantF32(0x1B4FD4, 1.25f);
+  PlantF32(0x1C0450, 2.5f);
+  PlantU32(0x2C2FD8, 0x77);
+  // The chances drawn each frame just miss: 8 is not at most 7 (arcs), 10 not at most 9 (query).
+  int32_t chanceDraws = 0;
+  Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [&, this](uint32_t o) {
+    EXPECT_EQ(o, npc);
+    return chanceDraws++ % 2 == 0 ? 8 : 10;
+  });
   const uint32_t render = MakeObject({{1, Returns(0x1234)}});
   SetSlot(npc, 38, Returns(render));
-  SetSlot(npc, 15, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 1.5; }));
+  SetSlot(npc, 15, Stub<Thiscall, double(uint32_t)>([this](uint32_t o) {
+    EXPECT_EQ(o, npc);
+    return 1.5;
+  }));
   const uint32_t modelPart = MakeObject({});
   SetSlot(parts, 7, Returns(modelPart));
   Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(
@@ -248,16 +337,20 @@ TEST_F(NpcType01Test, RayStateSendsTwentyFiveParticlesOverAlmostAFullTurn) {
         EXPECT_EQ(scale, 1.5f);
         memory::Ref<math::Vec3f>(out) = {10.0f, 20.0f, 30.0f};
       });
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [](uint32_t, uint32_t out) {
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [this](uint32_t o, uint32_t out) {
+    EXPECT_EQ(o, npc);
     memory::Ref<math::Vec3f>(out) = {1.0f, 0.0f, 0.0f};
     return out;
   });
-  std::vector<int32_t> angles;
+  std::vector<int32_t> angles, sineAngles;
   Fake<Cdecl, double(int32_t)>(0x3748B, [&](int32_t a) {
     angles.push_back(a);
     return 1.0;
   });
-  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.5; });
+  Fake<Cdecl, double(int32_t)>(0x37520, [&](int32_t a) {
+    sineAngles.push_back(a);
+    return 0.5;
+  });
   std::vector<std::string> emits;
   Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&](uint32_t def, uint32_t from, uint32_t v, float) {
     const math::Vec3f& p = memory::Ref<math::Vec3f>(from);
@@ -265,26 +358,55 @@ TEST_F(NpcType01Test, RayStateSendsTwentyFiveParticlesOverAlmostAFullTurn) {
     emits.push_back(Hex(def) + " " + std::to_string(int(p.x)) + " " + std::to_string(int(p.y)) + " " +
                     std::to_string(int(p.z)) + " " + std::to_string(w.x) + " " + std::to_string(w.y));
   });
-  int sprites = 0;
+  std::vector<std::string> sprites;
   Fake<Cdecl, void(float, float, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x606D9, [&](float, float, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t last) {
-        EXPECT_EQ(last, 2u);
-        ++sprites;
+      0x606D9, [&](float x, float y, float z, float size, float fade, uint32_t r, uint32_t g, uint32_t b, uint32_t a,
+                   uint32_t texture, uint32_t zero, uint32_t last) {
+        sprites.push_back(std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z) + " " + std::to_string(size) +
+                          " " + std::to_string(fade) + " " + std::to_string(r) + " " + std::to_string(g) + " " +
+                          std::to_string(b) + " " + std::to_string(a) + " " + Hex(texture) + " " + std::to_string(zero) + " " +
+                          std::to_string(last));
       });
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5A119, [](uint32_t, uint32_t out) { return out; });
+  // The arc's two sphere points: r1 for the node end, r2 for the ground end.
+  int spherePoints = 0;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5A119, [&, this](uint32_t o, uint32_t out) {
+    EXPECT_EQ(o, npc);
+    memory::Ref<math::Vec3f>(out) = spherePoints++ == 0 ? math::Vec3f{0.5f, -0.25f, 0.125f} : math::Vec3f{-0.75f, 0.375f, 0.25f};
+    return out;
+  });
   Fake<Cdecl, uint32_t()>(0xEED94, [] { return 0x5000u; });
+  std::vector<std::string> segments;
+  auto point = [](uint32_t p) {
+    const math::Vec3f& v = memory::Ref<math::Vec3f>(p);
+    return std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z);
+  };
   Fake<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x2C04D, [](uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t) {});
-  Fake<Cdecl, void(uint32_t, float)>(0xEF83F, [](uint32_t, float) {});
+      0x2C04D, [&](uint32_t m, uint32_t a, uint32_t b, uint32_t life, uint32_t width, float f1, float f2, uint32_t red,
+                   uint32_t green, uint32_t blue, uint32_t owner) {
+        EXPECT_EQ(m, 0x5000u);
+        segments.push_back(point(a) + " / " + point(b) + " " + std::to_string(life) + " " + std::to_string(width) + " " +
+                           std::to_string(f1) + " " + std::to_string(f2) + " " + std::to_string(red) + " " +
+                           std::to_string(green) + " " + std::to_string(blue) + " " + Hex(owner));
+      });
+  std::vector<std::string> pairs;
+  Fake<Cdecl, void(uint32_t, float)>(0xEF83F, [&](uint32_t p, float f) { pairs.push_back(point(p) + " " + std::to_string(f)); });
   Call<Thiscall, void(uint32_t)>(0x10D206, npc);
   ASSERT_EQ(angles.size(), 25u);
   for (int32_t k = 0; k < 25; ++k) EXPECT_EQ(angles[k], 2621 * k);
   EXPECT_EQ(angles.back(), 62904);  // 25 steps of 2621 = 65525 units: just short of a full turn
+  EXPECT_EQ(sineAngles, angles);
   ASSERT_EQ(emits.size(), 25u);
   EXPECT_EQ(emits.front(), "453968 110 20 7 3.000000 1.500000");
-  EXPECT_EQ(sprites, 2);  // t = 0 and 0.5
+  // t = 0 and 0.5 along the ray from node 1 (10, 20, 30) to its ground end (110, 20, 0).
+  const std::string look = " 1.250000 2.500000 100 100 200 128 77 0 2";
+  EXPECT_EQ(sprites, (std::vector<std::string>{"10.000000 20.000000 30.000000" + look, "60.000000 20.000000 15.000000" + look}));
+  EXPECT_EQ(segments, std::vector<std::string>{"11.000000 19.500000 30.000000 / 107.750000 21.125000 0.000000 4 300 5.000000 "
+                                               "6.000000 255 100 120 0"});
+  EXPECT_EQ(pairs, std::vector<std::string>{"107.750000 21.125000 0.000000 7.000000"});
+  EXPECT_EQ(chanceDraws, 2);
   EXPECT_EQ(N().state, 6);
 }
+
 
 TEST_F(NpcType01Test, PairCountersStartAt180And240FireOnlyAfter90FramesAndRestartBelow300) {
   FakeCountLinks();
@@ -296,7 +418,10 @@ TEST_F(NpcType01Test, PairCountersStartAt180And240FireOnlyAfter90FramesAndRestar
   N().phase = 0;
   std::vector<int32_t> draws = {1, 1299, 0, 2};
   size_t next = 0;
-  Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [&](uint32_t) { return draws[next++ % draws.size()]; });
+  Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [&, this](uint32_t o) {
+    EXPECT_EQ(o, npc);
+    return draws[next++ % draws.size()];
+  });
   std::vector<std::string> sent;
   Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0xF89F7, [&](uint32_t o, uint32_t point, uint32_t flag) {
     sent.push_back(std::to_string(N().subStateFrames) + " " + (o == a ? "a" : "b") + " " +
@@ -432,8 +557,17 @@ TEST_F(NpcType01Test, TheStateSwitchReadsTheImagesJumpTable) {
     EXPECT_EQ(N().state, s);
   }
   // State 5 past its last frame falls back to 4 (its handler ran).
-  Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0xCFBF0, [](uint32_t, int32_t, uint32_t) {});
-  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [](uint32_t, uint32_t, uint32_t, float) {});
+  Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0xCFBF0, [this](uint32_t o, int32_t node, uint32_t out) {
+    EXPECT_EQ(o, npc);
+    EXPECT_TRUE(node == 0 || node == 1) << node;
+    EXPECT_NE(out, 0u);
+  });
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [](uint32_t def, uint32_t p, uint32_t v, float last) {
+    EXPECT_TRUE(def == 0x453910u || def == 0x4538B8u) << Hex(def);
+    EXPECT_NE(p, 0u);
+    EXPECT_NE(v, 0u);
+    EXPECT_EQ(last, 0.0f);
+  });
   N().state = 5;
   N().stateFrames = 140;
   Call<Thiscall, void(uint32_t)>(0x10E265, npc);
@@ -453,8 +587,15 @@ TEST_F(NpcType01Test, SetupSortsTheLinkedObjectsByHeightAndSideAndStopsAtTheList
   PlantF32(0x1C02F0, 200.0f);
   PlantF32(0x1B4948, 100.0f);
   PlantF32(0x1B49F4, 10.0f);
-  const uint32_t marker =
-      MakeObject({{2, Stub<Thiscall, uint32_t(uint32_t, uint32_t)>([](uint32_t, uint32_t) { return 1u; })}});
+  // Each linked object's component list already holds the typed marker.
+  int markersAsked = 0;
+  const uint32_t marker = MakeObject({});
+  SetSlot(marker, 2, Stub<Thiscall, uint32_t(uint32_t, uint32_t)>([&markersAsked, marker](uint32_t l, uint32_t type) {
+    EXPECT_EQ(l, marker);
+    EXPECT_EQ(type, 0x1E65E4u);
+    ++markersAsked;
+    return 1u;
+  }));
   struct Placed {
     float x, y;
     int slot;
@@ -471,8 +612,14 @@ TEST_F(NpcType01Test, SetupSortsTheLinkedObjectsByHeightAndSideAndStopsAtTheList
     head = node;
   }
   memory::Store32(kNpcLinkedObjectList, head);
-  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [](uint32_t) { return 0u; });
+  std::vector<uint32_t> sizes;
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [&sizes](uint32_t size) {
+    sizes.push_back(size);
+    return 0u;
+  });
   Call<Thiscall, void(uint32_t)>(0x10DE38, npc);
+  EXPECT_EQ(markersAsked, 4);
+  EXPECT_EQ(sizes, (std::vector<uint32_t>{112, 112, 112}));  // the three phase objects
   for (int k = 0; k < 4; ++k) {
     if (placed[k].slot < 0) continue;
     EXPECT_EQ(N().links[placed[k].slot], objects[k]) << k;
@@ -496,7 +643,8 @@ TEST_F(NpcType01Test, AttackDecisionTauntsWithTheChanceDrawnBeforeTheObjectsDraw
     Log("chance " + std::to_string(n));
     return chance;
   });
-  Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t) {
+  Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t o) {
+    EXPECT_EQ(o, npc);
     Log("draw");
     return 0x1235;
   });
@@ -972,7 +1120,10 @@ TEST_F(NpcType01Test, NodeBurstPushesOnlyAHeroInRangeAndBurstsForBothSlots) {
         sprites.push_back(std::to_string(int(x)) + " " + std::to_string(int(y)) + " " + std::to_string(int(z)) + " " +
                           std::to_string(alpha) + " " + std::to_string(last));
       });
-  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [](uint32_t) { return 0u; });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [](uint32_t size) {
+    EXPECT_EQ(size, 200u);  // the frame-75 effect
+    return 0u;
+  });
   std::vector<std::string> frames;
   Fake<Cdecl, uint32_t(uint32_t, float, float, float, float, float, float, float)>(
       0x38CF2, [&](uint32_t out, float px, float, float pz, float dx, float, float dz, float scale) {
@@ -984,8 +1135,22 @@ TEST_F(NpcType01Test, NodeBurstPushesOnlyAHeroInRangeAndBurstsForBothSlots) {
     memory::Ref<math::Vec3f>(out) = memory::Ref<math::Vec3f>(v);
     return out;
   });
-  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
-  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
+  // The burst's angles: the object's draws as 16-bit values, less 0xFFFE from 0xFFFE on.
+  const int32_t angleDraws[4] = {0xFFFD, 0xFFFE, 0xFFFF, 0x1234};
+  int angleDraw = 0;
+  Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [&, this](uint32_t o) {
+    EXPECT_EQ(o, npc);
+    return angleDraws[angleDraw++ % 4];
+  });
+  std::vector<int32_t> cosAngles, sinAngles;
+  Fake<Cdecl, double(int32_t)>(0x3748B, [&cosAngles](int32_t a) {
+    cosAngles.push_back(a);
+    return 1.0;
+  });
+  Fake<Cdecl, double(int32_t)>(0x37520, [&sinAngles](int32_t a) {
+    sinAngles.push_back(a);
+    return 0.0;
+  });
   Fake<guest::Conv<guest::kResultXmm0>, float()>(0xA39A7, [] { return 0.5f; });
   Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t out) {
     memory::Ref<math::Vec3f>(out) = memory::Ref<math::Vec3f>(v);
@@ -1010,6 +1175,9 @@ TEST_F(NpcType01Test, NodeBurstPushesOnlyAHeroInRangeAndBurstsForBothSlots) {
   EXPECT_EQ(frames, (std::vector<std::string>{"5 30 1 1 1", "5 30 -1 1 1"}));
   EXPECT_EQ(emits[0x453910], 2 + 2 * 200);
   EXPECT_EQ(emits[0x4538B8], 2 * 100);
+  ASSERT_EQ(cosAngles.size(), 400u);
+  EXPECT_EQ(std::vector<int32_t>(cosAngles.begin(), cosAngles.begin() + 4), (std::vector<int32_t>{0xFFFD, 0, 1, 0x1234}));
+  EXPECT_EQ(sinAngles, cosAngles);
   // The push is the unit direction to the hero (the normalise fake keeps it) times 4.
   EXPECT_EQ(damage, (std::vector<std::string>{Hex(heroes[0]) + " " + Hex(npc) + " 7 8 10000000 120.000000 0.000000"}));
   EXPECT_EQ(N().state, 5);
@@ -1070,10 +1238,17 @@ TEST_F(NpcType01Test, RayArcsBetweenTwoRandomSectionsAndLeavesThemOutOfAModelWit
   N().state = 6;
   N().stateFrames = 10;
   int draws = 0;
-  Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [&](uint32_t) { return ++draws == 1 ? 107 : 5 + draws; });
+  Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [&, this](uint32_t o) {
+    EXPECT_EQ(o, npc);
+    return ++draws == 1 ? 107 : 5 + draws;
+  });
   const uint32_t render = MakeObject({{1, Returns(0x1234)}});
   SetSlot(npc, 38, Returns(render));
-  SetSlot(npc, 15, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 2.0; }));
+  SetSlot(npc, 15, Stub<Thiscall, double(uint32_t)>([this](uint32_t o) {
+    EXPECT_EQ(o, npc);
+    return 2.0;
+  }));
+
   const uint32_t modelPart = MakeObject({});
   SetSlot(parts, 7, Returns(modelPart));
   int32_t sections = 0;

@@ -39,7 +39,13 @@ class NpcType02BeamTest : public NpcType02Test {
       memory::MoveInGuest(r, v, 8);
       return r;
     });
-    Fake<Cdecl, double(uint32_t, uint32_t, uint32_t)>(0x37531, [this](uint32_t, uint32_t, uint32_t) { return dot; });
+    // The hero's distance in front of the beam's line: its position goes third.
+    Fake<Cdecl, double(uint32_t, uint32_t, uint32_t)>(0x37531, [this](uint32_t t, uint32_t d, uint32_t h) {
+      EXPECT_NE(t, 0u);
+      EXPECT_NE(d, 0u);
+      EXPECT_EQ(h, hero + 56);
+      return dot;
+    });
     Fake<Cdecl, bool(uint32_t, uint32_t, uint32_t)>(0x39BBF, [this](uint32_t, uint32_t circle, uint32_t t) {
       EXPECT_EQ(memory::LoadF32(circle + 8), 1.5f);
       memory::StoreF32(t, hit);
@@ -60,8 +66,17 @@ class NpcType02BeamTest : public NpcType02Test {
       Log("request " + Hex(h) + " " + std::to_string(s));
       return 1u;
     });
+    // A hurt hero's segment damage: (h, 0, 60, 0, 255, 100, 120).
     Fake<Cdecl, void(uint32_t, float, int32_t, float, int32_t, int32_t, int32_t)>(
-        0x33278, [](uint32_t, float, int32_t, float, int32_t, int32_t, int32_t) {});
+        0x33278, [this](uint32_t h, float a, int32_t frames, float b, int32_t r, int32_t g, int32_t bl) {
+          EXPECT_EQ(h, hero);
+          EXPECT_EQ(a, 0.0f);
+          EXPECT_EQ(frames, 60);
+          EXPECT_EQ(b, 0.0f);
+          EXPECT_EQ(r, 255);
+          EXPECT_EQ(g, 100);
+          EXPECT_EQ(bl, 120);
+        });
     Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
         0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t amountOut,
                         uint32_t resultOut, uint32_t impulse) {
@@ -69,18 +84,37 @@ class NpcType02BeamTest : public NpcType02Test {
           EXPECT_EQ(amountOut | resultOut | impulse, 0u) << "no outputs, no impulse";
           Log("damage " + Hex(t) + " " + Hex(a) + " " + std::to_string(lo) + " " + std::to_string(hi));
         });
-    Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [](int32_t) { return 1u; });
-    Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
-    Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
+    Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [](int32_t p) {
+      EXPECT_TRUE(p == 0 || p == 1) << p;
+      return 1u;
+    });
+    Fake<Cdecl, double(int32_t)>(0x37520, [this](int32_t a) {
+      sinAngles.push_back(a);
+      return 0.0;
+    });
+    Fake<Cdecl, double(int32_t)>(0x3748B, [this](int32_t a) {
+      cosAngles.push_back(a);
+      return 1.0;
+    });
     Fake<guest::Conv<guest::kResultXmm0>, float()>(0xA39A7, [] { return 0.5f; });
     Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t def, uint32_t p, uint32_t, float) {
       Log("spark " + Hex(def) + " " + std::to_string(memory::LoadF32(p)) + "," + std::to_string(memory::LoadF32(p + 8)));
     });
-    hero = MakeObject({{5, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 1.5; })}}, 1000);
+    hero = MakeObject({{5, Stub<Thiscall, double(uint32_t)>([this](uint32_t h) {
+                         EXPECT_EQ(h, hero);
+                         return 1.5;
+                       })}},
+                      1000);
     Game(hero).position = {50.0f, 0.0f, 0.0f};
     memory::Store32(0x44A88C, hero);
-    session = MakeObject({{14, Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t) { return answers; })}});
-    SetSlot(session, 8, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t v) { Log("warn " + std::to_string(v)); }));
+    session = MakeObject({{14, Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t s) {
+                            EXPECT_EQ(s, session);
+                            return answers;
+                          })}});
+    SetSlot(session, 8, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t self, uint32_t v) {
+      EXPECT_EQ(self, session);
+      Log("warn " + std::to_string(v));
+    }));
     memory::Store32(0x44A890, session);
     beam = Alloc(88);
   }
@@ -90,6 +124,7 @@ class NpcType02BeamTest : public NpcType02Test {
 
   uint32_t hero = 0, session = 0, beam = 0, answers = 0, nextTrail = 40;
   double dot = 20.0;
+  std::vector<int32_t> cosAngles, sinAngles;
   float hit = 0.0f;
 };
 
@@ -132,8 +167,14 @@ TEST_F(NpcType02BeamTest, AWallTurnsSixTrailsAndHurtsOnlyWhenBright) {
   B().count = 0;
   B().intensity = 0;
   hit = 3.0f;
-  state::GameTick = 0;
+  state::GameTick = 3;
+  B().countdown = 0x100;
+  cosAngles.clear();
+  sinAngles.clear();
   Wall();  // progress 0.01 x 65536 = 655: brightening
+  // The sweep's angle (655 past the start angle 0x100), then the layers' wave at 350 x the clock + 0x100.
+  EXPECT_EQ(sinAngles, std::vector<int32_t>{655 + 0x100});
+  EXPECT_EQ(cosAngles, (std::vector<int32_t>{655 + 0x100, 350 * 3 + 0x100}));
   EXPECT_EQ(B().intensity, 10);
   EXPECT_EQ(B().direction.x, 10.0f);
   EXPECT_EQ(B().side.x, 100.0f);

@@ -138,9 +138,27 @@ TEST_F(NpcType02BurstTest, TheMinionBurstMarksAPointOnTheFloorOneTimeInFive) {
   const uint32_t minion = MakeObject({}, 400);
   Game(minion).name = AllocString("Minion");
   Game(minion).position = {1.0f, 2.0f, 3.0f};
+  // The box around the minion (an empty list), and the minion's retirement.
+  PlantF32(0x1B3D70, 1.0f);
+  PlantF32(0x1B7AFC, 6.0f);
   Fake<Cdecl, uint32_t(float, float, float, float, float, float, uint32_t, int32_t)>(
-      0x5AC73, [](float, float, float, float, float, float, uint32_t, int32_t) { return 0u; });
-  Fake<Cdecl, void(uint32_t)>(0x5AA98, [](uint32_t) {});
+      0x5AC73, [](float x0, float y0, float z0, float x1, float y1, float z1, uint32_t list, int32_t most) {
+        EXPECT_EQ(x0, 1.0f - 6.0f);
+        EXPECT_EQ(y0, 2.0f - 6.0f);
+        EXPECT_EQ(z0, 3.0f - 6.0f);
+        EXPECT_EQ(x1, 1.0f + 6.0f);
+        EXPECT_EQ(y1, 2.0f + 6.0f);
+        EXPECT_EQ(z1, 3.0f + 6.0f);
+        EXPECT_NE(list, 0u);
+        EXPECT_EQ(most, 24);
+        memory::Store32(list, 0);
+        return 0u;
+      });
+  int retired = 0;
+  Fake<Cdecl, void(uint32_t)>(0x5AA98, [&retired, minion](uint32_t o) {
+    EXPECT_EQ(o, minion);
+    ++retired;
+  });
   Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x7571A, [this](uint32_t l, float x, float y, float z, float r) {
     Log("floor " + Hex(l) + " " + V(x, y, z) + " " + std::to_string(r));
     return -4.0;
@@ -158,6 +176,7 @@ TEST_F(NpcType02BurstTest, TheMinionBurstMarksAPointOnTheFloorOneTimeInFive) {
     const uint32_t next = (wanted * 1664525u + 1013904223u) >> 16;
     EXPECT_EQ(Logged("circle " + V(1.0f, 2.0f, -4.0f) + " " + Hex(next) + " 77.000000"), marks) << percent;
   }
+  EXPECT_EQ(retired, 3);
 }
 
 TEST_F(NpcType02BurstTest, TheEffectBurstAddsAnExtraBurstThreeTimesInTen) {

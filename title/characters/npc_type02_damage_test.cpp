@@ -21,19 +21,32 @@ class NpcType02DamageTest : public NpcType02Test {
     PlantF32(0x1B4990, 0.25f);
     PlantF32(0x1B4A0C, 0.125f);
     PlantF32(0x2AFA3C, 0.0f);
-    vital = MakeObject({{9, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return health; })},
-                        {7, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return maximum; })}});
+    vital = MakeObject({{9, Stub<Thiscall, double(uint32_t)>([this](uint32_t v) {
+                           EXPECT_EQ(v, vital);
+                           return health;
+                         })},
+                        {7, Stub<Thiscall, double(uint32_t)>([this](uint32_t v) {
+                           EXPECT_EQ(v, vital);
+                           return maximum;
+                         })}});
     SetSlot(npc, 40, Returns(vital));
-    render = MakeObject({{10, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t v) { Log("tint " + Hex(v)); })}});
+    render = MakeObject({{10, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t r, uint32_t v) {
+                            EXPECT_EQ(r, render);
+                            Log("tint " + Hex(v));
+                          })}});
     SetSlot(npc, 38, Returns(render));
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x108A5F, [this](uint32_t, uint32_t r) {
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x108A5F, [this](uint32_t o, uint32_t r) {
+      EXPECT_EQ(o, npc);
       const float a = memory::LoadF32(r + 8);
       Log("hit " + std::to_string(a));
       amounts.push_back(a);
       health -= a;
     });
-    Fake<Cdecl, void(uint32_t)>(0x5AA98, [](uint32_t) {});
-    Fake<Cdecl, void(float, float, float, int32_t)>(0x46D64, [](float, float, float, int32_t) {});
+    // No hit here retires the character; the defeat drops its reward.
+    Fake<Cdecl, void(uint32_t)>(0x5AA98, [](uint32_t o) { ADD_FAILURE() << "retired " << Hex(o); });
+    Fake<Cdecl, void(float, float, float, int32_t)>(0x46D64, [this](float x, float y, float z, int32_t n) {
+      Log("reward " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z) + " " + std::to_string(n));
+    });
     hit = Alloc(36);
     N().ignoreDamage = 0;
     N().state = 1;
@@ -134,6 +147,7 @@ TEST_F(NpcType02DamageTest, RunningOutOfHealthTransformsTheFirstFormAndDefeatsTh
   Hit(400.0f, other);  // scaled by a quarter
   EXPECT_EQ(amounts.back(), 100.0f);
   EXPECT_EQ(N().state, 12);
+  EXPECT_TRUE(Logged("reward 10.000000 20.000000 30.000000 1000"));  // at the position, worth 1000
 }
 
 TEST_F(NpcType02DamageTest, InTheSecondFormMinionsHitInFullAndTintTheModel) {

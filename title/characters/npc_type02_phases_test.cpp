@@ -41,7 +41,10 @@ class NpcType02PhaseTest : public NpcType02Test {
     Fake<Cdecl, void(int32_t)>(0x6C560, [this](int32_t h) { Log("stop " + std::to_string(h)); });
     for (uint32_t i = 0; i < 2; ++i) {
       sessions[i] = MakeObject({});
-      SetSlot(sessions[i], 6, Stub<Thiscall, void(uint32_t)>([this, i](uint32_t) { Log("session " + std::to_string(i)); }));
+      SetSlot(sessions[i], 6, Stub<Thiscall, void(uint32_t)>([this, i](uint32_t self) {
+        EXPECT_EQ(self, sessions[i]);
+        Log("session " + std::to_string(i));
+      }));
       memory::Store32(0x44A820 + 184 * i + 0x70, sessions[i]);
     }
   }
@@ -185,14 +188,24 @@ class NpcType02HomeTest : public NpcType02PhaseTest {
     PlantF32(0x1B4DF0, 3.0f);
     PlantF32(0x1B4948, 0.5f);
     N().homePosition = {10.0f, 20.0f, 0.0f};
-    const uint32_t channel = MakeObject({{8, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t) { return status; })}});
+    const uint32_t channel = MakeObject({});
+    SetSlot(channel, 8, Stub<Thiscall, uint16_t(uint32_t)>([this, channel](uint32_t c) {
+              EXPECT_EQ(c, channel);
+              return status;
+            }));
     SetSlot(npc, 35, Returns(MakeObject({{8, Returns(channel)}})));
-    SetSlot(npc, 5, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 10.0; }));
+    SetSlot(npc, 5, Stub<Thiscall, double(uint32_t)>([this](uint32_t self) {
+      EXPECT_EQ(self, npc);
+      return 10.0;
+    }));
     Fake<Cdecl, double(uint32_t, uint32_t)>(0x3A597, [](uint32_t a, uint32_t b) {
       const double dx = memory::LoadF32(a) - memory::LoadF32(b), dy = memory::LoadF32(a + 4) - memory::LoadF32(b + 4);
       return dx * dx + dy * dy;
     });
-    Fake<Cdecl, double(uint32_t, int32_t)>(0x10F035, [this](uint32_t, int32_t p) { return heroDistance[p]; });
+    Fake<Cdecl, double(uint32_t, int32_t)>(0x10F035, [this](uint32_t o, int32_t p) {
+      EXPECT_EQ(o, npc);
+      return heroDistance[p];
+    });
     Fake<Cdecl, bool(uint32_t, uint32_t, uint32_t)>(0x3943F, [this](uint32_t a, uint32_t b, uint32_t out) {
       Log("test " + std::to_string(memory::LoadF32(a)) + " " + std::to_string(memory::LoadF32(a + 8)) + " " +
           std::to_string(memory::LoadF32(b)) + " " + std::to_string(memory::LoadF32(b + 8)));
@@ -208,7 +221,11 @@ class NpcType02HomeTest : public NpcType02PhaseTest {
           return 0u;
         });
     for (uint32_t i = 0; i < 2; ++i) {
-      heroes[i] = MakeObject({{5, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 1.5; })}}, 1000);
+      heroes[i] = MakeObject({{5, Stub<Thiscall, double(uint32_t)>([this, i](uint32_t h) {
+                                 EXPECT_EQ(h, heroes[i]);
+                                 return 1.5;
+                               })}},
+                             1000);
       Game(heroes[i]).position = {float(i) + 1.0f, 2.0f, 0.0f};
       memory::Store32(0x44A88C + 184 * i, heroes[i]);
     }
@@ -284,14 +301,23 @@ TEST_F(NpcType02HomeTest, SetTwoShovesTheNearerHeroOutOfItsBody) {
 }
 
 TEST_F(NpcType02PhaseTest, TheDeletingDestructorFreesOnlyWithBitZero) {
-  Fake<Cdecl, uint32_t(uint32_t)>(0x528A8, [](uint32_t) { return 0u; });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x528A8, [this](uint32_t h) {
+    Log("release " + Hex(h - npc));
+    return 0u;
+  });
   Fake<Thiscall, void(uint32_t)>(0x10894B, [this](uint32_t s) { Log("destroy " + Hex(s)); });
   Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t s) { Log("delete " + Hex(s)); });
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1153EC, npc, 2)), npc);
-  EXPECT_EQ(calls, std::vector<std::string>{"destroy " + Hex(npc)});
+  // The two handles, B then A, then the character.
+  const std::vector<std::string> released = {"release " + Hex(offsetof(NpcType02, handleB)),
+                                             "release " + Hex(offsetof(NpcType02, handleA))};
+  std::vector<std::string> want = released;
+  want.push_back("destroy " + Hex(npc));
+  EXPECT_EQ(calls, want);
   calls.clear();
   Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1153EC, npc, 1);
-  EXPECT_EQ(calls, (std::vector<std::string>{"destroy " + Hex(npc), "delete " + Hex(npc)}));
+  want.push_back("delete " + Hex(npc));
+  EXPECT_EQ(calls, want);
 }
 
 }  // namespace

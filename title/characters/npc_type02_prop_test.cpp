@@ -26,38 +26,81 @@ class NpcType02PropTest : public NpcType02Test {
     PlantF32(0x1B5910, 9.0f);
     prop = MakeObject({}, 384);
     Game(prop).position = {1.0f, 2.0f, 3.0f};
-    SetSlot(prop, 38, Returns(MakeObject({{7, Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t) { return renderValue; })}})));
-    SetSlot(prop, 40, Returns(MakeObject({{9, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return health; })}})));
-    SetSlot(prop, 7, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 20.0; }));
+    const uint32_t render = MakeObject({});
+    SetSlot(render, 7, Stub<Thiscall, uint32_t(uint32_t)>([this, render](uint32_t r) {
+              EXPECT_EQ(r, render);
+              return renderValue;
+            }));
+    SetSlot(prop, 38, Returns(render));
+    const uint32_t vitals = MakeObject({});
+    SetSlot(vitals, 9, Stub<Thiscall, double(uint32_t)>([this, vitals](uint32_t v) {
+              EXPECT_EQ(v, vitals);
+              return health;
+            }));
+    SetSlot(prop, 40, Returns(vitals));
+    SetSlot(prop, 7, Stub<Thiscall, double(uint32_t)>([this](uint32_t self) {
+      EXPECT_EQ(self, prop);
+      return 20.0;
+    }));
     SetSlot(prop, 3, Returns(0x2222));
     P().usesDisplayObject = 1;
     P().unit = 1.0f;
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0xDBD5E, [this](uint32_t, uint32_t r) { Log("living " + Hex(r)); });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0xDBD5E, [this](uint32_t o, uint32_t r) {
+      EXPECT_EQ(o, prop);
+      Log("living " + Hex(r));
+    });
     Fake<Cdecl, uint32_t()>(0xEED94, [] { return 0x6000u; });
     Fake<Thiscall, void(uint32_t, uint32_t, int32_t, float, float, float, float, uint32_t)>(
-        0xE7DC5, [this](uint32_t, uint32_t routine, int32_t delay, float v, float, float, float z, uint32_t) {
+        0xE7DC5,
+        [this](uint32_t m, uint32_t routine, int32_t delay, float v, float x, float y, float z, uint32_t last) {
+          EXPECT_EQ(m, 0x6000u);
           EXPECT_EQ(routine, 0xEEF9Du);
           EXPECT_EQ(v, 6.0f);
+          EXPECT_EQ(x, 1.0f);
+          EXPECT_EQ(y, 2.0f);
           EXPECT_EQ(z, 13.0f);
+          EXPECT_EQ(last, 0u);
           delays.push_back(delay);
         });
-    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [](uint32_t) { return 0x1234; });
+    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t o) {
+      EXPECT_EQ(o, prop);
+      return 0x1234;
+    });
+    // The circle about the prop's own position.
     Fake<Cdecl, void(float, float, float, uint32_t, float, uint32_t, uint32_t, uint32_t)>(
-        0x3C4EE, [this](float, float, float, uint32_t a, float r, uint32_t, uint32_t, uint32_t) {
+        0x3C4EE, [this](float x, float y, float z, uint32_t a, float r, uint32_t p, uint32_t q, uint32_t u) {
+          EXPECT_EQ(x, 1.0f);
+          EXPECT_EQ(y, 2.0f);
+          EXPECT_EQ(z, 3.0f);
+          EXPECT_EQ(p | q | u, 0u);
           Log("circle " + Hex(a) + " " + std::to_string(r));
         });
     Fake<Cdecl, void(uint32_t, float)>(0xEF112, [this](uint32_t p, float s) {
       Log("sparks " + std::to_string(memory::LoadF32(p + 8)) + " " + std::to_string(s));
     });
     Fake<Cdecl, void(float, float, float, float, uint32_t, uint32_t, uint32_t, float)>(
-        0x40A70, [this](float, float, float z, float s, uint32_t, uint32_t, uint32_t, float) {
+        0x40A70, [this](float x, float y, float z, float s, uint32_t a, uint32_t b, uint32_t d, float e) {
+          EXPECT_EQ(x, 1.0f);
+          EXPECT_EQ(y, 2.0f);
+          EXPECT_EQ(a | b | d, 0u);
+          EXPECT_EQ(e, 0.0f);
           Log("burst " + std::to_string(z) + " " + std::to_string(s));
         });
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t item, uint32_t) { return item; });
-    Fake<Cdecl, int32_t(uint32_t, float, float, float, float)>(0x6C759, [this](uint32_t s, float, float, float, float) {
-      Log("sound " + Hex(s));
-      return 1;
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t pack, uint32_t item, uint32_t load) {
+      EXPECT_NE(pack, 0u);
+      EXPECT_EQ(load, 1u);
+      return item;
     });
+    // The removal's sound at the prop's position.
+    Fake<Cdecl, int32_t(uint32_t, float, float, float, float)>(0x6C759,
+                                                               [this](uint32_t s, float x, float y, float z, float v) {
+                                                                 EXPECT_EQ(x, 1.0f);
+                                                                 EXPECT_EQ(y, 2.0f);
+                                                                 EXPECT_EQ(z, 3.0f);
+                                                                 EXPECT_EQ(v, 1.0f);
+                                                                 Log("sound " + Hex(s));
+                                                                 return 1;
+                                                               });
     Fake<Cdecl, void(uint32_t)>(0x5AA98, [this](uint32_t o) { Log("retire " + Hex(o)); });
   }
   NpcType02Prop& P() { return memory::Ref<NpcType02Prop>(prop); }
@@ -72,12 +115,21 @@ TEST_F(NpcType02PropTest, ACollapseQueuesThirtyFiveConesAndAdvancesTheEncounter)
   memory::Store32(0x453A38, npc);
   N().phase = 1;
   N().loopSoundHandle = -1;
-  Fake<Cdecl, void(int32_t)>(0x6C560, [](int32_t) {});
-  Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [](uint32_t, uint32_t, float) { return 1; });
+  // The phase's end: no loop sound to stop, its end sound on the character.
+  Fake<Cdecl, void(int32_t)>(0x6C560, [](int32_t h) { EXPECT_EQ(h, -1); });
+  Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t item, uint32_t emitter, float v) {
+    EXPECT_NE(item, 0u);
+    EXPECT_EQ(emitter, npc);
+    EXPECT_EQ(v, 1.0f);
+    return 1;
+  });
   PlantU32(0x1E6678, AllocString("pack"));
   PlantU32(0x1E6664, AllocString("end"));
   const uint32_t display = MakeObject({}, 336);
-  SetSlot(display, 2, Stub<Thiscall, void(uint32_t, int32_t)>([this](uint32_t, int32_t h) { Log("display heading " + Hex(uint32_t(h))); }));
+  SetSlot(display, 2, Stub<Thiscall, void(uint32_t, int32_t)>([this, display](uint32_t self, int32_t h) {
+    EXPECT_EQ(self, display);
+    Log("display heading " + Hex(uint32_t(h)));
+  }));
   const uint32_t item = Alloc(8);
   memory::Store32(item + 4, 48);
   memory::Store32(display + 292, item);
@@ -167,7 +219,10 @@ TEST_F(NpcType02PropTest, TheDisplayObjectIsBuiltAtThePropAndPlaysItsAnimation) 
   EXPECT_EQ(memory::Load8(display + 328), 1u);
   EXPECT_EQ(memory::Load8(display + 330), 1u);
   EXPECT_EQ(memory::LoadF32(display + 324), 1.0f);
-  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [](uint32_t) { return 0u; });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [](uint32_t size) {
+    EXPECT_EQ(size, 336u);  // an animated object
+    return 0u;
+  });
   Call<Thiscall, void(uint32_t)>(0x1111D2, prop);
   EXPECT_EQ(P().displayObject, 0u);
 }
@@ -199,15 +254,28 @@ TEST_F(NpcType02PropTest, ConstructionReadsTheTwoPointPropertyAndPlacesTheSectio
     Log("spawn " + Hex(type));
     return companion;
   });
-  Fake<Cdecl, void(uint32_t)>(0x1438A, [this](uint32_t) { Log("clear player"); });
-  Fake<Cdecl, void(uint32_t, uint32_t)>(0xCFB57, [this](uint32_t, uint32_t) { Log("matrix"); });
+  Fake<Cdecl, void(uint32_t)>(0x1438A, [this, self](uint32_t a) {
+    EXPECT_EQ(a, self + 320);
+    Log("clear player");
+  });
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0xCFB57, [this, self](uint32_t o, uint32_t m) {
+    EXPECT_EQ(o, self);
+    EXPECT_EQ(m, self + 248);
+    Log("matrix");
+  });
   Fake<Cdecl, void(uint32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(
       0x5635C, [this, self](uint32_t model, uint32_t out, int32_t node, uint32_t matrix, uint32_t, float scale) {
         Log("section " + Hex(model) + " +" + std::to_string(out - self) + " " + std::to_string(node) + " +" +
             std::to_string(matrix - self) + " " + std::to_string(scale));
       });
-  Fake<Thiscall, void(uint32_t, float)>(0x5A1CB, [this](uint32_t, float v) { Log("word8 " + std::to_string(v)); });
-  Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t) { Log("list10"); });
+  Fake<Thiscall, void(uint32_t, float)>(0x5A1CB, [this, self](uint32_t o, float v) {
+    EXPECT_EQ(o, self);
+    Log("word8 " + std::to_string(v));
+  });
+  Fake<Cdecl, void(uint32_t)>(0x5A845, [this, self](uint32_t o) {
+    EXPECT_EQ(o, self);
+    Log("list10");
+  });
   const uint32_t r = Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(0x110FAF, self, 0x1234u, 5.0f,
                                                                                                 6.0f, 7.0f, 0x4444u);
   EXPECT_EQ(r, self);
@@ -237,8 +305,11 @@ TEST_F(NpcType02PropTest, ConstructionReadsTheTwoPointPropertyAndPlacesTheSectio
 }
 
 TEST_F(NpcType02PropTest, DrawingPassesTheWorldMatrixTheAnimationAndTheSelectedSections) {
-  const uint32_t part = MakeObject({{1, Returns(0x6160)}, {3, Returns(0x7170)},
-                                    {5, Stub<Thiscall, uint64_t(uint32_t)>([](uint32_t) { return 0x1122334455667788ull; })}});
+  const uint32_t part = MakeObject({{1, Returns(0x6160)}, {3, Returns(0x7170)}});
+  SetSlot(part, 5, Stub<Thiscall, uint64_t(uint32_t)>([part](uint32_t p) {
+            EXPECT_EQ(p, part);
+            return 0x1122334455667788ull;
+          }));
   SetSlot(prop, 38, Returns(part));
   Fake<Cdecl, void(uint32_t, uint32_t)>(0xCFB57, [this](uint32_t o, uint32_t m) { Log("matrix " + Hex(o) + " +" + std::to_string(m - o)); });
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(

@@ -167,7 +167,10 @@ TEST_F(NpcType02PropUpdateTest, ModeTwoRunsUntilTheDisplayObjectsTrackEndsThenBe
   memory::Store32(0x453A38, npc);
   N().companion = 0;
   const uint32_t display = MakeObject({}, 336);
-  SetSlot(display, 2, Stub<Thiscall, void(uint32_t, int32_t)>([this](uint32_t, int32_t h) { Log("display heading " + Hex(uint32_t(h))); }));
+  SetSlot(display, 2, Stub<Thiscall, void(uint32_t, int32_t)>([this, display](uint32_t self, int32_t h) {
+    EXPECT_EQ(self, display);
+    Log("display heading " + Hex(uint32_t(h)));
+  }));
   const uint32_t item = Alloc(8);
   memory::Store32(item + 4, 30);
   memory::Store32(display + 292, item);

@@ -33,15 +33,29 @@ class NpcType02RingsTest : public NpcType02Test {
     const uint32_t skeleton = MakeObject({{10, Returns(0x5150)}});
     SetSlot(npc, 35, Returns(MakeObject({{7, Returns(skeleton)}})));
     SetSlot(npc, 38, Returns(MakeObject({{1, Returns(0x6160)}})));
-    SetSlot(npc, 15, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 1.0; }));
+    SetSlot(npc, 15, Stub<Thiscall, double(uint32_t)>([this](uint32_t self) {
+      EXPECT_EQ(self, npc);
+      return 1.0;
+    }));
     SetSlot(npc, 3, Returns(0));
     Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(
         0x56A71, [](uint32_t, float x, float y, float z, int32_t, uint32_t, int32_t, uint32_t out, uint32_t, float) {
           memory::Ref<math::Vec3f>(out) = {x, y, z + 100.0f};
         });
-    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [](uint32_t) { return 0; });
-    Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
-    Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
+    // The object's draws in turn: 0xFFFD, 0xFFFE, 0xFFFF, 0x1234, ...; the angles asked recorded.
+    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      static constexpr int32_t kDraws[4] = {0xFFFD, 0xFFFE, 0xFFFF, 0x1234};
+      return kDraws[draws++ % 4];
+    });
+    Fake<Cdecl, double(int32_t)>(0x37520, [this](int32_t a) {
+      sinAngles.push_back(a);
+      return 0.0;
+    });
+    Fake<Cdecl, double(int32_t)>(0x3748B, [this](int32_t a) {
+      cosAngles.push_back(a);
+      return 1.0;
+    });
     Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t, uint32_t p, uint32_t, float) {
       lastEmit = memory::Ref<math::Vec3f>(p);
       emits += 1;
@@ -51,7 +65,10 @@ class NpcType02RingsTest : public NpcType02Test {
       Log("play " + memory::ReadGuestCString(s, 16));
       return 1;
     });
-    Fake<Cdecl, double(uint32_t, int32_t)>(0x10F035, [this](uint32_t, int32_t p) { return distance2[p]; });
+    Fake<Cdecl, double(uint32_t, int32_t)>(0x10F035, [this](uint32_t o, int32_t p) {
+      EXPECT_EQ(o, npc);
+      return distance2[p];
+    });
     Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [this](int32_t p) { return active[p]; });
     Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x69B33, [this](uint32_t h, int32_t s) {
       Log("request " + Hex(h) + " " + std::to_string(s));
@@ -105,8 +122,9 @@ class NpcType02RingsTest : public NpcType02Test {
   double distance2[2] = {15.0, 25.0};
   uint32_t active[2] = {1, 1};
   uint32_t heroes[2] = {}, sessions[2] = {};
-  int emits = 0;
+  int emits = 0, draws = 0;
   math::Vec3f lastEmit{};
+  std::vector<int32_t> cosAngles, sinAngles;
 };
 
 TEST_F(NpcType02RingsTest, RingsStartAfterFiveFramesFromStateOneElseAfterAHundredAndTwenty) {
@@ -136,6 +154,10 @@ TEST_F(NpcType02RingsTest, ASingleRingGrowsHurtsTheLowHeroAndEndsTheAttackWhenFu
   Run(45, 45);  // launch: radius 10, 20 from hero 0 with the margin
   EXPECT_EQ(NpcType02WaveRingCount.Get(), 0);
   EXPECT_EQ(emits, 100);
+  // Each angle is the draw modulo 0xFFFE.
+  ASSERT_EQ(cosAngles.size(), 100u);
+  EXPECT_EQ(std::vector<int32_t>(cosAngles.begin(), cosAngles.begin() + 4), (std::vector<int32_t>{0xFFFD, 0, 1, 0x1234}));
+  EXPECT_EQ(sinAngles, cosAngles);
   // cos 1, sin 0: (10 + 10, 20, 10 x 0.5 + 130 + 1)
   EXPECT_EQ(lastEmit.x, 20.0f);
   EXPECT_EQ(lastEmit.y, 20.0f);

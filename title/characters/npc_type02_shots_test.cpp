@@ -26,7 +26,10 @@ class NpcType02ShotsTest : public NpcType02Test {
     const uint32_t skeleton = MakeObject({{10, Returns(0x5150)}});
     SetSlot(npc, 35, Returns(MakeObject({{7, Returns(skeleton)}})));
     SetSlot(npc, 38, Returns(MakeObject({{1, Returns(0x6160)}})));
-    SetSlot(npc, 15, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 1.0; }));
+    SetSlot(npc, 15, Stub<Thiscall, double(uint32_t)>([this](uint32_t self) {
+      EXPECT_EQ(self, npc);
+      return 1.0;
+    }));
     SetSlot(npc, 3, Returns(0));
     Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(
         0x56A71, [](uint32_t, float x, float y, float z, int32_t, uint32_t, int32_t node, uint32_t out, uint32_t, float) {
@@ -148,7 +151,11 @@ TEST_F(NpcType02ShotsTest, TheSecondFormShootsFromTheOtherHandAtFrameEightyThree
 }
 
 TEST_F(NpcType02ShotsTest, AShotAimsAtTheTargetsMiddle) {
-  target = MakeObject({{7, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 40.0; })}}, 400);
+  target = MakeObject({{7, Stub<Thiscall, double(uint32_t)>([this](uint32_t t) {
+                          EXPECT_EQ(t, target);
+                          return 40.0;
+                        })}},
+                      400);
   Game(target).position = {50.0f, 20.0f, 0.0f};
   N().state = 3;
   N().stateTimer = 80;

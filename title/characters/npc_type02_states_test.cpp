@@ -18,7 +18,8 @@ class NpcType02SetThreeTest : public NpcType02Test {
   void SetUp() override {
     NpcType02Test::SetUp();
     PlantF32(0x1B478C, 900.0f);
-    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t) {
+    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
       const int32_t r = randoms.empty() ? 0 : randoms.front();
       if (!randoms.empty()) randoms.pop_front();
       return r;

@@ -41,12 +41,19 @@ TEST_F(NpcType02Test, ConstructionBuildsTheCompanionAndStartsWaitingWithDamageIg
   Fake<Cdecl, uint32_t(uint32_t)>(0x53940, [this](uint32_t n) { Log("pack " + Hex(n)); return 0u; });
   Fake<Thiscall, void(uint32_t, float)>(0x2FEF6, [this](uint32_t o, float v) { Log("param " + Hex(o) + " " + std::to_string(v)); });
   const uint32_t emitter = MakeObject({}, 152);
-  SetSlot(emitter, 4, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) { Log("emitter 4 " + std::to_string(v)); }));
-  SetSlot(emitter, 10, Stub<Thiscall, void(uint32_t, int32_t)>([this](uint32_t, int32_t v) { Log("emitter 10 " + std::to_string(v)); }));
-  SetSlot(emitter, 0, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t p) {
-    const math::Vec3f& v = memory::Ref<math::Vec3f>(p);
-    Log("emitter at " + std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z));
+  SetSlot(emitter, 4, Stub<Thiscall, void(uint32_t, float)>([this, emitter](uint32_t self, float v) {
+    EXPECT_EQ(self, emitter);
+    Log("emitter 4 " + std::to_string(v));
   }));
+  SetSlot(emitter, 10, Stub<Thiscall, void(uint32_t, int32_t)>([this, emitter](uint32_t self, int32_t v) {
+    EXPECT_EQ(self, emitter);
+    Log("emitter 10 " + std::to_string(v));
+  }));
+  SetSlot(emitter, 0, Stub<Thiscall, void(uint32_t, uint32_t)>([this, emitter](uint32_t self, uint32_t p) {
+            EXPECT_EQ(self, emitter);
+            const math::Vec3f& v = memory::Ref<math::Vec3f>(p);
+            Log("emitter at " + std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z));
+          }));
   Game(emitter).position = {1.0f, 2.0f, 9.0f};
   Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [emitter](uint32_t size) { return size == 152 ? emitter : 0u; });
   Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0xFA460, [this](uint32_t s, uint32_t p) { Log("emitter +" + std::to_string(p - npc)); return s; });
@@ -109,25 +116,60 @@ TEST_F(NpcType02Test, ConstructionBuildsTheCompanionAndStartsWaitingWithDamageIg
 }
 
 TEST_F(NpcType02Test, ConstructionWithoutMemoryForTheCompanionLeavesItOut) {
+  PlantF32(0x1B8524, 2.25f);
+  PlantF32(0x1B4A68, 66.0f);
   Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t)>(
-      0x1087B8, [](uint32_t s, uint32_t, float, float, float, uint32_t, uint32_t) { return s; });
-  Fake<Stdcall, void(uint32_t, uint32_t, int32_t, uint32_t)>(0x1480A, [](uint32_t, uint32_t, int32_t, uint32_t) {});
-  Fake<Thiscall, uint32_t(uint32_t)>(0x13C80, [](uint32_t h) {
+      0x1087B8, [this](uint32_t s, uint32_t name, float x, float y, float z, uint32_t w, uint32_t props) {
+        EXPECT_EQ(s, npc);
+        Log("character " + Hex(name) + " " + std::to_string(int(x)) + " " + std::to_string(int(y)) + " " +
+            std::to_string(int(z)) + " " + Hex(w) + " " + Hex(props));
+        return s;
+      });
+  Fake<Stdcall, void(uint32_t, uint32_t, int32_t, uint32_t)>(0x1480A, [this](uint32_t a, uint32_t size, int32_t n,
+                                                                             uint32_t ctor) {
+    Log("array +" + std::to_string(a - npc) + " " + std::to_string(size) + " " + std::to_string(n) + " " + Hex(ctor));
+  });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x13C80, [this](uint32_t h) {
+    Log("handle +" + std::to_string(h - npc));
     memory::Store32(h, 0);  // an empty handle
     return h;
   });
-  Fake<Cdecl, uint32_t(uint32_t)>(0x53940, [](uint32_t) { return 0u; });
-  Fake<Thiscall, void(uint32_t, float)>(0x2FEF6, [](uint32_t, float) {});
-  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [](uint32_t) { return 0u; });
-  Fake<Thiscall, void(uint32_t, int32_t)>(0xFA51A, [this](uint32_t, int32_t) { Log("mode"); });
-  Fake<Cdecl, void(uint32_t)>(0x5A845, [](uint32_t) {});
-  Fake<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x3596E, [](uint32_t, uint32_t, uint32_t, uint32_t) { return uint8_t(1); });
-  Fake<Cdecl, bool(uint32_t)>(0x10CB9E, [](uint32_t) { return true; });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x53940, [this](uint32_t n) {
+    Log("pack " + Hex(n));
+    return 0u;
+  });
+  Fake<Thiscall, void(uint32_t, float)>(
+      0x2FEF6, [this](uint32_t o, float v) { Log("param " + Hex(o) + " " + std::to_string(v)); });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
+    Log("new " + std::to_string(size));
+    return 0u;
+  });
+  Fake<Thiscall, void(uint32_t, int32_t)>(
+      0xFA51A, [this](uint32_t s, int32_t m) { Log("mode " + Hex(s) + " " + std::to_string(m)); });
+  Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t o) { Log("list10 " + Hex(o)); });
+  Fake<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x3596E, [this](uint32_t o, uint32_t a, uint32_t b, uint32_t d) {
+        Log("componentJ " + Hex(o) + " " + Hex(a) + Hex(b) + Hex(d));
+        return uint8_t(1);
+      });
+  Fake<Cdecl, bool(uint32_t)>(0x10CB9E, [this](uint32_t o) {
+    Log("marker " + Hex(o));
+    return true;
+  });
   N().companion = 0x1234;
-  Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t)>(0x111378, npc, 0u, 1.0f, 2.0f,
-                                                                                       3.0f, 0u, 0u);
+  Game(npc).stateMaskLow = 0x10;
+  Game(npc).stateMaskHigh = 0x4;
+  const uint32_t name = AllocString("Warden");
+  Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t)>(0x111378, npc, name, 1.0f, 2.0f,
+                                                                                        3.0f, 0u, 0u);
   EXPECT_EQ(N().companion, 0u);
-  EXPECT_FALSE(Logged("mode"));
+  // The same steps as with a companion, less the companion's own.
+  EXPECT_EQ(calls, (std::vector<std::string>{
+                       "character " + Hex(name) + " 1 2 3 0 0", "array +1160 12 8 9376B", "handle +1260",
+                       "handle +1264", "array +1372 12 8 9376B", "array +1492 88 2 10FAD0", "array +1668 88 4 10FAD0",
+                       "pack 1C85B0", "pack 1C85A0", "pack 1C8590", "param " + Hex(npc) + " 2.250000", "new 152",
+                       "script " + Hex(npc) + " 1C7E50", "goalB " + Hex(npc) + " 66.000000", "list10 " + Hex(npc),
+                       "mask " + Hex(npc) + " 1010 4", "componentJ " + Hex(npc) + " 011", "marker " + Hex(npc)}));
 }
 
 TEST_F(NpcType02Test, DestructionReleasesBothHandlesThenTheCharacter) {

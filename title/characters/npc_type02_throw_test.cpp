@@ -33,7 +33,10 @@ class NpcType02ThrowTest : public NpcType02Test {
     const uint32_t skeleton = MakeObject({{10, Returns(0x5150)}});
     SetSlot(npc, 35, Returns(MakeObject({{7, Returns(skeleton)}})));
     SetSlot(npc, 38, Returns(MakeObject({{1, Returns(0x6160)}})));
-    SetSlot(npc, 15, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 2.0; }));
+    SetSlot(npc, 15, Stub<Thiscall, double(uint32_t)>([this](uint32_t self) {
+      EXPECT_EQ(self, npc);
+      return 2.0;
+    }));
     SetSlot(npc, 3, Returns(0));
     Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(
         0x56A71, [](uint32_t model, float, float, float, int32_t, uint32_t pose, int32_t node, uint32_t out, uint32_t, float scale) {
@@ -42,21 +45,32 @@ class NpcType02ThrowTest : public NpcType02Test {
           EXPECT_EQ(scale, 2.0f);
           memory::Ref<math::Vec3f>(out) = {10.0f * float(node), 0.0f, 100.0f};
         });
-    Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
-    Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
+    Fake<Cdecl, double(int32_t)>(0x37520, [this](int32_t a) {
+      sinAngles.push_back(a);
+      return 0.0;
+    });
+    Fake<Cdecl, double(int32_t)>(0x3748B, [this](int32_t a) {
+      cosAngles.push_back(a);
+      return 1.0;
+    });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t r) {
       memory::MoveInGuest(r, v, 12);
       return r;
     });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [](uint32_t, uint32_t out) {
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [this](uint32_t o, uint32_t out) {
+      EXPECT_EQ(o, npc);
       memory::Ref<math::Vec3f>(out) = {1.0f, 0.0f, 0.0f};
       return out;
     });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5A119, [](uint32_t, uint32_t out) {
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5A119, [this](uint32_t o, uint32_t out) {
+      EXPECT_EQ(o, npc);
       memory::Ref<math::Vec3f>(out) = {1.0f, 1.0f, 1.0f};
       return out;
     });
-    Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.5; });
+    Fake<Thiscall, double(uint32_t)>(0x5A07F, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      return 0.5;
+    });
     Fake<Cdecl, uint32_t()>(0xEED94, [] { return 0x6000u; });
     Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t def, uint32_t p, uint32_t v, float) {
       const math::Vec3f& a = memory::Ref<math::Vec3f>(p);
@@ -89,9 +103,18 @@ class NpcType02ThrowTest : public NpcType02Test {
   }
   uint32_t Minion() {
     const uint32_t health = MakeObject({});
-    SetSlot(health, 8, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) { Log("minion health max " + std::to_string(v)); }));
-    SetSlot(health, 7, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 77.0; }));
-    SetSlot(health, 10, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) { Log("minion health " + std::to_string(v)); }));
+    SetSlot(health, 8, Stub<Thiscall, void(uint32_t, float)>([this, health](uint32_t self, float v) {
+      EXPECT_EQ(self, health);
+      Log("minion health max " + std::to_string(v));
+    }));
+    SetSlot(health, 7, Stub<Thiscall, double(uint32_t)>([health](uint32_t self) {
+      EXPECT_EQ(self, health);
+      return 77.0;
+    }));
+    SetSlot(health, 10, Stub<Thiscall, void(uint32_t, float)>([this, health](uint32_t self, float v) {
+      EXPECT_EQ(self, health);
+      Log("minion health " + std::to_string(v));
+    }));
     const uint32_t behaviour = MakeObject({});
     const uint32_t motion = MakeObject({});
     const uint32_t m = MakeObject({{40, Returns(health)}, {35, Returns(MakeObject({{6, Returns(behaviour)}}))}, {34, Returns(motion)}}, 400);
@@ -103,7 +126,10 @@ class NpcType02ThrowTest : public NpcType02Test {
       const math::Vec3f& d = memory::Ref<math::Vec3f>(v);
       Log("throw " + Hex(o) + " " + std::to_string(d.x) + "," + std::to_string(d.y) + "," + std::to_string(d.z));
     }));
-    SetSlot(m, 4, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) { Log("minion 4 " + std::to_string(v)); }));
+    SetSlot(m, 4, Stub<Thiscall, void(uint32_t, float)>([this, m](uint32_t self, float v) {
+      EXPECT_EQ(self, m);
+      Log("minion 4 " + std::to_string(v));
+    }));
     SetSlot(m, 0, Stub<Thiscall, void(uint32_t, uint32_t)>([this, m](uint32_t, uint32_t p) {
       carried[m] += 1;
       EXPECT_EQ(memory::LoadF32(p + 8), 70.0f);
@@ -126,6 +152,12 @@ class NpcType02ThrowTest : public NpcType02Test {
   std::vector<uint32_t> entries;
   std::vector<uint32_t> minions;
   std::map<uint32_t, int> carried;
+  std::vector<int32_t> cosAngles, sinAngles;
+  // Every sine here is taken of the angle its cosine is.
+  void TearDown() override {
+    EXPECT_EQ(sinAngles, cosAngles);
+    NpcType02Test::TearDown();
+  }
 };
 
 TEST_F(NpcType02ThrowTest, TheFirstFormChargesGrabsFlashesCarriesAndThrowsBothMinions) {

@@ -35,28 +35,71 @@ class NpcType02TransformTest : public NpcType02Test {
     }
     SetSlot(npc, 38, Returns(render));
     SetSlot(npc, 35, Returns(MakeObject({{7, Returns(MakeObject({{10, Returns(0x5150)}}))}})));
-    SetSlot(npc, 15, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 1.0; }));
+    SetSlot(npc, 15, Stub<Thiscall, double(uint32_t)>([this](uint32_t self) {
+      EXPECT_EQ(self, npc);
+      return 1.0;
+    }));
     SetSlot(npc, 3, Returns(0x100));
-    SetSlot(npc, 14, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) { Log("param " + std::to_string(v)); }));
-    const uint32_t vitals = MakeObject({{7, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 300.0; })}});
-    SetSlot(vitals, 10, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) { Log("health " + std::to_string(v)); }));
+    SetSlot(npc, 14, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t self, float v) {
+      EXPECT_EQ(self, npc);
+      Log("param " + std::to_string(v));
+    }));
+    const uint32_t vitals = MakeObject({});
+    SetSlot(vitals, 7, Stub<Thiscall, double(uint32_t)>([vitals](uint32_t self) {
+              EXPECT_EQ(self, vitals);
+              return 300.0;
+            }));
+    SetSlot(vitals, 10, Stub<Thiscall, void(uint32_t, float)>([this, vitals](uint32_t self, float v) {
+      EXPECT_EQ(self, vitals);
+      Log("health " + std::to_string(v));
+    }));
     SetSlot(npc, 40, Returns(vitals));
     Fake<Cdecl, void(uint32_t, uint32_t, float, float, float, int32_t, int32_t, uint32_t, uint32_t, uint32_t, float)>(
         0x560FF, [](uint32_t, uint32_t, float, float, float, int32_t, int32_t n, uint32_t out, uint32_t, uint32_t, float) {
           memory::Ref<math::Vec3f>(out) = {float(n), 0.0f, 0.0f};
         });
-    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t) { return random; });
-    Fake<Cdecl, int32_t(int32_t, int32_t)>(0x22E7E, [](int32_t lo, int32_t) { return lo; });
-    Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
-    Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
-    Fake<Cdecl, uint32_t(int32_t)>(0x131CB8, [](int32_t) { return 0u; });
-    Fake<Cdecl, int32_t(uint32_t, uint32_t, float, float, float, float)>(
-        0x6CB92, [this](uint32_t, uint32_t n, float, float, float, float) { Log("sound at " + Hex(n)); return 1; });
-    Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, float)>(0x6CBC6, [this](uint32_t, uint32_t n, uint32_t, float) {
-      Log("sound " + Hex(n));
-      return 1;
+    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      return random;
     });
-    Fake<Cdecl, void(float, uint8_t)>(0x453C2, [this](float, uint8_t) { rumbles += 1; });
+    Fake<Cdecl, int32_t(int32_t, int32_t)>(0x22E7E, [](int32_t lo, int32_t hi) {
+      EXPECT_EQ(lo, -0xFFFE);
+      EXPECT_EQ(hi, 0xFFFE);
+      return lo;
+    });
+    Fake<Cdecl, double(int32_t)>(0x37520, [this](int32_t a) {
+      sinAngles.push_back(a);
+      return 0.0;
+    });
+    Fake<Cdecl, double(int32_t)>(0x3748B, [this](int32_t a) {
+      cosAngles.push_back(a);
+      return 1.0;
+    });
+    // The sequence's chances are 50 and 10 in a hundred.
+    Fake<Cdecl, uint32_t(int32_t)>(0x131CB8, [](int32_t n) {
+      EXPECT_TRUE(n == 50 || n == 10) << n;
+      return 0u;
+    });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, float, float, float, float)>(
+        0x6CB92, [this](uint32_t pack, uint32_t n, float, float, float, float v) {
+          EXPECT_TRUE(pack == 0x1B47DCu || pack == 0x1C83D4u) << Hex(pack);  // the sparks' and the strikes'
+          EXPECT_EQ(v, 1.0f);
+          Log("sound at " + Hex(n));
+          return 1;
+        });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, float)>(0x6CBC6,
+                                                              [this](uint32_t pack, uint32_t n, uint32_t o, float v) {
+                                                                EXPECT_EQ(pack, 0x1C83D4u);
+                                                                EXPECT_EQ(o, npc);
+                                                                EXPECT_EQ(v, 1.0f);
+                                                                Log("sound " + Hex(n));
+                                                                return 1;
+                                                              });
+    // Rumbles that do not reach the pads' timed rumble (flag 1).
+    Fake<Cdecl, void(float, uint8_t)>(0x453C2, [this](float, uint8_t flag) {
+      EXPECT_EQ(flag, 1u);
+      rumbles += 1;
+    });
     Fake<Cdecl, void(uint32_t)>(0xCE33B, [this](uint32_t o) { Log("hooks " + Hex(o)); });
     Fake<Thiscall, void(uint32_t, uint32_t, float, float, int32_t)>(0x19991, [this](uint32_t, uint32_t, float, float, int32_t n) {
       Log("view " + std::to_string(n));
@@ -69,10 +112,15 @@ class NpcType02TransformTest : public NpcType02Test {
     Fake<Cdecl, void(int32_t)>(0x6B03D, [this](int32_t h) { Log("hold " + std::to_string(h)); });
     Fake<Cdecl, void(int32_t)>(0x6C560, [this](int32_t h) { Log("stop " + std::to_string(h) + " at " + std::to_string(N().stateTimer)); });
     Fake<Cdecl, uint32_t()>(0xEED94, [] { return 0x6000u; });
-    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x2C04D, [this](uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t) {
-          segments[N().stateTimer] += 1;
-        });
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t,
+                        uint32_t)>(0x2C04D, [this](uint32_t m, uint32_t a, uint32_t b, uint32_t, uint32_t, float, float,
+                                                   uint32_t, uint32_t, uint32_t, uint32_t owner) {
+      EXPECT_EQ(m, 0x6000u);
+      EXPECT_NE(a, 0u);
+      EXPECT_NE(b, 0u);
+      EXPECT_EQ(owner, 0u);
+      segments[N().stateTimer] += 1;
+    });
     Fake<Thiscall, void(uint32_t, uint32_t, int32_t, float, float, float, float, uint32_t)>(
         0xE7DC5, [this](uint32_t, uint32_t routine, int32_t delay, float, float, float, float, uint32_t) {
           Log("delayed " + Hex(routine) + " " + std::to_string(delay));
@@ -92,8 +140,14 @@ class NpcType02TransformTest : public NpcType02Test {
         });
     Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [](int32_t p) { return p == 1 ? 1u : 0u; });
     const uint32_t session = MakeObject({});
-    SetSlot(session, 6, Stub<Thiscall, void(uint32_t)>([this](uint32_t) { Log("session 6"); }));
-    SetSlot(session, 11, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t o) { Log("session 11 " + Hex(o)); }));
+    SetSlot(session, 6, Stub<Thiscall, void(uint32_t)>([this, session](uint32_t self) {
+      EXPECT_EQ(self, session);
+      Log("session 6");
+    }));
+    SetSlot(session, 11, Stub<Thiscall, void(uint32_t, uint32_t)>([this, session](uint32_t self, uint32_t o) {
+      EXPECT_EQ(self, session);
+      Log("session 11 " + Hex(o));
+    }));
     memory::Store32(0x44A890 + 184, session);
     N().state = 10;
     N().behaviourSet = 3;
@@ -115,6 +169,12 @@ class NpcType02TransformTest : public NpcType02Test {
   int rumbles = 0;
   std::map<uint32_t, std::map<int32_t, int>> emits;
   std::map<int32_t, int> segments;
+  std::vector<int32_t> cosAngles, sinAngles;
+  // Every sine here is taken of the angle its cosine is.
+  void TearDown() override {
+    EXPECT_EQ(sinAngles, cosAngles);
+    NpcType02Test::TearDown();
+  }
 };
 
 TEST_F(NpcType02TransformTest, TheSequenceDrawsItsEffectsInTheirWindowsAndEndsInTheSecondForm) {

@@ -20,19 +20,35 @@ class NpcType02StepTest : public NpcType02Test {
     NpcType02Test::SetUp();
     PlantU32(0x1B3D70, 0x3F800000);
     PlantF32(0x1B4A94, 300.0f);
-    const uint32_t goal = MakeObject({{9, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return radius; })}});
+    const uint32_t goal = MakeObject({});
+    SetSlot(goal, 9, Stub<Thiscall, double(uint32_t)>([this, goal](uint32_t g) {
+              EXPECT_EQ(g, goal);
+              return radius;
+            }));
     const uint32_t parts = MakeObject({{12, Returns(goal)}});
-    SetSlot(parts, 1, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t r) {
-      memory::Store16(r + 20, uint16_t(turn));
-      Log("parts " + std::to_string(memory::Load32(r + 24)));
-    }));
+    SetSlot(parts, 1, Stub<Thiscall, void(uint32_t, uint32_t)>([this, parts](uint32_t p, uint32_t r) {
+              EXPECT_EQ(p, parts);
+              memory::Store16(r + 20, uint16_t(turn));
+              Log("parts " + std::to_string(memory::Load32(r + 24)));
+            }));
     SetSlot(npc, 35, Returns(parts));
     SetSlot(npc, 34, Returns(Member("motion", 1)));
     SetSlot(npc, 41, Returns(Member("components", 7)));
     SetSlot(npc, 36, Returns(Member("sink", 5)));
-    SetSlot(npc, 37, Returns(MakeObject({{9, Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t) { return attached; })}})));
-    SetSlot(npc, 3, Stub<Thiscall, uint16_t(uint32_t)>([](uint32_t) { return uint16_t(0xFF00); }));
-    SetSlot(npc, 2, Stub<Thiscall, void(uint32_t, int32_t)>([this](uint32_t, int32_t h) { Log("heading " + std::to_string(h)); }));
+    const uint32_t attachment = MakeObject({});
+    SetSlot(attachment, 9, Stub<Thiscall, uint32_t(uint32_t)>([this, attachment](uint32_t a) {
+              EXPECT_EQ(a, attachment);
+              return attached;
+            }));
+    SetSlot(npc, 37, Returns(attachment));
+    SetSlot(npc, 3, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t self) {
+      EXPECT_EQ(self, npc);
+      return uint16_t(0xFF00);
+    }));
+    SetSlot(npc, 2, Stub<Thiscall, void(uint32_t, int32_t)>([this](uint32_t self, int32_t h) {
+      EXPECT_EQ(self, npc);
+      Log("heading " + std::to_string(h));
+    }));
     Fake<Cdecl, bool(uint32_t, int32_t)>(0x5A9D8, [this](uint32_t o, int32_t r) {
       Log("activate " + std::to_string(r));
       if (becomesActive) Game(o).stateMaskLow |= 0x10; else Game(o).stateMaskLow &= ~0x10u;
@@ -172,7 +188,10 @@ class NpcType02UpdateTest : public NpcType02StepTest {
           return 0u;
         });
     Fake<Thiscall, void(uint32_t)>(0x1111D2, [this](uint32_t p) { Log("display " + Hex(p)); });
-    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [](uint32_t) { return 0; });
+    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      return 0;
+    });
     N().homePosition = {100.0f, 0.0f, 0.0f};
     PlantF32(0x1B8490, 40.0f);
     N().propsFound = 1;
@@ -288,8 +307,14 @@ TEST_F(NpcType02UpdateTest, TheSecondFormAddsItsSparksAndGlowEveryFrame) {
   N().behaviourSet = 4;
   std::vector<int32_t> randoms = {19, 34, 39};
   size_t next = 0;
-  Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [&](uint32_t) { return next < randoms.size() ? randoms[next++] : 99; });
-  Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.5; });
+  Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [&, this](uint32_t o) {
+    EXPECT_EQ(o, npc);
+    return next < randoms.size() ? randoms[next++] : 99;
+  });
+  Fake<Thiscall, double(uint32_t)>(0x5A07F, [this](uint32_t o) {
+    EXPECT_EQ(o, npc);
+    return 0.5;
+  });
   Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5A119, [](uint32_t, uint32_t out) {
     memory::Ref<math::Vec3f>(out) = {1.0f, -1.0f, 0.5f};
     return out;

@@ -179,20 +179,57 @@ class NpcType02GroundWaveTest : public NpcType02WavesTest {
     PlantF32(0x1B4A58, 20.0f);
     SetSlot(npc, 35, Returns(MakeObject({{7, Returns(MakeObject({{10, Returns(1)}}))}})));
     SetSlot(npc, 38, Returns(MakeObject({{1, Returns(2)}})));
-    SetSlot(npc, 15, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 1.0; }));
+    SetSlot(npc, 15, Stub<Thiscall, double(uint32_t)>([this](uint32_t self) {
+      EXPECT_EQ(self, npc);
+      return 1.0;
+    }));
     SetSlot(npc, 3, Returns(0));
     Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(
         0x56A71, [](uint32_t, float x, float y, float z, int32_t, uint32_t, int32_t n, uint32_t out, uint32_t, float) {
           memory::Ref<math::Vec3f>(out) = {x + float(n), y, z};
         });
-    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [](uint32_t) { return 0; });
-    Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
-    Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
-    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t, uint32_t, uint32_t, float) { emits += 1; });
+    // The object's draws alternate 49 and 50: the sparks' chance (at most 49 of 100) passes on every
+    // other draw.
+    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      return draws++ % 2 == 0 ? 49 : 50;
+    });
+    Fake<Cdecl, double(int32_t)>(0x37520, [this](int32_t a) {
+      sinAngles.push_back(a);
+      return 0.0;
+    });
+    Fake<Cdecl, double(int32_t)>(0x3748B, [this](int32_t a) {
+      cosAngles.push_back(a);
+      return 1.0;
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t def, uint32_t, uint32_t v, float last) {
+      EXPECT_EQ(def, 0x453EF0u);
+      EXPECT_EQ(v, 0x2AFA3Cu);  // the zero vector
+      EXPECT_EQ(last, 0.0f);
+      emits += 1;
+    });
     Fake<Cdecl, uint32_t()>(0xEED94, [] { return 0x6000u; });
+    // A spark hangs from a hand node down by the float at 0x1B4A58 (20).
     Fake<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x2C04D, [this](uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t) { sparks += 1; });
-    Fake<Cdecl, double(uint32_t, int32_t)>(0x10F035, [this](uint32_t, int32_t p) { return heroDistance[p]; });
+        0x2C04D, [this](uint32_t m, uint32_t v, uint32_t a, uint32_t life, uint32_t width, float, float, uint32_t r,
+                        uint32_t g, uint32_t b, uint32_t owner) {
+          EXPECT_EQ(m, 0x6000u);
+          const math::Vec3f& from = memory::Ref<math::Vec3f>(v);
+          const math::Vec3f& to = memory::Ref<math::Vec3f>(a);
+          EXPECT_EQ(to.x, from.x);
+          EXPECT_EQ(to.z, from.z - 20.0f);
+          EXPECT_EQ(life, 1u);
+          EXPECT_EQ(width, 200u);
+          EXPECT_EQ(r, 255u);
+          EXPECT_EQ(g, 100u);
+          EXPECT_EQ(b, 120u);
+          EXPECT_EQ(owner, 0u);
+          sparks += 1;
+        });
+    Fake<Cdecl, double(uint32_t, int32_t)>(0x10F035, [this](uint32_t o, int32_t p) {
+      EXPECT_EQ(o, npc);
+      return heroDistance[p];
+    });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t r) {
       math::Vec3f& x = memory::Ref<math::Vec3f>(v);
       const float l = std::sqrt(x.x * x.x + x.y * x.y + x.z * x.z);
@@ -223,7 +260,8 @@ class NpcType02GroundWaveTest : public NpcType02WavesTest {
   }
   double heroDistance[2] = {60.0, 150.0};
   uint32_t hero = 0;
-  int emits = 0, sparks = 0;
+  int emits = 0, sparks = 0, draws = 0;
+  std::vector<int32_t> cosAngles, sinAngles;
 };
 
 TEST_F(NpcType02GroundWaveTest, TheRingHitsAHeroInsideOnceAndGrowsToTheFullRadius) {
@@ -236,7 +274,11 @@ TEST_F(NpcType02GroundWaveTest, TheRingHitsAHeroInsideOnceAndGrowsToTheFullRadiu
   EXPECT_EQ(NpcType02GroundWaveRadius.Get(), 100.0f);
   EXPECT_EQ(Count("damage " + Hex(hero) + " " + Hex(npc) + " 12.000000 10000000 0.000000,100.000000,0.000000 at 65"), 1u);
   EXPECT_EQ(calls.size(), 5u);  // flag, script, sound, emitter, the one hit
-  EXPECT_EQ(sparks, 2 * 74);
+  EXPECT_EQ(sparks, 2 * 37);  // frames 36 to 109, every other draw
+  EXPECT_EQ(cosAngles.size(), 1000u);
+  EXPECT_EQ(cosAngles[0], 49);
+  EXPECT_EQ(cosAngles[1], 50);
+  EXPECT_EQ(sinAngles, cosAngles);
 }
 
 TEST_F(NpcType02GroundWaveTest, FromFrameOneHundredAndElevenThePhaseStartsWhenTheAILetsIt) {
@@ -245,7 +287,10 @@ TEST_F(NpcType02GroundWaveTest, FromFrameOneHundredAndElevenThePhaseStartsWhenTh
   Frames(115);
   EXPECT_EQ(N().state, 8);
   aiMode = 1;
-  Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [](int32_t) { return 0u; });
+  Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [](int32_t p) {
+    EXPECT_TRUE(p == 0 || p == 1) << p;
+    return 0u;
+  });
   Frames(1);
   EXPECT_EQ(N().state, 5);
 }

@@ -1,6 +1,7 @@
 #include "title/characters/npc_type03.h"
 
 #include <algorithm>
+#include <deque>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -47,7 +48,11 @@ class NpcType03Test : public CharacterRigTest {
       chances.erase(chances.begin());
       return r;
     });
-    Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [](int32_t) { return 0u; });
+    // No player slot is active (the shared routines ask of slots 0 and 1).
+    Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [](int32_t p) {
+      EXPECT_TRUE(p == 0 || p == 1) << p;
+      return 0u;
+    });
     // Started scripts log "script <entry name address>".
     LogStartedScripts(npc);
   }
@@ -250,7 +255,13 @@ class NpcType03StateTest : public NpcType03Test {
     PlaceHero(1, 900.0f, 900.0f);
     SetTarget(heroes[0]);
     memory::Ref<math::Vec3f>(recordPoint) = {45.0f, 50.0f, 6.0f};
-    Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x759E4, [](uint32_t, float, float, float, float) { return -3.0; });
+    PlantU32(0x2AFD54, 0x2A3131);
+    PlantF32(0x1B4994, 1.75f);
+    Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x759E4, [](uint32_t list, float, float, float, float r) {
+      EXPECT_EQ(list, 0x2A3131u);
+      EXPECT_EQ(r, 1.75f);
+      return -3.0;
+    });
     Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t o) {
       EXPECT_EQ(o, npc);
       return draws.empty() ? 0 : draws[next++ % draws.size()];
@@ -474,7 +485,10 @@ TEST_F(NpcType03StateTest, TheUpdateCountsTheFrameBeforeTheHandlerOfTheImageTabl
                                       })}});
   SetSlot(npc, 34, Returns(motion));
   uint32_t mode = 0x1;
-  SetSlot(behaviour, 8, Stub<Thiscall, uint32_t(uint32_t)>([&](uint32_t) { return mode; }));
+  SetSlot(behaviour, 8, Stub<Thiscall, uint32_t(uint32_t)>([&](uint32_t b) {
+    EXPECT_EQ(b, behaviour);
+    return mode;
+  }));
   Fake<Thiscall, void(uint32_t)>(0x1089A4, [this](uint32_t o) { Log("frame " + Hex(o)); });
   std::vector<std::string> emits;
   Fake<Cdecl, void(uint32_t, int32_t, uint32_t, uint32_t)>(0xCFC81, [](uint32_t, int32_t node, uint32_t a, uint32_t b) {
@@ -560,15 +574,31 @@ TEST_F(NpcType03StateTest, BoltsAreTracedOnlyOnMultiplesOf7AndSparkOnlyOffMultip
   N().strikeFrom = {140.0f, 50.0f, 0.0f};
   N().strikeTo = {140.0f, 50.0f, 0.0f};
   N().boltLength0 = N().boltLength1 = -1.0f;
-  Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0xCFBF0, [](uint32_t, int32_t node, uint32_t out) {
+  Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0xCFBF0, [this](uint32_t o, int32_t node, uint32_t out) {
+    EXPECT_EQ(o, npc);
     memory::Ref<math::Vec3f>(out) = {40.0f, 50.0f + float(node), 0.0f};
   });
-  Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.75; });
+  // The first two jitters: (r1, r2) = (0, 1), then (1, 0); 0.75 (0.5) afterwards.
+  std::deque<double> fractions = {0.5, 1.0, 1.0, 0.5};
+  Fake<Thiscall, double(uint32_t)>(0x5A07F, [&, this](uint32_t o) {
+    EXPECT_EQ(o, npc);
+    if (fractions.empty()) return 0.75;
+    const double f = fractions.front();
+    fractions.pop_front();
+    return f;
+  });
   int traces = 0, slots = 0, sparks = 0;
+  PlantU32(0x2AFD54, 0x2A3232);
   Fake<Cdecl, double(uint32_t, float, float, float, float, float, float, float, uint32_t, uint32_t, uint32_t, int32_t,
                      uint32_t, uint32_t, uint32_t)>(
-      0x7B025, [&](uint32_t, float, float, float, float, float, float, float, uint32_t, uint32_t, uint32_t, int32_t,
-                   uint32_t, uint32_t, uint32_t) {
+      0x7B025, [&, this](uint32_t list, float, float, float, float, float, float, float scale, uint32_t o, uint32_t hit,
+                         uint32_t a, int32_t b, uint32_t d, uint32_t e, uint32_t last) {
+        EXPECT_EQ(list, 0x2A3232u);
+        EXPECT_EQ(scale, 1.0f);
+        EXPECT_EQ(o, npc);
+        EXPECT_NE(hit, 0u);
+        EXPECT_EQ(a | uint32_t(b) | d | e, 0u);
+        EXPECT_EQ(last, 1u);
         ++traces;
         return 0.5;
       });
@@ -583,8 +613,10 @@ TEST_F(NpcType03StateTest, BoltsAreTracedOnlyOnMultiplesOf7AndSparkOnlyOffMultip
         ++slots;
       });
   Fake<guest::Conv<guest::kResultXmm0>, float()>(0xA39A7, [] { return 0.5f; });
-  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&](uint32_t def, uint32_t, uint32_t, float) {
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&](uint32_t def, uint32_t, uint32_t v, float last) {
     EXPECT_EQ(def, 0x454150u);
+    EXPECT_EQ(v, 0x2AFA3Cu);
+    EXPECT_EQ(last, 0.0f);
     ++sparks;
   });
   struct Case {
@@ -600,6 +632,14 @@ TEST_F(NpcType03StateTest, BoltsAreTracedOnlyOnMultiplesOf7AndSparkOnlyOffMultip
     EXPECT_EQ(slots, k.slots) << k.tick;
     EXPECT_EQ(sparks, k.sparks) << k.tick;
     EXPECT_EQ(N().boltLinesOn, 1);
+    if (k.tick == 8) {
+      // From node 2 (40, 52, 0) the first element jitters along `up` only (which rises), the second
+      // along the flat `side` only.
+      const math::Vec3f a = N().boltStart[0], b = N().boltStart[1];
+      EXPECT_NE(a.z, 0.0f);
+      EXPECT_EQ(b.z, 0.0f);
+      EXPECT_TRUE(b.x != 40.0f || b.y != 52.0f);
+    }
   }
   // The first bolt frame measured both bolts; a trace that strikes nothing keeps that length.
   EXPECT_NE(N().boltLength0, -1.0f);
@@ -614,13 +654,22 @@ TEST_F(NpcType03StateTest, TheCollapseWaits175FramesThenThrowsItsRingAtAnglesBel
   PlantF32(0x1B3D48, 0.5f);
   PlantF32(0x1B4A68, 3.0f);
   int emits = 0;
-  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&](uint32_t, uint32_t, uint32_t, float) { ++emits; });
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&](uint32_t def, uint32_t p, uint32_t, float last) {
+    EXPECT_NE(def, 0u);
+    EXPECT_NE(p, 0u);
+    EXPECT_EQ(last, 0.0f);
+    ++emits;
+  });
   std::vector<int32_t> angles;
   Fake<Cdecl, double(int32_t)>(0x37520, [&](int32_t a) {
     angles.push_back(a);
     return 0.0;
   });
-  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
+  std::vector<int32_t> cosAngles;
+  Fake<Cdecl, double(int32_t)>(0x3748B, [&cosAngles](int32_t a) {
+    cosAngles.push_back(a);
+    return 1.0;
+  });
   N().state = 6;
   Game(npc).stateMaskLow = 0x10 | 0x200;
   for (int32_t f = 1; f <= 175; ++f) {
@@ -636,6 +685,7 @@ TEST_F(NpcType03StateTest, TheCollapseWaits175FramesThenThrowsItsRingAtAnglesBel
   calls.clear();
   Call<Thiscall, void(uint32_t)>(0x116F33, npc);
   ASSERT_EQ(angles.size(), 100u);
+  EXPECT_EQ(cosAngles, angles);
   EXPECT_EQ(angles[0], 0);
   EXPECT_EQ(angles[1], 1);
   EXPECT_EQ(angles[2], 0xFFFD);
@@ -823,30 +873,38 @@ TEST_F(NpcType03StateTest, TheDischargeOfAModelWithoutSectionsStillSparks) {
     counted.push_back(model);
     return 0;
   });
-  int segments = 0;
   Fake<Thiscall, void(uint32_t, uint32_t, uint32_t, int32_t, int32_t, float, float, int32_t, int32_t, int32_t, uint32_t)>(
-      0x2C04D, [&](uint32_t, uint32_t, uint32_t, int32_t, int32_t, float, float, int32_t, int32_t, int32_t, uint32_t) {
-        ++segments;
+      0x2C04D, [](uint32_t m, uint32_t, uint32_t, int32_t, int32_t, float, float, int32_t, int32_t, int32_t, uint32_t) {
+        ADD_FAILURE() << "no segment without sections " << Hex(m);
       });
   Fake<Cdecl, uint32_t()>(0xEED94, [] { return 0x5E6Eu; });
-  Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0xCFBF0, [](uint32_t, int32_t, uint32_t out) {
+  Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0xCFBF0, [this](uint32_t o, int32_t, uint32_t out) {
+    EXPECT_EQ(o, npc);
     memory::Ref<math::Vec3f>(out) = {1.0f, 2.0f, 3.0f};
   });
   Fake<Cdecl, uint32_t(uint32_t)>(0x10E396, [](uint32_t out) {
     memory::Ref<math::Vec3f>(out) = {0.0f, 0.0f, 1.0f};
     return out;
   });
-  Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.25; });
+  // Each spark's last value is the float at 0x1B7B24 times its own fraction.
+  PlantF32(0x1B7B24, 4.0f);
+  int fractions = 0;
+  Fake<Thiscall, double(uint32_t)>(0x5A07F, [&, this](uint32_t o) {
+    EXPECT_EQ(o, npc);
+    return ++fractions == 1 ? 0.25 : 0.75;
+  });
   std::vector<uint32_t> emitted;
-  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&](uint32_t def, uint32_t, uint32_t, float) {
+  std::vector<float> lasts;
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&](uint32_t def, uint32_t, uint32_t, float last) {
     emitted.push_back(def);
+    lasts.push_back(last);
   });
   chances = {1};
   calls.clear();
   Call<Thiscall, void(uint32_t)>(0x1170BC, npc);
   EXPECT_EQ(counted, std::vector<uint32_t>{0x4D4D});
-  EXPECT_EQ(segments, 0);
   EXPECT_EQ(emitted, (std::vector<uint32_t>{0x454258, 0x454258}));
+  EXPECT_EQ(lasts, (std::vector<float>{1.0f, 3.0f}));
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "chance 25"), 0) << "no effect pair without a segment";
 }
 
@@ -867,8 +925,14 @@ TEST_F(NpcType03StateTest, TheDischargeArcsBetweenTwoRandomSections) {
   const uint32_t render = MakeObject({{1, Returns(0x4D4D)}});
   SetSlot(npc, 38, Returns(render));
   SetSlot(parts, 7, Returns(0x7A7A));
-  SetSlot(npc, 15, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 1.5; }));
-  Fake<Cdecl, int32_t(uint32_t)>(0x55F93, [](uint32_t) { return 7; });
+  SetSlot(npc, 15, Stub<Thiscall, double(uint32_t)>([this](uint32_t o) {
+    EXPECT_EQ(o, npc);
+    return 1.5;
+  }));
+  Fake<Cdecl, int32_t(uint32_t)>(0x55F93, [](uint32_t model) {
+    EXPECT_EQ(model, 0x4D4Du);
+    return 7;
+  });
   draws = {0x10009, 0xFFFF};  // low halves 9 and 0xFFFF: sections 2 and 0xFFFF mod 7 = 1
   std::vector<int32_t> sections;
   std::vector<uint32_t> points;
@@ -901,15 +965,22 @@ TEST_F(NpcType03StateTest, TheDischargeArcsBetweenTwoRandomSections) {
   Fake<Cdecl, void(uint32_t, float)>(0xEF83F, [&](uint32_t p, float size) {
     pairs.push_back(std::to_string(memory::Ref<math::Vec3f>(p).y) + " " + std::to_string(size));
   });
-  Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0xCFBF0, [](uint32_t, int32_t, uint32_t out) {
+  Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0xCFBF0, [this](uint32_t o, int32_t, uint32_t out) {
+    EXPECT_EQ(o, npc);
     memory::Ref<math::Vec3f>(out) = {1.0f, 2.0f, 3.0f};
   });
   Fake<Cdecl, uint32_t(uint32_t)>(0x10E396, [](uint32_t out) {
     memory::Ref<math::Vec3f>(out) = {0.0f, 0.0f, 1.0f};
     return out;
   });
-  Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.25; });
-  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [](uint32_t, uint32_t, uint32_t, float) {});
+  Fake<Thiscall, double(uint32_t)>(0x5A07F, [this](uint32_t o) {
+    EXPECT_EQ(o, npc);
+    return 0.25;
+  });
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [](uint32_t def, uint32_t, uint32_t, float) {
+    EXPECT_EQ(def, 0x454258u);
+  });
+
   for (uint32_t pair : {1u, 0u}) {
     SCOPED_TRACE(pair);
     chances = {1, pair};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -37,13 +38,18 @@ class NpcType04Test : public CharacterRigTest {
       Log("model delete " + Hex(o) + " " + std::to_string(flags));
       return o;
     }));
-    SetSlot(model, 2, Stub<Thiscall, void(uint32_t)>([this](uint32_t) { Log("model step"); }));
+    SetSlot(model, 2, Stub<Thiscall, void(uint32_t)>([this](uint32_t o) {
+      EXPECT_EQ(o, model);
+      Log("model step");
+    }));
     SetSlot(model, 3, Stub<Thiscall, void(uint32_t, float, float, float, uint32_t)>(
-                          [this](uint32_t, float a, float b, float f, uint32_t r) {
+                          [this](uint32_t o, float a, float b, float f, uint32_t r) {
+                            EXPECT_EQ(o, model);
                             Log("model advance " + std::to_string(memory::LoadF32(r)) + " " + N4Text(a) + " " +
                                 N4Text(b) + " " + N4Text(f));
                           }));
-    Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0xCFBF0, [](uint32_t, int32_t node, uint32_t out) {
+    Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0xCFBF0, [this](uint32_t o, int32_t node, uint32_t out) {
+      EXPECT_EQ(o, npc);
       EXPECT_EQ(memory::Ref<math::Vec3f>(out).x, 0.0f);
       memory::Ref<math::Vec3f>(out) = {float(node), 2.0f * float(node), 4.0f * float(node)};
     });
@@ -54,6 +60,7 @@ class NpcType04Test : public CharacterRigTest {
   bool Called(const std::string& s) const { return std::find(calls.begin(), calls.end(), s) != calls.end(); }
 
   uint32_t npc = 0, model = 0;
+
 };
 
 TEST_F(NpcType04Test, RenderQueuesBothGlowsEvenWithoutASecondModel) {
@@ -87,11 +94,17 @@ class NpcType04ModelTest : public NpcType04Test {
     N().attachedModel = model;
     record = Alloc(512);
     const uint32_t render = MakeObject({{1, Returns(record)}});
-    SetSlot(render, 15, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 0.5; }));
+    SetSlot(render, 15, Stub<Thiscall, double(uint32_t)>([render](uint32_t r) {
+      EXPECT_EQ(r, render);
+      return 0.5;
+    }));
     SetSlot(npc, 38, Returns(render));
     const uint32_t modelPart = MakeObject({{10, Returns(0x7070)}});
     SetSlot(parts, 7, Returns(modelPart));
-    SetSlot(npc, 3, Stub<Thiscall, uint16_t(uint32_t)>([](uint32_t) { return uint16_t(0x4000); }));
+    SetSlot(npc, 3, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      return uint16_t(0x4000);
+    }));
     Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t)>(0x375C3, [this](uint32_t out, float x, float, float, int32_t a) {
       memory::StoreF32(out, x);
       Log("rotation " + N4Text(x) + " " + Hex(uint32_t(a)));
@@ -201,13 +214,22 @@ TEST_F(NpcType04ModelTest, TheSecondModelIsDrawnAtTheLightPointAheadOfTheCharact
   PlantF32(0x1B4990, 0.5f);
   memory::Store8(npc + 16, 9);
   memory::Store16(npc + 4, 0x4000);
-  SetSlot(npc, 17, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 8.0; }));
-  SetSlot(npc, 7, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 6.0; }));
+  SetSlot(npc, 17, Stub<Thiscall, double(uint32_t)>([this](uint32_t o) {
+    EXPECT_EQ(o, npc);
+    return 8.0;
+  }));
+  SetSlot(npc, 7, Stub<Thiscall, double(uint32_t)>([this](uint32_t o) {
+    EXPECT_EQ(o, npc);
+    return 6.0;
+  }));
   Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t a) {
     EXPECT_EQ(a, 0x4000);
     return 0.0;
   });
-  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 1.0; });
+  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t a) {
+    EXPECT_EQ(a, 0x4000);
+    return 1.0;
+  });
   Fake<Thiscall, void(uint32_t, uint32_t, float, float, uint32_t)>(0x1D513, [this](uint32_t m, uint32_t at, float a, float b, uint32_t w) {
     const math::Vec3f& l = memory::Ref<math::Vec3f>(at);
     Log("draw " + Hex(m) + " " + N4Text(l.x) + " " + N4Text(l.y) + " " + N4Text(l.z) + " " + N4Text(a) + " " + N4Text(b) +
@@ -334,14 +356,25 @@ class NpcType04StateTest : public NpcType04Test {
  protected:
   void SetUp() override {
     NpcType04Test::SetUp();
-    vital = MakeObject({{9, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return health; })},
-                        {7, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return maximum; })}});
+    vital = MakeObject({{9, Stub<Thiscall, double(uint32_t)>([this](uint32_t v) {
+                           EXPECT_EQ(v, vital);
+                           return health;
+                         })},
+                        {7, Stub<Thiscall, double(uint32_t)>([this](uint32_t v) {
+                           EXPECT_EQ(v, vital);
+                           return maximum;
+                         })}});
     SetSlot(npc, 40, Returns(vital));
-    const uint32_t list = MakeObject({{12, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) {
-                                         Log("components " + N4Text(v));
-                                       })}});
+    const uint32_t list = MakeObject({});
+    SetSlot(list, 12, Stub<Thiscall, void(uint32_t, float)>([this, list](uint32_t l, float v) {
+      EXPECT_EQ(l, list);
+      Log("components " + N4Text(v));
+    }));
     SetSlot(npc, 41, Returns(list));
-    Fake<Thiscall, void(uint32_t)>(0x1089A4, [this](uint32_t) { Log("frame"); });
+    Fake<Thiscall, void(uint32_t)>(0x1089A4, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      Log("frame");
+    });
     Fake<Cdecl, uint32_t(int32_t)>(0x131CB8, [this](int32_t n) {
       Log("chance " + std::to_string(n));
       if (chances.empty()) return 0u;
@@ -353,7 +386,11 @@ class NpcType04StateTest : public NpcType04Test {
     LogStartedScripts(npc);
     N().loopSound = -1;
     PlantF32(0x1B4A04, 0.25f);
-    Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [](int32_t) { return 0u; });
+    // No player slot is active (the shared routines ask of slots 0 and 1).
+    Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [](int32_t p) {
+      EXPECT_TRUE(p == 0 || p == 1) << p;
+      return 0u;
+    });
     PlantF32(0x1B4A24, 1.25f);
     PlantF32(0x1BD178, 2.75f);
     PlantF32(0x1B58D0, 0.375f);
@@ -500,7 +537,10 @@ TEST_F(NpcType04StateTest, HitsChooseAnAttackOnTheFirstApproachAndDoNothingWhile
   memory::Ref<math::Vec3f>(recordPoint) = {10.0f, 70.0f, 30.0f};
   N().firstApproach = 1;
   N().state = 0;
-  Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [](uint32_t) { return 1; });
+  Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t o) {
+    EXPECT_EQ(o, npc);
+    return 1;
+  });
   hit();
   EXPECT_TRUE(hits.empty());
   EXPECT_EQ(N().firstApproach, 0);
@@ -566,10 +606,14 @@ TEST_F(NpcType04StateTest, TheCloseAttackDrawsItsChanceBeforeReadingTheHealth) {
   Game(heroes[0]).stateMaskHigh = 0x8;
   Game(heroes[0]).position = {10.0f, 70.0f, 0.0f};
   memory::Store32(heroes[0] + 1872, 17);
-  SetSlot(heroes[0], 3, Stub<Thiscall, uint16_t(uint32_t)>([](uint32_t) { return uint16_t(0xC000); }));
+  SetSlot(heroes[0], 3, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t o) {
+    EXPECT_EQ(o, heroes[0]);
+    return uint16_t(0xC000);
+  }));
   Mode(3);
   std::vector<std::string> order;
-  SetSlot(vital, 9, Stub<Thiscall, double(uint32_t)>([&](uint32_t) {
+  SetSlot(vital, 9, Stub<Thiscall, double(uint32_t)>([&](uint32_t v) {
+    EXPECT_EQ(v, vital);
     Log("health");
     return health;
   }));
@@ -646,15 +690,36 @@ TEST_F(NpcType04StateTest, AStalledWalkEndsInTheShockRingOnItsSeventhUpdate) {
   }
   // Arriving calls up the minions, keeping the two values state 10 changes.
   for (uint32_t slot : {5u, 7u}) {
-    SetSlot(npc, slot, Stub<Thiscall, double(uint32_t)>([slot](uint32_t) { return double(slot) + 0.5; }));
+    SetSlot(npc, slot, Stub<Thiscall, double(uint32_t)>([this, slot](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      return double(slot) + 0.5;
+    }));
   }
-  for (uint32_t slot : {4u, 6u}) SetSlot(npc, slot, Stub<Thiscall, void(uint32_t, float)>([](uint32_t, float) {}));
-  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t item, uint32_t) { return item; });
-  Fake<Cdecl, int32_t(uint32_t, float, float, float, float)>(0x6C759, [](uint32_t, float, float, float, float) { return 8; });
-  Fake<Cdecl, void(int32_t)>(0x6B03D, [](int32_t) {});
+  PlantF32(0x1B4B1C, 0.625f);
+  PlantF32(0x1B4798, 1.875f);
+  std::vector<std::string> steps;
+  for (uint32_t slot : {4u, 6u}) {
+    SetSlot(npc, slot, Stub<Thiscall, void(uint32_t, float)>([this, slot, &steps](uint32_t o, float v) {
+      EXPECT_EQ(o, npc);
+      steps.push_back("slot " + std::to_string(slot) + " " + N4Text(v));
+    }));
+  }
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [&steps](uint32_t pack, uint32_t item, uint32_t load) {
+    steps.push_back("item " + Hex(pack) + " " + Hex(item) + " " + std::to_string(load));
+    return item;
+  });
+  Fake<Cdecl, int32_t(uint32_t, float, float, float, float)>(0x6C759, [&steps](uint32_t item, float x, float y, float z, float v) {
+    steps.push_back("play " + Hex(item) + " " + N4Text(x) + " " + N4Text(y) + " " + N4Text(z) + " " + N4Text(v));
+    return 8;
+  });
+  Fake<Cdecl, void(int32_t)>(0x6B03D, [&steps](int32_t h) { steps.push_back("hold " + std::to_string(h)); });
   N().approachPoint = {12.0f, 20.0f, 0.0f};
   N().state = 1;
   Call<Thiscall, void(uint32_t)>(0x11A099, npc);
+  const std::string at = N4Text(N().base.base.position.x) + " " + N4Text(N().base.base.position.y) + " " +
+                         N4Text(N().base.base.position.z);
+  EXPECT_EQ(steps, (std::vector<std::string>{"slot 4 " + N4Text(0.625f), "slot 6 " + N4Text(1.875f), "item 1C891C 1C89E4 1",
+                                             "play 1C89E4 " + at + " " + N4Text(1.0f), "hold 8"}));
   EXPECT_EQ(N().state, 10);
   EXPECT_EQ(N().holdInPlace, 1);
   EXPECT_EQ(N().loopSound, 8);
@@ -1093,53 +1158,136 @@ TEST_F(NpcType04StateTest, TheMinionCallRaisesEightyBarrierParticlesEveryUpdateA
   PlantF32(0x1B3D48, 0.0f);
   PlantF32(0x1B47FC, -1.0f);
   PlantF32(0x1B59A8, 0.5f);
-  Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.5; });
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [](uint32_t, uint32_t out) {
+  PlantF32(0x1B58D8, 2.0f);
+  PlantF32(0x1C8A44, 0.0f);
+  PlantF32(0x1B4790, 0.875f);
+  // The spawn's first two fractions, r1 then r2 (the first minion's direction (r2, r1, 0)); 0.5
+  // for the others and for the barrier.
+  std::deque<double> spawnDraws;
+  Fake<Thiscall, double(uint32_t)>(0x5A07F, [&, this](uint32_t o) {
+    EXPECT_EQ(o, npc);
+    if (spawnDraws.empty()) return 0.5;
+    const double r = spawnDraws.front();
+    spawnDraws.pop_front();
+    return r;
+  });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [this](uint32_t o, uint32_t out) {
+    EXPECT_EQ(o, npc);
     memory::Ref<math::Vec3f>(out) = {1.0f, 0.0f, 0.0f};
     return out;
   });
-  Fake<Cdecl, void(uint32_t, int32_t, uint32_t, uint32_t)>(0xCFC81, [](uint32_t, int32_t, uint32_t a, uint32_t b) {
+  Fake<Cdecl, void(uint32_t, int32_t, uint32_t, uint32_t)>(0xCFC81, [this](uint32_t o, int32_t node, uint32_t a, uint32_t b) {
+    EXPECT_EQ(o, npc);
+    EXPECT_EQ(node, 0);
     memory::Ref<math::Vec3f>(a) = {1.0f, 2.0f, 3.0f};
     memory::Ref<math::Vec3f>(b) = {0.0f, 0.0f, 1.0f};
   });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t out) {
+    math::Vec3f& d = memory::Ref<math::Vec3f>(v);
+    const double l = std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
+    if (l > 0.0) d = {float(d.x / l), float(d.y / l), float(d.z / l)};
+    memory::Ref<math::Vec3f>(out) = d;
+    return out;
+  });
+  std::vector<std::string> queried;
   Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t, int32_t, uint32_t, uint32_t)>(
-      0x5AE4B, [](uint32_t, float, float, float, int32_t, int32_t, uint32_t, uint32_t) { return 0u; });
+      0x5AE4B, [&](uint32_t out, float x, float y, float z, int32_t a, int32_t b, uint32_t hit, uint32_t last) {
+        EXPECT_NE(out, 0u);
+        EXPECT_EQ(a, 86);
+        EXPECT_EQ(b, 24);
+        EXPECT_EQ(memory::Load8(hit), 0u);
+        EXPECT_EQ(last, 0u);
+        queried.push_back(N4Text(x) + " " + N4Text(y) + " " + N4Text(z));
+        return 0u;
+      });
   std::map<uint32_t, int> emits;
-  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&](uint32_t def, uint32_t, uint32_t, float) { ++emits[def]; });
-  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
-  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
-  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t item, uint32_t) { return item; });
-  Fake<Cdecl, int32_t(uint32_t, float, float, float, float)>(0x6C759, [this](uint32_t item, float, float, float, float) {
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&](uint32_t def, uint32_t, uint32_t, float last) {
+    EXPECT_EQ(last, 0.0f);
+    ++emits[def];
+  });
+  std::vector<int32_t> cosAngles, sinAngles;
+  Fake<Cdecl, double(int32_t)>(0x3748B, [&cosAngles](int32_t a) {
+    cosAngles.push_back(a);
+    return 1.0;
+  });
+  Fake<Cdecl, double(int32_t)>(0x37520, [&sinAngles](int32_t a) {
+    sinAngles.push_back(a);
+    return 0.0;
+  });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t pack, uint32_t item, uint32_t load) {
+    EXPECT_EQ(pack, 0x1C891Cu);
+    EXPECT_EQ(load, 1u);
+    return item;
+  });
+  Fake<Cdecl, int32_t(uint32_t, float, float, float, float)>(0x6C759, [this](uint32_t item, float, float, float, float volume) {
+    EXPECT_EQ(volume, 1.0f);
     Log("play " + Hex(item));
     return 3;
   });
-  Fake<Cdecl, void(int32_t)>(0x6B03D, [](int32_t) {});
-  Fake<Cdecl, void(uint32_t, float)>(0x35653, [](uint32_t, float) {});
-  Fake<Cdecl, void(uint32_t)>(0x5A845, [](uint32_t) {});
+  Fake<Cdecl, void(int32_t)>(0x6B03D, [](int32_t h) { ADD_FAILURE() << "no sound is held here: " << h; });
   std::vector<uint32_t> minions;
+  Fake<Cdecl, void(uint32_t, float)>(0x35653, [&minions](uint32_t o, float v) {
+    ASSERT_FALSE(minions.empty());
+    EXPECT_EQ(o, minions.back());
+    EXPECT_EQ(v, 0.875f);
+  });
+  Fake<Cdecl, void(uint32_t)>(0x5A845, [&minions](uint32_t o) {
+    ASSERT_FALSE(minions.empty());
+    EXPECT_EQ(o, minions.back());
+  });
   Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t, uint32_t)>(
-      0x59653, [&](uint32_t name, float, float, float, int32_t, uint32_t) {
+      0x59653, [&](uint32_t name, float, float, float, int32_t a, uint32_t b) {
         EXPECT_EQ(name, 0x1C8A34u);
+        EXPECT_EQ(a, 0);
+        EXPECT_EQ(b, 0u);
         const uint32_t render = MakeObject({{9, Returns(0x123456)}});
-        SetSlot(render, 10, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t v) { Log("colour " + Hex(v)); }));
-        const uint32_t v = MakeObject({{7, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 30.0; })}});
-        SetSlot(v, 10, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float h) { Log("health " + N4Text(h)); }));
+        SetSlot(render, 10, Stub<Thiscall, void(uint32_t, uint32_t)>([this, render](uint32_t r, uint32_t v) {
+          EXPECT_EQ(r, render);
+          Log("colour " + Hex(v));
+        }));
+        const uint32_t v = MakeObject({});
+        SetSlot(v, 7, Stub<Thiscall, double(uint32_t)>([v](uint32_t self) {
+          EXPECT_EQ(self, v);
+          return 30.0;
+        }));
+        SetSlot(v, 10, Stub<Thiscall, void(uint32_t, float)>([this, v](uint32_t self, float h) {
+          EXPECT_EQ(self, v);
+          Log("health " + N4Text(h));
+        }));
         const uint32_t o = MakeObject({{38, Returns(render)}, {40, Returns(v)}, {39, memory::Load32(memory::Load32(npc) + 4 * 39)}, {35, Returns(parts)}}, 400);
         memory::Store8(o + 70, 0xFF);
         minions.push_back(o);
         return o;
       });
-  const uint32_t motion = MakeObject({{4, Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>([this](uint32_t, uint32_t, uint32_t) { Log("still"); })}});
+  // The stop: the motion member's slot 4 with the character and a zero vector.
+  const uint32_t motion = MakeObject({});
+  SetSlot(motion, 4, Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>([this, motion](uint32_t m, uint32_t o, uint32_t v) {
+    EXPECT_EQ(m, motion);
+    EXPECT_EQ(o, npc);
+    const math::Vec3f& z = memory::Ref<math::Vec3f>(v);
+    EXPECT_TRUE(z.x == 0.0f && z.y == 0.0f && z.z == 0.0f);
+    Log("still");
+  }));
   SetSlot(npc, 34, Returns(motion));
   N().state = 10;
   N().minionsSpawned = 0;
   for (int32_t n : {9, 10, 11}) {
     emits.clear();
+    cosAngles.clear();
+    sinAngles.clear();
+    if (n == 10) spawnDraws = {0.0, 0.75};
     N().stateFrames = n;
     Call<Thiscall, void(uint32_t)>(0x119199, npc);
     EXPECT_EQ(emits[0x4544A0], 80) << n;
     EXPECT_EQ(emits[0x4542E8], 1) << n;
+    // From the spawn frame on, the ring's 44 angles (0 to 64500 in steps of 1500; 66000 is past 0xFFFD).
+    ASSERT_EQ(cosAngles.size(), n == 9 ? 0u : 44u) << n;
+    if (n > 9) EXPECT_EQ(cosAngles.back(), 64500) << n;
+    EXPECT_EQ(sinAngles, cosAngles);
   }
+  // The first minion's point: the position, plus the facing, plus (1, 0, 0) x 40, plus (0.75 x 2, 0, 0).
+  ASSERT_EQ(queried.size(), 4u);
+  EXPECT_EQ(queried[0], N4Text(52.5f) + " " + N4Text(20.0f) + " " + N4Text(30.0f));
   EXPECT_EQ(minions.size(), 4u);
   EXPECT_EQ(N().minionsSpawned, 1);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "play 1C8A20"), 4);
@@ -1160,10 +1308,12 @@ TEST_F(NpcType04StateTest, TheMinionCallRaisesEightyBarrierParticlesEveryUpdateA
   N().savedValueA = 2.5f;
   N().savedValueB = 3.5f;
   for (uint32_t slot : {4u, 6u}) {
-    SetSlot(npc, slot, Stub<Thiscall, void(uint32_t, float)>([this, slot](uint32_t, float v) {
+    SetSlot(npc, slot, Stub<Thiscall, void(uint32_t, float)>([this, slot](uint32_t o, float v) {
+      EXPECT_EQ(o, npc);
       Log("slot " + std::to_string(slot) + " " + N4Text(v));
     }));
   }
+
   PlantF32(0x1B4948, 30.0f);  // steps per unit of the clock
   Fake<Cdecl, void(int32_t)>(0x6C560, [this](int32_t h) { Log("stop " + std::to_string(h)); });
   calls.clear();
@@ -1226,10 +1376,17 @@ TEST_F(NpcType04Test, TheFrameStepInPlaceHandsOneRecordToEachMemberInOrder) {
   PlantF32(0x1B3D70, 1.0f);
   PlantF32(0x1B4A94, 40.0f);
   double radius = 0.0;
-  const uint32_t origin = MakeObject({{9, Stub<Thiscall, double(uint32_t)>([&](uint32_t) { return radius; })}});
+  const uint32_t origin = MakeObject({});
+  SetSlot(origin, 9, Stub<Thiscall, double(uint32_t)>([&](uint32_t o) {
+    EXPECT_EQ(o, origin);
+    return radius;
+  }));
   SetSlot(parts, 12, Returns(origin));
+  // Each member is asked through its own table.
   auto recorder = [this](const std::string& name) {
-    return Stub<Thiscall, void(uint32_t, uint32_t)>([this, name](uint32_t, uint32_t r) {
+    const uint32_t at = characters_testing::CharactersTestEntry(next_);
+    return Stub<Thiscall, void(uint32_t, uint32_t)>([this, name, at](uint32_t self, uint32_t r) {
+      EXPECT_TRUE(TableHolds(self, at)) << name;
       std::string s = name;
       for (uint32_t i = 0; i < 32; i += 4) s += " " + Hex(memory::Load32(r + i));
       Log(s);

@@ -40,12 +40,18 @@ class NpcType05ArenaTest : public CharacterRigTest {
     N().home = {100.0f, 200.0f, 0.0f};
     N().state = 2;
     N().drainSound = -1;
-    SetSlot(npc, 7, Stub<Thiscall, float(uint32_t)>([](uint32_t) { return 4.0f; }));
+    SetSlot(npc, 7, Stub<Thiscall, float(uint32_t)>([this](uint32_t self) {
+              EXPECT_EQ(self, npc);
+              return 4.0f;
+            }));
     for (uint32_t i = 0; i < 2; ++i) {
       const uint32_t table = Alloc(4 * 48);
       for (uint32_t s = 0; s < 48; ++s) memory::Store32(table + 4 * s, memory::Load32(memory::Load32(heroes[i]) + 4 * s));
       memory::Store32(heroes[i], table);
-      SetSlot(heroes[i], 7, Stub<Thiscall, float(uint32_t)>([](uint32_t) { return 2.0f; }));
+      SetSlot(heroes[i], 7, Stub<Thiscall, float(uint32_t)>([this, i](uint32_t self) {
+                EXPECT_EQ(self, heroes[i]);
+                return 2.0f;
+              }));
       motion[i] = MakeObject({});
       SetSlot(motion[i], 4, Stub<Thiscall, void(uint32_t, uint32_t)>([this, i](uint32_t, uint32_t v) {
         const math::Vec3f p = memory::Ref<math::Vec3f>(v);
@@ -94,7 +100,11 @@ class NpcType05ArenaTest : public CharacterRigTest {
       const math::Vec3f p = memory::Ref<math::Vec3f>(at), v = memory::Ref<math::Vec3f>(vel);
       Log(N5ArenaFormat("emit 0x%X %.2f %.2f %.2f %.2f %.2f %.2f %g", def, p.x, p.y, p.z, v.x, v.y, v.z, age));
     });
-    Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.5; });
+    // The arcing hero's own fractions alternate 0.5 and 0.25.
+    Fake<Thiscall, double(uint32_t)>(0x5A07F, [this](uint32_t o) {
+      EXPECT_TRUE(o == heroes[0] || o == heroes[1]) << Hex(o);
+      return fractions++ % 2 == 0 ? 0.5 : 0.25;
+    });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t pack, uint32_t item, uint32_t load) {
       EXPECT_EQ(pack, kNpcType05Pack);
       EXPECT_EQ(load, 1u);
@@ -140,6 +150,7 @@ class NpcType05ArenaTest : public CharacterRigTest {
   void Run(uint32_t at) { Call<Thiscall, void(uint32_t)>(at, npc); }
 
   uint32_t npc = 0;
+  int fractions = 0;
   uint32_t motion[2] = {};
   std::vector<int32_t> draws;
   size_t next = 0;
@@ -240,7 +251,8 @@ TEST_F(NpcType05FenceTest, ArcRunsFromTheRaisedHeroTowardsTheRaisedCharacter) {
   N().state = 9;  // no arming: the running countdown alone draws
   N().fenceCountdown[0] = 10;
   Run(kFenceCheck);
-  // A = (200, 0, 0.1), B = (0, 0, 0.2): steps of (-10, 0, 0.005); angle 0.5 * 100 = 50 units.
+  // A = (200, 0, 0.1), B = (0, 0, 0.2): steps of (-10, 0, 0.005); angles of 0.5 * 100 = 50 and
+  // 0.25 * 100 = 25 units in turn.
   const std::vector<std::string> emits = Starting("emit");
   ASSERT_EQ(emits.size(), 80u);
   const double a = 50.0 * 3.141592653589793 / 32768.0;
@@ -249,8 +261,9 @@ TEST_F(NpcType05FenceTest, ArcRunsFromTheRaisedHeroTowardsTheRaisedCharacter) {
   EXPECT_EQ(emits[0], first);
   EXPECT_EQ(emits[1], first);
   EXPECT_EQ(emits[2].substr(0, 14), "emit 0x4547B8 ");
+  const double b = 25.0 * 3.141592653589793 / 32768.0;  // the twentieth step's
   const std::string last =
-      N5ArenaFormat("emit 0x4547B8 %.2f %.2f %.2f", 2.0 * std::cos(a), 2.0 * std::sin(a), 0.2 + 0.5 * std::sin(a));
+      N5ArenaFormat("emit 0x4547B8 %.2f %.2f %.2f", 2.0 * std::cos(b), 2.0 * std::sin(b), 0.2 + 0.5 * std::sin(b));
   EXPECT_EQ(emits[79].substr(0, last.size()), last);
   EXPECT_EQ(N().fenceCountdown[0], 9);
   EXPECT_EQ(Count("damage"), 0);
@@ -538,7 +551,10 @@ TEST_F(NpcType05WaveTest, SmallWaveGlowsAtBothHandsTenTimes) {
   PlantF32(0x1B58B0, 0.0f);
   const uint32_t render = MakeObject({{1, Returns(0x777000)}});
   SetSlot(npc, 38, Returns(render));
-  SetSlot(npc, 15, Stub<Thiscall, float(uint32_t)>([](uint32_t) { return 1.25f; }));
+  SetSlot(npc, 15, Stub<Thiscall, float(uint32_t)>([this](uint32_t self) {
+            EXPECT_EQ(self, npc);
+            return 1.25f;
+          }));
   heading = 0x1234;
   SetSlot(parts, 7, Returns(MakeObject({{10, Returns(0x888000)}})));
   Game(npc).position = {1.0f, 2.0f, 3.0f};
@@ -578,8 +594,14 @@ class NpcType05HoldTest : public NpcType05ArenaTest {
     Put(1, 900.0f, 900.0f);
     Fake<Cdecl, void(int32_t)>(0x6B03D, [this](int32_t h) { Log("hold sound " + std::to_string(h)); });
     const uint32_t restingPad = Alloc(56);
-    Fake<Cdecl, uint32_t(int32_t)>(0x7ED9F, [restingPad](int32_t) { return restingPad; });
-    Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [](int32_t) { return 0u; });
+    Fake<Cdecl, uint32_t(int32_t)>(0x7ED9F, [restingPad](int32_t p) {
+      EXPECT_TRUE(p == 0 || p == 1) << p;
+      return restingPad;
+    });
+    Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [](int32_t p) {
+      EXPECT_TRUE(p == 0 || p == 1) << p;
+      return 0u;
+    });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [](uint32_t o, uint32_t out) {
       const double a = memory::Load16(o + 4) * 3.141592653589793 / 32768.0;
       memory::Ref<math::Vec3f>(out) = {float(std::cos(a)), float(std::sin(a)), 0.0f};
@@ -735,8 +757,14 @@ TEST_F(NpcType05HoldTest, HoldBreaksAfterTwelveHundredFramesOrWhenWornOut) {
                                 Log("frame " + std::to_string(i));
                               }));
     SetSlot(prop, 35, Returns(MakeObject({{7, Returns(modelPart)}})));
-    SetSlot(prop, 15, Stub<Thiscall, float(uint32_t)>([](uint32_t) { return 1.0f; }));
-    SetSlot(prop, 3, Stub<Thiscall, uint16_t(uint32_t)>([](uint32_t) { return uint16_t(0x100); }));
+    SetSlot(prop, 15, Stub<Thiscall, float(uint32_t)>([this](uint32_t self) {
+              EXPECT_EQ(self, prop);
+              return 1.0f;
+            }));
+    SetSlot(prop, 3, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t self) {
+              EXPECT_EQ(self, prop);
+              return uint16_t(0x100);
+            }));
     Fake<Cdecl, void(uint32_t, uint32_t, float, float, float, int32_t, int32_t, uint32_t, uint32_t, uint32_t, float)>(
         0x560FF, [this](uint32_t, uint32_t pose, float, float, float, int32_t, int32_t index, uint32_t, uint32_t,
                         uint32_t, float) { Log(N5ArenaFormat("section 0x%X %d", pose, index)); });
@@ -779,7 +807,10 @@ TEST_F(NpcType05HoldTest, HeldHeroTurnsOnlyWithADiagonalStickAndThePropFollowsIt
         Log(N5ArenaFormat("turn %d %d %g %g %g", current, target, rate, a, b));
         return 777;
       });
-  SetSlot(heroes[0], 3, Stub<Thiscall, uint16_t(uint32_t)>([](uint32_t) { return uint16_t(0x2000); }));
+  SetSlot(heroes[0], 3, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t self) {
+            EXPECT_EQ(self, heroes[0]);
+            return uint16_t(0x2000);
+          }));
   SetSlot(heroes[0], 2, Stub<Thiscall, void(uint32_t, int32_t)>([this](uint32_t, int32_t h) {
     Log("hero heading " + std::to_string(h));
   }));

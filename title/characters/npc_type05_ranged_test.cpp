@@ -51,7 +51,10 @@ class NpcType05RangedTest : public CharacterRigTest {
     PlantU32(0x1E6764, 0x1C9200);
     PlantU32(0x1E6768, 0x1C9204);
     PlantU32(0x1E676C, 0x1C9208);
-    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t) { return draw; });
+    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      return draw;
+    });
     if (fakeBeam) {
       Fake<Thiscall, void(uint32_t)>(0x11BFFE, [this](uint32_t o) {
         EXPECT_EQ(o, npc);
@@ -69,10 +72,18 @@ class NpcType05RangedTest : public CharacterRigTest {
     });
     Fake<Cdecl, void(int32_t)>(0x6B03D, [this](int32_t h) { Log("hold " + std::to_string(h)); });
     Fake<Cdecl, void(int32_t)>(0x6C560, [this](int32_t h) { Log("stop " + std::to_string(h)); });
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x59653, [this](uint32_t, uint32_t, uint32_t) {
-      Log("hook");
-      return 0u;
-    });
+    // The ring objects' spawn: the name at 0x1C8D1C at the queried point, the object's draw, 0.
+    Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t, uint32_t)>(
+        0x59653, [this](uint32_t name, float x, float y, float z, int32_t heading, uint32_t last) {
+          EXPECT_EQ(name, 0x1C8D1Cu);
+          EXPECT_EQ(x, queried.x);
+          EXPECT_EQ(y, queried.y);
+          EXPECT_EQ(z, queried.z);
+          EXPECT_EQ(heading, draw);
+          EXPECT_EQ(last, 0u);
+          Log("hook");
+          return 0u;
+        });
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       Log("new " + std::to_string(size));
       return 0u;
@@ -93,6 +104,7 @@ class NpcType05RangedTest : public CharacterRigTest {
 
   uint32_t npc = 0;
   int32_t draw = 0;
+  math::Vec3f queried{};  // the point the last segment query answered
   bool fakeBeam = true;
 };
 
@@ -172,9 +184,19 @@ class NpcType05DrainBeamTest : public NpcType05RangedTest {
     PlantF32(0x1B4A6C, 10.0f);
     PlantF32(0x1B478C, 4.0f);
     PlantF32(0x1B4FF8, 25.0f);
-    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [](uint32_t, uint32_t, uint32_t, float) {});
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571,
+                                                           [](uint32_t def, uint32_t p, uint32_t v, float last) {
+                                                             EXPECT_NE(def, 0u);
+                                                             EXPECT_NE(p, 0u);
+                                                             EXPECT_NE(v, 0u);
+                                                             EXPECT_EQ(last, 0.0f);
+                                                           });
     Fake<Cdecl, float()>(0xA39A7, [] { return 0.5f; });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5A119, [](uint32_t, uint32_t out) { return out; });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5A119, [this](uint32_t o, uint32_t out) {
+      EXPECT_EQ(o, npc);
+      memory::Ref<math::Vec3f>(out) = {0.25f, -0.5f, 0.125f};
+      return out;
+    });
     Fake<Cdecl, bool(uint32_t, uint32_t, uint32_t, uint32_t, uint8_t, uint8_t)>(
         0x33D0F, [this](uint32_t t, uint32_t d, uint32_t push, uint32_t, uint8_t, uint8_t flag) {
           const math::Vec3f p = memory::Ref<math::Vec3f>(push);
@@ -194,14 +216,23 @@ class NpcType05DrainBeamTest : public NpcType05RangedTest {
           Log(b);
         });
     const uint32_t vitals = MakeObject({});
-    SetSlot(vitals, 9, Stub<Thiscall, float(uint32_t)>([this](uint32_t) { return health; }));
-    SetSlot(vitals, 7, Stub<Thiscall, float(uint32_t)>([](uint32_t) { return 1000.0f; }));
+    SetSlot(vitals, 9, Stub<Thiscall, float(uint32_t)>([this, vitals](uint32_t self) {
+              EXPECT_EQ(self, vitals);
+              return health;
+            }));
+    SetSlot(vitals, 7, Stub<Thiscall, float(uint32_t)>([vitals](uint32_t self) {
+              EXPECT_EQ(self, vitals);
+              return 1000.0f;
+            }));
     SetSlot(vitals, 10, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) {
       Log("heal " + std::to_string(int(v)));
       health = v;
     }));
     SetSlot(npc, 40, Returns(vitals));
-    SetSlot(npc, 7, Stub<Thiscall, float(uint32_t)>([](uint32_t) { return 2.0f; }));
+    SetSlot(npc, 7, Stub<Thiscall, float(uint32_t)>([this](uint32_t self) {
+              EXPECT_EQ(self, npc);
+              return 2.0f;
+            }));
     PlaceHero(0, 50.0f, 0.0f);  // straight ahead
     heading = 0;
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [](uint32_t, uint32_t out) {

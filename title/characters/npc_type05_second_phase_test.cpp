@@ -36,7 +36,10 @@ class NpcType05SecondPhaseTest : public CharacterRigTest {
     PlantU32(0x1E6764, 0x1C9200);
     PlantU32(0x1E6768, 0x1C9204);
     PlantU32(0x1E676C, 0x1C9208);
-    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t) { return draw; });
+    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      return draw;
+    });
     Fake<Thiscall, void(uint32_t)>(0x11BFFE, [this](uint32_t o) {
       EXPECT_EQ(o, npc);
       Log("beam");
@@ -52,10 +55,18 @@ class NpcType05SecondPhaseTest : public CharacterRigTest {
     });
     Fake<Cdecl, void(int32_t)>(0x6B03D, [this](int32_t h) { Log("hold " + std::to_string(h)); });
     Fake<Cdecl, void(int32_t)>(0x6C560, [this](int32_t h) { Log("stop " + std::to_string(h)); });
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x59653, [this](uint32_t, uint32_t, uint32_t) {
-      Log("hook");
-      return 0u;
-    });
+    // The ring objects' spawn: the name at 0x1C8D1C at the queried point, the object's draw, 0.
+    Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t, uint32_t)>(
+        0x59653, [this](uint32_t name, float x, float y, float z, int32_t heading, uint32_t last) {
+          EXPECT_EQ(name, 0x1C8D1Cu);
+          EXPECT_EQ(x, queried.x);
+          EXPECT_EQ(y, queried.y);
+          EXPECT_EQ(z, queried.z);
+          EXPECT_EQ(heading, draw);
+          EXPECT_EQ(last, 0u);
+          Log("hook");
+          return 0u;
+        });
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       Log("new " + std::to_string(size));
       return 0u;
@@ -76,6 +87,7 @@ class NpcType05SecondPhaseTest : public CharacterRigTest {
 
   uint32_t npc = 0;
   int32_t draw = 0;
+  math::Vec3f queried{};  // the point the last segment query answered
 };
 
 TEST_F(NpcType05SecondPhaseTest, WalksHomeUntilTheMoveEnds) {
@@ -152,12 +164,18 @@ TEST_F(NpcType05SecondPhaseTest, RingObjectsOnlyWithoutTheTimerStartAndTheirHook
   N().stateFrames = 74;
   N().timerPhaseStart = 0;
   PlantF32(0x1B4F3C, 60.0f);
+  // Each query answers a point of its own beside the one asked; the hook spawns there.
   Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t, int32_t, uint32_t, uint32_t)>(
-      0x5AE4B, [](uint32_t, float, float, float, int32_t s, int32_t k, uint32_t, uint32_t) {
+      0x5AE4B, [this](uint32_t out, float x, float y, float z, int32_t s, int32_t k, uint32_t flag, uint32_t last) {
         EXPECT_EQ(s, 24);
         EXPECT_EQ(k, 24);
-        return 0u;
+        EXPECT_NE(flag, 0u);
+        EXPECT_EQ(last, 0u);
+        queried = {x + 1.5f, y - 2.5f, z + 3.0f};
+        memory::Ref<math::Vec3f>(out) = queried;
+        return out;
       });
+  draw = 0x2345;
   Step();
   EXPECT_EQ(Count("hook"), 6);
 }

@@ -109,9 +109,18 @@ class NpcType05SweepTest : public CharacterRigTest {
       Log("chance " + std::to_string(n));
       return 0u;
     });
-    Fake<Cdecl, void(float, uint8_t)>(0x453C2, [this](float, uint8_t) { Log("rumble"); });
+    PlantF32(0x1B4994, 0.875f);
+    Fake<Cdecl, void(float, uint8_t)>(0x453C2, [this](float s, uint8_t flag) {
+      EXPECT_EQ(s, 0.875f);
+      EXPECT_EQ(flag, 1u);
+      Log("rumble");
+    });
     Fake<Cdecl, uint32_t()>(0xEED94, [] { return 0x6100u; });
-    Fake<Cdecl, void(uint32_t)>(0x590FF, [](uint32_t) {});
+    // The hits' query skips the objects of the mask (0x800200, 36).
+    Fake<Cdecl, void(uint32_t)>(0x590FF, [](uint32_t mask) {
+      EXPECT_EQ(memory::Load32(mask), 0x800200u);
+      EXPECT_EQ(memory::Load32(mask + 4), 36u);
+    });
     Fake<Cdecl, void()>(0x59128, [] {});
     Fake<Cdecl, uint32_t(float, float, float, float, float, float, uint32_t, int32_t)>(
         0x5AC73, [this](float, float, float, float, float, float, uint32_t out, int32_t) {

@@ -34,7 +34,10 @@ class NpcType05Test : public CharacterRigTest {
     PlantF32(0x1B7F50, 20.0f);   // E
     PlaceHero(0, 30.0f, 40.0f);  // 50 away
     PlaceHero(1, 900.0f, 900.0f);
-    Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [](int32_t) { return 1u; });
+    Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [](int32_t p) {
+      EXPECT_TRUE(p == 0 || p == 1) << p;
+      return 1u;
+    });
     Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t o) {
       EXPECT_EQ(o, npc);
       return draws.empty() ? 0 : draws[next++ % draws.size()];
@@ -342,7 +345,11 @@ TEST_F(NpcType05Test, WithNoHeroAvailableTheUpdateOnlyCountsOrbitsAndMakesTheCou
     angles.push_back(a);
     return 0.5;
   });
-  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 0.25; });
+  std::vector<int32_t> cosAngles;
+  Fake<Cdecl, double(int32_t)>(0x3748B, [&](int32_t a) {
+    cosAngles.push_back(a);
+    return 0.25;
+  });
   Fake<Cdecl, void(uint32_t, uint32_t, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
       0x3A7DC, [this](uint32_t out, uint32_t format, float v, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {
         memory::Store32(out, uint32_t(v));
@@ -369,6 +376,7 @@ TEST_F(NpcType05Test, WithNoHeroAvailableTheUpdateOnlyCountsOrbitsAndMakesTheCou
   EXPECT_EQ(N().timerElement, element);
   EXPECT_EQ(memory::Load8(element + 1880), 1u);
   EXPECT_EQ(angles, std::vector<int32_t>{500});
+  EXPECT_EQ(cosAngles, angles);
   EXPECT_EQ(N().orbitPoint.x, 102.0f);
   EXPECT_EQ(N().orbitPoint.y, 204.0f);
   EXPECT_EQ(N().orbitPoint.z, 14.0f);
@@ -407,7 +415,12 @@ TEST_F(NpcType05Test, WithNoHeroAvailableTheUpdateOnlyCountsOrbitsAndMakesTheCou
 
 TEST_F(NpcType05Test, TheAttackChoiceFollowsTheDistanceBands) {
   PlantU32(0x1E6764, 0x1C9100);
-  Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [](uint32_t, uint32_t, float) { return 12; });
+  Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t item, uint32_t o, float v) {
+    EXPECT_NE(item, 0u);
+    EXPECT_EQ(o, npc);
+    EXPECT_EQ(v, 1.0f);
+    return 12;
+  });
   Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, float, float, float,
                    uint32_t, uint32_t, uint32_t, float)>(
       0x60126, [this](uint32_t def, uint32_t a, uint32_t b, uint32_t cc, uint32_t d, uint32_t e, uint32_t f, uint32_t g,
@@ -467,11 +480,16 @@ TEST_F(NpcType05Test, TheAttackChoiceFollowsTheDistanceBands) {
 
 TEST_F(NpcType05Test, State2TauntsCloseByAndGoesRoundItsOrbitFartherOut) {
   Fake<Thiscall, void(uint32_t)>(0x11D535, [this](uint32_t o) { Log("seize " + Hex(o)); });
-  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, float, float, float,
-                   uint32_t, uint32_t, uint32_t, float)>(
-      0x60126, [](uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, float, float, float,
-                  uint32_t, uint32_t, uint32_t, float) {});
-  Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [](uint32_t, uint32_t, float) { return 12; });
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, float, float,
+                   float, uint32_t, uint32_t, uint32_t, float)>(
+      0x60126, [](uint32_t def, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, float,
+                  float, float, uint32_t, uint32_t, uint32_t, float) { EXPECT_NE(def, 0u); });
+  Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t item, uint32_t o, float v) {
+    EXPECT_NE(item, 0u);
+    EXPECT_EQ(o, npc);
+    EXPECT_EQ(v, 1.0f);
+    return 12;
+  });
   PlantF32(0x1B49F4, 6.0f);
   // Closer than E: the taunt waits for 91 frames, then the draw picks the script.
   PlaceHero(0, 10.0f, 0.0f);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ class NpcType06Test : public CharactersTest {
     CharactersTest::SetUp();
     FakeStateMask();
     npc = Alloc(1472);
+    actor = npc;
     table = kNpcType06Vtable;
     memory::Store32(npc, table);
     SetSlot(npc, 0, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t s, uint32_t p) {
@@ -37,19 +39,32 @@ class NpcType06Test : public CharactersTest {
       ++placed;
     }));
     SetSlot(npc, 1, Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t s) { return s + 56; }));
-    SetSlot(npc, 2, Stub<Thiscall, void(uint32_t, int32_t)>([this](uint32_t, int32_t h) { Log("heading " + Hex(uint32_t(h))); }));
-    vital = MakeObject({{9, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return health; })}});
+    SetSlot(npc, 2, Stub<Thiscall, void(uint32_t, int32_t)>([this](uint32_t s, int32_t h) {
+      EXPECT_EQ(s, actor);
+      Log("heading " + Hex(uint32_t(h)));
+    }));
+    vital = MakeObject({{9, Stub<Thiscall, double(uint32_t)>([this](uint32_t v) {
+                           EXPECT_EQ(v, vital);
+                           return health;
+                         })}});
     SetSlot(npc, 40, Returns(vital));
-    behaviour = MakeObject({{6, Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>([this](uint32_t, uint32_t o, uint32_t v) {
+    behaviour = MakeObject({{6, Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>([this](uint32_t b, uint32_t o, uint32_t v) {
+                               EXPECT_EQ(b, behaviour);
                                Log("behaviour " + Hex(o) + " " + Hex(v));
                              })}});
     SetSlot(npc, 35, Returns(MakeObject({{6, Returns(behaviour)}})));
-    SetSlot(npc, 38, Returns(MakeObject({{12, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t w) {
-                                            Log("colour " + Hex(w));
-                                          })}})));
-    SetSlot(npc, 41, Returns(MakeObject({{12, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) {
-                                            Log("components " + N6Text(v));
-                                          })}})));
+    const uint32_t renderPart = MakeObject({});
+    SetSlot(renderPart, 12, Stub<Thiscall, void(uint32_t, uint32_t)>([this, renderPart](uint32_t r, uint32_t w) {
+      EXPECT_EQ(r, renderPart);
+      Log("colour " + Hex(w));
+    }));
+    SetSlot(npc, 38, Returns(renderPart));
+    const uint32_t components = MakeObject({});
+    SetSlot(components, 12, Stub<Thiscall, void(uint32_t, float)>([this, components](uint32_t l, float v) {
+      EXPECT_EQ(l, components);
+      Log("components " + N6Text(v));
+    }));
+    SetSlot(npc, 41, Returns(components));
     Game(npc).stateMaskLow = 0x10;
     // The state switch's labels, in state order.
     for (uint32_t i = 0; i < 9; ++i) PlantU32(0x1240EF + 4 * i, 0x123F00 + 0x13 * i);
@@ -60,21 +75,60 @@ class NpcType06Test : public CharactersTest {
       Log("interval " + N6Text(v));
       return clock;
     });
-    Fake<Cdecl, uint32_t(uint32_t)>(0x10E9EC, [this](uint32_t) { return target; });
-    Fake<Cdecl, double(uint32_t)>(0x10E91B, [this](uint32_t) { return distance; });
-    Fake<Cdecl, void(uint32_t)>(0x10EFEB, [this](uint32_t) { Log("clear target"); });
-    Fake<Cdecl, void(uint32_t, uint32_t)>(0x10EE4D, [this](uint32_t, uint32_t f) { Log("bit39 " + Hex(f)); });
-    Fake<Cdecl, bool(uint32_t)>(0x10EAF3, [this](uint32_t) { return idle; });
-    Fake<Cdecl, void(uint32_t)>(0x10F6D6, [this](uint32_t) { Log("pick"); });
-    Fake<Cdecl, void(uint32_t)>(0x10EA4F, [this](uint32_t) { Log("flag10"); });
-    Fake<Cdecl, void(uint32_t)>(0x10EB22, [this](uint32_t) { Log("flag400000"); });
-    Fake<Cdecl, void(uint32_t, uint32_t)>(0x10EBE9, [this](uint32_t, uint32_t p) { Log("turn " + Hex(p)); });
-    Fake<Cdecl, int32_t(uint32_t, uint32_t)>(0x10E966, [this](uint32_t, uint32_t) { return facing; });
-    Fake<Cdecl, void(uint32_t)>(0x10EF39, [this](uint32_t) { Log("random inactive hero"); });
+    // The shared character routines are asked of the character under test (the boss, or the
+    // spawn in the spawn's tests).
+    Fake<Cdecl, uint32_t(uint32_t)>(0x10E9EC, [this](uint32_t o) {
+      EXPECT_EQ(o, actor);
+      return target;
+    });
+    Fake<Cdecl, double(uint32_t)>(0x10E91B, [this](uint32_t o) {
+      EXPECT_EQ(o, actor);
+      return distance;
+    });
+    Fake<Cdecl, void(uint32_t)>(0x10EFEB, [this](uint32_t o) {
+      EXPECT_EQ(o, actor);
+      Log("clear target");
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t)>(0x10EE4D, [this](uint32_t o, uint32_t f) {
+      EXPECT_EQ(o, actor);
+      Log("bit39 " + Hex(f));
+    });
+    Fake<Cdecl, bool(uint32_t)>(0x10EAF3, [this](uint32_t o) {
+      EXPECT_EQ(o, actor);
+      return idle;
+    });
+    Fake<Cdecl, void(uint32_t)>(0x10F6D6, [this](uint32_t o) {
+      EXPECT_EQ(o, actor);
+      Log("pick");
+    });
+    Fake<Cdecl, void(uint32_t)>(0x10EA4F, [this](uint32_t o) {
+      EXPECT_EQ(o, actor);
+      Log("flag10");
+    });
+    Fake<Cdecl, void(uint32_t)>(0x10EB22, [this](uint32_t o) {
+      EXPECT_EQ(o, actor);
+      Log("flag400000");
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t)>(0x10EBE9, [this](uint32_t o, uint32_t p) {
+      EXPECT_EQ(o, actor);
+      Log("turn " + Hex(p));
+    });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t)>(0x10E966, [this](uint32_t o, uint32_t p) {
+      EXPECT_EQ(o, actor);
+      facingPoints.push_back(p);
+      return facing;
+    });
+    Fake<Cdecl, void(uint32_t)>(0x10EF39, [this](uint32_t o) {
+      EXPECT_EQ(o, actor);
+      Log("random inactive hero");
+    });
     Fake<Cdecl, void(uint32_t, float, float)>(0x10F5E6, [this](uint32_t o, float r, float k) {
       Log("players in range " + Hex(o) + " " + N6Text(r) + " " + N6Text(k));
     });
-    Fake<Cdecl, void(uint32_t)>(0x10EEA6, [this](uint32_t) { Log("random hero"); });
+    Fake<Cdecl, void(uint32_t)>(0x10EEA6, [this](uint32_t o) {
+      EXPECT_EQ(o, actor);
+      Log("random hero");
+    });
     Fake<Cdecl, uint32_t(int32_t)>(0x131CB8, [this](int32_t n) {
       Log("percent " + std::to_string(n));
       if (chances.empty()) return 0u;
@@ -82,16 +136,25 @@ class NpcType06Test : public CharactersTest {
       chances.pop_front();
       return r;
     });
-    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t) {
+    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t o) {
+      EXPECT_EQ(o, actor);
       if (draws.empty()) return 0;
       const int32_t r = draws.front();
       draws.pop_front();
       return r;
     });
-    Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.5; });
+    // The object's float draws: the planted fractions in turn, then 0.5.
+    Fake<Thiscall, double(uint32_t)>(0x5A07F, [this](uint32_t o) {
+      EXPECT_EQ(o, actor);
+      if (fractions.empty()) return 0.5;
+      const double f = fractions.front();
+      fractions.pop_front();
+      return f;
+    });
     Fake<Thiscall, void(uint32_t, uint32_t)>(0x6CBEE, [this](uint32_t s, uint32_t e) { Log("play " + Hex(s) + " " + Hex(e)); });
     Fake<Thiscall, void(uint32_t)>(0x6CC26, [this](uint32_t s) { Log("stop " + Hex(s)); });
-    Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, float)>(0x6CBC6, [this](uint32_t p, uint32_t s, uint32_t e, float) {
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, float)>(0x6CBC6, [this](uint32_t p, uint32_t s, uint32_t e, float volume) {
+      EXPECT_EQ(volume, 1.0f);
       Log("sound " + Hex(p) + " " + Hex(s) + " " + Hex(e));
       return 1;
     });
@@ -107,20 +170,25 @@ class NpcType06Test : public CharactersTest {
       memory::Store32(out + 4 * uint32_t(n), 0);
     });
     Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t amountOut,
+        0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t sixth, uint32_t amountOut,
                         uint32_t resultOut, uint32_t impulse) {
-          EXPECT_EQ(amountOut | resultOut | impulse, 0u) << "no outputs, no impulse";
+          EXPECT_EQ(sixth | amountOut | resultOut | impulse, 0u) << "no outputs, no impulse";
           Log("damage " + Hex(t) + " " + Hex(a) + " " + N6Text(lo) + " " + N6Text(hi) + " " + Hex(kind));
         });
     Fake<Cdecl, bool(uint32_t, uint8_t)>(0x34C26, [this](uint32_t o, uint8_t m) {
       Log("statebit " + Hex(o) + " " + std::to_string(m));
       return true;
     });
-    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t def, uint32_t, uint32_t, float) {
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t def, uint32_t p, uint32_t v, float last) {
+      EXPECT_EQ(last, 0.0f);
       ++emitted[def];
+      emits.push_back({def, memory::Ref<math::Vec3f>(p), memory::Ref<math::Vec3f>(v)});
     });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5A119, [](uint32_t, uint32_t out) {
-      memory::Ref<math::Vec3f>(out) = {0.5f, -0.25f, 0.125f};
+    // Points in the unit sphere: three distinct ones in turn.
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5A119, [this](uint32_t o, uint32_t out) {
+      EXPECT_EQ(o, actor);
+      static constexpr math::Vec3f kPoints[3] = {{0.5f, -0.25f, 0.125f}, {-0.75f, 0.375f, 0.25f}, {0.25f, 0.5f, -0.5f}};
+      memory::Ref<math::Vec3f>(out) = kPoints[spherePoints++ % 3];
       return out;
     });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t out) {
@@ -130,8 +198,12 @@ class NpcType06Test : public CharactersTest {
       memory::Ref<math::Vec3f>(out) = d;
       return out;
     });
-    Fake<Thiscall, void(uint32_t)>(0x1089A4, [this](uint32_t) { Log("base update"); });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x108A5F, [this](uint32_t, uint32_t r) {
+    Fake<Thiscall, void(uint32_t)>(0x1089A4, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      Log("base update");
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x108A5F, [this](uint32_t o, uint32_t r) {
+      EXPECT_EQ(o, npc);
       Log("base hit " + N6Text(memory::LoadF32(r + 8)) + " " + Hex(memory::Load32(r + 16)));
     });
   }
@@ -142,8 +214,49 @@ class NpcType06Test : public CharactersTest {
   uint32_t Escort(double escortHealth, bool out = false) {
     const uint32_t o = MakeObject({}, 96);
     Game(o).stateMaskLow = out ? 0x800000 : 0x10;
-    SetSlot(o, 40, Returns(MakeObject({{9, Stub<Thiscall, double(uint32_t)>([escortHealth](uint32_t) { return escortHealth; })}})));
+    const uint32_t record = MakeObject({});
+    SetSlot(record, 9, Stub<Thiscall, double(uint32_t)>([escortHealth, record](uint32_t r) {
+      EXPECT_EQ(r, record);
+      return escortHealth;
+    }));
+    SetSlot(o, 40, Returns(record));
     return o;
+  }
+  // Cosine and sine of the angle they are handed (recorded) answer fixed values.
+  void FakeCosSin(double cosine, double sine) {
+    Fake<Cdecl, double(int32_t)>(0x3748B, [this, cosine](int32_t a) {
+      cosAngles.push_back(a);
+      return cosine;
+    });
+    Fake<Cdecl, double(int32_t)>(0x37520, [this, sine](int32_t a) {
+      sinAngles.push_back(a);
+      return sine;
+    });
+  }
+  // The escort placement's floor test (the patch list at 0x2AFD54, the escort height and the
+  // query radius, each point recorded), the player slots it asks (only `activeSlot` is active)
+  // and the hook it calls.
+  void FakeEscortPlacement(std::function<double()> floor, uint32_t made, int32_t activeSlot = -1) {
+    Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x7571A, [this, floor](uint32_t list, float x, float y, float z,
+                                                                                    float r) {
+      EXPECT_EQ(list, memory::Load32(0x2AFD54));
+      EXPECT_EQ(z, memory::LoadF32(0x1B9568));
+      EXPECT_EQ(r, memory::LoadF32(0x1B5214));
+      floorPoints.push_back(N6Text(x) + " " + N6Text(y));
+      return floor();
+    });
+    Fake<Cdecl, bool(int32_t)>(0x7ED0F, [this, activeSlot](int32_t p) {
+      slotsAsked.push_back(p);
+      return p == activeSlot;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t, uint32_t)>(
+        0x59653, [this, made](uint32_t name, float x, float y, float z, int32_t a, uint32_t b) {
+          hooks.push_back(Hex(name) + " " + N6Text(x) + " " + N6Text(y) + " " + N6Text(z) + " " + std::to_string(a) + " " +
+                          Hex(b));
+          return made;
+        });
+    PlantU32(0x2AFD54, 0x2A5151);
+    PlantF32(0x1B5214, 7.5f);
   }
   // A hit record with an amount and a kind word.
   uint32_t Hit(float amount, uint32_t kind) {
@@ -154,7 +267,18 @@ class NpcType06Test : public CharactersTest {
   }
   void Hurt(uint32_t record) { Call<Thiscall, void(uint32_t, uint32_t)>(0x120611, npc, record); }
 
-  uint32_t npc = 0, table = 0, vital = 0, behaviour = 0, target = 0;
+  struct Emitted {
+    uint32_t def;
+    math::Vec3f point, velocity;
+  };
+  uint32_t npc = 0, actor = 0, table = 0, vital = 0, behaviour = 0, target = 0;
+  std::vector<uint32_t> facingPoints;
+  std::deque<double> fractions;
+  int spherePoints = 0;
+  std::vector<Emitted> emits;
+  std::vector<int32_t> cosAngles, sinAngles, slotsAsked;
+  std::vector<std::string> floorPoints, hooks;
+
   double health = 1000.0, distance = 500.0;
   bool clock = false, idle = true;
   int32_t facing = 100;
@@ -167,8 +291,9 @@ class NpcType06Test : public CharactersTest {
 
 TEST_F(NpcType06Test, ConstructionWithoutAMarkerStillSetsEveryField) {
   Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t)>(
-      0x1087B8, [this](uint32_t s, uint32_t name, float x, float, float, uint32_t w, uint32_t props) {
-        Log("character " + Hex(name) + " " + N6Text(x) + " " + Hex(w) + " " + Hex(props));
+      0x1087B8, [this](uint32_t s, uint32_t name, float x, float y, float z, uint32_t w, uint32_t props) {
+        EXPECT_EQ(s, npc);
+        Log("character " + Hex(name) + " " + N6Text(x) + " " + N6Text(y) + " " + N6Text(z) + " " + Hex(w) + " " + Hex(props));
         return s;
       });
   Fake<Thiscall, uint32_t(uint32_t)>(0x9376B, [this](uint32_t v) {
@@ -183,7 +308,11 @@ TEST_F(NpcType06Test, ConstructionWithoutAMarkerStillSetsEveryField) {
     Log("new " + std::to_string(size));
     return 0u;
   });
-  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t item, uint32_t) { return item + 1; });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t pack, uint32_t item, uint32_t load) {
+    EXPECT_EQ(pack, 0x1C8FC8u);
+    EXPECT_EQ(load, 1u);
+    return item + 1;
+  });
   Fake<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x3596E, [this](uint32_t o, uint32_t a, uint32_t b, uint32_t cc) {
     Log("typedJ " + Hex(o) + " " + Hex(a) + Hex(b) + Hex(cc));
     return uint8_t(1);
@@ -194,7 +323,7 @@ TEST_F(NpcType06Test, ConstructionWithoutAMarkerStillSetsEveryField) {
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t)>(
                 0x122399, npc, name, 7.0f, 8.0f, 9.0f, 0x44u, 0x55u)),
             npc);
-  EXPECT_EQ(calls[0], "character " + Hex(name) + " " + N6Text(7.0f) + " 44 55");
+  EXPECT_EQ(calls[0], "character " + Hex(name) + " " + N6Text(7.0f) + " " + N6Text(8.0f) + " " + N6Text(9.0f) + " 44 55");
   EXPECT_EQ(N().base.base.vtable, kNpcType06Vtable);
   EXPECT_EQ(N().marker, 0u);
   EXPECT_EQ(N().debrisModel, 0x1C92EDu);
@@ -430,7 +559,16 @@ TEST_F(NpcType06Test, TheMediumBandChoosesFollowUpsOnceAndAHighDrawStartsNothing
   PlantF32(0x1E6824, 500.0f);
   PlantF32(0x1B4948, 100.0f);
   PlantF32(0x1E6828, 1.0e9f);
-  Fake<Thiscall, double(uint32_t)>(0x22C54, [](uint32_t) { return 0.0; });
+  // Near home: the length asked is that of the own position minus the home point, flat.
+  PlantF32(0x1E6818, 3.0f);
+  PlantF32(0x1E681C, 4.0f);
+  PlantF32(0x1E6820, 9.0f);
+  std::vector<std::string> lengths;
+  Fake<Thiscall, double(uint32_t)>(0x22C54, [&lengths](uint32_t v) {
+    const math::Vec3f d = memory::Ref<math::Vec3f>(v);
+    lengths.push_back(N6Text(d.x) + " " + N6Text(d.y) + " " + N6Text(d.z));
+    return std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
+  });
   distance = 500.0;
   clock = true;
   N().reactionCooldown = 0;
@@ -440,6 +578,7 @@ TEST_F(NpcType06Test, TheMediumBandChoosesFollowUpsOnceAndAHighDrawStartsNothing
   EXPECT_EQ(N().followUpsChosen, 1);
   EXPECT_EQ(N().followUpsLeft, 2);
   EXPECT_EQ(calls, (std::vector<std::string>{"interval " + N6Text(0.0f), "percent 0", "percent 40"}));
+  EXPECT_EQ(lengths, std::vector<std::string>{N6Text(-3.0f) + " " + N6Text(-4.0f) + " " + N6Text(0.0f)});
   // Follow-ups are spent, then the choice runs again without a second follow-up choice.
   N().followUpsLeft = 0;
   calls.clear();
@@ -471,20 +610,28 @@ TEST_F(NpcType06Test, FarFromHomeTheWayHomeChoosesTheScript) {
     return std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
   });
   math::Vec3f facing{}, side{};
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [&](uint32_t, uint32_t out) {
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [&](uint32_t o, uint32_t out) {
+    EXPECT_EQ(o, npc);
     memory::Ref<math::Vec3f>(out) = facing;
     return out;
   });
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x22EDD, [&](uint32_t, uint32_t out) {
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x22EDD, [&](uint32_t o, uint32_t out) {
+    EXPECT_EQ(o, npc);
     memory::Ref<math::Vec3f>(out) = side;
     return out;
   });
+  PlantF32(0x1B4A24, 0.375f);
+  PlantF32(0x1B47B0, 2.5f);
   Fake<Cdecl, bool(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t, uint32_t, uint32_t, uint32_t, float,
-                   float)>(0x33914, [this](uint32_t, uint32_t a, uint32_t b, uint32_t cc, uint32_t, float, uint32_t,
-                                           uint32_t, uint32_t, uint32_t, float, float) {
-    Log("trail " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(cc));
+                   float)>(0x33914, [this](uint32_t o, uint32_t a, uint32_t b, uint32_t cc, uint32_t d, float f, uint32_t e,
+                                           uint32_t g, uint32_t h, uint32_t i, float j, float k) {
+    EXPECT_EQ(o, npc);
+    Log("trail " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(cc) + " " + std::to_string(d) + " " +
+        N6Text(f) + " " + std::to_string(e) + " " + std::to_string(g) + " " + std::to_string(h) + " " + std::to_string(i) +
+        " " + N6Text(j) + " " + N6Text(k));
     return true;
   });
+  const std::string trailTail = " 250 " + N6Text(0.375f) + " 200 100 0 50 " + N6Text(2.5f) + " " + N6Text(0.0f);
   distance = 30.0;
   clock = true;
   const std::string scripts[4] = {"1C7E18", "1C7E0C", "1C7E38", "1C7E28"};
@@ -508,9 +655,9 @@ TEST_F(NpcType06Test, FarFromHomeTheWayHomeChoosesTheScript) {
     N().reactionCooldown = 3;
     calls.clear();
     Call<Thiscall, void(uint32_t)>(0x12143A, npc);
-    EXPECT_TRUE(Logged("script " + Hex(npc) + " " + scripts[k.k]));
-    EXPECT_TRUE(Logged("trail 15 6 4"));
-    EXPECT_TRUE(Logged("trail 15 7 5"));
+    EXPECT_EQ(calls, (std::vector<std::string>{"interval " + N6Text(0.0f), "percent 0", "script " + Hex(npc) + " " + scripts[k.k],
+                                               "trail 15 6 4" + trailTail, "trail 15 7 5" + trailTail}));
+
   }
   // follow-ups: near when the plane distance is at most twice the height difference
   for (float z : {15.0f, 14.0f}) {
@@ -563,6 +710,18 @@ TEST_F(NpcType06Test, TheStuckCheckComparesPositions91FramesApart) {
   EXPECT_EQ(Game(npc).stateMaskLow & 0x200, 0u);
   EXPECT_EQ(N().subState, 1);
   EXPECT_EQ(N().anchored, 1);
+  // The turn towards the face point ends when the angle to it is at most 9.
+  for (int32_t angle : {10, 9}) {
+    facing = angle;
+    calls.clear();
+    facingPoints.clear();
+    Call<Thiscall, void(uint32_t)>(0x1239FE, npc);
+    EXPECT_EQ(facingPoints, std::vector<uint32_t>{0x454AA4});
+    EXPECT_EQ(calls.front(), "turn " + Hex(0x454AA4));
+    EXPECT_EQ(N().subState, angle == 9 ? 2 : 1);
+    EXPECT_EQ(Logged("script " + Hex(npc) + " 1C8F80"), angle == 9);
+  }
+  EXPECT_EQ(N().slideFrom.x, -100.5f);
 }
 
 TEST_F(NpcType06Test, TheHomeScriptStartsOnlyOnTheFrameEqualToTheFloat) {
@@ -635,25 +794,20 @@ TEST_F(NpcType06Test, NoSpawnsKeepsSpawnsDoneAndTheDecisionStartsTheNextWave) {
   N().summonWave = 1;
   Call<Thiscall, void(uint32_t)>(0x1203EB, npc);  // wave 2: six escorts, no spawns
   EXPECT_EQ(N().spawnsToMake, 0);
-  Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x7571A, [](uint32_t, float, float, float, float) { return -5000.0; });
   const uint32_t hero = Escort(1.0);
   memory::Store32(0x44A88C, hero);
   memory::Store32(0x44A944, 0);
-  Fake<Cdecl, bool(int32_t)>(0x7ED0F, [](int32_t) { return 0u; });
-  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
-  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
-  int hooks = 0;
-  Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t, uint32_t)>(
-      0x59653, [&hooks](uint32_t, float, float, float, int32_t, uint32_t) {
-        ++hooks;
-        return 0u;
-      });
+  FakeEscortPlacement([] { return -5000.0; }, 0);
+  FakeCosSin(1.0, 0.0);
   for (int32_t f = 0; f <= 190 + 63 * 5; ++f) {
     N().stateFrames = f;
     Call<Thiscall, void(uint32_t)>(0x123A1F, npc);
     EXPECT_EQ(N().spawnsDone, 1);
   }
-  EXPECT_EQ(hooks, 0);  // every floor test failed
+  EXPECT_TRUE(hooks.empty());  // every floor test failed
+  EXPECT_EQ(floorPoints.size(), 60u);  // ten attempts for each of the six
+  EXPECT_EQ(slotsAsked, std::vector<int32_t>(6, 0));  // the missing second hero is not asked about
+  EXPECT_EQ(cosAngles, sinAngles);
   EXPECT_EQ(N().escortsDone, 1);
   // Phase 3, wave 2: no spawns and no escorts left start another wave on an interval tick.
   N().slamCycles = 5;
@@ -673,29 +827,30 @@ TEST_F(NpcType06Test, AnEscortIsPlacedNearAStandingHeroAndMarked) {
   Game(hero1).position = {2000.0f, 0.0f, 0.0f};
   memory::Store32(0x44A88C, hero0);
   memory::Store32(0x44A944, hero1);
-  Fake<Cdecl, bool(int32_t)>(0x7ED0F, [](int32_t p) { return p == 1 ? 1u : 0u; });  // slot 1 is active
-  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
-  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
-  int floorTests = 0;
-  Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x7571A, [&floorTests](uint32_t, float, float, float, float) {
-    return ++floorTests < 3 ? 50.0 : 0.0;
-  });
   const uint32_t escort = Escort(1.0);
-  std::string hook;
-  Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t, uint32_t)>(
-      0x59653, [&](uint32_t name, float x, float y, float z, int32_t, uint32_t) {
-        hook = Hex(name) + " " + N6Text(x) + " " + N6Text(y) + " " + N6Text(z);
-        return escort;
-      });
-  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [](uint32_t) { return 0u; });  // no spawn this time
+  int floorTests = 0;
+  FakeEscortPlacement([&floorTests] { return ++floorTests < 3 ? 50.0 : 0.0; }, escort, 1);  // slot 1 is active
+  FakeCosSin(0.5, 0.25);
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [](uint32_t size) {
+    EXPECT_EQ(size, 1056u);
+    return 0u;  // no spawn this time
+  });
   chances = {0};  // the draw picks slot 1 first, which is active: slot 0 anchors
+  // Each attempt: the angle (low 16 bits), then the two fractions.
+  draws = {0x12345, 0x2468A, 0x13579};
+  fractions = {0.5, 0.25, 0.75, 0.125, 0.5, 0.375};
   N().phase = 3;
   N().summonWave = 0;
   Call<Thiscall, void(uint32_t)>(0x1203EB, npc);
   N().stateFrames = 190;
   Call<Thiscall, void(uint32_t)>(0x123A1F, npc);
-  EXPECT_EQ(floorTests, 3);
-  EXPECT_EQ(hook, "1C53D4 " + N6Text(1050.0f) + " " + N6Text(0.0f) + " " + N6Text(50.0f));
+  EXPECT_EQ(slotsAsked, (std::vector<int32_t>{1, 0}));
+  EXPECT_EQ(cosAngles, (std::vector<int32_t>{0x2345, 0x468A, 0x3579}));
+  EXPECT_EQ(sinAngles, cosAngles);
+  // x = 1000 + 100 (f1 x 0.5), y = 100 (f2 x 0.25).
+  EXPECT_EQ(floorPoints, (std::vector<std::string>{N6Text(1025.0f) + " " + N6Text(6.25f), N6Text(1037.5f) + " " + N6Text(3.125f),
+                                                   N6Text(1025.0f) + " " + N6Text(9.375f)}));
+  EXPECT_EQ(hooks, std::vector<std::string>{"1C53D4 " + N6Text(1025.0f) + " " + N6Text(9.375f) + " " + N6Text(50.0f) + " 0 0"});
   EXPECT_EQ(Game(escort).stateMaskHigh, 0x800u);
   EXPECT_EQ(N().escortsDone, 0);
 }
@@ -749,7 +904,10 @@ TEST_F(NpcType06Test, TheMarkerFollowsTheTargetWithASidewaysOffset) {
   Game(target).position = {10.0f, 20.0f, 3.0f};
   PlantF32(0x1B5924, 0.0625f);
   PlantF32(0x1B7F50, 8.0f);
-  Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.75; });  // h = 8 x (1.5 - 1) = 4
+  Fake<Thiscall, double(uint32_t)>(0x5A07F, [this](uint32_t o) {
+    EXPECT_EQ(o, npc);
+    return 0.75;  // h = 8 x (1.5 - 1) = 4
+  });
   N().markerTo = {10.0f, 20.0f, 3.0f};
   memory::Store32(0x2AFD58, 30);
   Call<Thiscall, void(uint32_t)>(0x120997, npc);
@@ -765,7 +923,8 @@ TEST_F(NpcType06Test, TheMarkerFollowsTheTargetWithASidewaysOffset) {
 
 TEST_F(NpcType06Test, TheMarkerSpinsBy546AnUpdate) {
   const uint32_t marker = Alloc(192);
-  memory::Store32(marker, MakeVtable({Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t p) {
+  memory::Store32(marker, MakeVtable({Stub<Thiscall, void(uint32_t, uint32_t)>([this, marker](uint32_t m, uint32_t p) {
+                    EXPECT_EQ(m, marker);
                     Log("marker at " + Hex(p));
                   })}));
   for (int i = 0; i < 120; ++i) Call<Thiscall, void(uint32_t)>(0x121371, marker);
@@ -787,25 +946,74 @@ class NpcType06SpawnTest : public NpcType06Test {
   void SetUp() override {
     NpcType06Test::SetUp();
     spawn = Alloc(1056);
+    actor = spawn;
     memory::Store32(spawn, kNpcType06SpawnVtable);
     for (uint32_t s : {0u, 1u, 2u}) memory::Store32(kNpcType06SpawnVtable + 4 * s, memory::Load32(kNpcType06Vtable + 4 * s));
-    SetSlot(spawn, 5, Stub<Thiscall, float(uint32_t)>([](uint32_t) { return 2.0f; }));
-    health6 = MakeObject({{7, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return maximum; })},
-                          {9, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return current; })},
-                          {10, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) { Log("health " + N6Text(v)); })}});
+    SetSlot(spawn, 5, Stub<Thiscall, float(uint32_t)>([this](uint32_t s) {
+      EXPECT_EQ(s, spawn);
+      return 2.0f;
+    }));
+    health6 = MakeObject({});
+    SetSlot(health6, 7, Stub<Thiscall, double(uint32_t)>([this](uint32_t h) {
+      EXPECT_EQ(h, health6);
+      return maximum;
+    }));
+    SetSlot(health6, 9, Stub<Thiscall, double(uint32_t)>([this](uint32_t h) {
+      EXPECT_EQ(h, health6);
+      return current;
+    }));
+    SetSlot(health6, 10, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t h, float v) {
+      EXPECT_EQ(h, health6);
+      Log("health " + N6Text(v));
+    }));
     SetSlot(spawn, 40, Returns(health6));
-    render = MakeObject({{7, Returns(3)},
-                         {8, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t v) { Log("part set " + Hex(v)); })},
-                         {5, Stub<Thiscall, uint64_t(uint32_t, uint32_t, uint32_t)>([](uint32_t, uint32_t, uint32_t) { return uint64_t(0); })}});
+    render = MakeObject({{7, Returns(3)}});
+    SetSlot(render, 8, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t r, uint32_t v) {
+      EXPECT_EQ(r, render);
+      Log("part set " + Hex(v));
+    }));
+    // The part masks of the sets: none.
+    SetSlot(render, 5, Stub<Thiscall, uint64_t(uint32_t, uint32_t, uint32_t)>([this](uint32_t r, uint32_t, uint32_t) {
+      EXPECT_EQ(r, render);
+      return uint64_t(0);
+    }));
     SetSlot(spawn, 38, Returns(render));
-    const uint32_t list = MakeObject(
-        {{7, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t r) { Log("frame " + Hex(memory::Load32(r))); })},
-         {8, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t r) { Log("owned hit " + Hex(r)); })},
-         {13, Stub<Thiscall, double(uint32_t, uint32_t, uint32_t, uint32_t)>([](uint32_t, uint32_t, uint32_t, uint32_t) { return 1.0; })}});
-    memory::Store32(spawn + 248, memory::Load32(list));
+    // The owned list is the member at +248: the frame record, the hits, and the time factor
+    // asked with the position's address and two zero words.
+    const uint32_t ownedList = spawn + 248;
+    const uint32_t list = MakeObject({});
+    SetSlot(list, 7, Stub<Thiscall, void(uint32_t, uint32_t)>([this, ownedList](uint32_t l, uint32_t r) {
+      EXPECT_EQ(l, ownedList);
+      Log("frame " + Hex(memory::Load32(r)));
+    }));
+    SetSlot(list, 8, Stub<Thiscall, void(uint32_t, uint32_t)>([this, ownedList](uint32_t l, uint32_t r) {
+      EXPECT_EQ(l, ownedList);
+      Log("owned hit " + Hex(r));
+    }));
+    SetSlot(list, 13, Stub<Thiscall, double(uint32_t, uint32_t, uint32_t, uint32_t)>([this, ownedList](uint32_t l, uint32_t p,
+                                                                                                       uint32_t a, uint32_t b) {
+      EXPECT_EQ(l, ownedList);
+      EXPECT_EQ(p, spawn + 56);
+      EXPECT_EQ(a | b, 0u);
+      return 1.0;
+    }));
+    memory::Store32(ownedList, memory::Load32(list));
     Fake<Cdecl, double()>(0x47011, [] { return 2.0; });
-    Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x7571A, [](uint32_t, float, float, float, float) { return -3.0; });
-    Fake<Cdecl, uint16_t(uint32_t, float, uint32_t, uint32_t, uint32_t)>(0x16073, [](uint32_t, float, uint32_t, uint32_t, uint32_t) {
+    // The break-up's floor: the patch list, the own position and the own slot 5.
+    PlantU32(0x2AFD54, 0x2A6161);
+    Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x7571A, [this](uint32_t l, float x, float y, float z, float r) {
+      EXPECT_EQ(l, 0x2A6161u);
+      EXPECT_EQ(x, Game(spawn).position.x);
+      EXPECT_EQ(y, Game(spawn).position.y);
+      EXPECT_EQ(z, Game(spawn).position.z);
+      EXPECT_EQ(r, 2.0f);
+      return -3.0;
+    });
+    Fake<Cdecl, uint16_t(uint32_t, float, uint32_t, uint32_t, uint32_t)>(0x16073, [this](uint32_t a, float rate, uint32_t x,
+                                                                                       uint32_t y, uint32_t z) {
+      EXPECT_EQ(a, spawn + 984);
+      EXPECT_EQ(x | y | z, 0u);
+      rates.push_back(rate);
       return uint16_t(0);
     });
     PlantF32(0x1C9184, 1.0f);
@@ -817,7 +1025,9 @@ class NpcType06SpawnTest : public NpcType06Test {
   void SpawnUpdate() { Call<Thiscall, void(uint32_t)>(0x122B2C, spawn); }
 
   uint32_t spawn = 0, health6 = 0, render = 0;
+  std::vector<float> rates;
   double maximum = 30.0, current = 30.0;
+
   bool targetBusy = false;
 };
 
@@ -849,7 +1059,16 @@ TEST_F(NpcType06SpawnTest, ADiveHitsOnceDrawingBeforeTheDamage) {
   PlantF32(0x1B7AFC, 9.0f);
   PlantF32(0x1B4950, 2.0f);
   distance = 1.0;
-  Fake<Thiscall, double(uint32_t)>(0x22C54, [](uint32_t) { return 1.0; });
+  // The length flown: N - diveStart, N = (0, 0, 10) + (0, 0, -8).
+  std::vector<float> flown;
+  Fake<Thiscall, double(uint32_t)>(0x22C54, [&flown](uint32_t v) {
+    const math::Vec3f& d = memory::Ref<math::Vec3f>(v);
+    EXPECT_EQ(d.x, 0.0f);
+    EXPECT_EQ(d.y, 0.0f);
+    flown.push_back(d.z);
+    return 1.0;
+  });
+  S().diveStart = {0.0f, 0.0f, -5.0f};
   S().mode = 3;
   S().diveHit = 0;
   S().diveDir = {0.5f, 0.25f, -1.0f};
@@ -862,6 +1081,7 @@ TEST_F(NpcType06SpawnTest, ADiveHitsOnceDrawingBeforeTheDamage) {
     if (s.rfind("percent", 0) == 0 || s.rfind("damage", 0) == 0) order.push_back(s);
   EXPECT_EQ(order, (std::vector<std::string>{"percent 80", "damage " + Hex(target) + " " + Hex(spawn) + " " + N6Text(9.0f) +
                                                                   " " + N6Text(9.0f) + " 40000000"}));
+  EXPECT_EQ(flown, std::vector<float>{7.0f});
   EXPECT_EQ(S().mode, 4);
   EXPECT_EQ(S().diveHit, 1);
   EXPECT_EQ(S().diveDir.x, 1.0f);
@@ -880,12 +1100,17 @@ TEST_F(NpcType06SpawnTest, ADiveHitsOnceDrawingBeforeTheDamage) {
 TEST_F(NpcType06SpawnTest, ADefeatedBossBreaksEverySpawnOnItsNextUpdate) {
   NpcType06Defeated = 1;
   Fake<Cdecl, void(int32_t, float, float, float, float, float, float)>(
-      0x41365, [this](int32_t n, float, float, float, float, float, float) { Log("composite " + std::to_string(n)); });
+      0x41365, [this](int32_t n, float x, float y, float z, float a, float b, float d) {
+        Log("composite " + std::to_string(n) + " " + N6Text(x) + " " + N6Text(y) + " " + N6Text(z) + " " + N6Text(a) + " " +
+            N6Text(b) + " " + N6Text(d));
+      });
   Fake<Cdecl, void(uint32_t)>(0x5AA98, [this](uint32_t o) { Log("retire " + Hex(o)); });
+  Game(spawn).position = {4.0f, 5.0f, 6.0f};
   SpawnUpdate();
   EXPECT_EQ(S().mode, 5);
   EXPECT_EQ(NpcType06SpawnCount, 4);
-  EXPECT_TRUE(Logged("composite 31"));
+  const std::string zero = N6Text(0.0f);
+  EXPECT_TRUE(Logged("composite 31 " + N6Text(4.0f) + " " + N6Text(5.0f) + " " + N6Text(6.0f) + " " + zero + " " + zero + " " + zero));
   EXPECT_TRUE(Logged("retire " + Hex(spawn)));
 }
 
@@ -920,53 +1145,91 @@ class NpcType06MarkerDrawTest : public NpcType06Test {
     M().drawItemA = 0xA1;
     M().drawItemB = 0xB2;
     PlantF32(0x1B4994, 2.0f);
-    Fake<Cdecl, double(uint32_t, uint32_t)>(0x79371, [this](uint32_t, uint32_t) { return ground; });
-    below = MakeObject({{7, Stub<Thiscall, float(uint32_t)>([](uint32_t) { return -4.0f; })}});
-    memory::Store32(below + 44, AllocString("crate"));
+    PlantU32(0x2AFD54, 0x2A7171);
+    Fake<Cdecl, double(uint32_t, uint32_t)>(0x79371, [this](uint32_t list, uint32_t o) {
+      EXPECT_EQ(list, 0x2A7171u);
+      EXPECT_EQ(o, marker);
+      return ground;
+    });
+    below = MakeObject({{7, Stub<Thiscall, float(uint32_t)>([this](uint32_t o) {
+                           EXPECT_EQ(o, below);
+                           return -4.0f;
+                         })}});
+    belowName = AllocString("crate");
+    memory::Store32(below + 44, belowName);
     const uint32_t node = Alloc(16);
     memory::Store32(node + 12, below);
+    PlantF32(0x1B4A6C, 0.625f);
+    PlantF32(0x1B47FC, 1.75f);
     Fake<Cdecl, void(float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t,
-                     uint32_t, uint32_t)>(0xE3573, [node](float, float, float, uint32_t, float, float, uint32_t, uint32_t,
-                                                          uint32_t list, uint32_t, float, uint32_t, uint32_t, uint32_t) {
+                     uint32_t, uint32_t)>(0xE3573, [this, node](float x, float y, float z, uint32_t a, float f1, float f2,
+                                                                uint32_t b, uint32_t d, uint32_t list, uint32_t e, float f3,
+                                                                uint32_t g, uint32_t h, uint32_t i) {
+      EXPECT_EQ(f1, 0.625f);
+      EXPECT_EQ(f2, 1.75f);
+      EXPECT_EQ(a | b | d | e | g | h | i, 0u);
+      EXPECT_EQ(f3, 0.0f);
+      Log("ray " + N6Text(x) + " " + N6Text(y) + " " + N6Text(z));
+      rayList = list;
       memory::Store32(list, node);
     });
-    Fake<Cdecl, void(uint32_t)>(0x590FF, [](uint32_t) {});
-    Fake<Cdecl, void()>(0x59128, [] {});
+    Fake<Cdecl, void(uint32_t)>(0x590FF, [this](uint32_t mask) {
+      EXPECT_EQ(memory::Load64(mask), 0u);
+      Log("push mask");
+    });
+    Fake<Cdecl, void()>(0x59128, [this] { Log("pop mask"); });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x6FC67, [](uint32_t r, uint32_t key) {
       memory::Store32(r, key);
       return r;
     });
-    const uint32_t db = MakeObject({{15, Stub<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
-                                             [](uint32_t, uint32_t, uint32_t, uint32_t) { return uint8_t(1); })}});
+    const uint32_t db = MakeObject({});
+    SetSlot(db, 15, Stub<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>([this, db](uint32_t d, uint32_t a, uint32_t b,
+                                                                                              uint32_t k) {
+      EXPECT_EQ(d, db);
+      Log("found " + Hex(memory::Load32(a)) + " " + Hex(memory::Load32(b)) + " " + Hex(memory::Load32(k)));
+      return uint8_t(1);
+    }));
     Fake<Cdecl, uint32_t()>(0x1C90F, [db] { return db; });
-    Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t)>(0x45381, [this](uint32_t t, uint32_t, uint32_t k) {
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t)>(0x45381, [this](uint32_t t, uint32_t name, uint32_t k) {
+      EXPECT_EQ(name, belowName);
       Log("keys " + Hex(t) + " " + Hex(k));
       return entry;
     });
     for (uint32_t at : {0x36D00u, 0x55EE5u, 0x51491u}) Fake<Cdecl, uint32_t()>(at, [] { return 0u; });
     Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t, float)>(
-        0x3762E, [this](uint32_t, float, float, float z, int32_t a, float s) {
-          Log("spin " + N6Text(z) + " " + Hex(uint32_t(a)) + " " + N6Text(s));
-          return 0u;
+        0x3762E, [this](uint32_t m, float x, float y, float z, int32_t a, float s) {
+          spinMatrix = m;
+          Log("spin " + N6Text(x) + " " + N6Text(y) + " " + N6Text(z) + " " + Hex(uint32_t(a)) + " " + N6Text(s));
+          return m;
         });
-    Fake<Cdecl, uint32_t(uint32_t, int32_t, int32_t)>(0x3836A, [this](uint32_t, int32_t mode, int32_t a) {
+    Fake<Cdecl, uint32_t(uint32_t, int32_t, int32_t)>(0x3836A, [this](uint32_t m, int32_t mode, int32_t a) {
+      EXPECT_NE(m, spinMatrix);
+      turnMatrix = m;
       Log("rotate " + std::to_string(mode) + " " + std::to_string(a));
-      return 0u;
+      return m;
     });
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x382AE, [](uint32_t o, uint32_t, uint32_t) { return o; });
+    // M = F M: the half turn first.
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x382AE, [this](uint32_t o, uint32_t a, uint32_t b) {
+      EXPECT_EQ(o, spinMatrix);
+      EXPECT_EQ(a, turnMatrix);
+      EXPECT_EQ(b, spinMatrix);
+      return o;
+    });
     Fake<Cdecl, void(uint32_t)>(0x5131D, [this](uint32_t v) {
       Log("offsets " + Hex(memory::Load16(v)) + " " + Hex(memory::Load16(v + 2)));
     });
     Fake<Cdecl, void(int32_t)>(0x56B65, [this](int32_t l) { Log("level " + std::to_string(l)); });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x5779D, [this](uint32_t a, uint32_t b, float x, float, float z, uint32_t mode, uint32_t, uint32_t pose, uint32_t lo,
-                        uint32_t hi) {
-          Log("draw " + Hex(a) + " " + Hex(b) + " " + N6Text(x) + " " + N6Text(z) + " " + Hex(mode) + " " + Hex(pose) +
-              " " + Hex(lo) + " " + Hex(hi));
+        0x5779D, [this](uint32_t a, uint32_t b, float x, float y, float z, uint32_t mode, uint32_t matrix, uint32_t pose,
+                        uint32_t lo, uint32_t hi) {
+          EXPECT_EQ(matrix, spinMatrix);
+          Log("draw " + Hex(a) + " " + Hex(b) + " " + N6Text(x) + " " + N6Text(y) + " " + N6Text(z) + " " + Hex(mode) + " " +
+              Hex(pose) + " " + Hex(lo) + " " + Hex(hi));
           return 0u;
         });
     Fake<Cdecl, uint32_t()>(0x55F14, [] { return 0u; });
-    Fake<Cdecl, uint32_t(uint32_t)>(0x528A8, [this](uint32_t) {
+    Fake<Cdecl, uint32_t(uint32_t)>(0x528A8, [this](uint32_t list) {
+      EXPECT_EQ(list, rayList);
       Log("release");
       return 0u;
     });
@@ -974,7 +1237,7 @@ class NpcType06MarkerDrawTest : public NpcType06Test {
   NpcType06Marker& M() { return memory::Ref<NpcType06Marker>(marker); }
   void Draw() { Call<Thiscall, void(uint32_t)>(0x121113, marker); }
 
-  uint32_t marker = 0, below = 0;
+  uint32_t marker = 0, below = 0, belowName = 0, rayList = 0, spinMatrix = 0, turnMatrix = 0;
   double ground = -10.0;
   int32_t entry = 1;
 };
@@ -990,7 +1253,11 @@ TEST_F(NpcType06MarkerDrawTest, AnObjectBelowLiftsItOnlyWhenItsEntryIsOneAndNeve
   entry = 2;
   Draw();
   EXPECT_EQ(M().position.z, -8.0f);
-  EXPECT_TRUE(Logged("keys 1B4CC8 1C45C4"));
+  // The ray starts at the ground height; the three key records are asked for (section first,
+  // as the entry is read) before the entry is read.
+  EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 5),
+            (std::vector<std::string>{"push mask", "ray " + N6Text(3.0f) + " " + N6Text(4.0f) + " " + N6Text(-8.0f), "pop mask",
+                                      "found 1B4CC8 " + Hex(belowName) + " 1C45C4", "keys 1B4CC8 1C45C4"}));
   entry = 1;
   Draw();
   EXPECT_EQ(M().position.z, -2.0f);  // -4 + 2 on the crate
@@ -1001,11 +1268,12 @@ TEST_F(NpcType06MarkerDrawTest, AnObjectBelowLiftsItOnlyWhenItsEntryIsOneAndNeve
 
 TEST_F(NpcType06MarkerDrawTest, ItLiesFlatAndItsModeSetsColourAndLevel) {
   Draw();
-  EXPECT_TRUE(Logged("spin " + N6Text(-2.0f) + " 1234 " + N6Text(1.5f)));
+  EXPECT_TRUE(Logged("spin " + N6Text(3.0f) + " " + N6Text(4.0f) + " " + N6Text(-2.0f) + " 1234 " + N6Text(1.5f)));
   EXPECT_TRUE(Logged("rotate 1 -32768"));
   EXPECT_TRUE(Logged("offsets 80 80"));
   EXPECT_TRUE(Logged("level 90"));
-  EXPECT_TRUE(Logged("draw A1 B2 " + N6Text(3.0f) + " " + N6Text(-2.0f) + " 4 0 FFFFFFFF FFFFFFFF"));
+  EXPECT_TRUE(Logged("draw A1 B2 " + N6Text(3.0f) + " " + N6Text(4.0f) + " " + N6Text(-2.0f) + " 4 0 FFFFFFFF FFFFFFFF"));
+
   EXPECT_EQ(calls.back(), "release");
   calls.clear();
   M().mode = 1;
@@ -1032,25 +1300,46 @@ TEST_F(NpcType06Test, AStrikeThatCatchesItselfKnocksOffOnePiecePerMaskBitAndCuts
   N().slamCycles = 1;
   PlantF32(0x1B4A58, 3.0f);
   PlantF32(0x1B8498, 40.0f);
+  PlantF32(0x1B4B3C, 2.0f);
+  PlantF32(0x1B4A30, 4.0f);
+  PlantF32(0x1B7F50, 8.0f);
+  PlantF32(0x1B4A68, 0.625f);
+  PlantF32(0x1B5928, 15.0f);
+  PlantF32(0x1B9568, 25.0f);
+  PlantF32(0x1BBD94, 35.0f);
+  PlantF32(0x1B7AD0, 8.0f);
+  PlantF32(0x1E6818, 100.0f);
+  PlantF32(0x1E681C, 200.0f);
+  PlantF32(0x1E6820, 300.0f);
+  Game(npc).position = {11.0f, 12.0f, 13.0f};
+  std::vector<std::string> bursts;
   Fake<Cdecl, void(float, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x40A70, [this](float x, float, float z, float e, uint32_t, uint32_t, uint32_t, uint32_t q) {
-        Log("burst " + N6Text(x) + " " + N6Text(z) + " " + N6Text(e) + " " + std::to_string(q));
+      0x40A70, [&bursts](float x, float y, float z, float e, uint32_t a, uint32_t b, uint32_t d, uint32_t q) {
+        bursts.push_back(N6Text(x) + " " + N6Text(y) + " " + N6Text(z) + " " + N6Text(e) + " " + Hex(a) + " " + Hex(b) + " " +
+                         Hex(d) + " " + std::to_string(q));
       });
-  Fake<Cdecl, void(float, int32_t)>(0x453C2, [this](float, int32_t) { Log("rumble"); });
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5D76B, [](uint32_t s, uint32_t) { return s; });
-  Fake<Thiscall, void(uint32_t)>(0x5D7EA, [this](uint32_t) { Log("temporary gone"); });
-  Fake<Thiscall, void(uint32_t, uint32_t)>(0x5D8CE, [this](uint32_t s, uint32_t p) {
-    Log("temporary at " + N6Text(memory::LoadF32(p)) + " " + Hex(memory::Load32(s)));
+  Fake<Cdecl, void(float, int32_t)>(0x453C2, [this](float s, int32_t flag) { Log("rumble " + N6Text(s) + " " + std::to_string(flag)); });
+  uint32_t temporary = 0;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5D76B, [&temporary](uint32_t s, uint32_t) { return temporary = s; });
+  Fake<Thiscall, void(uint32_t)>(0x5D7EA, [&, this](uint32_t s) {
+    EXPECT_EQ(s, temporary);
+    Log("temporary gone");
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x5D8CE, [&, this](uint32_t s, uint32_t p) {
+    EXPECT_EQ(s, temporary);
+    Log("temporary at " + N6Text(memory::LoadF32(p)) + " " + N6Text(memory::LoadF32(p + 4)) + " " +
+        N6Text(memory::LoadF32(p + 8)) + " " + Hex(memory::Load32(s)));
   });
   Fake<Cdecl, void(uint32_t, float, uint32_t, float, float, float, float)>(
-      0xCFD57, [this](uint32_t, float amount, uint32_t kind, float, float, float, float) {
-        Log("area " + N6Text(amount) + " " + Hex(kind));
+      0xCFD57, [&, this](uint32_t source, float amount, uint32_t kind, float radius, float sector, float offset, float height) {
+        EXPECT_EQ(source, temporary);
+        Log("area " + N6Text(amount) + " " + Hex(kind) + " " + N6Text(radius) + " " + N6Text(sector) + " " + N6Text(offset) + " " +
+            N6Text(height));
         // The character stands in the struck area: its own handler marks the slam.
         Hurt(Hit(amount, kind));
       });
   N().invulnerable = 1;
-  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
-  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
+  FakeCosSin(0.5, 0.25);
   Fake<Cdecl, uint64_t(uint32_t, uint32_t)>(0x55E51, [this](uint32_t model, uint32_t n) {
     Log("mask " + Hex(model) + " " + std::to_string(n));
     return (uint64_t(1) << 63) | (uint64_t(1) << 33) | 1u;
@@ -1059,19 +1348,42 @@ TEST_F(NpcType06Test, AStrikeThatCatchesItselfKnocksOffOnePiecePerMaskBitAndCuts
   std::vector<std::string> pieces;
   Fake<Thiscall, uint32_t(uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
                           uint32_t, float)>(
-      0xF59FB, [&pieces](uint32_t s, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t lo, uint32_t hi, uint32_t w,
-                         uint32_t, float) {
+      0xF59FB, [&pieces](uint32_t s, float x, float y, float z, uint32_t pack, uint32_t item, uint32_t second, uint32_t lo,
+                         uint32_t hi, uint32_t w, uint32_t zero, float scale) {
+        // Home plus (8 cos a, 8 sin a), at the home height.
+        EXPECT_EQ(x, 104.0f);
+        EXPECT_EQ(y, 202.0f);
+        EXPECT_EQ(z, 300.0f);
+        EXPECT_EQ(pack, 0x1C8FC8u);
+        EXPECT_EQ(item, 0x1C92ECu);
+        EXPECT_EQ(second, 0x1C92F8u);
+        EXPECT_EQ(zero, 0u);
+        EXPECT_EQ(scale, 1.0f);
         pieces.push_back(Hex(lo) + ":" + Hex(hi) + " " + std::to_string(w));
         return s;
       });
   int transforms = 0;
-  Fake<Thiscall, void(uint32_t, uint32_t)>(0xF4689, [&transforms](uint32_t, uint32_t f) { transforms += f == 584; });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0xF4689, [&transforms](uint32_t piece, uint32_t f) {
+    EXPECT_NE(piece, 0u);
+    transforms += f == 584;
+  });
   draws = {7, 12};  // angle, then n = 12 % 5 + 1 = 3 on the first pass
   Call<Thiscall, void(uint32_t)>(0x121D79, npc);
   EXPECT_EQ(N().slamInterrupted, 1);
-  EXPECT_TRUE(Logged("burst " + N6Text(5.0f) + " " + N6Text(7.0f) + " " + N6Text(3.0f) + " 1"));
-  EXPECT_TRUE(Logged("area " + N6Text(40.0f) + " 12000020"));
-  EXPECT_TRUE(Logged("temporary at " + N6Text(5.0f) + " 1BBC94"));
+  // The three bursts at the point, then the one at the character itself.
+  EXPECT_EQ(bursts, (std::vector<std::string>{
+                        N6Text(5.0f) + " " + N6Text(6.0f) + " " + N6Text(7.0f) + " " + N6Text(3.0f) + " 0 0 0 1",
+                        N6Text(5.0f) + " " + N6Text(6.0f) + " " + N6Text(9.0f) + " " + N6Text(3.0f) + " 0 0 0 0",
+                        N6Text(5.0f) + " " + N6Text(6.0f) + " " + N6Text(11.0f) + " " + N6Text(3.0f) + " 0 0 0 1",
+                        N6Text(11.0f) + " " + N6Text(12.0f) + " " + N6Text(21.0f) + " " + N6Text(3.0f) + " 0 0 0 0"}));
+  EXPECT_TRUE(Logged("rumble " + N6Text(0.625f) + " 0"));
+  EXPECT_TRUE(Logged("area " + N6Text(40.0f) + " 12000020 " + N6Text(15.0f) + " " + N6Text(25.0f) + " " + N6Text(0.0f) + " " +
+                     N6Text(35.0f)));
+  EXPECT_TRUE(Logged("temporary at " + N6Text(5.0f) + " " + N6Text(6.0f) + " " + N6Text(7.0f) + " 1BBC94"));
+  // Fifteen passes: the first angle 7, the others 0.
+  EXPECT_EQ(cosAngles.size(), 15u);
+  EXPECT_EQ(cosAngles.front(), 7);
+  EXPECT_EQ(sinAngles, cosAngles);
   EXPECT_TRUE(Logged("mask DEB 3"));
   EXPECT_TRUE(Logged("mask DEB 1"));  // later passes draw 0
   ASSERT_EQ(pieces.size(), 45u);
@@ -1093,6 +1405,14 @@ TEST_F(NpcType06Test, TheChargeShowsTheMarkerAtFrame60AndSlamsFrom138) {
   Game(target).position = {8.0f, 9.0f, 1.0f};
   memory::Store32(0x44A88C, target);
   N().state = 5;
+  // The first charge point and its particles: velocity from the first point drawn in the
+  // sphere, position from the second.
+  PlantF32(0x1B4FEC, 40.0f);
+  PlantF32(0x1C92E8, 6.0f);
+  PlantF32(0x1B4B2C, 0.5f);
+  PlantF32(0x1B49F4, 4.0f);
+  PlantF32(0x1B4944, 0.25f);
+  PlantF32(0x1B4B34, 2.0f);
   std::vector<int> perFrame;
   for (int32_t f = 0; f <= 138; ++f) {
     N().stateFrames = f;
@@ -1102,6 +1422,15 @@ TEST_F(NpcType06Test, TheChargeShowsTheMarkerAtFrame60AndSlamsFrom138) {
   }
   EXPECT_EQ(perFrame[47], 0);
   EXPECT_EQ(perFrame[48], 10);
+  ASSERT_GE(emits.size(), 2u);
+  EXPECT_EQ(emits[0].def, 0x454B08u);
+  // r1 = (0.5, -0.25, 0.125): velocity (2, -1, -0.5); r2 = (-0.75, 0.375, 0.25): point (38.5, 0.75, 6.5).
+  EXPECT_EQ(N6Text(emits[0].velocity.x) + " " + N6Text(emits[0].velocity.y) + " " + N6Text(emits[0].velocity.z),
+            N6Text(2.0f) + " " + N6Text(-1.0f) + " " + N6Text(-0.5f));
+  EXPECT_EQ(N6Text(emits[0].point.x) + " " + N6Text(emits[0].point.y) + " " + N6Text(emits[0].point.z),
+            N6Text(38.5f) + " " + N6Text(0.75f) + " " + N6Text(6.5f));
+  // The second particle draws the third point, then the first again.
+  EXPECT_EQ(N6Text(emits[1].velocity.x) + " " + N6Text(emits[1].point.x), N6Text(1.0f) + " " + N6Text(41.0f));
   EXPECT_EQ(perFrame[66], 20);
   EXPECT_EQ(perFrame[77], 30);
   EXPECT_EQ(memory::Ref<NpcType06Marker>(marker).visible, 1);
@@ -1129,14 +1458,12 @@ TEST_F(NpcType06Test, TheAuraEmitsARingOfPointsPerSliceOnIntervalTicksOnly) {
   PlantF32(0x1B4990, 1.0f);
   PlantF32(0x1B47B0, 2.0f);   // 3 and 4 points
   PlantF32(0x1B49E0, 8.0f);
-  std::vector<int32_t> angles;
-  Fake<Cdecl, double(int32_t)>(0x3748B, [&angles](int32_t a) {
-    angles.push_back(a);
-    return 1.0;
-  });
-  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
+  FakeCosSin(1.0, 0.0);
   std::vector<float> heights;
-  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&heights](uint32_t def, uint32_t p, uint32_t, float) {
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&heights](uint32_t def, uint32_t p, uint32_t v, float last) {
+    EXPECT_EQ(last, 0.0f);
+    const math::Vec3f& velocity = memory::Ref<math::Vec3f>(v);
+    EXPECT_EQ(velocity.x == 0.0f && velocity.y == 0.0f && velocity.z == 0.0f, true);
     if (def == 0x454AB0) heights.push_back(memory::Ref<math::Vec3f>(p).z);
   });
   N().auraOn = 1;
@@ -1144,21 +1471,28 @@ TEST_F(NpcType06Test, TheAuraEmitsARingOfPointsPerSliceOnIntervalTicksOnly) {
   Call<Thiscall, void(uint32_t)>(0x12075E, npc);
   EXPECT_TRUE(heights.empty());
   clock = true;
+  // Each slice draws its start angle's fraction, then each point its height's: the first slice
+  // starts at 0.25 of 21844, the second at 0.75 of 16383.
+  fractions = {0.25, 0.125, 0.375, 0.625, 0.75, 0.875, 0.0625, 0.5, 0.9375};
   Call<Thiscall, void(uint32_t)>(0x12075E, npc);
-  EXPECT_EQ(angles, (std::vector<int32_t>{10922, 32766, 54610, 8191, 24574, 40957, 57340}));
-  EXPECT_EQ(heights, (std::vector<float>{14.0f, 14.0f, 14.0f, 15.0f, 15.0f, 15.0f, 15.0f}));
+  EXPECT_EQ(cosAngles, (std::vector<int32_t>{5461, 27305, 49149, 12287, 28670, 45053, 61436}));
+  EXPECT_EQ(sinAngles, cosAngles);
+  // s + 8 (2 x - 1).
+  EXPECT_EQ(heights, (std::vector<float>{8.0f, 12.0f, 16.0f, 21.0f, 8.0f, 15.0f, 22.0f}));
   N().auraOn = 0;
-  angles.clear();
+  cosAngles.clear();
   Call<Thiscall, void(uint32_t)>(0x12075E, npc);
-  EXPECT_TRUE(angles.empty());
+  EXPECT_TRUE(cosAngles.empty());
+
 }
 
 TEST_F(NpcType06Test, ASpawnStartsOnTheCameraCircleAndAimsAtThePulledInFloorPoint) {
   const uint32_t spawn = Alloc(1056);
+  actor = spawn;
   memory::FillGuest(spawn, 0xCC, 1056);
   Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
-      0x5D65A, [this](uint32_t s, uint32_t name, float, float, float, uint32_t) {
-        Log("object " + Hex(name));
+      0x5D65A, [this](uint32_t s, uint32_t name, float x, float y, float z, uint32_t props) {
+        Log("object " + Hex(name) + " " + N6Text(x) + " " + N6Text(y) + " " + N6Text(z) + " " + Hex(props));
         Game(s).stateMaskLow = 0x3011;
         Game(s).stateMaskHigh = 0;
         Game(s).word8 = 4.0f;
@@ -1176,10 +1510,18 @@ TEST_F(NpcType06Test, ASpawnStartsOnTheCameraCircleAndAimsAtThePulledInFloorPoin
   // The render part and health record are members: their tables are planted in them.
   const uint32_t renderTable = memory::Load32(MakeObject(
       {{1, Returns(0x5151)},
-       {2, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t m) { Log("model " + Hex(m)); })},
-       {4, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t m) { Log("second " + Hex(m)); })}}));
-  const uint32_t healthTable = memory::Load32(MakeObject(
-      {{8, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) { Log("most " + N6Text(v)); })}}));
+       {2, Stub<Thiscall, void(uint32_t, uint32_t)>([this, spawn](uint32_t r, uint32_t m) {
+          EXPECT_EQ(r, spawn + 200);
+          Log("model " + Hex(m));
+        })},
+       {4, Stub<Thiscall, void(uint32_t, uint32_t)>([this, spawn](uint32_t r, uint32_t m) {
+          EXPECT_EQ(r, spawn + 200);
+          Log("second " + Hex(m));
+        })}}));
+  const uint32_t healthTable = memory::Load32(MakeObject({{8, Stub<Thiscall, void(uint32_t, float)>([this, spawn](uint32_t h, float v) {
+                                                             EXPECT_EQ(h, spawn + 1024);
+                                                             Log("most " + N6Text(v));
+                                                           })}}));
   Fake<Thiscall, uint32_t(uint32_t)>(0x1084DF, [renderTable](uint32_t s) {
     memory::Store32(s, renderTable);
     return s;
@@ -1188,29 +1530,66 @@ TEST_F(NpcType06Test, ASpawnStartsOnTheCameraCircleAndAimsAtThePulledInFloorPoin
     memory::Store32(s, healthTable);
     return s;
   });
-  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t item, uint32_t) { return item + 1; });
-  Fake<Cdecl, void(uint32_t)>(0x5A845, [](uint32_t) {});
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t pack, uint32_t item, uint32_t load) {
+    EXPECT_EQ(pack, 0x1C8FC8u);
+    EXPECT_EQ(load, 1u);
+    return item + 1;
+  });
+  Fake<Cdecl, void(uint32_t)>(0x5A845, [this, spawn](uint32_t o) {
+    EXPECT_EQ(o, spawn);
+    Log("list 10");
+  });
   Fake<Thiscall, void(uint32_t, float)>(0x2FEF6, [](uint32_t s, float v) { memory::StoreF32(s + 20, v); });
-  Fake<Cdecl, void(uint32_t)>(0x1438A, [](uint32_t) {});
-  Fake<Cdecl, void(uint32_t, uint32_t)>(0x5D390, [this](uint32_t, uint32_t m) { Log("extents " + Hex(m)); });
-  Fake<Thiscall, void(uint32_t, float)>(0x5A1CB, [this](uint32_t, float v) { Log("radius " + N6Text(v)); });
-  Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A186, [](uint32_t, uint32_t) {});
-  Fake<Cdecl, bool(uint32_t)>(0x337A7, [](uint32_t) { return true; });
+  Fake<Cdecl, void(uint32_t)>(0x1438A, [this, spawn](uint32_t a) {
+    EXPECT_EQ(a, spawn + 984);
+    Log("clear anim");
+  });
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0x5D390, [this, spawn](uint32_t o, uint32_t m) {
+    EXPECT_EQ(o, spawn);
+    Log("extents " + Hex(m));
+  });
+  Fake<Thiscall, void(uint32_t, float)>(0x5A1CB, [this, spawn](uint32_t o, float v) {
+    EXPECT_EQ(o, spawn);
+    Log("radius " + N6Text(v));
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A186, [this, spawn](uint32_t o, uint32_t h) {
+    EXPECT_EQ(o, spawn);
+    Log("heading " + Hex(h & 0xFFFF));
+  });
+  Fake<Cdecl, bool(uint32_t)>(0x337A7, [this, spawn](uint32_t o) {
+    EXPECT_EQ(o, spawn);
+    Log("marker component");
+    return true;
+  });
   Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(0x3A5B8, [](uint32_t out, uint32_t v) {
     const math::Vec3f& d = memory::Ref<math::Vec3f>(v);
     const double l = std::sqrt(double(d.y) * d.y + double(d.x) * d.x);
     memory::Ref<math::Vec3f>(out) = {float(d.y / l), float(-d.x / l), 0.0f};
     return out;
   });
-  Fake<Cdecl, int32_t(float, float)>(0x38BDE, [](float, float) { return 0x1000; });
+  std::vector<std::pair<float, float>> atan2Args;
+  Fake<Cdecl, int32_t(float, float)>(0x38BDE, [&atan2Args](float y, float x) {
+    atan2Args.push_back({y, x});
+    return 0x1000;
+  });
   for (uint32_t at : {0x36D00u}) Fake<Cdecl, uint32_t(uint32_t)>(at, [](uint32_t m) { return m; });
-  Fake<Cdecl, uint32_t(uint32_t, int32_t, int32_t)>(0x3836A, [](uint32_t m, int32_t, int32_t) { return m; });
-  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x372FB, [](uint32_t out, uint32_t, uint32_t) { return out; });
-  Fake<Thiscall, void(uint32_t, uint32_t)>(0x5D8CE, [](uint32_t s, uint32_t p) {
+  uint32_t turned = 0;
+  Fake<Cdecl, uint32_t(uint32_t, int32_t, int32_t)>(0x3836A, [&turned, this](uint32_t m, int32_t mode, int32_t angle) {
+    turned = m;
+    Log("rotate " + std::to_string(mode) + " " + Hex(uint32_t(angle) & 0xFFFF));
+    return m;
+  });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x372FB, [&turned](uint32_t out, uint32_t m, uint32_t v) {
+    EXPECT_EQ(m, turned);
+    memory::Ref<math::Vec3f>(out) = memory::Ref<math::Vec3f>(v);
+    return out;
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x5D8CE, [spawn](uint32_t s, uint32_t p) {
+    EXPECT_EQ(s, spawn);
     memory::Ref<core::GameObject>(s).position = memory::Ref<math::Vec3f>(p);
   });
-  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
-  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
+  FakeCosSin(1.0, 0.0);
+  draws = {0x31234};
   memory::Ref<math::Vec3f>(0x44668C) = {0.0f, 0.0f, 100.0f};
   memory::Ref<math::Vec3f>(0x446698) = {0.0f, 10.0f, 90.0f};
   PlantF32(0x1B4B3C, 50.0f);
@@ -1225,7 +1604,22 @@ TEST_F(NpcType06Test, ASpawnStartsOnTheCameraCircleAndAimsAtThePulledInFloorPoin
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0x12251D, spawn)), spawn);
   const NpcType06Spawn& s = memory::Ref<NpcType06Spawn>(spawn);
   EXPECT_EQ(s.base.vtable, kNpcType06SpawnVtable);
-  EXPECT_EQ(calls[0], "object 1C9188");
+  EXPECT_EQ(calls[0], "object 1C9188 " + N6Text(0.0f) + " " + N6Text(0.0f) + " " + N6Text(0.0f) + " 0");
+  // The start point and the jitter turn by the same angle, the low 16 bits of the draw.
+  ASSERT_FALSE(cosAngles.empty());
+  for (int32_t a : cosAngles) EXPECT_EQ(a, 0x1234);
+  EXPECT_EQ(sinAngles, cosAngles);
+  // The heading is the angle of the flat direction to the goal (2 - 50, 30 - 0); the pitch
+  // turns by minus that heading.
+  ASSERT_FALSE(atan2Args.empty());
+  EXPECT_FLOAT_EQ(atan2Args[0].first / atan2Args[0].second, 30.0f / -48.0f);
+  EXPECT_LT(atan2Args[0].second, 0.0f);
+  EXPECT_TRUE(Logged("heading 1000"));
+  EXPECT_TRUE(Logged("rotate 2 F000"));
+  EXPECT_TRUE(Logged("clear anim"));
+  EXPECT_TRUE(Logged("list 10"));
+  EXPECT_TRUE(Logged("marker component"));
+
   EXPECT_EQ(NpcType06SpawnCount, 3);
   EXPECT_EQ(s.base.position.x, 50.0f);
   EXPECT_EQ(s.base.position.z, 100.0f);
@@ -1280,16 +1674,8 @@ TEST_F(NpcType06Test, AnEscortHookThatBuildsNothingLeavesNoMarkAndStillCompletes
   PlantF32(0x1C9370, -10.0f);
   PlantF32(0x1B4A68, 10.0f);
   memory::Store32(0x44A88C, Escort(1.0));
-  Fake<Cdecl, bool(int32_t)>(0x7ED0F, [](int32_t) { return 0u; });
-  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
-  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
-  Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x7571A, [](uint32_t, float, float, float, float) { return 0.0; });
-  int hooks = 0;
-  Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t, uint32_t)>(
-      0x59653, [&hooks](uint32_t, float, float, float, int32_t, uint32_t) {
-        ++hooks;
-        return 0u;
-      });
+  FakeEscortPlacement([] { return 0.0; }, 0);
+  FakeCosSin(1.0, 0.0);
   N().phase = 3;
   N().summonWave = 2;
   Call<Thiscall, void(uint32_t)>(0x1203EB, npc);  // the third wave: six escorts six frames apart
@@ -1297,8 +1683,11 @@ TEST_F(NpcType06Test, AnEscortHookThatBuildsNothingLeavesNoMarkAndStillCompletes
     N().stateFrames = f;
     Call<Thiscall, void(uint32_t)>(0x123A1F, npc);
   }
-  EXPECT_EQ(hooks, 6);
+  ASSERT_EQ(hooks.size(), 6u);
+  for (const std::string& h : hooks) EXPECT_EQ(h.substr(0, 7), "1C53D4 ");
+  EXPECT_EQ(floorPoints.size(), 6u);
   EXPECT_EQ(N().escortsDone, 1);
+
 }
 
 }  // namespace
@@ -1313,15 +1702,21 @@ TEST_F(NpcType06SpawnTest, ADiveThatWouldEndBelowTheFloorLimitIsShortenedToEndOn
   Game(spawn).position = {0.0f, 0.0f, 100.0f};
   PlantF32(0x1B3E48, 40.0f);
   PlantF32(0x1B7B0C, 3.0f);
+  PlantF32(0x1B4A24, 0.375f);
   Fake<Thiscall, double(uint32_t)>(0x22C54, [](uint32_t v) {
     const math::Vec3f& d = memory::Ref<math::Vec3f>(v);
     return std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
   });
-  Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t)>(0x1455F, [this](uint32_t, uint32_t item, float, uint32_t f) {
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t)>(0x1455F, [this](uint32_t a, uint32_t item, float blend, uint32_t f) {
+    EXPECT_EQ(a, spawn + 984);
+    EXPECT_EQ(blend, 0.375f);
     Log("push " + Hex(item) + " " + Hex(f));
     return 1u;
   });
-  Fake<Cdecl, void(uint32_t)>(0x10EC93, [](uint32_t) {});
+  Fake<Cdecl, void(uint32_t)>(0x10EC93, [this](uint32_t o) {
+    EXPECT_EQ(o, spawn);
+    Log("turn to target");
+  });
   S().animDive = 0xD1;
   S().mode = 2;
   S().modeFrames = 60;
@@ -1332,6 +1727,7 @@ TEST_F(NpcType06SpawnTest, ADiveThatWouldEndBelowTheFloorLimitIsShortenedToEndOn
   EXPECT_EQ(S().diveVelocity.z, -3.0f);
   EXPECT_EQ(S().diveStart.z, 100.0f);
   EXPECT_EQ(S().animCurrent, 0xD1u);
+  EXPECT_TRUE(Logged("turn to target"));
   EXPECT_TRUE(Logged("push D1 1206"));
 }
 
@@ -1351,15 +1747,24 @@ TEST_F(NpcType06SpawnTest, CirclingSteersByTheFirstRuleThatAppliesAndFliesAlongI
   PlantF32(0x1C9368, 3.0f);
   PlantF32(0x1B4DF0, 4.0f);
   PlantF32(0x1B49E8, 50.0f);
-  SetSlot(spawn, 3, Stub<Thiscall, uint16_t(uint32_t)>([](uint32_t) { return uint16_t(0x1000); }));
+  SetSlot(spawn, 3, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t s) {
+    EXPECT_EQ(s, spawn);
+    return uint16_t(0x1000);
+  }));
   math::Vec3f facing{};
   Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [&](uint32_t o, uint32_t out) {
     EXPECT_EQ(o, spawn);
     memory::Ref<math::Vec3f>(out) = facing;
     return out;
   });
-  Fake<Cdecl, bool(uint32_t)>(0x10EE78, [this](uint32_t) { return targetBusy; });
-  Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t)>(0x1455F, [this](uint32_t, uint32_t item, float, uint32_t f) {
+  Fake<Cdecl, bool(uint32_t)>(0x10EE78, [this](uint32_t o) {
+    EXPECT_EQ(o, spawn);
+    return targetBusy;
+  });
+  PlantF32(0x1B4A24, 0.375f);
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t)>(0x1455F, [this](uint32_t a, uint32_t item, float blend, uint32_t f) {
+    EXPECT_EQ(a, spawn + 984);
+    EXPECT_EQ(blend, 0.375f);
     Log("push " + Hex(item) + " " + Hex(f));
     return 1u;
   });
@@ -1504,7 +1909,9 @@ TEST_F(NpcType06SpawnTest, AnUnhitDiveFreezesAtFrame26AndLevelsOutAtItsLength) {
   EXPECT_EQ(S().passThrough, 1);
   EXPECT_EQ(S().mode, 3);
   SpawnUpdate();  // 97 - 4: 7 flown, the planned length
+  EXPECT_EQ(rates, (std::vector<float>{1.0f, 0.0f}));  // frozen from the 26th frame on
   EXPECT_EQ(S().diveDone, 7.0f);
+
   EXPECT_EQ(S().mode, 4);
   EXPECT_EQ(S().modeFrames, 0);
   EXPECT_EQ(S().animFrozen, 0);
@@ -1707,13 +2114,15 @@ TEST_F(NpcType06Test, TheSpawnsDrawTurnsColoursDrawsAndPreparesItsShadow) {
         Hex(memory::Load16(r + 6)));
   });
   Fake<Cdecl, void(int32_t)>(0x56B65, [this](int32_t level) { Log("level " + std::to_string(level)); });
-  SetSlot(render, 5, Stub<Thiscall, uint64_t(uint32_t, uint32_t, uint32_t)>([&, this](uint32_t, uint32_t a, uint32_t b) {
+  SetSlot(render, 5, Stub<Thiscall, uint64_t(uint32_t, uint32_t, uint32_t)>([&, this](uint32_t r, uint32_t a, uint32_t b) {
+    EXPECT_EQ(r, render);
     Log("mask " + (a == anim ? std::string("anim") : hex(a)) + " " + hex(b));
     return a == anim ? 0x0000000C0000000Dull : 0x0000000A0000000Bull;
   }));
   SetSlot(render, 3, Stub<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t)>(
-                         [&, this](uint32_t, uint32_t z, float x, float y, float zz, uint32_t m, uint32_t a, uint32_t lo,
+                         [&, this](uint32_t r, uint32_t z, float x, float y, float zz, uint32_t m, uint32_t a, uint32_t lo,
                                    uint32_t hi) {
+                           EXPECT_EQ(r, render);
                            EXPECT_EQ(m, matrix);
                            Log("instance " + hex(z) + " " + real(x) + " " + real(y) + " " + real(zz) + " " +
                                (a == anim ? "anim" : hex(a)) + " " + hex(lo) + " " + hex(hi));
@@ -1724,7 +2133,8 @@ TEST_F(NpcType06Test, TheSpawnsDrawTurnsColoursDrawsAndPreparesItsShadow) {
   for (uint32_t i = 0; i < 10; ++i) memory::Store32(drawRecord + 4 * i, drawWords[i]);
   const uint32_t shadowWords[9] = {0x1212, bits(2.0f), bits(3.0f), 0x4444, 0x5555, 0x6161, 0x7171, 0x8181, 0x9191};
   for (uint32_t i = 0; i < 9; ++i) memory::Store32(shadowRecord + 4 * i, shadowWords[i]);
-  SetSlot(render, 1, Stub<Thiscall, uint32_t(uint32_t, uint32_t)>([&, this](uint32_t, uint32_t v) {
+  SetSlot(render, 1, Stub<Thiscall, uint32_t(uint32_t, uint32_t)>([&, this](uint32_t r, uint32_t v) {
+    EXPECT_EQ(r, render);
     Log("record " + hex(v));
     return v == 0x1A5Au ? drawRecord : shadowRecord;
   }));
@@ -1744,16 +2154,20 @@ TEST_F(NpcType06Test, TheSpawnsDrawTurnsColoursDrawsAndPreparesItsShadow) {
     Log("ground " + hex(level) + " " + hex(o));
     return 4.5;
   });
-  SetSlot(render, 16, Stub<Thiscall, void(uint32_t, float, uint32_t, uint32_t)>([&, this](uint32_t, float h, uint32_t o, uint32_t a) {
+  SetSlot(render, 16, Stub<Thiscall, void(uint32_t, float, uint32_t, uint32_t)>([&, this](uint32_t r, float h, uint32_t o, uint32_t a) {
+    EXPECT_EQ(r, render);
     Log("contact " + real(h) + " " + hex(o) + " " + (a == anim ? "anim" : hex(a)));
   }));
   SetSlot(s, 15, Stub<Thiscall, float(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-                     [&, this](uint32_t, uint32_t one, uint32_t m, uint32_t lo, uint32_t hi) {
+                     [&, this](uint32_t o, uint32_t one, uint32_t m, uint32_t lo, uint32_t hi) {
+                       EXPECT_EQ(o, s);
                        EXPECT_EQ(m, matrix);
                        Log("shadow " + hex(one) + " " + hex(lo) + " " + hex(hi));
                        return 0.75f;
                      }));
-  SetSlot(render, 15, Stub<Thiscall, float(uint32_t, float)>([this](uint32_t, float f) {
+  SetSlot(render, 15, Stub<Thiscall, float(uint32_t, float)>([&, this](uint32_t r, float f) {
+    EXPECT_EQ(r, render);
+
     Log("scale " + N6Text(f));
     return 1.25f;
   }));

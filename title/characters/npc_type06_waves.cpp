@@ -344,7 +344,7 @@ void NpcType06::Strike(X86Context& c, uint32_t self, uint32_t point) {
   const float e = N6F<0x1B4A58>();
   effects::kSpawnEffectBurst(c, q.x, q.y, q.z, e, 0, 0, 0, 1);
   effects::kSpawnEffectBurst(c, q.x, q.y, float(fpu::Round(double(q.z) + N6F<0x1B4B3C>())), e, 0, 0, 0, 0);
-  effects::kSpawnEffectBurst(c, q.x, q.y, float(fpu::Round(double(q.z) + N6F<0x1B4A30>())), e, 0, 0, 0, 0);
+  effects::kSpawnEffectBurst(c, q.x, q.y, float(fpu::Round(double(q.z) + N6F<0x1B4A30>())), e, 0, 0, 0, 1);
   kN6RumbleAllPlayers(c, N6F<0x1B4A68>(), 0);
   N6(self).hitBySlam = 0;
   guest::StackFrame frame(c);

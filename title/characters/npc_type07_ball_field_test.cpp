@@ -36,7 +36,11 @@ class NpcType07BallFieldTest : public CharactersTest {
     memory::Store32(CurrentNpcType07.kAddress, boss);
     Boss().state = kN7StateEngage;
     for (uint32_t i = 0; i < 2; ++i) {
-      const uint32_t v = MakeObject({{7, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 90.0; })}});
+      const uint32_t v = MakeObject({});
+      SetSlot(v, 7, Stub<Thiscall, double(uint32_t)>([v](uint32_t self) {
+                EXPECT_EQ(self, v);
+                return 90.0;
+              }));
       heroes[i] = MakeObject({{40, Returns(v)}}, 2000);
       Game(heroes[i]).position = {500.0f, 500.0f, 0.0f};
       memory::Store32(kPlayerHeroWord + kPlayerSlotStride * i, heroes[i]);
@@ -92,18 +96,31 @@ class NpcType07BallFieldTest : public CharactersTest {
   }
   NpcType07& Boss() { return memory::Ref<NpcType07>(boss); }
   NpcType07BallField& F(uint32_t f) { return memory::Ref<NpcType07BallField>(f); }
+  bool IsField(uint32_t o) const { return std::find(fields.begin(), fields.end(), o) != fields.end(); }
   uint32_t Build(Vec3f at) {
     const uint32_t f = AllocFilled(sizeof(NpcType07BallField));
     memory::FillGuest(f, 0xEE, sizeof(NpcType07BallField));
+    fields.push_back(f);
     Call<Thiscall, uint32_t(uint32_t, float, float, float)>(kNpcType07BallFieldConstructAt, f, at.x, at.y, at.z);
     calls.clear();
     return f;
   }
   // A field whose per-frame steps other than the one under test are quiet.
   void Quiet() {
-    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [](uint32_t, uint32_t, uint32_t, float) {});
-    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [](uint32_t) { return 0; });
-    Fake<Thiscall, void(uint32_t)>(0xFED30, [this](uint32_t) { Log("animated update"); });
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [](uint32_t def, uint32_t p, uint32_t v, float a) {
+      EXPECT_NE(def, 0u);
+      EXPECT_NE(p, 0u);
+      EXPECT_NE(v, 0u);
+      EXPECT_EQ(a, 0.0f);
+    });
+    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t o) {
+      EXPECT_TRUE(IsField(o)) << Hex(o);
+      return 0;
+    });
+    Fake<Thiscall, void(uint32_t)>(0xFED30, [this](uint32_t o) {
+      EXPECT_TRUE(IsField(o)) << Hex(o);
+      Log("animated update");
+    });
     Fake<Cdecl, void(uint32_t, float, float)>(0x10F5E6, [this](uint32_t o, float r, float s) {
       Log("players in range " + std::to_string(r) + " " + std::to_string(s));
     });
@@ -112,6 +129,7 @@ class NpcType07BallFieldTest : public CharactersTest {
   bool Has(const std::string& s) { return std::find(calls.begin(), calls.end(), s) != calls.end(); }
 
   uint32_t boss = 0;
+  std::vector<uint32_t> fields;
   uint32_t heroes[2] = {};
   bool everySecond = false, hurtClock = true;
 };
@@ -234,7 +252,10 @@ TEST_F(NpcType07BallFieldTest, TheRingPairAlternatesAndTurnsOncePerSixtyTicks) {
     EXPECT_EQ(a, 0.0f);
     emits.push_back(Hex(d) + " " + N7FieldText(memory::Ref<Vec3f>(p)) + " " + N7FieldText(memory::Ref<Vec3f>(v)));
   });
-  Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [](uint32_t) { return 0x4000; });
+  Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t o) {
+    EXPECT_TRUE(IsField(o)) << Hex(o);
+    return 0x4000;
+  });
   const uint32_t f = Build({1.0f, 2.0f, 0.0f});
   auto rings = [&](int32_t tick) {
     emits.clear();
@@ -282,14 +303,16 @@ TEST_F(NpcType07BallFieldTest, TheReleaseRequestTurnsItBackOnceEvenNearTheBoss) 
 }
 
 TEST_F(NpcType07BallFieldTest, ThePropLoopsTheBallWithoutRegistering) {
-  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0xF8637, [this](uint32_t, uint32_t a, uint32_t fl) {
+  const uint32_t p = AllocFilled(kNpcType07BallPropSize);
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0xF8637, [this, p](uint32_t o, uint32_t a, uint32_t fl) {
+    EXPECT_EQ(o, p);
     Log("play " + memory::ReadGuestCString(a, 32) + " " + Hex(fl));
   });
-  Fake<Cdecl, bool(uint32_t)>(0x33C84, [this](uint32_t) {
+  Fake<Cdecl, bool(uint32_t)>(0x33C84, [this, p](uint32_t o) {
+    EXPECT_EQ(o, p);
     Log("slot table");
     return true;
   });
-  const uint32_t p = AllocFilled(kNpcType07BallPropSize);
   Call<Thiscall, uint32_t(uint32_t, float, float, float)>(kNpcType07BallPropConstructAt, p, 1.0f, 2.0f, 3.0f);
   EXPECT_EQ(calls, (std::vector<std::string>{"animated npc07_ball field_core field_shell ball_spin (1 2 3)",
                                              "mask " + Hex(p) + " 200 0", "mask " + Hex(p) + " 4000200 20",

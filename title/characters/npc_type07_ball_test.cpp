@@ -26,17 +26,28 @@ class NpcType07BallTest : public CharactersTest {
   void SetUp() override {
     CharactersTest::SetUp();
     FakeStateMask();
-    motion = MakeObject({{8, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) {
+    motion = MakeObject({{8, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t m, float v) {
+                            EXPECT_EQ(m, motion);
                             Log("limit " + std::to_string(v));
                           })}});
-    attachment = MakeObject({{9, Stub<Thiscall, uint8_t(uint32_t)>([this](uint32_t) { return attached; })},
+    attachment = MakeObject({{9, Stub<Thiscall, uint8_t(uint32_t)>([this](uint32_t a) {
+                                EXPECT_EQ(a, attachment);
+                                return attached;
+                              })},
                              {5, Returns(holderHandle = Alloc(4))}});
     PlantU32(world::kAnimatedObjectVtable + 4 * 1, Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t o) { return o + 56; }));
     PlantU32(world::kAnimatedObjectVtable + 4 * 0, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t o, uint32_t p) {
                Log("place " + Hex(o) + " " + N7BallText(memory::Ref<Vec3f>(p)));
              }));
-    PlantU32(world::kAnimatedObjectVtable + 4 * 34, Returns(motion));
-    PlantU32(world::kAnimatedObjectVtable + 4 * 37, Returns(attachment));
+    // The ball's own table passes these slots on to the animated object's: they are asked of a ball.
+    PlantU32(world::kAnimatedObjectVtable + 4 * 34, Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t o) {
+               EXPECT_TRUE(IsBall(o)) << Hex(o);
+               return motion;
+             }));
+    PlantU32(world::kAnimatedObjectVtable + 4 * 37, Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t o) {
+               EXPECT_TRUE(IsBall(o)) << Hex(o);
+               return attachment;
+             }));
     PlantString(kShieldPylonTypeName, "ShieldPylon");
     boss = MakeObject({}, 2560);
     Game(boss).position = {7.0f, 8.0f, 9.0f};
@@ -57,14 +68,17 @@ class NpcType07BallTest : public CharactersTest {
       Log("position " + N7BallText(memory::Ref<Vec3f>(p)));
       Game(o).position = memory::Ref<Vec3f>(p);
     });
-    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0xF8637, [this](uint32_t, uint32_t a, uint32_t f) {
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0xF8637, [this](uint32_t o, uint32_t a, uint32_t f) {
+      EXPECT_TRUE(IsBall(o)) << Hex(o);
       Log("play " + memory::ReadGuestCString(a, 32) + " " + Hex(f));
     });
-    Fake<Cdecl, bool(uint32_t)>(0x33C84, [this](uint32_t) {
+    Fake<Cdecl, bool(uint32_t)>(0x33C84, [this](uint32_t o) {
+      EXPECT_TRUE(IsBall(o)) << Hex(o);
       Log("slot table");
       return true;
     });
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t p, uint32_t i, uint32_t) {
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t p, uint32_t i, uint32_t load) {
+      EXPECT_EQ(load, 1u);
       Log("item " + memory::ReadGuestCString(p, 32) + " " + memory::ReadGuestCString(i, 32));
       return 0x5150u;
     });
@@ -77,7 +91,10 @@ class NpcType07BallTest : public CharactersTest {
     Fake<Cdecl, void(uint32_t)>(0x5AA98, [this](uint32_t o) { Log("retire " + Hex(o)); });
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       Log("new " + std::to_string(size));
-      return failNew ? 0u : (made = AllocFilled(size));
+      if (failNew) return 0u;
+      made = AllocFilled(size);
+      if (size == sizeof(NpcType07Ball)) balls.push_back(made);
+      return made;
     });
     Fake<Thiscall, uint32_t(uint32_t, float, float, float)>(kNpcType07BallFieldConstructAt,
                                                             [this](uint32_t o, float x, float y, float z) {
@@ -99,9 +116,11 @@ class NpcType07BallTest : public CharactersTest {
   uint32_t Build(Vec3f at) {
     const uint32_t b = AllocFilled(sizeof(NpcType07Ball));
     memory::FillGuest(b, 0xEE, sizeof(NpcType07Ball));
+    balls.push_back(b);
     Call<Thiscall, uint32_t(uint32_t, float, float, float)>(kNpcType07BallConstructAt, b, at.x, at.y, at.z);
     return b;
   }
+  bool IsBall(uint32_t o) const { return std::find(balls.begin(), balls.end(), o) != balls.end(); }
   uint32_t PickedUp() {
     const uint32_t b = Build({1.0f, 2.0f, 3.0f});
     Ball(b).pickedUp = 1;
@@ -118,6 +137,7 @@ class NpcType07BallTest : public CharactersTest {
   }
 
   uint32_t boss = 0, motion = 0, attachment = 0, holderHandle = 0, made = 0;
+  std::vector<uint32_t> balls;
   uint8_t attached = 0;
   bool failNew = false;
   Vec3f velocity = {4.0f, -2.0f, -6.0f};
@@ -243,12 +263,18 @@ TEST_F(NpcType07BallTest, AHitReplacesAPickedUpBallUnlessItIsItsOwn) {
 }
 
 TEST_F(NpcType07BallTest, TheFrameBringsItBackPicksItUpAndRunsItsQueuedHits) {
-  Fake<Thiscall, void(uint32_t)>(0xFED30, [this](uint32_t) { Log("animated update"); });
-  Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0xD0B52, [this](uint32_t, uint32_t) {
+  uint32_t b = 0;
+  Fake<Thiscall, void(uint32_t)>(0xFED30, [&, this](uint32_t o) {
+    EXPECT_EQ(o, b);
+    Log("animated update");
+  });
+  Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0xD0B52, [&, this](uint32_t o, uint32_t step) {
+    EXPECT_EQ(o, b);
+    EXPECT_EQ(memory::Load32(step), b);
     Log("object frame");
     return 0;
   });
-  const uint32_t b = Build({1.0f, 2.0f, 3.0f});
+  b = Build({1.0f, 2.0f, 3.0f});
   auto update = [&] {
     calls.clear();
     Call<Thiscall, void(uint32_t)>(kNpcType07BallUpdateFrameAt, b);

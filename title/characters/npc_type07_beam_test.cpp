@@ -61,7 +61,12 @@ class NpcType07BeamTest : public CharactersTest {
       if (!draws.empty()) draws.pop_front();
       return r;
     });
-    Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.5; });
+    // The object's fractions in turn: 0.5, 0.25, 0.75, 0.5, ...
+    Fake<Thiscall, double(uint32_t)>(0x5A07F, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      static constexpr double kFractions[3] = {0.5, 0.25, 0.75};
+      return lastFraction = kFractions[fractions++ % 3];
+    });
     Fake<Cdecl, bool(float)>(0x10EBC7, [this](float s) {
       EXPECT_EQ(s, 0.25f);
       return onInterval;
@@ -76,13 +81,27 @@ class NpcType07BeamTest : public CharactersTest {
                         a1, s0, s1, gr, l, k, t, e);
           Log(b);
         });
-    Fake<Cdecl, uint32_t(uint32_t)>(0x10E9EC, [this](uint32_t) { return target; });
-    Fake<Cdecl, void(uint32_t)>(0x10EB22, [this](uint32_t) { Log("flag400000"); });
-    Fake<Cdecl, void(uint32_t)>(0x10EA4F, [this](uint32_t) { Log("flag10"); });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x10E9EC, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      return target;
+    });
+    Fake<Cdecl, void(uint32_t)>(0x10EB22, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      Log("flag400000");
+    });
+    Fake<Cdecl, void(uint32_t)>(0x10EA4F, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      Log("flag10");
+    });
     Fake<Cdecl, void(uint32_t, uint32_t)>(0x10F343, [this](uint32_t, uint32_t n) {
       Log("tracker " + memory::ReadGuestCString(n, 32));
     });
-    Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0x10F7B8, [this](uint32_t, int32_t, uint32_t) { Log("engage"); });
+    Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0x10F7B8, [this](uint32_t o, int32_t p, uint32_t f) {
+      EXPECT_EQ(o, npc);
+      EXPECT_EQ(p, 3);  // the nearer hero
+      EXPECT_EQ(f, 0u);
+      Log("engage");
+    });
     Fake<Cdecl, int32_t(uint32_t, uint32_t, float, float, float, float)>(
         0x6CB92, [this](uint32_t bank, uint32_t name, float x, float y, float z, float v) {
           Log("sound " + memory::ReadGuestCString(name, 32) + " " + N7BeamText({x, y, z}) + " " + std::to_string(v));
@@ -111,6 +130,10 @@ class NpcType07BeamTest : public CharactersTest {
   }
 
   uint32_t npc = 0, target = 0;
+  int fractions = 0;
+  double lastFraction = 0.0;
+  // A straight segment's length: 3 and 2 times the fraction drawn for it.
+  float Length() const { return float(3.0 + 2.0 * lastFraction); }
   uint32_t heroes[2] = {};
   std::deque<int32_t> draws;
   bool onInterval = false;
@@ -118,19 +141,26 @@ class NpcType07BeamTest : public CharactersTest {
 };
 
 TEST_F(NpcType07BeamTest, TheBeamStartsBetweenTheHandsAlongTheHeading) {
-  Fake<Cdecl, void(uint32_t, uint32_t)>(0x10F20C, [this](uint32_t, uint32_t n) {
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0x10F20C, [this](uint32_t o, uint32_t n) {
+    EXPECT_EQ(o, npc);
     Log("script " + memory::ReadGuestCString(n, 32));
   });
   Fake<Thiscall, void(uint32_t, uint32_t)>(0x6CBEE, [this](uint32_t r, uint32_t e) {
     EXPECT_EQ(r, npc + 2420);
     Log("loop " + Hex(e));
   });
-  Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, float)>(0x6CBC6, [this](uint32_t, uint32_t n, uint32_t e, float v) {
-    Log("sound " + memory::ReadGuestCString(n, 32) + " " + Hex(e) + " " + std::to_string(v));
-    return 1;
+  Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, float)>(
+      0x6CBC6, [this](uint32_t bank, uint32_t n, uint32_t e, float v) {
+        EXPECT_EQ(bank, kNpcType07SoundBank);
+        Log("sound " + memory::ReadGuestCString(n, 32) + " " + Hex(e) + " " + std::to_string(v));
+        return 1;
+      });
+  Fake<Cdecl, void(uint32_t, int32_t)>(0x10F938, [this](uint32_t o, int32_t p) {
+    EXPECT_EQ(o, npc);
+    Log("player " + std::to_string(p));
   });
-  Fake<Cdecl, void(uint32_t, int32_t)>(0x10F938, [this](uint32_t, int32_t p) { Log("player " + std::to_string(p)); });
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [](uint32_t, uint32_t out) {
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [this](uint32_t o, uint32_t out) {
+    EXPECT_EQ(o, npc);
     memory::Ref<Vec3f>(out) = {0.0f, 1.0f, 0.0f};
     return out;
   });
@@ -170,7 +200,7 @@ TEST_F(NpcType07BeamTest, ThePhaseOneBeamHoldsEighteenEntriesAndThenOnlyFades) {
     EXPECT_EQ(N7().beamSegmentCount, 18) << phase;
     EXPECT_EQ(Seg(17).active, 1);
     EXPECT_EQ(N7BeamText(Seg(17).start), "(68 0 0)");
-    EXPECT_EQ(N7BeamText(Seg(17).end), "(72 0 0)");
+    EXPECT_EQ(N7BeamText(Seg(17).end), N7BeamText({68.0f + Length(), 0.0f, 0.0f}));
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "random"), phase == 1 ? 0 : 1) << phase;
     EXPECT_EQ(N7().beamGrowth, 0.0f);
     for (int f = 0; f < 4; ++f) Update();
@@ -218,7 +248,7 @@ TEST_F(NpcType07BeamTest, TurnsFollowTheDrawAndTheNearestHero) {
     if (k.want == 0) {
       EXPECT_EQ(Seg(1).active, 1) << at;
       EXPECT_EQ(N7BeamText(Seg(1).start), "(4 0 0)") << at;
-      EXPECT_EQ(N7BeamText(Seg(1).end), "(8 0 0)") << at;  // 3 + 0.5 x 2
+      EXPECT_EQ(N7BeamText(Seg(1).end), N7BeamText({4.0f + Length(), 0.0f, 0.0f})) << at;
       EXPECT_EQ(N7().beamTurnBalance, k.balance) << at;
     } else {
       EXPECT_EQ(Seg(1).active, 0) << at;
@@ -242,7 +272,7 @@ TEST_F(NpcType07BeamTest, AMarkerIsFollowedByASegmentSidewaysFromTheCorner) {
     EXPECT_EQ(Seg(2).active, 1);
     // Tip: end + (side + dir) x (rail width x 0.5); side of +x is -y, negated for the other side.
     EXPECT_EQ(N7BeamText(Seg(2).start), positive ? "(4.25 -0.25 0)" : "(4.25 0.25 0)");
-    EXPECT_EQ(N7BeamText(Seg(2).end), positive ? "(4.25 -4.25 0)" : "(4.25 4.25 0)");
+    EXPECT_EQ(N7BeamText(Seg(2).end), N7BeamText({4.25f, positive ? -0.25f - Length() : 0.25f + Length(), 0.0f}));
   }
 }
 

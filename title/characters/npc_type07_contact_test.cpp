@@ -37,15 +37,26 @@ class NpcType07ContactTest : public CharactersTest {
       EXPECT_EQ(h, handle);
       Log("target " + Hex(t));
     });
-    Fake<Cdecl, void(uint32_t)>(0x10EB22, [this](uint32_t) { Log("flag400000"); });
-    Fake<Cdecl, void(uint32_t)>(0x10EA4F, [this](uint32_t) { Log("flag10"); });
+    Fake<Cdecl, void(uint32_t)>(0x10EB22, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      Log("flag400000");
+    });
+    Fake<Cdecl, void(uint32_t)>(0x10EA4F, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      Log("flag10");
+    });
     Fake<Cdecl, void(uint32_t, uint32_t)>(0x10F20C, [this](uint32_t, uint32_t n) {
       Log("script " + memory::ReadGuestCString(n, 32));
     });
     Fake<Cdecl, void(uint32_t, uint32_t)>(0x10F343, [this](uint32_t, uint32_t n) {
       Log("tracker " + memory::ReadGuestCString(n, 32));
     });
-    Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0x10F7B8, [this](uint32_t, int32_t, uint32_t) { Log("engage"); });
+    Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0x10F7B8, [this](uint32_t o, int32_t p, uint32_t f) {
+      EXPECT_EQ(o, npc);
+      EXPECT_EQ(p, 3);  // the nearer hero
+      EXPECT_EQ(f, 0u);
+      Log("engage");
+    });
     Fake<Cdecl, bool(uint32_t, uint32_t)>(0x10F3C7, [this](uint32_t, uint32_t n) {
       return memory::ReadGuestCString(n, 32) == tracker;
     });

@@ -20,8 +20,14 @@ class NpcType07EventsTest : public CharactersTest {
     CharactersTest::SetUp();
     FakeStateMask();
     testing_math::PlantMathConstants(*this);
-    vitals = MakeObject({{7, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return maximum; })},
-                         {9, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return health; })}});
+    vitals = MakeObject({{7, Stub<Thiscall, double(uint32_t)>([this](uint32_t me) {
+                            EXPECT_EQ(me, vitals);
+                            return maximum;
+                          })},
+                         {9, Stub<Thiscall, double(uint32_t)>([this](uint32_t me) {
+                            EXPECT_EQ(me, vitals);
+                            return health;
+                          })}});
     npc = MakeObject({{40, Returns(vitals)}}, 2560);
     Game(npc).position = {100.0f, 200.0f, 0.0f};
     N7().state = kN7StateRoam;
@@ -60,7 +66,11 @@ class NpcType07EventsTest : public CharactersTest {
   NpcType07& N7() { return memory::Ref<NpcType07>(npc); }
   // A minion of the given maximum health.
   uint32_t Minion(double max, uint32_t maskLow) {
-    const uint32_t v = MakeObject({{7, Stub<Thiscall, double(uint32_t)>([max](uint32_t) { return max; })}});
+    const uint32_t v = MakeObject({});
+    SetSlot(v, 7, Stub<Thiscall, double(uint32_t)>([max, v](uint32_t self) {
+              EXPECT_EQ(self, v);
+              return max;
+            }));
     const uint32_t m = MakeObject({{40, Returns(v)}});
     Game(m).stateMaskLow = maskLow;
     return m;
@@ -123,17 +133,25 @@ TEST_F(NpcType07EventsTest, TheSpawnerWaitsSixtyFramesAndPlacesMinionsOnAcceptab
         return spawned;
       });
   double floor = 0.5;
-  Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x7571A, [&](uint32_t, float, float, float z, float r) {
-    EXPECT_EQ(z, 20.0f);
-    EXPECT_EQ(r, 2.0f);
-    return floor;
-  });
+  PlantU32(0x2AFD54, 0x2A7272);
+  Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x7571A,
+                                                            [&](uint32_t list, float, float, float z, float r) {
+                                                              EXPECT_EQ(list, 0x2A7272u);
+                                                              EXPECT_EQ(z, 20.0f);
+                                                              EXPECT_EQ(r, 2.0f);
+                                                              return floor;
+                                                            });
   int32_t angle = 0x4000;  // a quarter turn: +y
-  Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [&](uint32_t) { return angle; });
+  Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [&, this](uint32_t o) {
+    EXPECT_EQ(o, npc);
+    return angle;
+  });
   const uint32_t behaviour = MakeObject({});
-  SetSlot(behaviour, 6, Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>([this](uint32_t, uint32_t o, uint32_t f) {
-    Log("ai " + Hex(o) + " " + Hex(f));
-  }));
+  SetSlot(behaviour, 6,
+          Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>([this, behaviour](uint32_t b, uint32_t o, uint32_t f) {
+            EXPECT_EQ(b, behaviour);
+            Log("ai " + Hex(o) + " " + Hex(f));
+          }));
   const uint32_t parts = MakeObject({{6, Returns(behaviour)}});
   spawned = MakeObject({{35, Returns(parts)}});
   Game(spawned).stateMaskHigh = 0x40;

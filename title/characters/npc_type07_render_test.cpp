@@ -22,14 +22,19 @@ class NpcType07RenderTest : public CharactersTest {
     PlantU32(0x2C2FD8, 0x7E47u);  // the shared sprite texture
     model = Alloc(16);
     part = MakeObject({{1, Returns(model)},
-                       {5, Stub<Thiscall, uint64_t(uint32_t)>([](uint32_t) { return 0x0000000200000001ull; })},
-                       {10, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t v) {
+                       {5, Stub<Thiscall, uint64_t(uint32_t)>([this](uint32_t p) {
+                          EXPECT_EQ(p, part);
+                          return 0x0000000200000001ull;
+                        })},
+                       {10, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t p, uint32_t v) {
+                          EXPECT_EQ(p, part);
                           Log("tint " + Hex(v));
                         })}});
     const uint32_t poseHolder = MakeObject({{10, Returns(0x2ADB2C)}});
     const uint32_t memberE = MakeObject({{7, Returns(poseHolder)}});
     npc = MakeObject({{38, Returns(part)}, {35, Returns(memberE)}}, 2560);
-    Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0xCFBF0, [](uint32_t, int32_t node, uint32_t out) {
+    Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0xCFBF0, [this](uint32_t o, int32_t node, uint32_t out) {
+      EXPECT_EQ(o, npc);
       memory::Ref<Vec3f>(out) = {float(node), 1.0f, 2.0f};
     });
     Fake<Cdecl, void(float, float, float, float, float, int32_t, int32_t, int32_t, int32_t, uint32_t, int32_t, int32_t)>(

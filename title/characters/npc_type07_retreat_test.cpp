@@ -25,21 +25,40 @@ class NpcType07RetreatTest : public CharactersTest {
   void SetUp() override {
     CharactersTest::SetUp();
     FakeStateMask();
-    vitals = MakeObject({{7, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 500.0; })},
-                         {10, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) {
+    vitals = MakeObject({{7, Stub<Thiscall, double(uint32_t)>([this](uint32_t me) {
+                            EXPECT_EQ(me, vitals);
+                            return 500.0;
+                          })},
+                         {10, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t me, float v) {
+                            EXPECT_EQ(me, vitals);
                             Log("health " + std::to_string(v));
                           })}});
-    npc = MakeObject(
-        {{0, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t p) {
-            Log("move " + N7RetreatText(memory::Ref<Vec3f>(p)));
-          })},
-         {2, Stub<Thiscall, void(uint32_t, int32_t)>([this](uint32_t, int32_t h) { Log("heading " + Hex(h)); })},
-         {4, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) { Log("radius " + std::to_string(v)); })},
-         {6, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) { Log("height " + std::to_string(v)); })},
-         {7, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 9.5; })},
-         {14, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) { Log("scale " + std::to_string(v)); })},
-         {40, Returns(vitals)}},
-        2560);
+    npc = MakeObject({{0, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t me, uint32_t p) {
+                         EXPECT_EQ(me, npc);
+                         Log("move " + N7RetreatText(memory::Ref<Vec3f>(p)));
+                       })},
+                      {2, Stub<Thiscall, void(uint32_t, int32_t)>([this](uint32_t me, int32_t h) {
+                         EXPECT_EQ(me, npc);
+                         Log("heading " + Hex(h));
+                       })},
+                      {4, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t me, float v) {
+                         EXPECT_EQ(me, npc);
+                         Log("radius " + std::to_string(v));
+                       })},
+                      {6, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t me, float v) {
+                         EXPECT_EQ(me, npc);
+                         Log("height " + std::to_string(v));
+                       })},
+                      {7, Stub<Thiscall, double(uint32_t)>([this](uint32_t me) {
+                         EXPECT_EQ(me, npc);
+                         return 9.5;
+                       })},
+                      {14, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t me, float v) {
+                         EXPECT_EQ(me, npc);
+                         Log("scale " + std::to_string(v));
+                       })},
+                      {40, Returns(vitals)}},
+                     2560);
     Game(npc).position = {3.0f, 4.0f, 2.0f};
     field = MakeObject({}, sizeof(NpcType07BallField));
     Game(field).position = {0.0f, 0.0f, 1.0f};
@@ -47,16 +66,27 @@ class NpcType07RetreatTest : public CharactersTest {
     N7().arenaGrid = grid;
     N7().savedHeight = 4.0f;
     N7().phase = 2;
-    Fake<Cdecl, void(uint32_t)>(0x10EFEB, [this](uint32_t) { Log("clear target"); });
+    Fake<Cdecl, void(uint32_t)>(0x10EFEB, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      Log("clear target");
+    });
     Fake<Cdecl, void(uint32_t, int32_t)>(0x10F938, [this](uint32_t, int32_t p) { Log("player " + std::to_string(p)); });
-    Fake<Cdecl, void(uint32_t)>(0x10EB22, [this](uint32_t) { Log("flag400000"); });
+    Fake<Cdecl, void(uint32_t)>(0x10EB22, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      Log("flag400000");
+    });
     Fake<Cdecl, void(uint32_t, uint32_t)>(0x10F20C, [this](uint32_t, uint32_t n) {
       Log("script " + memory::ReadGuestCString(n, 32));
     });
     Fake<Cdecl, void(uint32_t, uint32_t)>(0x10F343, [this](uint32_t, uint32_t n) {
       Log("tracker " + memory::ReadGuestCString(n, 32));
     });
-    Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0x10F7B8, [this](uint32_t, int32_t, uint32_t) { Log("engage"); });
+    Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0x10F7B8, [this](uint32_t o, int32_t p, uint32_t f) {
+      EXPECT_EQ(o, npc);
+      EXPECT_EQ(p, 3);  // the nearer hero
+      EXPECT_EQ(f, 0u);
+      Log("engage");
+    });
     Fake<Cdecl, void(uint32_t, uint32_t)>(0x10EE4D, [this](uint32_t, uint32_t f) { Log("bit39 " + std::to_string(f)); });
     Fake<Cdecl, int32_t(float, float)>(0x38BDE, [](float y, float x) {
       return int32_t(std::lround(std::atan2(double(y), double(x)) * 32768.0 / 3.141592653589793) & 0xFFFF);
@@ -288,7 +318,10 @@ TEST_F(NpcType07RetreatTest, APhaseChangeGrowsTheCharacterAndHealsItAtFrame170) 
   EXPECT_EQ(Grid().stampTick, 99);
   // Then it waits for the tracker's bit, or gives up after 600 frames.
   bool bit = false;
-  Fake<Cdecl, bool(uint32_t)>(0x10E9CB, [&](uint32_t) { return bit; });
+  Fake<Cdecl, bool(uint32_t)>(0x10E9CB, [&](uint32_t o) {
+    EXPECT_EQ(o, npc);
+    return bit;
+  });
   for (const auto& [frames, b, state] : {std::tuple{171, false, kN7StatePhaseChange}, std::tuple{171, true, kN7StateReposition},
                                          std::tuple{600, false, kN7StatePhaseChange},
                                          std::tuple{601, false, kN7StateReposition}}) {

@@ -32,11 +32,26 @@ class NpcType07RoamTest : public CharactersTest {
       memory::Ref<Vec3f>(out) = p;
       return out;
     });
-    Fake<Cdecl, uint32_t(uint32_t)>(0x10E9EC, [this](uint32_t) { return target; });
-    Fake<Cdecl, void(uint32_t)>(0x10EB22, [this](uint32_t) { Log("flag400000"); });
-    Fake<Cdecl, void(uint32_t)>(0x10EA4F, [this](uint32_t) { Log("flag10"); });
-    Fake<Cdecl, void(uint32_t)>(0x10EFEB, [this](uint32_t) { Log("clear target"); });
-    Fake<Cdecl, void(uint32_t)>(0x10F6D6, [this](uint32_t) { Log("nearest"); });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x10E9EC, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      return target;
+    });
+    Fake<Cdecl, void(uint32_t)>(0x10EB22, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      Log("flag400000");
+    });
+    Fake<Cdecl, void(uint32_t)>(0x10EA4F, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      Log("flag10");
+    });
+    Fake<Cdecl, void(uint32_t)>(0x10EFEB, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      Log("clear target");
+    });
+    Fake<Cdecl, void(uint32_t)>(0x10F6D6, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      Log("nearest");
+    });
     Fake<Cdecl, void(uint32_t, uint32_t)>(0x10F20C, [this](uint32_t, uint32_t n) {
       Log("script " + memory::ReadGuestCString(n, 32));
     });
@@ -66,10 +81,22 @@ class NpcType07RoamTest : public CharactersTest {
       Log("chance " + std::to_string(n));
       return uint32_t(chanceYes);
     });
-    Fake<Cdecl, bool(uint32_t)>(0x10ECD7, [this](uint32_t) { return state8; });
-    Fake<Cdecl, int32_t(uint32_t)>(0x10F10B, [this](uint32_t) { return angle; });
-    Fake<Cdecl, double(uint32_t)>(0x10E91B, [this](uint32_t) { return distance; });
-    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t) { return draw; });
+    Fake<Cdecl, bool(uint32_t)>(0x10ECD7, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      return state8;
+    });
+    Fake<Cdecl, int32_t(uint32_t)>(0x10F10B, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      return angle;
+    });
+    Fake<Cdecl, double(uint32_t)>(0x10E91B, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      return distance;
+    });
+    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      return draw;
+    });
     Fake<Thiscall, void(uint32_t)>(kNpcType07EnterBeamAt, [this](uint32_t o) {
       EXPECT_EQ(o, npc);
       Log("beam");

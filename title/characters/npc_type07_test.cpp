@@ -165,9 +165,12 @@ TEST_F(NpcType07Test, HitsAreHeldAboveTheFloorsOfTheirStateAndPhase) {
   Build();
   float health = 0.0f;
   const uint32_t vitals = MakeObject({});
-  SetSlot(vitals, 9, Stub<Thiscall, double(uint32_t)>([&](uint32_t) { return double(health); }));
+  SetSlot(vitals, 9, Stub<Thiscall, double(uint32_t)>([&](uint32_t v) {
+            EXPECT_EQ(v, vitals);
+            return double(health);
+          }));
   // Character's slot 40 hands out the vitals.
-  PlantU32(members::kCharacterVtable + 4 * 40, Returns(vitals));
+  PlantU32(members::kCharacterVtable + 4 * 40, Returns(vitals, object));
   float passed = -1.0f;
   Fake<Thiscall, void(uint32_t, uint32_t)>(0x108A5F, [&](uint32_t o, uint32_t r) {
     EXPECT_EQ(o, object);

@@ -32,39 +32,63 @@ class NpcType07UpdateTest : public CharactersTest {
       memory::Ref<math::Vec3f>(out) = p;
       return out;
     });
-    vitals = MakeObject({{7, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return maximum; })},
-                         {9, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return health; })}});
-    list = MakeObject({{12, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) {
+    vitals = MakeObject({{7, Stub<Thiscall, double(uint32_t)>([this](uint32_t v) {
+                            EXPECT_EQ(v, vitals);
+                            return maximum;
+                          })},
+                         {9, Stub<Thiscall, double(uint32_t)>([this](uint32_t v) {
+                            EXPECT_EQ(v, vitals);
+                            return health;
+                          })}});
+    list = MakeObject({{12, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t l, float v) {
+                          EXPECT_EQ(l, list);
                           Log("rate " + std::to_string(v));
                         })}});
     goal = MakeObject({});
     for (uint32_t s : {6u}) {
-      SetSlot(goal, s, Stub<Thiscall, void(uint32_t, uint32_t)>([this, s](uint32_t, uint32_t v) {
+      SetSlot(goal, s, Stub<Thiscall, void(uint32_t, uint32_t)>([this, s](uint32_t g, uint32_t v) {
+                EXPECT_EQ(g, goal);
                 Log("goal " + std::to_string(s) + " " + Hex(v));
               }));
     }
     for (uint32_t s : {8u, 12u}) {
-      SetSlot(goal, s, Stub<Thiscall, void(uint32_t, float)>([this, s](uint32_t, float v) {
+      SetSlot(goal, s, Stub<Thiscall, void(uint32_t, float)>([this, s](uint32_t g, float v) {
+                EXPECT_EQ(g, goal);
                 Log("goal " + std::to_string(s) + " " + std::to_string(v));
               }));
     }
     parts = MakeObject({{12, Returns(goal)}});
     motion = Alloc(24);
-    npc = MakeObject(
-        {{3, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t) { return heading; })},
-         {0, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t p) {
-            const math::Vec3f v = memory::Ref<math::Vec3f>(p);
-            Log("move " + std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z));
-          })},
-         {2, Stub<Thiscall, void(uint32_t, int32_t)>([this](uint32_t, int32_t h) { Log("heading " + Hex(h)); })},
-         {34, Returns(motion)},
-         {40, Returns(vitals)},
-         {41, Returns(list)},
-         {35, Returns(parts)},
-         {7, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 6.5; })},
-         {15, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 1.25; })},
-         {5, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 2.75; })}},
-        2560);
+    npc = MakeObject({{3, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t o) {
+                         EXPECT_EQ(o, npc);
+                         return heading;
+                       })},
+                      {0, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t o, uint32_t p) {
+                         EXPECT_EQ(o, npc);
+                         const math::Vec3f v = memory::Ref<math::Vec3f>(p);
+                         Log("move " + std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z));
+                       })},
+                      {2, Stub<Thiscall, void(uint32_t, int32_t)>([this](uint32_t o, int32_t h) {
+                         EXPECT_EQ(o, npc);
+                         Log("heading " + Hex(h));
+                       })},
+                      {34, Returns(motion)},
+                      {40, Returns(vitals)},
+                      {41, Returns(list)},
+                      {35, Returns(parts)},
+                      {7, Stub<Thiscall, double(uint32_t)>([this](uint32_t o) {
+                         EXPECT_EQ(o, npc);
+                         return 6.5;
+                       })},
+                      {15, Stub<Thiscall, double(uint32_t)>([this](uint32_t o) {
+                         EXPECT_EQ(o, npc);
+                         return 1.25;
+                       })},
+                      {5, Stub<Thiscall, double(uint32_t)>([this](uint32_t o) {
+                         EXPECT_EQ(o, npc);
+                         return 2.75;
+                       })}},
+                     2560);
     Game(npc).position = {3.0f, -4.0f, 5.0f};
     Game(npc).stateMaskLow = 0x200010;
     N7().state = kN7StateRoam;
@@ -127,15 +151,25 @@ class NpcType07UpdateTest : public CharactersTest {
       EXPECT_EQ(o, npc);
       return target;
     });
-    Fake<Cdecl, void(uint32_t)>(0x10F6D6, [this](uint32_t) { Log("nearest"); });
-    Fake<Cdecl, void(uint32_t)>(0x10EB22, [this](uint32_t) { Log("flag400000"); });
-    Fake<Cdecl, void(uint32_t, uint32_t)>(0x10F343, [this](uint32_t, uint32_t name) {
+    Fake<Cdecl, void(uint32_t)>(0x10F6D6, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      Log("nearest");
+    });
+    Fake<Cdecl, void(uint32_t)>(0x10EB22, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      Log("flag400000");
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t)>(0x10F343, [this](uint32_t o, uint32_t name) {
+      EXPECT_EQ(o, npc);
       Log("tracker " + memory::ReadGuestCString(name, 32));
     });
-    Fake<Cdecl, bool(uint32_t, uint32_t)>(0x10F3C7, [this](uint32_t, uint32_t name) {
+    Fake<Cdecl, bool(uint32_t, uint32_t)>(0x10F3C7, [this](uint32_t o, uint32_t name) {
+      EXPECT_EQ(o, npc);
       return memory::ReadGuestCString(name, 32) == trackerIs;
     });
-    Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0x10F7B8, [this](uint32_t, int32_t p, uint32_t) {
+    Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0x10F7B8, [this](uint32_t o, int32_t p, uint32_t f) {
+      EXPECT_EQ(o, npc);
+      EXPECT_EQ(f, 0u);
       Log("engage " + std::to_string(p));
     });
     Fake<Cdecl, void(uint32_t, uint8_t, uint32_t, uint32_t)>(0x220FC, [this](uint32_t name, uint8_t s, uint32_t l,
@@ -251,7 +285,10 @@ TEST_F(NpcType07UpdateTest, DeathIsEnteredOnceAndTheDeadSkipTheLiveSteps) {
   Fake<Cdecl, void(uint32_t, uint32_t)>(0x10F20C, [this](uint32_t, uint32_t name) {
     Log("script " + memory::ReadGuestCString(name, 32));
   });
-  Fake<Cdecl, void(uint32_t)>(0x10EFEB, [this](uint32_t) { Log("clear target"); });
+  Fake<Cdecl, void(uint32_t)>(0x10EFEB, [this](uint32_t o) {
+    EXPECT_EQ(o, npc);
+    Log("clear target");
+  });
   Game(npc).stateMaskLow = 0x800210;
   Common();
   EXPECT_EQ(N7().state, kN7StateDead);
@@ -451,9 +488,10 @@ TEST_F(NpcType07UpdateTest, TheChargeTouchesFromFrame37To79AndEndsAtItsCount) {
     EXPECT_EQ(N7().contactDamageOn, f >= 37 && f < 80 ? 1 : 0) << f;
     EXPECT_EQ(N7().state, kN7StateCharge);
   }
-  Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0x10F7B8, [](uint32_t, int32_t, uint32_t) {});
+  calls.clear();
   Frame();
   EXPECT_EQ(N7().state, kN7StateEngage);
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "engage 3"), calls.end());  // the nearer hero
 }
 
 TEST_F(NpcType07UpdateTest, TheShockwaveRingLivesOnFrames70To84AndHurtsInsideItsRadius) {
@@ -544,12 +582,13 @@ TEST_F(NpcType07UpdateTest, TheShockwaveRingLivesOnFrames70To84AndHurtsInsideIts
   N7().stateFrames = 84;
   Frame();  // 85: no ring
   EXPECT_TRUE(points.empty());
-  Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0x10F7B8, [](uint32_t, int32_t, uint32_t) {});
   N7().stateFrames = 118;
   Frame();
   EXPECT_EQ(N7().state, kN7StateShockwave);
+  calls.clear();
   Frame();
   EXPECT_EQ(N7().state, kN7StateEngage);
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "engage 3"), calls.end());
 }
 
 TEST_F(NpcType07UpdateTest, TheAttacksEndAtTheirFrameCounts) {

@@ -65,10 +65,12 @@ class NpcType08ArenaWallTest : public CharactersTest {
   uint32_t Object(const std::string& name, float x = 0.0f, float y = 0.0f, float z = 0.0f) {
     const uint32_t o = MakeObject({}, 968);
     memory::FillGuest(o + 4, 0, 964);
-    SetSlot(o, kNpc08SlotSetMode, Stub<Thiscall, void(uint32_t, int32_t)>([this, name](uint32_t, int32_t m) {
+    SetSlot(o, kNpc08SlotSetMode, Stub<Thiscall, void(uint32_t, int32_t)>([this, name, o](uint32_t self, int32_t m) {
+              EXPECT_EQ(memory::Load32(self), memory::Load32(o)) << name;  // o, or the null object sharing its table
               Log("mode " + name + " " + std::to_string(m));
             }));
-    SetSlot(o, kNpc08SlotOnLinked, Stub<Thiscall, uint32_t(uint32_t)>([this, name](uint32_t) {
+    SetSlot(o, kNpc08SlotOnLinked, Stub<Thiscall, uint32_t(uint32_t)>([this, name, o](uint32_t self) {
+              EXPECT_EQ(memory::Load32(self), memory::Load32(o)) << name;  // o, or the null object sharing its table
               Log("linked " + name);
               return 0u;
             }));

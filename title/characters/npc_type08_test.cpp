@@ -29,16 +29,28 @@ class NpcType08Test : public CharactersTest {
   void SetUp() override {
     CharactersTest::SetUp();
     FakeStateMask();
-    vital = MakeObject({{7, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return maximum; })},
-                        {9, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return health; })},
-                        {10, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) {
+    vital = MakeObject({{7, Stub<Thiscall, double(uint32_t)>([this](uint32_t v) {
+                           EXPECT_EQ(v, vital);
+                           return maximum;
+                         })},
+                        {9, Stub<Thiscall, double(uint32_t)>([this](uint32_t v) {
+                           EXPECT_EQ(v, vital);
+                           return health;
+                         })},
+                        {10, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t o, float v) {
+                           EXPECT_EQ(o, vital);
                            Log("health " + std::to_string(v));
                            health = v;
                          })}});
     list = MakeObject({});
-    npc = MakeObject({{40, Returns(vital)}, {41, Returns(list)},
-                      {3, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t) { return heading; })}},
-                     1456);
+    // The construction test copies this table into the image's: its slots are asked of npc.
+    npc = MakeObject({}, 1456);
+    SetSlot(npc, 40, Returns(vital, npc));
+    SetSlot(npc, 41, Returns(list, npc));
+    SetSlot(npc, 3, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      return heading;
+    }));
     memory::FillGuest(npc + 88, 0, 1456 - 88);
     Game(npc).position = {10.0f, 20.0f, 3.0f};
     N().state = N().previousState = N().attackKind = N().lastAttackKind = N().healthMark = -1;
@@ -65,33 +77,75 @@ class NpcType08Test : public CharactersTest {
       };
     };
     Fake<Cdecl, void(uint32_t, uint32_t)>(0x10F20C, named("script"));
-    Fake<Cdecl, void(uint32_t, int32_t)>(0x10F458, [this](uint32_t, int32_t k) { Log("player script " + std::to_string(k)); });
-    Fake<Cdecl, uint32_t(uint32_t)>(0x10EAD5, [this](uint32_t) { return aiMode; });
-    Fake<Cdecl, bool(uint32_t)>(0x10EAF3, [this](uint32_t) { return aiMode < 2; });
-    Fake<Cdecl, bool(uint32_t)>(0x10EB0F, [this](uint32_t) { return aiMode < 7; });
-    Fake<Cdecl, void(uint32_t)>(0x10EB22, [this](uint32_t) { Log("flag400000"); });
-    Fake<Cdecl, void(uint32_t)>(0x10EA4F, [this](uint32_t) { Log("flag10"); });
+    Fake<Cdecl, void(uint32_t, int32_t)>(0x10F458, [this](uint32_t o, int32_t k) {
+      EXPECT_EQ(o, npc);
+      Log("player script " + std::to_string(k));
+    });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x10EAD5, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      return aiMode;
+    });
+    Fake<Cdecl, bool(uint32_t)>(0x10EAF3, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      return aiMode < 2;
+    });
+    Fake<Cdecl, bool(uint32_t)>(0x10EB0F, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      return aiMode < 7;
+    });
+    Fake<Cdecl, void(uint32_t)>(0x10EB22, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      Log("flag400000");
+    });
+    Fake<Cdecl, void(uint32_t)>(0x10EA4F, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      Log("flag10");
+    });
     Fake<Cdecl, bool(float)>(0x10EBC7, [this](float s) {
       Log("interval " + std::to_string(s));
       return onInterval;
     });
-    Fake<Cdecl, double(uint32_t)>(0x10EC5B, [this](uint32_t) { return health / maximum; });
-    Fake<Cdecl, uint32_t(uint32_t)>(0x10E9EC, [this](uint32_t) { return targetObject; });
-    Fake<Cdecl, double(uint32_t)>(0x10E91B, [this](uint32_t) { return distance; });
+    Fake<Cdecl, double(uint32_t)>(0x10EC5B, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      return health / maximum;
+    });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x10E9EC, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      return targetObject;
+    });
+    Fake<Cdecl, double(uint32_t)>(0x10E91B, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      return distance;
+    });
     Fake<Cdecl, int32_t(uint32_t, uint32_t)>(0x10E966, [this](uint32_t o, uint32_t p) {
       EXPECT_EQ(o, npc);
       const math::Vec3f& v = memory::Ref<math::Vec3f>(p);
       Log("facing " + N8Num(v.x) + " " + N8Num(v.y) + " " + N8Num(v.z));
       return facing;
     });
-    Fake<Cdecl, bool(uint32_t)>(0x10ECD7, [this](uint32_t) { return targetState8; });
-    Fake<Cdecl, bool(uint32_t)>(0x10EE78, [this](uint32_t) { return targetDown; });
-    Fake<Cdecl, void(uint32_t)>(0x10F6D6, [this](uint32_t) { Log("nearest"); });
-    Fake<Cdecl, void(uint32_t, int32_t)>(0x10F938, [this](uint32_t, int32_t p) { Log("target player " + std::to_string(p)); });
+    Fake<Cdecl, bool(uint32_t)>(0x10ECD7, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      return targetState8;
+    });
+    Fake<Cdecl, bool(uint32_t)>(0x10EE78, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      return targetDown;
+    });
+    Fake<Cdecl, void(uint32_t)>(0x10F6D6, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      Log("nearest");
+    });
+    Fake<Cdecl, void(uint32_t, int32_t)>(0x10F938, [this](uint32_t o, int32_t p) {
+      EXPECT_EQ(o, npc);
+      Log("target player " + std::to_string(p));
+    });
     Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0x10F7B8, [this](uint32_t, int32_t p, uint32_t f) {
       Log("engage " + std::to_string(p) + " " + Hex(f));
     });
-    Fake<Cdecl, void(uint32_t, uint32_t)>(0x10F00F, [this](uint32_t, uint32_t o) { Log("target " + Who(o)); });
+    Fake<Cdecl, void(uint32_t, uint32_t)>(0x10F00F, [this](uint32_t self, uint32_t o) {
+      EXPECT_EQ(self, npc);
+      Log("target " + Who(o));
+    });
     Fake<Cdecl, uint32_t(int32_t)>(0x131CB8, [this](int32_t p) {
       Log("chance " + std::to_string(p));
       return chanceHits ? 1u : 0u;
@@ -214,7 +268,10 @@ TEST_F(NpcType08Test, ConstructionBuildsTheArenaAndTheHealCueAndSetsTheClassValu
 
   // Without storage for the cue the heal runs without it.
   calls.clear();
-  Fake<Cdecl, uint32_t(uint32_t)>(0x5588D, [](uint32_t) { return 0u; });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x5588D, [](uint32_t size) {
+    EXPECT_EQ(size, 48u);
+    return 0u;
+  });
   Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t)>(0x138970, npc, 0x1C831C, 1.0f,
                                                                                        2.0f, 3.0f, 0x4000, 0x5150);
   EXPECT_EQ(N().healCue, 0u);
@@ -671,10 +728,13 @@ TEST_F(NpcType08ActionTest, HealAddsOnEvenFramesFrom50To228AndNeverPassesTheMaxi
                                                              return true;
                                                            });
   int cueUpdates = 0;
-  N().healCue = MakeObject({{1, Stub<Thiscall, uint8_t(uint32_t)>([&cueUpdates](uint32_t) {
+  const uint32_t cue = MakeObject({});
+  SetSlot(cue, 1, Stub<Thiscall, uint8_t(uint32_t)>([&cueUpdates, cue](uint32_t o) {
+                              EXPECT_EQ(o, cue);
                               ++cueUpdates;
                               return uint8_t(1);
-                            })}});
+                            }));
+  N().healCue = cue;
   N().state = 11;
   health = 100.0;
   maximum = 10000.0;
@@ -695,7 +755,10 @@ TEST_F(NpcType08ActionTest, HealAddsOnEvenFramesFrom50To228AndNeverPassesTheMaxi
   // Frame 260: a hero in reach gets attack 2, else back to choose.
   heroDistance[1] = kNpc08HealEndReach();
   calls.clear();
-  Fake<Cdecl, void(uint32_t)>(0x10EC93, [this](uint32_t) { Log("turn"); });
+  Fake<Cdecl, void(uint32_t)>(0x10EC93, [this](uint32_t o) {
+    EXPECT_EQ(o, npc);
+    Log("turn");
+  });
   Run(kNpc08UpdateHealAt, 260);
   EXPECT_EQ(calls, (std::vector<std::string>{"turn", "script hound_attack_c"}));
   EXPECT_EQ(N().state, 5);
@@ -726,14 +789,19 @@ TEST_F(NpcType08ActionTest, RingBurstGrowsTheRingAndDrawsSixtySixPointsAroundThe
       0x137186, npc, def, 30.0f, radius, 4.0f, 0.0f, 0u, uint8_t(0));
   EXPECT_TRUE(emits.empty());
   EXPECT_EQ(memory::LoadF32(radius), 30.5f);
-  // Extras: ten more per point, raised by the object's random fraction.
-  Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.5; });
+  // Extras: ten more per point, raised by the object's random fraction (0.25, 0.5, 0.75, 0, ...).
+  int fractions = 0;
+  Fake<Thiscall, double(uint32_t)>(0x5A07F, [&fractions, this](uint32_t o) {
+    EXPECT_EQ(o, npc);
+    return (++fractions % 4) * 0.25;
+  });
   memory::StoreF32(radius, 0.0f);
   Call<Thiscall, void(uint32_t, uint32_t, float, uint32_t, float, float, uint32_t, uint8_t)>(
       0x137186, npc, def, 30.0f, radius, 4.0f, 40.0f, extra, uint8_t(1));
   EXPECT_EQ(Count(def), 66u);
   EXPECT_EQ(Count(extra), 660u);
-  EXPECT_NEAR(emits[1].at.z, emits[0].at.z + 20.0f, 1e-3);
+  EXPECT_NEAR(emits[1].at.z, emits[0].at.z + 10.0f, 1e-3);
+  EXPECT_NEAR(emits[2].at.z, emits[0].at.z + 20.0f, 1e-3);
   // The centre lies ahead along the heading: turned by an eighth, it moves off both axes.
   heading = 0x2000;
   emits.clear();
@@ -936,7 +1004,11 @@ TEST_F(NpcType08Test, AttachToStartsTheReactionScriptOnlyOutsideReactionsAndScri
     Log("base attach " + Who(s) + " " + Hex(a) + " " + Hex(b));
   });
   uint8_t kinds = 8;
-  const uint32_t other = MakeObject({{19, Stub<Thiscall, uint8_t(uint32_t)>([&kinds](uint32_t) { return kinds; })}});
+  const uint32_t other = MakeObject({});
+  SetSlot(other, 19, Stub<Thiscall, uint8_t(uint32_t)>([&kinds, other](uint32_t o) {
+    EXPECT_EQ(o, other);
+    return kinds;
+  }));
   Fake<Cdecl, uint8_t(uint32_t, float, float, float, float)>(0xD009D, [this](uint32_t o, float r, float a, float b, float h) {
     EXPECT_EQ(o, npc);
     EXPECT_EQ(r, kNpc08AttackRange());

@@ -47,7 +47,10 @@ class NpcType09SummonTest : public NpcType09RecordTest {
       if (!randoms.empty()) randoms.erase(randoms.begin());
       return r;
     });
-    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [](uint32_t) { return 90.0f; });
+    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [](uint32_t clip) {
+      EXPECT_GE(clip, 0x10000000u) << "a clip of the pack";
+      return 90.0f;
+    });
     Fake<Cdecl, uint32_t(uint32_t, float, int32_t)>(0x153A3, [this](uint32_t item, float t, int32_t kind) {
       EXPECT_EQ(kind, 3);
       Log(N9TestFormat("marker %s %g", ItemName(item).c_str(), t));
@@ -72,21 +75,33 @@ class NpcType09SummonTest : public NpcType09RecordTest {
       Log(N9TestFormat("atan2 %g %g", y, x));
       return 0x1234;
     });
-    Fake<Thiscall, uint8_t(uint32_t)>(dispatch::TitleEntry(23, 0xFA2), [](uint32_t) { return uint8_t(0); });
-    Fake<Cdecl, int32_t(int32_t, int32_t, float, float, float)>(0x39034, [this](int32_t, int32_t, float rate, float,
+    Fake<Thiscall, uint8_t(uint32_t)>(dispatch::TitleEntry(23, 0xFA2), [this](uint32_t m) {
+      EXPECT_EQ(m, model);  // the model the record's slot 35 hands out
+      return uint8_t(0);
+    });
+    // From the heading towards the direction's angle.
+    Fake<Cdecl, int32_t(int32_t, int32_t, float, float, float)>(0x39034, [this](int32_t current, int32_t to, float rate, float,
                                                                                float) {
+      EXPECT_EQ(current, int32_t(heading));
+      EXPECT_EQ(to, 0x1234);
       Log(N9TestFormat("turn %g", rate));
       return int32_t(heading);
     });
-    Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x7571A, [this](uint32_t, float, float, float, float r) {
+    PlantU32(0x2AFD54, 0x2A9292);
+    Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x7571A, [this](uint32_t level, float, float, float, float r) {
+      EXPECT_EQ(level, 0x2A9292u);
       Log(N9TestFormat("floor %g", r));
       return 12.5;
     });
     circle = Alloc(264);
     const uint32_t t = memory::Load32(MakeObject({}));
     memory::Store32(circle, t);
-    SetSlot(circle, 5, Stub<Thiscall, float(uint32_t)>([](uint32_t) { return 30.0f; }));
-    SetSlot(circle, 0, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t p) {
+    SetSlot(circle, 5, Stub<Thiscall, float(uint32_t)>([this](uint32_t o) {
+      EXPECT_EQ(o, circle);
+      return 30.0f;
+    }));
+    SetSlot(circle, 0, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t o, uint32_t p) {
+      EXPECT_EQ(o, circle);
       const math::Vec3f v = memory::Ref<math::Vec3f>(p);
       Log(N9TestFormat("circle to %g %g %g", v.x, v.y, v.z));
     }));

@@ -36,7 +36,10 @@ class NpcType09Test : public CharactersTest {
     FakeStateMask();
     memory::Store32(kN9PlayerCountWord, 2);
     std::vector<uint32_t> base(44);
-    for (uint32_t s = 0; s < 44; ++s) base[s] = Stub<Thiscall, void(uint32_t)>([](uint32_t) {});
+    // Slots no routine here asks for fail the test when asked.
+    for (uint32_t s = 0; s < 44; ++s) {
+      base[s] = Stub<Thiscall, void(uint32_t)>([s](uint32_t o) { ADD_FAILURE() << "base slot " << s << " asked of " << Hex(o); });
+    }
     base[0] = Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t o, uint32_t p) {
       Game(o).position = memory::Ref<Vec3f>(p);
       Log("moveto " + std::to_string(memory::Ref<Vec3f>(p).z));
@@ -47,8 +50,14 @@ class NpcType09Test : public CharactersTest {
       turned.push_back({o, h});
     });
     base[3] = Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t o) { return headings[o]; });
-    base[5] = Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return radius; });
-    base[15] = Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 1.0; });
+    base[5] = Stub<Thiscall, double(uint32_t)>([this](uint32_t o) {
+      EXPECT_TRUE(IsBuilt(o)) << Hex(o);
+      return radius;
+    });
+    base[15] = Stub<Thiscall, double(uint32_t)>([this](uint32_t o) {
+      EXPECT_TRUE(IsBuilt(o)) << Hex(o);
+      return 1.0;
+    });
     for (uint32_t s = 0; s < 44; ++s) memory::Store32(kN9BaseTable + 4 * s, base[s]);
 
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
@@ -68,17 +77,34 @@ class NpcType09Test : public CharactersTest {
     for (uint32_t at : {0x105890u, 0x1084DFu, 0x108702u, 0xD747Au, 0x106BF9u, 0x2BEB9u}) {
       Fake<Thiscall, uint32_t(uint32_t)>(at, [](uint32_t s) { return s; });
     }
-    Fake<Thiscall, void(uint32_t)>(0x10451D, [this](uint32_t) { Log("goal reset"); });
+    Fake<Thiscall, void(uint32_t)>(0x10451D, [this](uint32_t g) {
+      EXPECT_EQ(g, building + offsetof(NpcType09, moveGoal));
+      Log("goal reset");
+    });
     Fake<Thiscall, void(uint32_t, uint32_t)>(0x104668, [this](uint32_t g, uint32_t o) {
       memory::Store32(g + 4, o);
       Log("goal object " + Hex(o));
     });
-    Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t) { Log("list10"); });
+    Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t o) {
+      EXPECT_EQ(o, building);
+      Log("list10");
+    });
+    // The definition readers get the object and its name.
     for (uint32_t at : {0xCDF6Fu, 0xCF6E2u, 0xCE281u}) {
-      Fake<Cdecl, void(uint32_t, uint32_t)>(at, [this, at](uint32_t, uint32_t) { Log("definition " + Hex(at)); });
+      Fake<Cdecl, void(uint32_t, uint32_t)>(at, [this, at](uint32_t o, uint32_t name) {
+        EXPECT_EQ(o, building);
+        EXPECT_EQ(name, Game(building).name);
+        Log("definition " + Hex(at));
+      });
     }
+    // The floor under the object: the level's structure, its position and its radius.
+    PlantU32(0x2AFD54, 0x2A9191);
     Fake<Cdecl, double(uint32_t, float, float, float, float)>(
-        0x759E4, [this](uint32_t, float, float, float, float r) {
+        0x759E4, [this](uint32_t level, float x, float y, float z, float r) {
+          EXPECT_EQ(level, memory::Load32(0x2AFD54));
+          EXPECT_EQ(x, Game(building).position.x);
+          EXPECT_EQ(y, Game(building).position.y);
+          EXPECT_EQ(z, Game(building).position.z);
           Log("floor " + std::to_string(r));
           return 40.0;
         });
@@ -97,8 +123,13 @@ class NpcType09Test : public CharactersTest {
           Log("component J " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(cc));
           return uint8_t(1);
         });
-    Fake<Cdecl, void(uint32_t)>(0x5DBEF, [this](uint32_t) { Log("pending"); });
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t, uint32_t name, uint32_t) {
+    Fake<Cdecl, void(uint32_t)>(0x5DBEF, [this](uint32_t o) {
+      EXPECT_EQ(o, building);
+      Log("pending");
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t pack, uint32_t name, uint32_t load) {
+      EXPECT_NE(pack, 0u);
+      EXPECT_EQ(load, 1u);
       const std::string n = memory::ReadGuestCString(name, 63);
       if (n == "missing") return 0u;
       if (!items.count(n)) items[n] = 0xA000 + uint32_t(items.size());
@@ -113,10 +144,15 @@ class NpcType09Test : public CharactersTest {
           Log("play " + Hex(item) + " " + Hex(f));
           return 0u;
         });
-    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [this](uint32_t) { return length; });
+    // The length of a clip the pack handed out.
+    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [this](uint32_t clip) {
+      EXPECT_TRUE(std::any_of(items.begin(), items.end(), [clip](const auto& i) { return i.second == clip; })) << Hex(clip);
+      return length;
+    });
     Fake<Thiscall, uint32_t(uint32_t)>(0x1050BD, [](uint32_t m) { return m + 8; });
     Fake<Thiscall, uint32_t(uint32_t)>(0x1050D2, [](uint32_t m) { return m + 292; });
-    Fake<Thiscall, double(uint32_t)>(0x5A07F, [this](uint32_t) {
+    Fake<Thiscall, double(uint32_t)>(0x5A07F, [this](uint32_t o) {
+      EXPECT_TRUE(IsBuilt(o)) << Hex(o);
       const double r = draws.empty() ? 0.99 : draws.front();
       if (!draws.empty()) draws.erase(draws.begin());
       ++drawn;
@@ -137,6 +173,7 @@ class NpcType09Test : public CharactersTest {
     const uint32_t o = Alloc(1288);
     memory::FillGuest(o + 88, 0xCC, 1288 - 88);
     if (name == 0) name = AllocString("npc09");
+    built.push_back(building = o);
     const uint32_t r = Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t)>(
         kN9ConstructAt, o, name, 1.0f, 2.0f, 3.0f, 0x4000u, 0x5150u);
     EXPECT_EQ(r, o);
@@ -149,6 +186,10 @@ class NpcType09Test : public CharactersTest {
   void SetTick(int32_t t) { memory::Store32(kN9GameTickWord, uint32_t(t)); }
   size_t Count(const std::string& s) { return size_t(std::count(calls.begin(), calls.end(), s)); }
 
+  bool IsBuilt(uint32_t o) const { return std::find(built.begin(), built.end(), o) != built.end(); }
+
+  std::vector<uint32_t> built;
+  uint32_t building = 0;
   std::map<uint32_t, uint16_t> headings;
   // Every heading stored through the setter, in order.
   struct Turned {
@@ -361,7 +402,10 @@ class NpcType09ChoiceTest : public NpcType09Test {
     NpcType09Test::SetUp();
     npc = Build();
     calls.clear();
-    Fake<Thiscall, uint8_t(uint32_t)>(dispatch::TitleEntry(23, 0xFA2), [](uint32_t) { return uint8_t(0); });
+    Fake<Thiscall, uint8_t(uint32_t)>(dispatch::TitleEntry(23, 0xFA2), [this](uint32_t m) {
+      EXPECT_EQ(m, npc + 628);  // the model member
+      return uint8_t(0);
+    });
     NpcStateMachine::ApplyRequest(c, npc + offsetof(NpcType09, stateMachine));
     Game(npc).position = {0.0f, 0.0f, 0.0f};
     Game(heroes[1]).position = {5000.0f, 0.0f, 0.0f};
@@ -530,14 +574,28 @@ class NpcType09ApproachTest : public NpcType09Test {
     NpcType09Test::SetUp();
     npc = Build();
     calls.clear();
-    Fake<Thiscall, uint8_t(uint32_t)>(dispatch::TitleEntry(23, 0xFA2), [](uint32_t) { return uint8_t(0); });
-    Fake<Thiscall, uint32_t(uint32_t)>(0x105708, [this](uint32_t) { return walking ? 1u : 0u; });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x10572E, [](uint32_t, uint32_t out) {
+    Fake<Thiscall, uint8_t(uint32_t)>(dispatch::TitleEntry(23, 0xFA2), [this](uint32_t m) {
+      EXPECT_EQ(m, npc + 628);  // the model member
+      return uint8_t(0);
+    });
+    // The model's steering part (model + 292) and animated part (model + 8).
+    const uint32_t route = npc + 628 + 292, part = npc + 628 + 8;
+    Fake<Thiscall, uint32_t(uint32_t)>(0x105708, [this, route](uint32_t r) {
+      EXPECT_EQ(r, route);
+      return walking ? 1u : 0u;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x10572E, [route](uint32_t r, uint32_t out) {
+      EXPECT_EQ(r, route);
       memory::Ref<Vec3f>(out) = {100.0f, 0.0f, 0.0f};
       return out;
     });
-    Fake<Thiscall, void(uint32_t)>(0x1056B6, [this](uint32_t) { Log("route reset"); });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0x1042FC, [](uint32_t, uint32_t out, uint32_t) {
+    Fake<Thiscall, void(uint32_t)>(0x1056B6, [this, route](uint32_t r) {
+      EXPECT_EQ(r, route);
+      Log("route reset");
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0x1042FC, [this, part](uint32_t p, uint32_t out, uint32_t angle) {
+      EXPECT_EQ(p, part);
+      EXPECT_EQ(angle, headings[npc]);
       memory::Ref<Vec3f>(out) = {0.0f, 0.0f, 0.0f};
       return out;
     });
@@ -549,8 +607,15 @@ class NpcType09ApproachTest : public NpcType09Test {
           if (hit != 0) memory::Store32(hit, bump);
           return 0u;
         });
-    Fake<Thiscall, uint8_t(uint32_t)>(dispatch::TitleEntry(23, 0xFA2), [](uint32_t) { return uint8_t(0); });
-    render = MakeObject({{15, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 0.0; })}});
+    Fake<Thiscall, uint8_t(uint32_t)>(dispatch::TitleEntry(23, 0xFA2), [this](uint32_t m) {
+      EXPECT_EQ(m, npc + 628);  // the model member
+      return uint8_t(0);
+    });
+    render = MakeObject({});
+    SetSlot(render, 15, Stub<Thiscall, double(uint32_t)>([this](uint32_t r) {
+      EXPECT_EQ(r, render);
+      return 0.0;
+    }));
     const uint32_t table = Alloc(4 * 48);
     for (uint32_t s = 0; s < 44; ++s) memory::Store32(table + 4 * s, memory::Load32(NpcType09Vtable() + 4 * s));
     memory::Store32(table + 4 * 38, Returns(render));
@@ -647,7 +712,7 @@ TEST_F(NpcType09Test, TheSweepHurtsEveryObjectOnItsRayInEveryFrameOfItsWindow) {
         Log("ray");
       });
   Fake<Cdecl, void(uint32_t)>(0x528A8, [](uint32_t h) { memory::Store32(h, 0); });
-  Fake<Cdecl, void(uint32_t)>(0x590FF, [this](uint32_t) { Log("exclude"); });
+  Fake<Cdecl, void(uint32_t)>(0x590FF, [this](uint32_t mask) { Log("exclude " + Hex(memory::Load32(mask)) + " " + Hex(memory::Load32(mask + 4))); });
   Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
       0x48E4A, [this](uint32_t t, uint32_t from, float lo, float hi, uint32_t kind, uint32_t, uint32_t amountOut,
                       uint32_t resultOut, uint32_t impulse) {
@@ -728,7 +793,10 @@ class NpcType09AttackTest : public NpcType09Test {
     NpcType09Test::SetUp();
     npc = Build();
     calls.clear();
-    Fake<Thiscall, uint8_t(uint32_t)>(dispatch::TitleEntry(23, 0xFA2), [](uint32_t) { return uint8_t(0); });
+    Fake<Thiscall, uint8_t(uint32_t)>(dispatch::TitleEntry(23, 0xFA2), [this](uint32_t m) {
+      EXPECT_EQ(m, npc + 628);  // the model member
+      return uint8_t(0);
+    });
     Fake<Cdecl, void(uint32_t)>(0x590FF, [this](uint32_t m) {
       Log("exclude " + Hex(memory::Load32(m)) + " " + Hex(memory::Load32(m + 4)));
     });
@@ -943,7 +1011,8 @@ TEST_F(NpcType09AttackTest, TheBeamWindowOpensAndClosesWithItsSoundsAndNotices) 
   const uint32_t sessions[2] = {MakeObject({}), MakeObject({})};
   for (uint32_t i = 0; i < 2; ++i) {
     memory::Store32(kPlayerSessionWord + kPlayerSlotStride * i, sessions[i]);
-    SetSlot(sessions[i], 8, Stub<Thiscall, void(uint32_t, uint32_t)>([this, i](uint32_t, uint32_t v) {
+    SetSlot(sessions[i], 8, Stub<Thiscall, void(uint32_t, uint32_t)>([this, i, sessions](uint32_t s, uint32_t v) {
+      EXPECT_EQ(s, sessions[i]);
       Log("notice " + std::to_string(i) + " " + std::to_string(v));
     }));
   }
@@ -953,13 +1022,21 @@ TEST_F(NpcType09AttackTest, TheBeamWindowOpensAndClosesWithItsSoundsAndNotices) 
                      uint32_t, uint32_t, uint32_t)>(
       0x7B025, [](uint32_t, float, float, float, float, float, float, float, uint32_t, uint32_t, uint32_t, int32_t,
                   uint32_t, uint32_t, uint32_t) { return 1.0; });
-  Fake<Cdecl, uint32_t(uint32_t, float)>(0x7D77F, [](uint32_t, float) { return 0u; });
+  // The beam's particles answer quietly here (their test follows); they are the beam's own group.
+  const auto inBeam = [beam](uint32_t g) { return g >= beam && g < beam + sizeof(NpcType09BeamAttack); };
+  Fake<Cdecl, uint32_t(uint32_t, float)>(0x7D77F, [](uint32_t p, float) {
+    EXPECT_NE(p, 0u);
+    return 0u;
+  });
   Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t out) { return out; });
-  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x22DEB, [](uint32_t, uint32_t, uint32_t) {});
-  Fake<Thiscall, void(uint32_t)>(0x22DB7, [](uint32_t) {});
-  Fake<Cdecl, void(uint32_t)>(0x5E534, [](uint32_t) {});
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x22DEB, [inBeam](uint32_t g, uint32_t, uint32_t) { EXPECT_TRUE(inBeam(g)); });
+  Fake<Thiscall, void(uint32_t)>(0x22DB7, [inBeam](uint32_t g) { EXPECT_TRUE(inBeam(g)); });
+  Fake<Cdecl, void(uint32_t)>(0x5E534, [](uint32_t h) { EXPECT_NE(h, 0u); });
   Fake<Cdecl, uint32_t(uint32_t)>(0xF7922, [](uint32_t out) { return out; });
-  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [](uint32_t, uint32_t, uint32_t, float) {});
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [](uint32_t def, uint32_t, uint32_t, float age) {
+    EXPECT_NE(def, 0u);
+    EXPECT_EQ(age, 0.0f);
+  });
   fired = markers.back();
   Call<Thiscall, uint8_t(uint32_t, uint32_t)>(kNpcType09BeamUpdateAt, beam, npc);
   std::vector<std::string> got = Take();
@@ -1080,8 +1157,12 @@ class NpcType09BeamFrameTest : public NpcType09AttackTest {
       Log("group " + Hex(g - beam) + " " + Num(p.x) + " " + Num(p.y) + " " + Num(p.z) + " " + Num(u.x) + " " +
           Num(u.y) + " " + Num(u.z));
     });
-    Fake<Thiscall, void(uint32_t)>(0x22DB7, [this](uint32_t) { Log("begin"); });
-    Fake<Cdecl, void(uint32_t)>(0x5E534, [this](uint32_t) { Log("end"); });
+    Fake<Thiscall, void(uint32_t)>(0x22DB7, [this](uint32_t g) { Log("begin " + Hex(g - beam)); });
+    // The group ends after the particles inside it, before those outside it.
+    Fake<Cdecl, void(uint32_t)>(0x5E534, [this](uint32_t h) {
+      EXPECT_NE(h, 0u);
+      Log("end after " + std::to_string(emits.size()));
+    });
     Fake<Cdecl, uint32_t(uint32_t)>(0xF7922, [](uint32_t out) {
       memory::Ref<Vec3f>(out) = {0.25f, -0.5f, 0.125f};
       return out;
@@ -1170,7 +1251,11 @@ TEST_F(NpcType09BeamFrameTest, TheBeamStopsAtItsHitAndIsDrawnAsFarAsTheView) {
 TEST_F(NpcType09BeamFrameTest, ParticlesFillTheBeamUpToItsHitPoint) {
   fraction = 0.5;
   const std::vector<std::string> got = Frame();
-  EXPECT_NE(std::find(got.begin(), got.end(), "group 14 100 200 300 0 1 0"), got.end());
+  const auto group = std::find(got.begin(), got.end(), "group 14 100 200 300 0 1 0");
+  ASSERT_NE(group, got.end());
+  ASSERT_GE(got.end() - group, 3);
+  EXPECT_EQ(*(group + 1), "begin 14");
+  EXPECT_EQ(*(group + 2), "end after 90");
   ASSERT_EQ(emits.size(), 40u + 50u + 40u);  // 600 units of body at a spacing of 12
   const Vec3f d = {0.36f, 0.48f, 0.8f}, r = {0.25f, -0.5f, 0.125f};
   const float speed = 0.75f * 3.0f + 12.0f;
@@ -1264,7 +1349,8 @@ TEST_F(NpcType09AttackTest, TheBurstWindowTellsOrPushesEachPlayerAndClosesWithIt
   const uint32_t sessions[2] = {MakeObject({}), MakeObject({})};
   for (uint32_t i = 0; i < 2; ++i) {
     memory::Store32(kPlayerSessionWord + kPlayerSlotStride * i, sessions[i]);
-    SetSlot(sessions[i], 8, Stub<Thiscall, void(uint32_t, uint32_t)>([this, i](uint32_t, uint32_t v) {
+    SetSlot(sessions[i], 8, Stub<Thiscall, void(uint32_t, uint32_t)>([this, i, sessions](uint32_t s, uint32_t v) {
+      EXPECT_EQ(s, sessions[i]);
       Log("notice " + std::to_string(i) + " " + std::to_string(v));
     }));
     SetSlot(sessions[i], 12, Stub<Thiscall, void(uint32_t, uint32_t, float)>([this, i](uint32_t, uint32_t d, float f) {
@@ -1306,13 +1392,20 @@ class NpcType09FrameTest : public characters_testing::NpcType09RecordTest {
     const uint32_t table = Alloc(4 * 8);
     for (uint32_t k = 0; k < 8; ++k) {
       const uint32_t state = MakeObject({});
-      SetSlot(state, 3, Stub<Thiscall, void(uint32_t)>([this, k](uint32_t) { Log("state draw " + std::to_string(k)); }));
+      SetSlot(state, 3, Stub<Thiscall, void(uint32_t)>([this, k, state](uint32_t s) {
+        EXPECT_EQ(s, state);
+        Log("state draw " + std::to_string(k));
+      }));
       memory::Store32(table + 4 * k, state);
     }
     N().stateMachine.table = table;
     N().stateMachine.current = 3;
-    SetSlot(owned, 6, Stub<Thiscall, void(uint32_t)>([this](uint32_t) { Log("owned draw"); }));
-    SetSlot(owned, 10, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t r) {
+    SetSlot(owned, 6, Stub<Thiscall, void(uint32_t)>([this](uint32_t o) {
+      EXPECT_EQ(o, owned);
+      Log("owned draw");
+    }));
+    SetSlot(owned, 10, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t o, uint32_t r) {
+      EXPECT_EQ(o, owned);
       Log("owned event " + characters_testing::Hex(memory::Load32(r)) + " " + characters_testing::Hex(memory::Load32(r + 4)));
       record = r;
     }));
@@ -1411,7 +1504,11 @@ class NpcType09UpdateTest : public characters_testing::NpcType09RecordTest {
     for (uint32_t n = 0; n < 7; ++n) {
       const uint32_t s = MakeObject({});
       for (uint32_t slot = 0; slot < 5; ++slot) {
-        SetSlot(s, slot, Stub<Thiscall, void(uint32_t)>([this, n, slot](uint32_t) { Log(N9TestFormat("state %u slot %u", n, slot)); }));
+        SetSlot(s, slot, Stub<Thiscall, void(uint32_t)>([this, n, slot, s](uint32_t self) {
+          EXPECT_EQ(self, s);
+          Log(N9TestFormat("state %u slot %u", n, slot));
+        }));
+
       }
       memory::Store32(states + 4 * n, s);
     }

@@ -43,7 +43,10 @@ class NpcType10Test : public CharactersTest {
     PlantF32(0x1BD134, 1.0f);             // angle units of the facing error
     PlantF32(0x1B7B58, 99999.0f);         // distance with no hero
     std::vector<uint32_t> base(44);
-    for (uint32_t s = 0; s < 44; ++s) base[s] = Stub<Thiscall, void(uint32_t)>([](uint32_t) {});
+    // Slots no routine here asks for fail the test when asked.
+    for (uint32_t s = 0; s < 44; ++s) {
+      base[s] = Stub<Thiscall, void(uint32_t)>([s](uint32_t o) { ADD_FAILURE() << "base slot " << s << " asked of " << Hex(o); });
+    }
     base[0] = Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t o, uint32_t p) {
       Game(o).position = memory::Ref<Vec3f>(p);
       Log("moveto " + std::to_string(memory::Ref<Vec3f>(p).z));
@@ -54,8 +57,14 @@ class NpcType10Test : public CharactersTest {
       Log("heading " + std::to_string(h));
     });
     base[3] = Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t o) { return headings[o]; });
-    base[5] = Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 10.0; });
-    base[15] = Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 1.0; });
+    base[5] = Stub<Thiscall, double(uint32_t)>([this](uint32_t o) {
+      EXPECT_TRUE(IsBuilt(o)) << Hex(o);
+      return 10.0;
+    });
+    base[15] = Stub<Thiscall, double(uint32_t)>([this](uint32_t o) {
+      EXPECT_TRUE(IsBuilt(o)) << Hex(o);
+      return 1.0;
+    });
     for (uint32_t s = 0; s < 44; ++s) memory::Store32(kN10BaseTable + 4 * s, base[s]);
 
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
@@ -74,17 +83,39 @@ class NpcType10Test : public CharactersTest {
     for (uint32_t at : {0x105890u, 0x1084DFu, 0x108702u, 0xD747Au}) {
       Fake<Thiscall, uint32_t(uint32_t)>(at, [](uint32_t s) { return s; });
     }
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0x6B45E, [](uint32_t s, uint32_t, uint32_t) { return s; });
-    Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t) { Log("list10"); });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0x6B45E, [this](uint32_t s, uint32_t pack, uint32_t sound) {
+      EXPECT_EQ(s, building + offsetof(NpcType10, loopSound));
+      EXPECT_NE(pack, 0u);
+      EXPECT_NE(sound, 0u);
+      return s;
+    });
+    Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t o) {
+      EXPECT_EQ(o, building);
+      Log("list10");
+    });
+    // The definition readers get the object and its name.
     for (uint32_t at : {0xCDF6Fu, 0xCF6E2u, 0xCE281u}) {
-      Fake<Cdecl, void(uint32_t, uint32_t)>(at, [this, at](uint32_t, uint32_t) { Log("definition " + Hex(at)); });
+      Fake<Cdecl, void(uint32_t, uint32_t)>(at, [this, at](uint32_t o, uint32_t name) {
+        EXPECT_EQ(o, building);
+        EXPECT_EQ(name, Game(building).name);
+        Log("definition " + Hex(at));
+      });
     }
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x1051CA, [this](uint32_t, uint32_t m) { Log("variant mask " + Hex(m)); });
-    Fake<Thiscall, void(uint32_t, float)>(0x5A1CB, [this](uint32_t, float v) { Log("radius " + std::to_string(v)); });
-    Fake<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x3596E, [](uint32_t, uint32_t, uint32_t, uint32_t) {
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x1051CA, [this](uint32_t part, uint32_t m) {
+      EXPECT_EQ(part, building + offsetof(NpcType10, renderPart));
+      Log("variant mask " + Hex(m));
+    });
+    Fake<Thiscall, void(uint32_t, float)>(0x5A1CB, [this](uint32_t o, float v) {
+      EXPECT_EQ(o, building);
+      Log("radius " + std::to_string(v));
+    });
+    Fake<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x3596E, [this](uint32_t o, uint32_t a, uint32_t b, uint32_t d) {
+      Log("component J " + Hex(o) + " " + std::to_string(a) + std::to_string(b) + std::to_string(d));
       return uint8_t(1);
     });
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t, uint32_t name, uint32_t) {
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t pack, uint32_t name, uint32_t load) {
+      EXPECT_NE(pack, 0u);
+      EXPECT_EQ(load, 1u);
       return items[memory::ReadGuestCString(name, 63)] = 0xA000 + uint32_t(items.size());
     });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t)>(0x1455F, [this](uint32_t, uint32_t item, float, uint32_t f) {
@@ -122,6 +153,7 @@ class NpcType10Test : public CharactersTest {
     const uint32_t o = Alloc(1152);
     memory::FillGuest(o + 88, 0xCC, 1152 - 88);
     if (name == 0) name = AllocString("npc10_a");
+    built.push_back(building = o);
     const uint32_t r = Call<Thiscall, uint32_t(uint32_t, int32_t, uint32_t, float, float, float, uint32_t, uint32_t)>(
         kN10ConstructAt, o, int32_t(digit - '1'), name, 1.0f, 2.0f, 3.0f, 0x4000u, 0x5150u);
     EXPECT_EQ(r, o);
@@ -133,22 +165,37 @@ class NpcType10Test : public CharactersTest {
     npc = Build(digit);
     const uint32_t table = Alloc(4 * 48);
     for (uint32_t s = 0; s < 44; ++s) memory::Store32(table + 4 * s, memory::Load32(NpcType10Vtable() + 4 * s));
-    vitals = MakeObject({{9, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return health; })},
-                         {10, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) {
+    vitals = MakeObject({{9, Stub<Thiscall, double(uint32_t)>([this](uint32_t v) {
+                           EXPECT_EQ(v, vitals);
+                           return health;
+                         })},
+                         {10, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t o, float v) {
+                            EXPECT_EQ(o, vitals);
                             Log("health " + std::to_string(v));
                             health = v;
                           })},
                         });
     memory::Store32(table + 4 * 40, Returns(vitals));
-    list = MakeObject({{6, Stub<Thiscall, void(uint32_t)>([this](uint32_t) { Log("list draw"); })},
-                       {7, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t r) {
+    list = MakeObject({{6, Stub<Thiscall, void(uint32_t)>([this](uint32_t l) {
+                          EXPECT_EQ(l, list);
+                          Log("list draw");
+                        })},
+                       {7, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t l, uint32_t r) {
+                          EXPECT_EQ(l, list);
                           const FrameStepRecordView& v = memory::Ref<FrameStepRecordView>(r);
                           Log("list step " + Hex(v.object) + " " + std::to_string(v.factor) + " " +
                               Hex(v.words[0] | v.words[1] | v.words[2] | v.words[3] | v.words[4]));
                         })},
-                       {8, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t r) { Log("list hit " + Hex(r)); })}});
+                       {8, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t l, uint32_t r) {
+                          EXPECT_EQ(l, list);
+                          Log("list hit " + Hex(r));
+                        })}});
     memory::Store32(table + 4 * 41, Returns(list));
-    render = MakeObject({{15, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 42.0; })}});
+    render = MakeObject({{15, Stub<Thiscall, double(uint32_t)>([this](uint32_t r) {
+                            EXPECT_EQ(r, render);
+                            return 42.0;
+                          })}});
+
     memory::Store32(table + 4 * 38, Returns(render));
     // The model's part starts with no motion.
     memory::FillGuest(npc + offsetof(NpcType10, model), 0, 444);
@@ -182,6 +229,9 @@ class NpcType10Test : public CharactersTest {
     }
   }
   std::vector<Move> moves;
+  bool IsBuilt(uint32_t o) const { return std::find(built.begin(), built.end(), o) != built.end(); }
+  std::vector<uint32_t> built;
+  uint32_t building = 0;
   std::map<uint32_t, uint16_t> headings;
   std::map<std::string, uint32_t> items;
   uint32_t heroes[2] = {};
@@ -232,6 +282,7 @@ TEST_F(NpcType10Test, ConstructionReadsTheDefinitionUnlessTheNameIsTheEmptyDefau
   EXPECT_EQ(seen, reads);
   EXPECT_NE(std::find(calls.begin(), calls.end(), "push " + Hex(items["idle"]) + " 803"), calls.end());
   EXPECT_NE(std::find(calls.begin(), calls.end(), "radius 15.000000"), calls.end());
+  EXPECT_EQ(calls.back(), "component J " + Hex(npc) + " 111");
   calls.clear();
   Build('1', kN10EmptyDefinitionName);
   for (const std::string& s : calls) EXPECT_EQ(s.rfind("definition", 0), std::string::npos);
@@ -380,7 +431,14 @@ TEST_F(NpcType10Test, AHitInIdleWithHealthLeftPlaysTheReactionOfItsKind) {
 TEST_F(NpcType10Test, ContactHurtsATouchingHeroOnTheIntervalWithTheVariantsStep) {
   Creature('3');
   Fake<Cdecl, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, uint32_t)>(
-      0x162571, [](uint32_t, int32_t, uint32_t, uint32_t, uint32_t) { return 0u; });
+      0x162571, [this](uint32_t o, int32_t delta, uint32_t from, uint32_t to, uint32_t reference) {
+        EXPECT_EQ(o, heroes[1]);
+        EXPECT_EQ(delta, 0);
+        EXPECT_NE(from, 0u);
+        EXPECT_EQ(to, 0x1DD6D8u);
+        EXPECT_EQ(reference, 0u);
+        return 0u;
+      });
   SetTick(30);  // a multiple of the half-second interval
   Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kNpcType10OnContactAt, npc, 2, heroes[1]);
   EXPECT_EQ(c.esp, kStackTop);
@@ -448,7 +506,11 @@ TEST_F(NpcType10Test, TheUpdateWaitsForATargetAndForTheViewToShowAndLeaveMode4) 
 
 TEST_F(NpcType10Test, ADyingCreatureRunsItsStatesWithoutATarget) {
   Creature();
-  Fake<Thiscall, void(uint32_t, uint32_t, float)>(0x1040F4, [](uint32_t, uint32_t, float) {});
+  Fake<Thiscall, void(uint32_t, uint32_t, float)>(0x1040F4, [this](uint32_t part, uint32_t record, float rate) {
+    EXPECT_EQ(part, npc + offsetof(NpcType10, model) + 8);
+    EXPECT_NE(record, 0u);
+    EXPECT_EQ(rate, 1.0f);
+  });
   for (uint32_t i = 0; i < 2; ++i) memory::Store32(0x44A88C + 184 * i, 0);
   N().stateMachine.requested = 1;
   SetTick(30);
@@ -502,7 +564,17 @@ class NpcType10ChoiceTest : public NpcType10Test {
     headings[npc] = 0;
     Game(heroes[0]).position = {100.0f, 0.0f, 0.0f};
     SetTarget(npc + offsetof(NpcType10, target), heroes[0]);
-    Fake<Cdecl, int32_t(float, float)>(0x38BDE, [](float, float) { return 0; });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t out) {
+      Vec3f& d = memory::Ref<Vec3f>(v);
+      const double l = std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
+      if (l > 0.0) d = {float(d.x / l), float(d.y / l), float(d.z / l)};
+      memory::Ref<Vec3f>(out) = d;
+      return out;
+    });
+    Fake<Cdecl, int32_t(float, float)>(0x38BDE, [this](float y, float x) {
+      directions.push_back({y, x});
+      return 0;
+    });
     for (int32_t a = 0; a < 5; ++a) Open(NpcType10MeleeMove(a, 0), 10 + a);
     for (uint32_t k = 0; k < 5; ++k) Open(NpcType10SpecialMove(k), 20 + int32_t(k));
     SetTick(0);
@@ -525,12 +597,18 @@ class NpcType10ChoiceTest : public NpcType10Test {
     EXPECT_EQ(c.esp, kStackTop);
     return {N().stateMachine.requested, N().attackMachine.nextAttack};
   }
+  // What Atan2Angle16 was asked (y, x).
+  std::vector<std::pair<float, float>> directions;
 };
 
 TEST_F(NpcType10ChoiceTest, TheRollWalksTheEligibleWeightsInCandidateOrder) {
   // Variant 0: melee 0..4 (10..14), S4 (24), S2 (22), S3 (23); sum 60 + 69 = 129.
   using P = std::pair<int32_t, int32_t>;
   EXPECT_EQ(Choose(0), (P{5, 0}));
+  // The facing error is taken towards the target, straight along the first axis.
+  ASSERT_FALSE(directions.empty());
+  EXPECT_EQ(directions.front().first, 0.0f);
+  EXPECT_GT(directions.front().second, 0.0f);
   EXPECT_EQ(Choose(9), (P{5, 0}));
   EXPECT_EQ(Choose(10), (P{5, 1}));
   EXPECT_EQ(Choose(59), (P{5, 4}));
@@ -579,17 +657,56 @@ class NpcType10AttackTest : public NpcType10Test {
     Game(npc).position = {0.0f, 0.0f, 0.0f};
     Game(heroes[0]).position = {500.0f, 0.0f, 0.0f};
     SetTarget(npc + offsetof(NpcType10, target), heroes[0]);
-    Fake<Cdecl, int32_t(float, float)>(0x38BDE, [](float, float) { return 0; });
+    Fake<Cdecl, int32_t(float, float)>(0x38BDE, [this](float y, float x) {
+      atans.push_back({y, x});
+      return 0;
+    });
+    // The ray ahead: from the position along the heading, the radius plus the ray's extra, its
+    // range, mask (0, 8), a result handle, no filter, no corridor, the front only.
     Fake<Cdecl, void(float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t)>(
-        0xE5AB8, [](float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t) {});
-    Fake<Cdecl, uint32_t(uint32_t)>(0x3FDB5, [](uint32_t) { return 0x2C11E8u; });
-    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t, uint32_t, uint32_t, float) { ++emitted; });
-    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [this](uint32_t) { return length; });
-    Fake<Cdecl, uint32_t(uint32_t, float, int32_t)>(0x153A3, [this](uint32_t, float t, int32_t) {
+        0xE5AB8, [this](float x, float y, float z, uint32_t heading, float radius, float range, uint32_t low, uint32_t high,
+                        uint32_t result, uint32_t filter, float corridor, uint32_t front) {
+          EXPECT_EQ(x, Game(npc).position.x);
+          EXPECT_EQ(y, Game(npc).position.y);
+          EXPECT_EQ(z, Game(npc).position.z);
+          EXPECT_EQ(heading, uint32_t(headings[npc]));
+          EXPECT_EQ(radius, 10.0f + kN10RayRadius());
+          EXPECT_EQ(range, kN10RayRange());
+          EXPECT_EQ(low, 0u);
+          EXPECT_EQ(high, 8u);
+          EXPECT_NE(result, 0u);
+          EXPECT_EQ(filter, 0u);
+          EXPECT_EQ(corridor, 0.0f);
+          EXPECT_EQ(front, 1u);
+          ++rays;
+        });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x3FDB5, [](uint32_t p) {
+      EXPECT_NE(p, 0u);
+      return 0x2C11E8u;
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t def, uint32_t, uint32_t, float age) {
+      EXPECT_EQ(def, 0x2C11E8u);
+      EXPECT_EQ(age, 0.0f);
+      ++emitted;
+    });
+    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [this](uint32_t clip) {
+      EXPECT_TRUE(std::any_of(items.begin(), items.end(), [clip](const auto& i) { return i.second == clip; })) << Hex(clip);
+      return length;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, float, int32_t)>(0x153A3, [this](uint32_t clip, float t, int32_t kind) {
+      EXPECT_TRUE(std::any_of(items.begin(), items.end(), [clip](const auto& i) { return i.second == clip; })) << Hex(clip);
+      EXPECT_NE(kind, 0);
       markers.push_back(t);
       return 0x700u + uint32_t(markers.size());
     });
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x15473, [this](uint32_t, uint32_t, uint32_t, uint32_t) {
+    // A marker test asks the owner's player about a marker handed out, and consumes it.
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x15473, [this](uint32_t player, uint32_t clip, uint32_t marker,
+                                                                               uint32_t consume) {
+      EXPECT_EQ(player, npc + offsetof(NpcType10, model) + 8 + 4);
+      EXPECT_NE(clip, 0u);
+      EXPECT_GT(marker, 0x700u);
+      EXPECT_LE(marker, 0x700u + markers.size());
+      EXPECT_EQ(consume, 1u);
       return passed ? 0u : 1u;
     });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, int32_t)>(0x5A2E5, [](uint32_t m, uint32_t, int32_t) {
@@ -615,8 +732,15 @@ class NpcType10AttackTest : public NpcType10Test {
           ++shots;
           return s;
         });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x6CBEE, [this](uint32_t, uint32_t) { Log("loop"); });
-    Fake<Thiscall, void(uint32_t)>(0x6CC26, [this](uint32_t) { Log("loop stop"); });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x6CBEE, [this](uint32_t s, uint32_t emitter) {
+      EXPECT_EQ(s, npc + offsetof(NpcType10, loopSound));
+      EXPECT_EQ(emitter, npc);
+      Log("loop");
+    });
+    Fake<Thiscall, void(uint32_t)>(0x6CC26, [this](uint32_t s) {
+      EXPECT_EQ(s, npc + offsetof(NpcType10, loopSound));
+      Log("loop stop");
+    });
     Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, float)>(0x6CBC6, [this](uint32_t, uint32_t n, uint32_t, float) {
       Log("sound " + memory::ReadGuestCString(n, 63));
       return 0;
@@ -660,7 +784,7 @@ class NpcType10AttackTest : public NpcType10Test {
   std::vector<Vec3f> normalised;
   float length = 200.0f;
   bool passed = false;
-  int32_t emitted = 0, shots = 0;
+  int32_t emitted = 0, shots = 0, rays = 0;
   std::vector<float> markers;
   std::vector<int32_t> shotKinds;
 };
@@ -1027,9 +1151,11 @@ TEST_F(NpcType10AttackTest, TheMachineRunsTheCurrentSubStateAndCleansUpOnExit) {
 // The barrage aims high when the target stands at least the low threshold (30) above it: the
 // high animation and the loop sound; lower, the low one without the loop.
 TEST_F(NpcType10AttackTest, TheBarrageAimsHighFromTheThresholdUp) {
-  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t, uint32_t name, uint32_t) {
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t pack, uint32_t name, uint32_t load) {
+    EXPECT_NE(pack, 0u);
+    EXPECT_EQ(load, 1u);
     Log("find " + memory::ReadGuestCString(name, 63));
-    return 0x9900u;
+    return items[memory::ReadGuestCString(name, 63)] = 0x9900u;
   });
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t)>(0x1455F, [this](uint32_t, uint32_t item, float b, uint32_t f) {
     Log("push " + Hex(item) + " " + std::to_string(b) + " " + Hex(f));
@@ -1175,7 +1301,9 @@ TEST_F(NpcType10Test, TheDrawRunsTheListsStepTheRenderPartAndTheCurrentStatesDra
   for (uint32_t n = 0; n < 6; ++n) {
     const uint32_t s = MakeObject({});
     for (uint32_t slot = 0; slot < 5; ++slot) {
-      SetSlot(s, slot, Stub<Thiscall, void(uint32_t)>([this, n, slot](uint32_t) {
+      SetSlot(s, slot, Stub<Thiscall, void(uint32_t)>([this, n, slot, s](uint32_t self) {
+        EXPECT_EQ(self, s);
+
         Log("state " + std::to_string(n) + " slot " + std::to_string(slot));
       }));
     }

@@ -26,10 +26,19 @@ class NpcType11Test : public CharactersTest {
       Log("list step " + Hex(memory::Load32(r)));
       return uint8_t(0);
     }));
-    SetSlot(list, 8, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t h) { Log("list hit " + Hex(h)); }));
+    SetSlot(list, 8, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t self, uint32_t h) {
+              EXPECT_EQ(self, list);
+              Log("list hit " + Hex(h));
+            }));
     npc = MakeObject({{41, Returns(list)}}, 1024);
-    SetSlot(npc, 3, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t) { return heading; }));
-    SetSlot(npc, 2, Stub<Thiscall, void(uint32_t, int32_t)>([this](uint32_t, int32_t h) { Log("heading " + Hex(uint32_t(h))); }));
+    SetSlot(npc, 3, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t self) {
+              EXPECT_EQ(self, npc);
+              return heading;
+            }));
+    SetSlot(npc, 2, Stub<Thiscall, void(uint32_t, int32_t)>([this](uint32_t self, int32_t h) {
+              EXPECT_EQ(self, npc);
+              Log("heading " + Hex(uint32_t(h)));
+            }));
     N().stateMachine = {0, 0xFF, 0, 0, uint32_t(npc + offsetof(NpcType11, stateTable))};
     N().pendingState = -1;
     N().moveState.owner = npc;
@@ -38,9 +47,10 @@ class NpcType11Test : public CharactersTest {
     for (uint32_t k = 0; k < 7; ++k) {
       states[k] = MakeObject({});
       for (uint32_t s = 0; s < 3; ++s)
-        SetSlot(states[k], s, Stub<Thiscall, void(uint32_t)>([this, k, s](uint32_t) {
-          Log("state " + std::to_string(k) + " op " + std::to_string(s));
-        }));
+        SetSlot(states[k], s, Stub<Thiscall, void(uint32_t)>([this, k, s](uint32_t self) {
+                  EXPECT_EQ(self, states[k]);
+                  Log("state " + std::to_string(k) + " op " + std::to_string(s));
+                }));
       N().stateTable[k] = states[k];
     }
     for (uint32_t i = 0; i < 2; ++i) {
@@ -48,9 +58,11 @@ class NpcType11Test : public CharactersTest {
       Game(heroes[i]).stateMaskLow = 0x100000;
       memory::Store32(kNpc11HeroWord + 184 * i, heroes[i]);
     }
-    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t)>(0x108F31, [this](uint32_t, uint32_t r, uint32_t g, uint32_t f) {
-      Log("route " + Hex(memory::Load32(r)) + " " + Hex(g - npc) + " " + std::to_string(f));
-    });
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x108F31, [this](uint32_t m, uint32_t r, uint32_t g, uint32_t f) {
+          EXPECT_EQ(m, npc + offsetof(NpcType11, model) + offsetof(members::AnimatedPartHolder, route));
+          Log("route " + Hex(memory::Load32(r)) + " " + Hex(g - npc) + " " + std::to_string(f));
+        });
     Fake<Thiscall, void(uint32_t, uint32_t, float)>(0x1040F4, [this](uint32_t p, uint32_t r, float rate) {
       Log("advance " + Hex(p - npc) + " " + Hex(memory::Load32(r)) + " " + std::to_string(rate));
     });
@@ -60,12 +72,13 @@ class NpcType11Test : public CharactersTest {
       // As the shared switch: Exit of the old state, Enter of the new one.
       if (s.requested != 0xFF && s.requested != s.current) {
         const uint8_t next = s.requested;
-        Call<Thiscall, void(uint32_t)>(memory::Load32(memory::Load32(N().stateTable[s.current]) + 4), 0u);
+        Call<Thiscall, void(uint32_t)>(memory::Load32(memory::Load32(N().stateTable[s.current]) + 4),
+                                       N().stateTable[s.current]);
         auto& t = memory::Ref<Npc11StateSwitch>(m);
         t.previous = t.current;
         t.current = next;
         t.requested = 0xFF;
-        Call<Thiscall, void(uint32_t)>(memory::Load32(memory::Load32(N().stateTable[next])), 0u);
+        Call<Thiscall, void(uint32_t)>(memory::Load32(memory::Load32(N().stateTable[next])), N().stateTable[next]);
         return;
       }
       s.requested = 0xFF;
@@ -419,8 +432,14 @@ class NpcType11ChooseTest : public NpcType11Test {
       if (!chances.empty()) chances.erase(chances.begin());
       return r;
     });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x104668, [this](uint32_t, uint32_t o) { Log("goal object " + Hex(o)); });
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t, uint32_t, uint32_t) {
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x104668, [this](uint32_t g, uint32_t o) {
+      EXPECT_EQ(g, npc + offsetof(NpcType11, moveGoal));
+      Log("goal object " + Hex(o));
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t pack, uint32_t name, uint32_t load) {
+      EXPECT_NE(pack, 0u);
+      EXPECT_NE(name, 0u);
+      EXPECT_EQ(load, 1u);
       Log("find");
       return 1u;
     });
@@ -498,7 +517,10 @@ TEST_F(NpcType11ChooseTest, TheRangedAttackNeedsTheFloorRaysNothingHitAnswer) {
   const float d = (kNpc11R5Min() + kNpc11R5Max()) / 2.0f;
   Game(heroes[0]).position = {d, 0.0f, 0.0f};  // straight ahead, beyond R4
   Game(heroes[1]).position = {0.0f, 500.0f, 0.0f};  // farther: the walk keeps hero 0 as the target
-  Fake<Cdecl, bool(float)>(0x10EBC7, [](float) { return false; });
+  Fake<Cdecl, bool(float)>(0x10EBC7, [](float interval) {
+    EXPECT_GT(interval, 0.0f);
+    return false;
+  });
   float answer = 0.0f;
   Fake<Cdecl, double(uint32_t, float, float, float, float, float, float, float, uint32_t)>(
       0x78091, [&](uint32_t, float sx, float sy, float sz, float mx, float my, float mz, float radius, uint32_t mask) {
@@ -534,6 +556,7 @@ TEST_F(NpcType11ChooseTest, TheRangedAttackNeedsTheFloorRaysNothingHitAnswer) {
 // clear line to the target, the charge modes' 50 frames, the root motion and the floor.
 class NpcType11MoveTest : public NpcType11ChooseTest {
  protected:
+  uint32_t Route() const { return npc + offsetof(NpcType11, model) + offsetof(members::AnimatedPartHolder, route); }
   void SetUp() override {
     NpcType11ChooseTest::SetUp();
     PlantF32(0x1B47FC, -1.0f);  // the floor ray's answer for a clear segment
@@ -547,13 +570,24 @@ class NpcType11MoveTest : public NpcType11ChooseTest {
       Log("place " + std::to_string(Game(o).position.x) + " " + std::to_string(Game(o).position.y) + " " +
           std::to_string(Game(o).position.z));
     }));
-    SetSlot(npc, 5, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 2.5; }));
+    SetSlot(npc, 5, Stub<Thiscall, double(uint32_t)>([this](uint32_t self) {
+              EXPECT_EQ(self, npc);
+              return 2.5;
+            }));
     Fake<Cdecl, bool(float)>(0x10EBC7, [this](float interval) {
       return interval == kNpc11SteerInterval() ? steer : interval == kNpc11ChargeInterval() ? charge : false;
     });
-    Fake<Cdecl, double(uint32_t, int32_t)>(0x10F035, [](uint32_t, int32_t p) { return p == 0 ? 10.0 : 20.0; });
-    Fake<Thiscall, void(uint32_t)>(0x105703, [this](uint32_t) { Log("refresh"); });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x10572E, [](uint32_t, uint32_t out) {
+    Fake<Cdecl, double(uint32_t, int32_t)>(0x10F035, [this](uint32_t o, int32_t p) {
+      EXPECT_EQ(o, npc);
+      return p == 0 ? 10.0 : 20.0;
+    });
+    // The model's steering part.
+    Fake<Thiscall, void(uint32_t)>(0x105703, [this](uint32_t r) {
+      EXPECT_EQ(r, Route());
+      Log("refresh");
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x10572E, [this](uint32_t r, uint32_t out) {
+      EXPECT_EQ(r, Route());
       memory::Ref<math::Vec3f>(out) = {1003.0f, 4.0f, 5.0f};
       return out;
     });
@@ -841,13 +875,23 @@ class NpcType11AttackTest : public NpcType11Test {
   void SetUp() override {
     NpcType11Test::SetUp();
     Call<Thiscall, uint32_t(uint32_t)>(kNpcType11AttackMachineConstructAt, npc + offsetof(NpcType11, attackMachine));
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t item, uint32_t) { return item; });
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t)>(0x14484, [this](uint32_t, uint32_t item, float, float, uint32_t f) {
-      Log("play " + Hex(item) + " " + Hex(f));
-      return 0u;
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t pack, uint32_t item, uint32_t load) {
+      EXPECT_NE(pack, 0u);
+      EXPECT_EQ(load, 1u);
+      return item;
     });
-    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [this](uint32_t) { return length; });
-    Fake<Cdecl, uint32_t(uint32_t, float, int32_t)>(0x153A3, [this](uint32_t, float t, int32_t k) {
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t)>(
+        0x14484, [this](uint32_t p, uint32_t item, float, float, uint32_t f) {
+          EXPECT_EQ(p, npc + offsetof(NpcType11, model) + 12);
+          Log("play " + Hex(item) + " " + Hex(f));
+          return 0u;
+        });
+    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [this](uint32_t clip) {
+      EXPECT_NE(clip, 0u);
+      return length;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, float, int32_t)>(0x153A3, [this](uint32_t clip, float t, int32_t k) {
+      EXPECT_NE(clip, 0u);
       Log("marker " + std::to_string(t) + " " + std::to_string(k));
       return ++markers;
     });
@@ -857,7 +901,12 @@ class NpcType11AttackTest : public NpcType11Test {
       return fired ? 0u : 1u;
     });
     // The arc strike runs for real: one hero straight ahead within reach.
-    Fake<Cdecl, int64_t(float, float)>(0x38BDE, [](float, float) { return int64_t(0); });
+    // The hero straight ahead along the first axis.
+    Fake<Cdecl, int64_t(float, float)>(0x38BDE, [](float y, float x) {
+      EXPECT_EQ(y, 0.0f);
+      EXPECT_GT(x, 0.0f);
+      return int64_t(0);
+    });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
         0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t amountOut,
                         uint32_t resultOut, uint32_t impulse) {

@@ -24,7 +24,10 @@ class ShieldPylonTest : public CharactersTest {
       Log("motion flags " + Hex(m) + " " + Hex(v));
     }));
     vitals = MakeObject({});
-    SetSlot(vitals, 9, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return double(health); }));
+    SetSlot(vitals, 9, Stub<Thiscall, double(uint32_t)>([this](uint32_t self) {
+              EXPECT_EQ(self, vitals);
+              return double(health);
+            }));
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
         0xDA58E, [this](uint32_t o, uint32_t name, float x, float y, float z, uint32_t p) {
           Log("world " + Hex(o) + " " + Hex(name) + " " + std::to_string(x) + " " + std::to_string(y) + " " +

@@ -84,7 +84,10 @@ class SpawnerMachineTest : public CharactersTest {
                         std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b) + "," +
                         std::to_string(alpha) + " " + Hex(tex) + " " + std::to_string(u) + " " + std::to_string(w));
     });
-    PlantU32(kSpawnerTestWorldTable + 4 * 3, Stub<Thiscall, uint16_t(uint32_t)>([](uint32_t) { return uint16_t(0xC123); }));
+    PlantU32(kSpawnerTestWorldTable + 4 * 3, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t o) {
+               EXPECT_EQ(o, self);  // the spawner's own heading
+               return uint16_t(0xC123);
+             }));
     SpawnerGlowSprite = 0x6101;
     SpawnerSparkSprite = 0x6102;
     self = Alloc(936);
@@ -274,7 +277,7 @@ TEST_F(SpawnerMachineTest, ConstructionStartsTheLightsOutOfStepAndTheSparksOnThe
         memory::Store32(o, 0x1C31BC);
         return o;
       });
-  Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t) { Log("list 10"); });
+  Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t o) { Log("list 10" + std::string(o == self ? "" : " of " + Hex(o))); });
   Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x108459, [this](uint32_t m, uint32_t owner) {
     Log("holder +" + std::to_string(m - self) + " " + Hex(owner - self));
     memory::Store32(m, 0x1C79B8);
@@ -443,8 +446,11 @@ TEST_F(SpawnerMachineTest, EffectsRunAtTheirChancesAndTheLightsPulseOnlyWhenDraw
     EXPECT_EQ(m, self + 440);
   });
   const uint32_t render = MakeObject({{1, Returns(0x6601)}, {3, Returns(0x6603)}});
-  SetSlot(render, 5, Stub<Thiscall, uint64_t(uint32_t)>([](uint32_t) { return 0x0000000C0000000Dull; }));
-  PlantU32(kSpawnerTestWorldTable + 4 * 38, Returns(render));
+  SetSlot(render, 5, Stub<Thiscall, uint64_t(uint32_t)>([render](uint32_t me) {
+            EXPECT_EQ(me, render);
+            return 0x0000000C0000000Dull;
+          }));
+  PlantU32(kSpawnerTestWorldTable + 4 * 38, Returns(render, self));
   std::vector<std::string> drawn;
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
       0x5779D, [&](uint32_t model, uint32_t second, float x, float, float, uint32_t mode, uint32_t matrix, uint32_t pose,

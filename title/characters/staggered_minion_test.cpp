@@ -21,7 +21,10 @@ class StaggeredMinionTest : public CharactersTest {
     Fake<Cdecl, void(uint32_t, uint32_t)>(0x10F20C, [this](uint32_t ch, uint32_t name) {
       Log("script " + Hex(ch) + " " + memory::ReadGuestCString(name, 32));
     });
-    Fake<Cdecl, bool(uint32_t)>(0x10EAF3, [this](uint32_t) { return aiMode < 2; });
+    Fake<Cdecl, bool(uint32_t)>(0x10EAF3, [this](uint32_t ch) {
+      EXPECT_EQ(ch, updating);  // the minion's own AI mode
+      return aiMode < 2;
+    });
     Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0xD0B52, [this](uint32_t o, uint32_t step) {
       EXPECT_EQ(memory::Load32(step), o);
       EXPECT_EQ(memory::LoadF32(step + 4), 1.0f);
@@ -41,8 +44,11 @@ class StaggeredMinionTest : public CharactersTest {
     return m;
   }
   StaggeredMinion& M(uint32_t m) { return memory::Ref<StaggeredMinion>(m); }
-  void Update(uint32_t m) { Call<Thiscall, void(uint32_t)>(kMinionEntry(4), m); }
-  uint32_t aiMode = 10;
+  void Update(uint32_t m) {
+    updating = m;
+    Call<Thiscall, void(uint32_t)>(kMinionEntry(4), m);
+  }
+  uint32_t aiMode = 10, updating = 0;
 };
 
 TEST_F(StaggeredMinionTest, ConstructionQueuesItWithPassThrough) {

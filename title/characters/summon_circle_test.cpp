@@ -34,16 +34,28 @@ class SummonCircleTest : public CharactersTest {
     PlantF32(0x1B4990, 0.5f);  // the rounding half the viewport scaling adds
     PlantF32(0x1B4944, 2.0f);  // the 2.0 of random directions
     vitals = MakeObject({});
-    SetSlot(vitals, 9, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return double(health); }));
+    SetSlot(vitals, 9, Stub<Thiscall, double(uint32_t)>([this](uint32_t self) {
+              EXPECT_EQ(self, vitals);
+              return double(health);
+            }));
     SetSlot(vitals, 10, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) {
       Log("health " + std::to_string(v));
       health = v;
     }));
     circle = MakeObject({}, 264);
     Game(circle).position = {10.0f, 20.0f, 30.0f};
-    SetSlot(circle, 3, Stub<Thiscall, uint16_t(uint32_t)>([](uint32_t) { return uint16_t(0x9000); }));
-    SetSlot(circle, 5, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 2.0; }));
-    SetSlot(circle, 7, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 4.0; }));
+    SetSlot(circle, 3, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t self) {
+              EXPECT_EQ(self, circle);
+              return uint16_t(0x9000);
+            }));
+    SetSlot(circle, 5, Stub<Thiscall, double(uint32_t)>([this](uint32_t self) {
+              EXPECT_EQ(self, circle);
+              return 2.0;
+            }));
+    SetSlot(circle, 7, Stub<Thiscall, double(uint32_t)>([this](uint32_t self) {
+              EXPECT_EQ(self, circle);
+              return 4.0;
+            }));
     SetSlot(circle, 40, Returns(vitals));
     SummonCircle& s = Circle();
     s.countdown = -1;
@@ -286,9 +298,15 @@ TEST_F(SummonCircleTest, StateRecordHoldsModeAndHealthAndASpawnerReturnsToTheInd
 
 TEST_F(SummonCircleTest, DrawSetsTheColourAndDrawsTheModelUnlessSparklesAreOff) {
   const uint32_t part = MakeObject({});
-  SetSlot(part, 10, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t v) { Log("colour " + Hex(v)); }));
+  SetSlot(part, 10, Stub<Thiscall, void(uint32_t, uint32_t)>([this, part](uint32_t self, uint32_t v) {
+            EXPECT_EQ(self, part);
+            Log("colour " + Hex(v));
+          }));
   const uint32_t list = MakeObject({});
-  SetSlot(list, 6, Stub<Thiscall, void(uint32_t)>([this](uint32_t) { Log("components draw"); }));
+  SetSlot(list, 6, Stub<Thiscall, void(uint32_t)>([this, list](uint32_t self) {
+            EXPECT_EQ(self, list);
+            Log("components draw");
+          }));
   SetSlot(circle, 38, Returns(part));
   SetSlot(circle, 41, Returns(list));
   Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t)>(0xD04C8, [this](uint32_t o, uint32_t m, uint32_t d, uint32_t s) {
@@ -1077,9 +1095,15 @@ class SummonCircleVortexTest : public SummonCircleBeamTest {
     const uint32_t o = MakeObject({}, 900);
     Game(o).position = {10.0f + dx, 20.0f + dy, 30.0f + dz};
     Game(o).stateMaskLow = stateLow;
-    SetSlot(o, 5, Stub<Thiscall, double(uint32_t)>([radius](uint32_t) { return double(radius); }));
+    SetSlot(o, 5, Stub<Thiscall, double(uint32_t)>([radius, o](uint32_t self) {
+              EXPECT_EQ(self, o);
+              return double(radius);
+            }));
     const uint32_t v = MakeObject({});
-    SetSlot(v, 9, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 40.0; }));
+    SetSlot(v, 9, Stub<Thiscall, double(uint32_t)>([v](uint32_t self) {
+              EXPECT_EQ(self, v);
+              return 40.0;
+            }));
     SetSlot(o, 40, Returns(v));
     const uint32_t part = MakeObject({});
     SetSlot(part, 9, Returns(0x11223344));

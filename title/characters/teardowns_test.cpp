@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -77,9 +78,14 @@ class TeardownsTest : public testing_guest::GuestTest {
   // A state object whose Exit (slot 1) records its number.
   uint32_t State(uint32_t n) {
     const uint32_t exit = kStateExitBase + 16 * n;
-    Fake<Thiscall, void(uint32_t)>(exit, [this, n](uint32_t) { log.push_back("exit " + std::to_string(n)); });
+    uint32_t* at = &stateAt[n];
+    Fake<Thiscall, void(uint32_t)>(exit, [this, n, at](uint32_t o) {
+      EXPECT_EQ(o, *at) << "the state's Exit is asked of the state";
+      log.push_back("exit " + std::to_string(n));
+    });
     const uint32_t s = Alloc(16);
     memory::Store32(s, MakeVtable({0, exit, 0, 0, 0}));
+    *at = s;
     return s;
   }
   // A seven-entry state table whose entries record their own number on Exit.
@@ -92,6 +98,7 @@ class TeardownsTest : public testing_guest::GuestTest {
   std::vector<testing_guest::OwnedTableImage> owned;
   uint32_t object = 0;
   std::vector<std::string> log;
+  std::map<uint32_t, uint32_t> stateAt;  // each numbered state object
 };
 
 struct Teardown {

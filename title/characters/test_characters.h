@@ -69,16 +69,34 @@ class CharactersTest : public testing_guest::GuestTest {
     memory::Store32(o, t);
     return o;
   }
-  // An entry that returns `value` (no arguments but this).
-  uint32_t Returns(uint32_t value) {
-    return Stub<Thiscall, uint32_t(uint32_t)>([value](uint32_t) { return value; });
+  // An entry that returns `value` (no arguments but this). It must be asked of `of`, or where
+  // that is 0 of an object whose table holds it, so a slot asked of the wrong object shows (an
+  // entry planted in an image table that a class's own table passes its slot on to names `of`).
+  uint32_t Returns(uint32_t value, uint32_t of = 0) {
+    const uint32_t at = CharactersTestEntry(next_);
+    return Stub<Thiscall, uint32_t(uint32_t)>([value, at, of](uint32_t self) {
+      if (of != 0) {
+        EXPECT_EQ(self, of) << "entry " << Hex(at);
+      } else {
+        EXPECT_TRUE(TableHolds(self, at)) << "entry " << Hex(at) << " asked of " << Hex(self);
+      }
+      return value;
+    });
+  }
+  // Whether the table of the object at `self` holds `entry` in one of its first 64 slots.
+  static bool TableHolds(uint32_t self, uint32_t entry) {
+    const uint32_t table = memory::Load32(self);
+    for (uint32_t s = 0; s < 64; ++s) {
+      if (memory::Load32(table + 4 * s) == entry) return true;
+    }
+    return false;
   }
   void SetSlot(uint32_t object, uint32_t slot, uint32_t at) { memory::Store32(memory::Load32(object) + 4 * slot, at); }
   core::GameObject& Game(uint32_t o) { return memory::Ref<core::GameObject>(o); }
 
   std::vector<std::string> calls;
 
- private:
+ protected:
   uint32_t next_ = 0;
 };
 
@@ -137,8 +155,18 @@ class CharacterRigTest : public CharactersTest {
     }
     parts = MakeObject({{6, Returns(behaviour)}, {8, Returns(target)}, {9, Returns(facing)}, {12, Returns(goal)}});
     self = MakeObject({{35, Returns(parts)}});
-    SetSlot(self, 3, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t) { return heading; }));
-    SetSlot(self, 2, Stub<Thiscall, void(uint32_t, int32_t)>([this](uint32_t, int32_t h) { Log("heading " + Hex(uint32_t(h))); }));
+    // A class's fixture may copy this table into its own object's: the heading slots must be
+    // asked of an object whose table holds them.
+    const uint32_t headingAt = CharactersTestEntry(next_);
+    SetSlot(self, 3, Stub<Thiscall, uint16_t(uint32_t)>([this, headingAt](uint32_t s) {
+      EXPECT_TRUE(TableHolds(s, headingAt)) << Hex(s);
+      return heading;
+    }));
+    const uint32_t turnAt = CharactersTestEntry(next_);
+    SetSlot(self, 2, Stub<Thiscall, void(uint32_t, int32_t)>([this, turnAt](uint32_t s, int32_t h) {
+      EXPECT_TRUE(TableHolds(s, turnAt)) << Hex(s);
+      Log("heading " + Hex(uint32_t(h)));
+    }));
     Game(self).position = {100.0f, 200.0f, 5.0f};
     Game(self).stateMaskLow = 0x10;
     for (uint32_t i = 0; i < 2; ++i) {
@@ -170,16 +198,25 @@ class CharacterRigTest : public CharactersTest {
   void LogStartedScripts(uint32_t character, std::function<std::string(uint32_t name)> line = {}) {
     const uint32_t binding = MakeObject({{1, Returns(0)}});
     SetSlot(character, 39, Returns(binding));
+    // The empty script object stands for the character's script; the manager finds the slot of
+    // that script's name.
     const uint32_t emptyTable = Alloc(32);
-    memory::Store32(emptyTable + 20, Returns(AllocString("none")));
+    const uint32_t scriptName = AllocString("none");
+    memory::Store32(emptyTable + 20, Returns(scriptName));
     memory::Store32(0x1DF280, emptyTable);
-    Fake<Cdecl, uint32_t()>(0x698E2, [] { return 0u; });
-    const uint32_t slotObject = MakeObject({{0, Stub<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(
-                                                    [](uint32_t, uint32_t r, uint32_t name) {
-                                                      memory::Store32(r + 8, name);
-                                                      return r;
-                                                    })}});
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x69860, [slotObject](uint32_t, uint32_t) { return slotObject; });
+    const uint32_t manager = Alloc(16);
+    Fake<Cdecl, uint32_t()>(0x698E2, [manager] { return manager; });
+    const uint32_t slotObject = MakeObject({});
+    SetSlot(slotObject, 0, Stub<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>([slotObject](uint32_t s, uint32_t r, uint32_t name) {
+      EXPECT_EQ(s, slotObject);
+      memory::Store32(r + 8, name);
+      return r;
+    }));
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x69860, [slotObject, manager, scriptName](uint32_t m, uint32_t name) {
+      EXPECT_EQ(m, manager);
+      EXPECT_EQ(name, scriptName);
+      return slotObject;
+    });
     SetSlot(behaviour, 4, Stub<Thiscall, void(uint32_t, uint32_t)>([this, line](uint32_t b, uint32_t ref) {
       EXPECT_EQ(b, behaviour);
       const uint32_t name = memory::Load32(ref + 8);

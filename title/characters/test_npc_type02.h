@@ -27,13 +27,28 @@ class NpcType02Test : public CharactersTest {
   void FakeShared() {
     Fake<Cdecl, void(uint32_t, uint32_t)>(0x10F20C, [this](uint32_t o, uint32_t n) { Log("script " + Hex(o) + " " + Hex(n)); });
     Fake<Cdecl, void(uint32_t, int32_t)>(0x10F458, [this](uint32_t o, int32_t n) { Log("player script " + Hex(o) + " " + std::to_string(n)); });
-    Fake<Cdecl, bool(uint32_t)>(0x10EAF3, [this](uint32_t) { return aiMode < 2; });
-    Fake<Cdecl, bool(uint32_t)>(0x10EB0F, [this](uint32_t) { return aiMode < 7; });
+    Fake<Cdecl, bool(uint32_t)>(0x10EAF3, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      return aiMode < 2;
+    });
+    Fake<Cdecl, bool(uint32_t)>(0x10EB0F, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      return aiMode < 7;
+    });
     Fake<Cdecl, void(uint32_t)>(0x10EB22, [this](uint32_t o) { Log("flag400000 " + Hex(o)); });
     Fake<Cdecl, void(uint32_t, float)>(0x10EB8C, [this](uint32_t o, float v) { Log("goalB " + Hex(o) + " " + std::to_string(v)); });
-    Fake<Cdecl, uint32_t(uint32_t)>(0x10E9EC, [this](uint32_t) { return target; });
-    Fake<Cdecl, double(uint32_t)>(0x10E91B, [this](uint32_t) { return distance; });
-    Fake<Cdecl, int32_t(uint32_t)>(0x10F10B, [this](uint32_t) { return facing; });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x10E9EC, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      return target;
+    });
+    Fake<Cdecl, double(uint32_t)>(0x10E91B, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      return distance;
+    });
+    Fake<Cdecl, int32_t(uint32_t)>(0x10F10B, [this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      return facing;
+    });
     Fake<Cdecl, void(uint32_t, uint32_t)>(0x10F00F, [this](uint32_t o, uint32_t t) { Log("target object " + Hex(o) + " " + Hex(t)); });
     Fake<Cdecl, void(uint32_t, int32_t)>(0x10F938, [this](uint32_t o, int32_t p) { Log("target player " + Hex(o) + " " + std::to_string(p)); });
     Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0x10F7B8, [this](uint32_t o, int32_t p, uint32_t f) {

@@ -31,14 +31,22 @@ class NpcType09RecordTest : public CharactersTest {
     FakeStateMask();
     npc = Alloc(1288);
     vitals = MakeObject({});
-    SetSlot(vitals, 9, Stub<Thiscall, float(uint32_t)>([this](uint32_t) { return health; }));
-    SetSlot(vitals, 7, Stub<Thiscall, float(uint32_t)>([](uint32_t) { return 100.0f; }));
-    SetSlot(vitals, 10, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) {
+    SetSlot(vitals, 9, Stub<Thiscall, float(uint32_t)>([this](uint32_t v) {
+      EXPECT_EQ(v, vitals);
+      return health;
+    }));
+    SetSlot(vitals, 7, Stub<Thiscall, float(uint32_t)>([this](uint32_t v) {
+      EXPECT_EQ(v, vitals);
+      return 100.0f;
+    }));
+    SetSlot(vitals, 10, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t o, float v) {
+      EXPECT_EQ(o, vitals);
       Log(N9TestFormat("health %g", v));
       health = v;
     }));
     owned = MakeObject({});
-    SetSlot(owned, 8, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t h) {
+    SetSlot(owned, 8, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t o, uint32_t h) {
+      EXPECT_EQ(o, owned);
       Log(N9TestFormat("owned hit 0x%X", h));
     }));
     model = Alloc(64);
@@ -48,11 +56,15 @@ class NpcType09RecordTest : public CharactersTest {
       Game(o).position = memory::Ref<math::Vec3f>(p);
       Log(N9TestFormat("moveto %g %g %g", Game(o).position.x, Game(o).position.y, Game(o).position.z));
     }));
-    SetSlot(npc, 2, Stub<Thiscall, void(uint32_t, int32_t)>([this](uint32_t, int32_t h) {
+    SetSlot(npc, 2, Stub<Thiscall, void(uint32_t, int32_t)>([this](uint32_t o, int32_t h) {
+      EXPECT_EQ(o, npc);
       heading = uint16_t(h);
       Log(N9TestFormat("heading 0x%X", uint32_t(h)));
     }));
-    SetSlot(npc, 3, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t) { return heading; }));
+    SetSlot(npc, 3, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t o) {
+      EXPECT_EQ(o, npc);
+      return heading;
+    }));
     SetSlot(npc, 35, Returns(model));
     SetSlot(npc, 40, Returns(vitals));
     SetSlot(npc, 41, Returns(owned));

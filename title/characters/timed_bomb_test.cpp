@@ -210,7 +210,10 @@ class TimedBombArmedTest : public TimedBombFlightTest {
                                          Log("held?");
                                          return held;
                                        })}));
-    SetSlot(bomb, 3, Stub<Thiscall, uint16_t(uint32_t)>([](uint32_t) { return uint16_t(0x1234); }));
+    SetSlot(bomb, 3, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t me) {
+              EXPECT_EQ(me, bomb);
+              return uint16_t(0x1234);
+            }));
     Fake<Cdecl, void(uint32_t)>(0x590FF, [this](uint32_t m) {
       Log("push " + Hex(memory::Load32(m)) + " " + Hex(memory::Load32(m + 4)));
     });
@@ -435,7 +438,10 @@ TEST_F(TimedBombBuildTest, TheDeletingDestructorTearsDownInReverseAndFreesOnlyWi
 
 TEST_F(TimedBombBuildTest, TheLightIsASpriteAtItsModelNodeCarriedIntoTheWorldWhileItIsOn) {
   const uint32_t list = MakeObject({});
-  SetSlot(list, 6, Stub<Thiscall, void(uint32_t)>([this](uint32_t) { Log("list draw"); }));
+  SetSlot(list, 6, Stub<Thiscall, void(uint32_t)>([this, list](uint32_t me) {
+            EXPECT_EQ(me, list);
+            Log("list draw");
+          }));
   const uint32_t table = Alloc(4 * 48);
   memory::Store32(table + 4 * 41, Returns(list));
   memory::Store32(self, table);

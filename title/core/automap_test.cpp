@@ -335,7 +335,15 @@ TEST_F(AutomapTest, DrawingAsksForItemsOnlyAboveTheArrowThreshold) {
   memory::Store32(record + 108, 1);
   int meshDraws = 0;
   Fake<guest::Cdecl, void(uint32_t, float, float, float, float, float, uint32_t, float, float, uint32_t)>(
-      0x13F993, [&](uint32_t, float, float, float, float, float, uint32_t, float, float, uint32_t) { ++meshDraws; });
+      0x13F993, [&](uint32_t r, float, float, float, float, float, uint32_t value, float cx, float cy, uint32_t angle) {
+        // The record, the mesh value, the centre and the angle word pass through as they came.
+        EXPECT_EQ(r, record);
+        EXPECT_EQ(value, 0x3Cu);
+        EXPECT_EQ(cx, 10.0f);
+        EXPECT_EQ(cy, 12.0f);
+        EXPECT_EQ(angle, 0x2000u);
+        ++meshDraws;
+      });
   std::vector<uint32_t> arrows;
   Fake<guest::Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t, float, float)>(
       0x13F609, [&](uint32_t a, uint32_t, uint32_t, uint32_t heading, float, float) {
@@ -354,7 +362,7 @@ TEST_F(AutomapTest, DrawingAsksForItemsOnlyAboveTheArrowThreshold) {
         return index == 0 ? first : (index == 1 ? 0 : -1);
       });
   auto draw = [&](float zoom) {
-    Call<guest::Cdecl, DrawSig>(kDrawAt, record, 100.0f, 100.0f, zoom, 200.0f, 200.0f, 0u, 0u, 10.0f, 10.0f,
+    Call<guest::Cdecl, DrawSig>(kDrawAt, record, 100.0f, 100.0f, zoom, 200.0f, 200.0f, 0x3Cu, 0u, 10.0f, 12.0f,
                                 kAutomapCallbackAt, 0x2000u);
   };
   draw(1.0f);  // at the threshold: no arrows, no callback

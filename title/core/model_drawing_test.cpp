@@ -143,11 +143,16 @@ TEST_F(ModelDrawingTest, PartsDrawAsMergedStripsInBothPasses) {
   log.clear();
   Draw(m, 0);
   EXPECT_TRUE(Matching("draw").empty());
-  // The states are still set and put back.
-  EXPECT_TRUE(Has("rs 61 64"));
-  EXPECT_TRUE(Has("rs 139 6914"));
-  EXPECT_TRUE(Has("rs 67 16843009"));
-  EXPECT_EQ(log.back(), "pconst 0 1.000000");
+  // The states are still set and put back, in the whole order: the combined matrix first, the
+  // fade, the lights at the point, the buffers and the pose, the program, the opaque blend, then
+  // the restore.
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.front().rfind("combine ", 0), 0u) << log.front();
+  EXPECT_EQ(std::vector<std::string>(log.begin() + 1, log.end()),
+            (std::vector<std::string>{"pconst 0 1.000000", Str("lights", {5}), Str("stream", {0, 0x6000, 32}),
+                                      Str("indices", {0x7000, 0}), Str("touch", {0x900}), "program 0", "rs 61 64",
+                                      "rs 59 0", "rs 60 1", "rs 64 1", "rs 61 1", "rs 67 16843009", "rs 62 1", "rs 63 0",
+                                      "rs 74 32774", "rs 139 6914", "shader 1", "pconst 0 1.000000"}));
 }
 
 TEST_F(ModelDrawingTest, ASecondListOfTwoIndicesIsNotDrawn) {
@@ -418,8 +423,17 @@ TEST_F(ModelDrawingTest, TheShadowPassDrawsQueuedSectionRunsPerLightEntry) {
   uint32_t item = Alloc(32);
   memory::Store32(item + 8, 0xAA);
   memory::Store32(item + 16, 0xBB);
-  Fake<guest::Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0x52D38, [](uint32_t self, uint32_t, uint32_t) { return self; });
-  Fake<guest::Thiscall, uint32_t(uint32_t)>(0x539FA, [&](uint32_t) { return item; });
+  uint32_t lazy = 0;
+  Fake<guest::Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0x52D38, [&](uint32_t self, uint32_t, uint32_t) {
+    lazy = self;
+    return self;
+  });
+  // The item is fetched through the record built for it.
+  Fake<guest::Thiscall, uint32_t(uint32_t)>(0x539FA, [&](uint32_t r) {
+    EXPECT_EQ(r, lazy);
+    EXPECT_NE(r, 0u);
+    return item;
+  });
   // Entries 1 and 3 have strength; the flag asks for the strongest only.
   std::vector<std::array<float, 3>> lit;
   Fake<Cdecl, uint32_t(float, float, float, uint32_t)>(0x51A0F, [&](float x, float y, float z, uint32_t e) {

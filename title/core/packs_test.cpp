@@ -499,18 +499,20 @@ TEST_F(PacksTest, EachKindIsPreparedAndReleasedByItsOwnRoutines) {
 TEST_F(PacksTest, UnloadingBelowALevelKeepsRaisedPacksAndBumpsTheGeneration) {
   for (const char* n : {"a.pak", "b.pak", "c.pak", "d.pak"}) AddFile(n, BuildPack({{"x.tex", 16}}));
   uint32_t a = Load("a.pak"), b = Load("b.pak");
+  log.clear();
   Call<guest::Cdecl, void(int32_t)>(kRaiseLevelsAt, 2);
+  EXPECT_EQ(log, (std::vector<std::string>{"raise 2"}));  // the samples are raised with the packs
   uint32_t cdir = Load("c.pak"), d = Load("d.pak");
   EXPECT_EQ(PackTableEntry(0).loadLevel, 2);
   EXPECT_EQ(PackTableEntry(2).loadLevel, 0);
-  EXPECT_NE(std::find(log.begin(), log.end(), "raise 2"), log.end());
   const uint32_t gen = PackGeneration;
+  const std::string cTexture = std::to_string(Dir(cdir, 0).data), dTexture = std::to_string(Dir(d, 0).data);
   log.clear();
   Call<guest::Cdecl, void(int32_t)>(kUnloadAtOrBelowAt, 1);
   EXPECT_EQ(PackCount.Get(), 2);
   EXPECT_EQ(frees, (std::vector<uint32_t>{d, cdir}));
-  EXPECT_EQ(log.front(), "stop 1");
-  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& s) { return s.rfind("release-texture", 0) == 0; }), 2);
+  // The level's sounds stop first; then the packs from the end, each releasing its texture.
+  EXPECT_EQ(log, (std::vector<std::string>{"stop 1", "release-texture " + dTexture, "release-texture " + cTexture}));
   EXPECT_EQ(PackGeneration.Get(), gen + 1);
   Call<guest::Cdecl, void(int32_t)>(kUnloadAtOrBelowAt, 1);
   EXPECT_EQ(PackCount.Get(), 2);

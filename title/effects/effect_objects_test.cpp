@@ -209,6 +209,7 @@ class EffectObjectTest : public EffectObjectFakes {
 
   uint32_t Make(uint32_t creator, int32_t number = 17) {
     self = Alloc(sizeof(EffectObject));
+    made.push_back(self);  // the effect object answers its own slots too
     memory::FillGuest(self, 0x99, sizeof(EffectObject));
     const uint32_t position = At({10.0f, 20.0f, 30.0f});
     const uint32_t direction = At({0.0f, 3.0f, 4.0f});
@@ -481,7 +482,10 @@ TEST_F(EffectObjectTest, StickingLeavesTheModelInTheTargetsNearestSection) {
   const uint32_t target = MakeObject({50, 60, 70}, 0x10);
   const uint32_t targetTable = memory::Load32(target);
   memory::Store32(targetTable + 4 * 35, ObjectTestEntry(35));
-  Fake<Thiscall, uint32_t(uint32_t)>(ObjectTestEntry(35), [](uint32_t) { return 0x6E0000u; });
+  Fake<Thiscall, uint32_t(uint32_t)>(ObjectTestEntry(35), [target](uint32_t o) {
+    EXPECT_EQ(o, target);  // the target's own parts
+    return 0x6E0000u;
+  });
   std::vector<uint32_t> bounds;
   Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
       0x55D77, [&](uint32_t m, uint32_t lo, uint32_t hi, uint32_t x0, uint32_t y0, uint32_t z0, uint32_t x1,

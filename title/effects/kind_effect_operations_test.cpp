@@ -57,16 +57,25 @@ class KindOperationsTest : public EffectObjectFakes {
     memory::Store32(owner, table);
     Fake<Thiscall, uint32_t(uint32_t)>(OwnerEntry(1), [](uint32_t o) { return o + 56; });
     Fake<Thiscall, void(uint32_t, int32_t)>(OwnerEntry(2), [this](uint32_t, int32_t h) { ownerCalls.push_back("heading " + std::to_string(h)); });
-    Fake<Thiscall, uint32_t(uint32_t)>(OwnerEntry(3), [](uint32_t) { return 0xFFFF1000u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(OwnerEntry(3), [this](uint32_t o) {
+      EXPECT_EQ(o, owner);
+      return 0xFFFF1000u;
+    });
     Fake<Thiscall, void(uint32_t, float)>(OwnerEntry(4), [this](uint32_t, float r) { ownerCalls.push_back("radius " + std::to_string(r)); });
     Fake<Thiscall, void(uint32_t, float)>(OwnerEntry(14), [this](uint32_t o, float s) {
       ownerCalls.push_back("scale " + std::to_string(s));
       scaledObjects.push_back(o);
     });
-    Fake<Thiscall, double(uint32_t)>(OwnerEntry(15), [this](uint32_t) { return ownerScale; });
+    Fake<Thiscall, double(uint32_t)>(OwnerEntry(15), [this](uint32_t o) {
+      EXPECT_EQ(o, owner);
+      return ownerScale;
+    });
     motion = Alloc(32);
     memory::Store32(motion, MakeVtable({0, 0, 0, 0, 0, OwnerEntry(45), 0, 0, OwnerEntry(48)}));
-    Fake<Thiscall, uint32_t(uint32_t)>(OwnerEntry(34), [this](uint32_t) { return motion; });
+    Fake<Thiscall, uint32_t(uint32_t)>(OwnerEntry(34), [this](uint32_t o) {
+      EXPECT_EQ(o, owner);
+      return motion;
+    });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(OwnerEntry(45), [](uint32_t, uint32_t out) {
       memory::Ref<Vec3f>(out) = {0.0f, 3.0f, 4.0f};
       return out;
@@ -74,7 +83,10 @@ class KindOperationsTest : public EffectObjectFakes {
     Fake<Thiscall, void(uint32_t, float)>(OwnerEntry(48), [this](uint32_t, float l) { ownerCalls.push_back("limit " + std::to_string(l)); });
     render = Alloc(32);
     memory::Store32(render, MakeVtable({0, OwnerEntry(51), 0, OwnerEntry(53)}));
-    Fake<Thiscall, uint32_t(uint32_t)>(OwnerEntry(38), [this](uint32_t) { return render; });
+    Fake<Thiscall, uint32_t(uint32_t)>(OwnerEntry(38), [this](uint32_t o) {
+      EXPECT_EQ(o, owner);
+      return render;
+    });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(OwnerEntry(53), [this](uint32_t, uint32_t a) {
       ownerCalls.push_back("render 3 " + std::to_string(a));
       return 0x3300u;

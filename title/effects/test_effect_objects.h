@@ -3,6 +3,7 @@
 // retire services and object handles faked with the contracts of their owners, and objects
 // whose virtual slots answer position, height, heading and scale.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -91,14 +92,28 @@ class EffectObjectFakes : public EffectFakes {
     slots[15] = ObjectTestEntry(15);
     g.vtable = Alloc(4 * 40);
     for (uint32_t i = 0; i < 40; ++i) memory::Store32(g.vtable + 4 * i, slots[i]);
+    made.push_back(o);
     return o;
   }
+  // The slots are asked of the objects made above (or listed in `made` by a test), never of a
+  // member or a record.
   void FakeObjectSlots() {
     Fake<Thiscall, uint32_t(uint32_t)>(ObjectTestEntry(1), [](uint32_t o) { return o + 56; });
-    Fake<Thiscall, uint32_t(uint32_t)>(ObjectTestEntry(3), [this](uint32_t) { return objectHeading; });
-    Fake<Thiscall, double(uint32_t)>(ObjectTestEntry(7), [this](uint32_t) { return objectHeight; });
-    Fake<Thiscall, double(uint32_t)>(ObjectTestEntry(15), [this](uint32_t) { return objectScale; });
+    Fake<Thiscall, uint32_t(uint32_t)>(ObjectTestEntry(3), [this](uint32_t o) {
+      EXPECT_TRUE(Made(o)) << o;
+      return objectHeading;
+    });
+    Fake<Thiscall, double(uint32_t)>(ObjectTestEntry(7), [this](uint32_t o) {
+      EXPECT_TRUE(Made(o)) << o;
+      return objectHeight;
+    });
+    Fake<Thiscall, double(uint32_t)>(ObjectTestEntry(15), [this](uint32_t o) {
+      EXPECT_TRUE(Made(o)) << o;
+      return objectScale;
+    });
   }
+  bool Made(uint32_t o) const { return std::find(made.begin(), made.end(), o) != made.end(); }
+  std::vector<uint32_t> made;
 
   uint32_t objectHeading = 0x1234;
   double objectHeight = 4.0, objectScale = 1.5;

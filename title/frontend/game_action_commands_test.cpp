@@ -48,9 +48,19 @@ class GameActionCommandsTest : public testing_guest::GuestTest {
     Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kSwfGotoLabelAt, [this](uint32_t self, uint32_t label, uint32_t) {
       L((self == 0x8100 ? "up " : "down ") + S(label));
     });
-    Fake<Thiscall, uint8_t(uint32_t)>(kSwfEditTextIsScrollableAt, [this](uint32_t) { return scrollable; });
-    Fake<Thiscall, uint8_t(uint32_t)>(kSwfEditTextScrollUpAt, [this](uint32_t) { return L("scroll up"), uint8_t(1); });
-    Fake<Thiscall, uint8_t(uint32_t)>(kSwfEditTextScrollDownAt, [this](uint32_t) { return L("scroll down"), uint8_t(1); });
+    // The list's text field is asked and scrolled.
+    Fake<Thiscall, uint8_t(uint32_t)>(kSwfEditTextIsScrollableAt, [this](uint32_t t) {
+      EXPECT_EQ(t, field);
+      return scrollable;
+    });
+    Fake<Thiscall, uint8_t(uint32_t)>(kSwfEditTextScrollUpAt, [this](uint32_t t) {
+      EXPECT_EQ(t, field);
+      return L("scroll up"), uint8_t(1);
+    });
+    Fake<Thiscall, uint8_t(uint32_t)>(kSwfEditTextScrollDownAt, [this](uint32_t t) {
+      EXPECT_EQ(t, field);
+      return L("scroll down"), uint8_t(1);
+    });
     auto parse = [](uint32_t out, int32_t n, uint32_t text, uint32_t stride, bool numbers) {
       const std::string s = memory::ReadGuestCString(text, 128);
       size_t at = 0;

@@ -39,8 +39,15 @@ class LevelListTest : public swf_testing::SwfTest {
       return uint8_t(image != 0);
     });
     Fake<Thiscall, void(uint32_t)>(kSwfMovieDeleteAt, [this](uint32_t m) { deleted.push_back(m); });
-    Fake<Thiscall, void(uint32_t)>(kSwfPrepareCharactersAt, [this](uint32_t) { calls.push_back("prepare"); });
-    Fake<Thiscall, void(uint32_t)>(kSwfFinishCharactersAt, [this](uint32_t) { calls.push_back("finish"); });
+    // The characters of the movie just opened.
+    Fake<Thiscall, void(uint32_t)>(kSwfPrepareCharactersAt, [this](uint32_t m) {
+      EXPECT_TRUE(!opened.empty() && m == opened.back().first) << m;
+      calls.push_back("prepare");
+    });
+    Fake<Thiscall, void(uint32_t)>(kSwfFinishCharactersAt, [this](uint32_t m) {
+      EXPECT_TRUE(!opened.empty() && m == opened.back().first) << m;
+      calls.push_back("finish");
+    });
     Fake<Cdecl, uint32_t()>(0x552F1, [this] { calls.push_back("free bytes"); return 0x3000u; });
     Fake<Cdecl, uint32_t()>(0x552EC, [this] { calls.push_back("largest"); return 0x2000u; });
     Fake<Cdecl, void()>(0x55648, [this] { calls.push_back("trim"); });

@@ -34,7 +34,10 @@ class SwfShapeRecordsTest : public swf_testing::SwfTest {
     for (uint32_t s = 0; s < kSwfSlotCount; ++s) memory::Store32(table + 4 * s, SwfTestEntry(s));
     recorder = Alloc(sizeof(SwfShape));
     PlantU32(recorder, table);
-    Fake<Thiscall, void(uint32_t)>(SwfTestEntry(1), [this](uint32_t) { calls.push_back("part"); });
+    Fake<Thiscall, void(uint32_t)>(SwfTestEntry(1), [this](uint32_t o) {
+      EXPECT_EQ(o, recorder);
+      calls.push_back("part");
+    });
     for (uint32_t s : {2u, 3u, 4u, 5u})
       Fake<Thiscall, void(uint32_t, float, float)>(SwfTestEntry(s), [this, s](uint32_t, float x, float y) {
         calls.push_back(std::to_string(s) + "(" + Num(x) + "," + Num(y) + ")");
@@ -54,7 +57,10 @@ class SwfShapeRecordsTest : public swf_testing::SwfTest {
       const SwfMatrix& mm = memory::Ref<SwfMatrix>(m);
       calls.push_back("bitmap " + Hex(bitmap) + " " + Num(mm.a) + " " + Num(mm.d) + " " + Num(mm.tx));
     });
-    Fake<Thiscall, void(uint32_t)>(SwfTestEntry(15), [this](uint32_t) { calls.push_back("fill change"); });
+    Fake<Thiscall, void(uint32_t)>(SwfTestEntry(15), [this](uint32_t o) {
+      EXPECT_EQ(o, recorder);
+      calls.push_back("fill change");
+    });
     Fake<Thiscall, uint32_t(uint32_t, uint16_t)>(kSwfFindCharacterAt, [this](uint32_t, uint16_t id) {
       calls.push_back("find " + std::to_string(id));
       return id == 7 ? 0xB17A7u : 0u;

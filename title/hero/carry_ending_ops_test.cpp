@@ -25,9 +25,13 @@ class CarryEndingOpsTest : public testing_guest::GuestTest {
     Fake<Thiscall, void(uint32_t, float, float)>(0x82C75, [this](uint32_t h, float a, float b) {
       L(h == hero ? "throw " + std::to_string(a) + " " + std::to_string(b) : "?");
     });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x82769, [this](uint32_t, uint32_t w) { L("let go " + std::to_string(w)); });
-    Fake<Thiscall, void(uint32_t)>(0x84DCB, [this](uint32_t) { L("drop"); });
-    Fake<Thiscall, void(uint32_t, int32_t)>(0x7E79C, [this](uint32_t, int32_t m) { L("carry " + std::to_string(m)); });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x82769, [this](uint32_t h, uint32_t w) {
+      L(h == hero ? "let go " + std::to_string(w) : "?");
+    });
+    Fake<Thiscall, void(uint32_t)>(0x84DCB, [this](uint32_t h) { L(h == hero ? "drop" : "?"); });
+    Fake<Thiscall, void(uint32_t, int32_t)>(0x7E79C, [this](uint32_t h, int32_t m) {
+      L(h == hero ? "carry " + std::to_string(m) : "?");
+    });
   }
   void L(const std::string& s) { log.push_back(s); }
   uint32_t hero = 0, self = 0;
@@ -92,9 +96,18 @@ TEST_F(CarryEndingOpsTest, EnterDimsHeroTwosRenderPart) {
   PlantU32(hero, vt);
   PlantU32(part, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0x0F7107, 0x0F7108}));
   uint32_t flags = 0x3;
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7038, [&](uint32_t) { return part; });
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7107, [&](uint32_t) { return flags; });
-  Fake<Thiscall, void(uint32_t, uint32_t)>(0x0F7108, [&](uint32_t, uint32_t f) { flags = f + 0x100; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7038, [&](uint32_t o) {
+    EXPECT_EQ(o, hero);
+    return part;
+  });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7107, [&](uint32_t p) {
+    EXPECT_EQ(p, part);
+    return flags;
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x0F7108, [&](uint32_t p, uint32_t f) {
+    EXPECT_EQ(p, part);
+    flags = f + 0x100;
+  });
   PlantU8(hero + 16, 0x9), PlantU8(hero + 104, 7);
   Call<Thiscall, void(uint32_t)>(kEnterEndingCarryAt, self);
   EXPECT_EQ(memory::Load8(hero + 16), 0x4);

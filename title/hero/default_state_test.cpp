@@ -423,12 +423,17 @@ TEST_F(DefaultStateTest, APushedLoadIsSetDownWhereThereIsRoom) {
   memory::Store32(object + 84, 0x4);
   PlantF32(object + 32, 0.5f);
   Fake<Thiscall, double(uint32_t)>(0x0F7005, [](uint32_t o) { return double(memory::LoadF32(o + 32)); });
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7003, [](uint32_t) { return 0x100u; });
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x2BDFB, [](uint32_t local, uint32_t source) {
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7003, [this](uint32_t o) {
+    EXPECT_EQ(o, hero);
+    return 0x100u;
+  });
+  uint32_t copy = 0;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x2BDFB, [&](uint32_t local, uint32_t source) {
+    copy = local;
     memory::Store32(local, memory::Load32(source));
     return local;
   });
-  Fake<Cdecl, void(uint32_t)>(0x528A8, [](uint32_t) {});
+  Fake<Cdecl, void(uint32_t)>(0x528A8, [&](uint32_t h) { EXPECT_EQ(h, copy); });  // the local copy
   Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t a) { return a == 0x100 ? 0.6 : 9.0; });
   Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t a) { return a == 0x100 ? 0.8 : 9.0; });
   PlantF32(hero + 8, 1.0f), PlantF32(hero + 12, 2.0f), PlantF32(hero + 16, 3.0f);

@@ -42,11 +42,24 @@ class HeroAiBlackboardTest : public testing_guest::GuestTest {
     PlantU32(db, MakeVtable({0, 0, 0, 0, 0, 0, kBoardTestIntSlot}));
     Fake<Cdecl, uint32_t()>(0x1C90F, [db] { return db; });
     Fake<Thiscall, uint32_t(uint32_t)>(kBoardTestPosition, [](uint32_t o) { return o + 56; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kBoardTestHeading, [](uint32_t) { return 0x1234u; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kBoardTestAttachment, [this](uint32_t) { return part; });
+    Fake<Thiscall, uint32_t(uint32_t)>(kBoardTestHeading, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return 0x1234u;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(kBoardTestAttachment, [this](uint32_t o) {
+      EXPECT_NE(o, hero);  // a candidate's own part
+      EXPECT_NE(o, leader);
+      return part;
+    });
     // The part's flags and busy test answer bytes, as the attachment member's own routines do.
-    Fake<Thiscall, uint8_t(uint32_t)>(kBoardTestPartFlags, [this](uint32_t) { return uint8_t(partFlags); });
-    Fake<Thiscall, uint8_t(uint32_t)>(kBoardTestPartBusy, [this](uint32_t) { return uint8_t(partBusy); });
+    Fake<Thiscall, uint8_t(uint32_t)>(kBoardTestPartFlags, [this](uint32_t p) {
+      EXPECT_EQ(p, part);
+      return uint8_t(partFlags);
+    });
+    Fake<Thiscall, uint8_t(uint32_t)>(kBoardTestPartBusy, [this](uint32_t p) {
+      EXPECT_EQ(p, part);
+      return uint8_t(partBusy);
+    });
     Fake<Thiscall, uint32_t(uint32_t)>(0x13C80, [](uint32_t h) {
       memory::Store32(h, 0);
       return h;

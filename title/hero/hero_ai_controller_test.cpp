@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -122,14 +123,16 @@ TEST_F(HeroAiControllerTest, BothRecordsAreBuiltOnFirstUse) {
 
 TEST_F(HeroAiControllerTest, OnlyOneSlotHoldsAController) {
   PlantU8(0x44A7F8, 0), PlantU8(0x44A7F9, 1);
-  Fake<Cdecl, void(uint32_t)>(0xE1B16, [](uint32_t) {});
+  Fake<Cdecl, void(uint32_t)>(0xE1B16, [this](uint32_t o) { L("nothing " + std::to_string(o)); });
   Call<Cdecl, void(int32_t)>(kCreatePlayerSlotObjectAt, 0);
   EXPECT_EQ(PlayerSlotOf(0).aiController, 0x44B220u);
   EXPECT_EQ(AiController(0x44B220).player, 0);
   EXPECT_EQ(AiController(0x44B220).pad, 0x334DC8u);
   Call<Cdecl, void(int32_t)>(kCreatePlayerSlotObjectAt, 1);
   EXPECT_EQ(PlayerSlotOf(1).aiController, 0u);
+  calls.clear();
   Call<Cdecl, void(int32_t)>(kReleasePlayerSlotObjectAt, 0);
+  EXPECT_EQ(calls, std::vector<std::string>{"nothing " + std::to_string(0x44B220u)});  // with the controller
   EXPECT_EQ(PlayerSlotOf(0).aiController, 0u);
   Call<Cdecl, void(int32_t)>(kCreatePlayerSlotObjectAt, 1);
   EXPECT_EQ(PlayerSlotOf(1).aiController, 0x44B220u + 500);
@@ -152,13 +155,19 @@ class HeroAiCommandTest : public HeroAiControllerTest {
     HeroAiController& a = AiController(self);
     a.hero = hero, a.leader = leader, a.pad = 0x334DC8 + 56;
     Fake<Thiscall, uint32_t(uint32_t)>(kAiTestPosition, [](uint32_t o) { return o + 56; });
-    Fake<Thiscall, float(uint32_t)>(kAiTestRadius, [](uint32_t) { return 1.0f; });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x22EDD, [](uint32_t o, uint32_t out) {
+    // Radii (and, in the movement tests, heights) of their own: the hero 1, the leader 0.75.
+    radii = {{hero, 1.0f}, {leader, 0.75f}};
+    Fake<Thiscall, float(uint32_t)>(kAiTestRadius, [this](uint32_t o) {
+      EXPECT_TRUE(radii.count(o)) << "asked of an object without one";
+      return radii[o];
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x22EDD, [this](uint32_t o, uint32_t out) {
+      EXPECT_EQ(o, leader);
       memory::Ref<math::Vec3f>(out) = math::Vec3f{0.0f, -1.0f, 0.0f};
-      (void)o;
       return out;
     });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [](uint32_t, uint32_t out) {
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [this](uint32_t o, uint32_t out) {
+      EXPECT_EQ(o, leader);
       memory::Ref<math::Vec3f>(out) = math::Vec3f{1.0f, 0.0f, 0.0f};
       return out;
     });
@@ -167,6 +176,7 @@ class HeroAiCommandTest : public HeroAiControllerTest {
   HeroAiController& A() { return AiController(self); }
   int32_t Consume() { return Call<Thiscall, int32_t(uint32_t)>(kAiConsumeCommandAt, self); }
   uint32_t self = 0, hero = 0, leader = 0, heroVtable = 0;
+  std::map<uint32_t, float> radii;
 };
 
 TEST_F(HeroAiCommandTest, JumpCommands) {
@@ -239,7 +249,7 @@ TEST_F(HeroAiCommandTest, GoToNamedIsCutToItsRecord) {
   Call<Thiscall, void(uint32_t, int32_t)>(kAiSetModeAt, self, 1);
   EXPECT_EQ(A().mode, 1);
   EXPECT_EQ(A().followPoint.x, 8.0f);
-  EXPECT_EQ(A().followPoint.y, -1.5f);
+  EXPECT_EQ(A().followPoint.y, -1.25f);  // the leader's radius 0.75 + 0.5 to the side
 }
 
 TEST_F(HeroAiCommandTest, SetModeKeepsTheModeForQueuedActions) {
@@ -268,11 +278,11 @@ TEST_F(HeroAiCommandTest, FollowPointSmoothing) {
   A().followPoint = math::Vec3f{8.0f, 0.0f, 0.0f};
   Call<Thiscall, void(uint32_t, uint8_t)>(kAiUpdateFollowPointAt, self, 1);
   EXPECT_EQ(A().followPoint.x, 8.0f);
-  EXPECT_EQ(A().followPoint.y, 1.5f);  // a jump of 1.5 is taken at once
+  EXPECT_EQ(A().followPoint.y, 1.25f);  // the leader's radius 0.75 + 0.5: a jump of 1.25 is taken at once
   PlantF32(leader + 56, 18.0f);
   Call<Thiscall, void(uint32_t, uint8_t)>(kAiUpdateFollowPointAt, self, 1);
   EXPECT_EQ(A().followPoint.x, 10.0f);  // 8 + (16 - 8) / 4
-  EXPECT_EQ(A().followPoint.y, 1.5f);
+  EXPECT_EQ(A().followPoint.y, 1.25f);
   Call<Thiscall, void(uint32_t, uint8_t)>(kAiUpdateFollowPointAt, self, 0);
   EXPECT_EQ(A().followPoint.x, 16.0f);
 }
@@ -452,12 +462,25 @@ class HeroAiMovementTest : public HeroAiCommandTest {
     aiObject = Alloc(16), route = Alloc(16);
     PlantU32(aiObject, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kAiMoveTestRoute}));
     PlantU32(route, MakeVtable({0, kAiMoveTestRouteCancel, kAiMoveTestRouteActive, kAiMoveTestRouteUpdate}));
-    Fake<Thiscall, uint32_t(uint32_t)>(kAiMoveTestAiObject, [this](uint32_t) { return aiObject; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kAiMoveTestRoute, [this](uint32_t) { return route; });
-    Fake<Thiscall, void(uint32_t)>(kAiMoveTestRouteCancel, [this](uint32_t) { L("route cancel"); });
-    Fake<Thiscall, bool(uint32_t)>(kAiMoveTestRouteActive, [](uint32_t) { return true; });
+    Fake<Thiscall, uint32_t(uint32_t)>(kAiMoveTestAiObject, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return aiObject;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(kAiMoveTestRoute, [this](uint32_t o) {
+      EXPECT_EQ(o, aiObject);
+      return route;
+    });
+    Fake<Thiscall, void(uint32_t)>(kAiMoveTestRouteCancel, [this](uint32_t o) {
+      EXPECT_EQ(o, route);
+      L("route cancel");
+    });
+    Fake<Thiscall, bool(uint32_t)>(kAiMoveTestRouteActive, [this](uint32_t o) {
+      EXPECT_EQ(o, route);
+      return true;
+    });
     Fake<Thiscall, void(uint32_t, uint32_t, uint32_t, int32_t)>(
-        kAiMoveTestRouteUpdate, [this](uint32_t, uint32_t request, uint32_t destination, int32_t one) {
+        kAiMoveTestRouteUpdate, [this](uint32_t o, uint32_t request, uint32_t destination, int32_t one) {
+          EXPECT_EQ(o, route);
           EXPECT_EQ(memory::Load32(request), hero);
           EXPECT_EQ(memory::LoadF32(request + 4), 1.0f);
           EXPECT_EQ(destination, self + 108);
@@ -465,11 +488,13 @@ class HeroAiMovementTest : public HeroAiCommandTest {
           L("route update");
         });
     Fake<Thiscall, void(uint32_t, int32_t, float, float, float)>(
-        kAiMoveTestTurn, [this](uint32_t, int32_t zero, float x, float y, float) {
+        kAiMoveTestTurn, [this](uint32_t o, int32_t zero, float x, float y, float) {
+          EXPECT_EQ(o, hero);
           EXPECT_EQ(zero, 0);
           L("turn " + std::to_string(int(x)) + " " + std::to_string(int(y)));
         });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(kAiMoveTestSetPosition, [this](uint32_t, uint32_t p) {
+    Fake<Thiscall, void(uint32_t, uint32_t)>(kAiMoveTestSetPosition, [this](uint32_t o, uint32_t p) {
+      EXPECT_EQ(o, hero);
       L("place " + std::to_string(int(memory::LoadF32(p))) + " " + std::to_string(int(memory::LoadF32(p + 4))));
     });
     Fake<guest::Cdecl, void(uint32_t, float, float)>(kAiSetPadStickAt, [this](uint32_t pad, float x, float y) {
@@ -485,6 +510,7 @@ class HeroAiMovementTest : public HeroAiCommandTest {
       return uint64_t(memory::Load32(o + 80)) | uint64_t(memory::Load32(o + 84)) << 32;
     });
     Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x5D91F, [this](uint32_t o, uint32_t low, uint32_t high) {
+      EXPECT_EQ(o, hero);
       memory::Store32(o + 80, low), memory::Store32(o + 84, high);
       L("mask " + std::to_string(low));
     });
@@ -532,14 +558,15 @@ TEST_F(HeroAiMovementTest, FollowLeaderSteersJumpsAndDives) {
 TEST_F(HeroAiMovementTest, ApproachTargetArrivesWithinBothRadii) {
   const uint32_t target = Alloc(2048);
   PlantU32(target, heroVtable);
-  PlantF32(target + 56, 3.9f);
+  radii[target] = 1.5f;
+  PlantF32(target + 56, 4.4f);
   memory::Store32(0x2AFD58, 321);
   EXPECT_FALSE((Call<Thiscall, bool(uint32_t, uint32_t)>(kAiApproachTargetAt, self, target)));
-  EXPECT_EQ(calls, (std::vector<std::string>{"handle 324 set", "turn 3 0"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"handle 324 set", "turn 4 0"}));
   EXPECT_EQ(A().reachedTick, 321);
   EXPECT_EQ(memory::Load32(self + 324), target);
   calls.clear();
-  PlantF32(target + 56, 4.1f);  // (1 + 1 + 2)^2 = 16 is no longer above 4.1^2
+  PlantF32(target + 56, 4.5f);  // (1 + 1.5 + 2)^2 is not above 4.5^2
   EXPECT_TRUE((Call<Thiscall, bool(uint32_t, uint32_t)>(kAiApproachTargetAt, self, target)));
   EXPECT_EQ(calls, (std::vector<std::string>{"stick 1.00 0.00"}));
 }
@@ -567,7 +594,7 @@ TEST_F(HeroAiMovementTest, RegroupHidesFirstAndPlacesLater) {
         L("spot");
         return 0u;
       });
-  Fake<Thiscall, void(uint32_t)>(0x1D4AB, [this](uint32_t) { L("root"); });
+  Fake<Thiscall, void(uint32_t)>(0x1D4AB, [this](uint32_t m) { L(m == 0x3000 ? "root" : "root ?"); });
   Fake<guest::Cdecl, bool(uint32_t, uint32_t, uint32_t)>(0x34393, [this](uint32_t o, uint32_t v, uint32_t k) {
     EXPECT_EQ(o, hero);
     L("component " + std::to_string(v) + " " + std::to_string(k));
@@ -605,7 +632,8 @@ TEST_F(HeroAiMovementTest, RegroupHidesFirstAndPlacesLater) {
 }
 
 TEST_F(HeroAiMovementTest, UpdateRunsItsStepsInOrder) {
-  Fake<Thiscall, double(uint32_t)>(0x7EA21, [this](uint32_t) {
+  Fake<Thiscall, double(uint32_t)>(0x7EA21, [this](uint32_t o) {
+    EXPECT_EQ(o, hero);
     L("reach");
     return 2.5;
   });
@@ -716,12 +744,17 @@ TEST_F(HeroAiMovementTest, ReleaseGivesTheHeroItsStatesBack) {
   const uint32_t vt = Alloc(4 * 21);
   for (uint32_t k = 0; k < 21; ++k) PlantU32(vt + 4 * k, slots[k]);
   PlantU32(component, vt);
-  Fake<Thiscall, uint32_t(uint32_t)>(kAiOpsTestComponents, [list](uint32_t) { return list; });
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kAiOpsTestFind, [component](uint32_t, uint32_t type) {
+  Fake<Thiscall, uint32_t(uint32_t)>(kAiOpsTestComponents, [this, list](uint32_t o) {
+    EXPECT_EQ(o, hero);
+    return list;
+  });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kAiOpsTestFind, [list, component](uint32_t l, uint32_t type) {
+    EXPECT_EQ(l, list);
     EXPECT_EQ(type, 0x1DDBF8u);
     return component;
   });
-  Fake<Thiscall, void(uint32_t, uint32_t)>(kAiOpsTestDelete, [this](uint32_t, uint32_t flags) {
+  Fake<Thiscall, void(uint32_t, uint32_t)>(kAiOpsTestDelete, [this, component](uint32_t o, uint32_t flags) {
+    EXPECT_EQ(o, component);
     L("delete " + std::to_string(flags));
   });
   Fake<Thiscall, uint32_t(uint32_t)>(kInitStateTableAt, [this](uint32_t h) {
@@ -733,16 +766,23 @@ TEST_F(HeroAiMovementTest, ReleaseGivesTheHeroItsStatesBack) {
     EXPECT_EQ(h, hero + 432);
     L("targets released");
   });
-  Fake<guest::Cdecl, uint32_t(uint32_t, float)>(0x7D77F, [this](uint32_t, float margin) {
+  Fake<guest::Cdecl, uint32_t(uint32_t, float)>(0x7D77F, [this](uint32_t p, float margin) {
+    EXPECT_EQ(p, hero + 56);  // the hero's position
     EXPECT_EQ(margin, 0.75f);
     return offScreen;
   });
   Fake<guest::Cdecl, uint32_t(uint32_t, float, float, float, int32_t, int32_t, uint32_t, uint32_t)>(
-      0x5AE4B, [this](uint32_t, float, float, float, int32_t, int32_t, uint32_t, uint32_t) {
-        L("spot");
+      0x5AE4B, [this](uint32_t spot, float x, float y, float z, int32_t spread, int32_t clearance, uint32_t found,
+                      uint32_t zero) {
+        EXPECT_NE(spot, 0u);
+        EXPECT_NE(found, 0u);
+        char b[96];
+        std::snprintf(b, sizeof b, "spot %g %g %g %d %d %u", x, y, z, spread, clearance, zero);
+        L(b);  // about the leader
         return 0u;
       });
-  Fake<guest::Cdecl, bool(uint32_t, uint32_t, uint32_t)>(0x34393, [this](uint32_t, uint32_t v, uint32_t k) {
+  Fake<guest::Cdecl, bool(uint32_t, uint32_t, uint32_t)>(0x34393, [this](uint32_t o, uint32_t v, uint32_t k) {
+    EXPECT_EQ(o, hero);
     L("component " + std::to_string(v) + " " + std::to_string(k));
     return true;
   });
@@ -757,8 +797,8 @@ TEST_F(HeroAiMovementTest, ReleaseGivesTheHeroItsStatesBack) {
   calls.clear();
   PlantU32(0x2C2F90, 2);
   Call<Thiscall, void(uint32_t)>(kAiReleaseAt, self);  // nothing found: put on the partner itself
-  EXPECT_EQ(calls, (std::vector<std::string>{"delete 1", "own states", "mask 1", "targets released", "spot",
-                                             "place 10 0", "mask 1", "component 60 1"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"delete 1", "own states", "mask 1", "targets released",
+                                             "spot 10 0 0 200 24 0", "place 10 0", "mask 1", "component 60 1"}));
   calls.clear();
   offScreen = 0;
   Call<Thiscall, void(uint32_t)>(kAiReleaseAt, self);
@@ -854,7 +894,10 @@ TEST_F(HeroAiMovementTest, IncomingAttackIsEvaded) {
   PlantU32(motion, MakeVtable({0, 0, 0, 0, 0, kAiOpsTestVelocity}));
   PlantF32(threat + 56, 3.0f);
   PlantU32(self + 144 + 60, threat);
-  Fake<Thiscall, uint32_t(uint32_t)>(kAiOpsTestMotion, [motion](uint32_t) { return motion; });
+  Fake<Thiscall, uint32_t(uint32_t)>(kAiOpsTestMotion, [threat, motion](uint32_t o) {
+    EXPECT_EQ(o, threat);
+    return motion;
+  });
   // The motion member's slot 5 takes one buffer (the member's own copy of its vector) and pops it.
   std::vector<uint32_t> copiedBy;
   Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kAiOpsTestVelocity, [&copiedBy](uint32_t m, uint32_t a) {

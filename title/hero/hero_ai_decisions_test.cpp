@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -27,6 +28,7 @@ constexpr uint32_t kDecideTestFollowMode = 0x0F4770;
 constexpr uint32_t kDecideTestTurn = 0x0F4780;
 constexpr uint32_t kDecideTestHolder = 0x0F4790;
 constexpr uint32_t kDecideTestHolderHandle = 0x0F47A0;
+constexpr uint32_t kDecideTestMaxHealth = 0x0F47A8;
 
 // A controller whose hero stands at the origin; handles hold their objects directly.
 class HeroAiDecisionsTest : public testing_guest::GuestTest {
@@ -46,50 +48,110 @@ class HeroAiDecisionsTest : public testing_guest::GuestTest {
     a.hero = hero, a.leader = leader, a.player = 1, a.powerBudget = 20, a.powerRate = 1.0f;
     PlayerSlotOf(1).energy = 50.0f;
     PlayerSlotOf(1).heroIndex = 4;
-    vitals = Alloc(16);
-    PlantU32(vitals, MakeVtable({0, 0, 0, 0, 0, 0, 0, kDecideTestHealth, 0, kDecideTestHealth}));
+    // Health 3 of 4 for the hero, 1 of 8 for the leader.
+    const uint32_t vitalsVt = MakeVtable({0, 0, 0, 0, 0, 0, 0, kDecideTestMaxHealth, 0, kDecideTestHealth});
+    heroVitals = Alloc(16), leaderVitals = Alloc(16);
+    PlantU32(heroVitals, vitalsVt), PlantU32(leaderVitals, vitalsVt);
+    health = {{heroVitals, {3.0f, 4.0f}}, {leaderVitals, {1.0f, 8.0f}}};
+    heights[hero] = 2.0f;
     descriptorVtable = MakeVtable({0, 0, kDecideTestUsable, 0, 0, kDecideTestScore, 0, kDecideTestApplies});
     holder = Alloc(16);
     PlantU32(holder, MakeVtable({0, 0, kDecideTestHolderHandle}));
     Fake<Thiscall, uint32_t(uint32_t)>(kDecideTestPosition, [](uint32_t o) { return o + 56; });
-    Fake<Thiscall, float(uint32_t)>(kDecideTestHeight, [](uint32_t) { return 2.0f; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kDecideTestVitals, [this](uint32_t) { return vitals; });
-    Fake<Thiscall, float(uint32_t)>(kDecideTestHealth, [](uint32_t) { return 1.0f; });
-    Fake<Thiscall, int32_t(uint32_t)>(kDecideTestFollowMode, [this](uint32_t) { return followMode; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kDecideTestHolder, [this](uint32_t) { return holder; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kDecideTestHolderHandle, [this](uint32_t) { return carriedHandle; });
-    Fake<Thiscall, void(uint32_t, int32_t, float, float, float)>(kDecideTestTurn, [this](uint32_t, int32_t, float x, float y, float) {
-      L("turn " + std::to_string(int(x)) + " " + std::to_string(int(y)));
+    Fake<Thiscall, float(uint32_t)>(kDecideTestHeight, [this](uint32_t o) {
+      EXPECT_TRUE(heights.count(o)) << "the height of an object without one";
+      return heights[o];
     });
+    Fake<Thiscall, uint32_t(uint32_t)>(kDecideTestVitals, [this](uint32_t o) {
+      EXPECT_TRUE(o == hero || o == leader);
+      return o == hero ? heroVitals : o == leader ? leaderVitals : 0u;
+    });
+    Fake<Thiscall, float(uint32_t)>(kDecideTestHealth, [this](uint32_t v) {
+      EXPECT_TRUE(health.count(v));
+      return health[v].first;
+    });
+    Fake<Thiscall, float(uint32_t)>(kDecideTestMaxHealth, [this](uint32_t v) {
+      EXPECT_TRUE(health.count(v));
+      return health[v].second;
+    });
+    Fake<Thiscall, int32_t(uint32_t)>(kDecideTestFollowMode, [this](uint32_t o) {
+      EXPECT_EQ(o, self);
+      return followMode;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(kDecideTestHolder, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return holder;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(kDecideTestHolderHandle, [this](uint32_t h) {
+      EXPECT_EQ(h, holder);
+      return carriedHandle;
+    });
+    Fake<Thiscall, void(uint32_t, int32_t, float, float, float)>(
+        kDecideTestTurn, [this](uint32_t o, int32_t k, float x, float y, float z) {
+          EXPECT_EQ(o, hero);
+          L("turn " + std::to_string(k) + " " + std::to_string(int(x)) + " " + std::to_string(int(y)) + " " +
+            std::to_string(int(z)));
+        });
     Fake<Cdecl, uint32_t(uint32_t)>(0xCE880, [](uint32_t h) { return memory::Load32(h); });
     Fake<Cdecl, void(uint32_t, uint32_t)>(0xD0246, [](uint32_t h, uint32_t o) { memory::Store32(h, o); });
     Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [](uint32_t o) {
       return uint64_t(memory::Load32(o + 80)) | uint64_t(memory::Load32(o + 84)) << 32;
     });
-    Fake<Thiscall, double(uint32_t)>(0x22C54, [](uint32_t) { return 3.0; });
-    Fake<Cdecl, double(uint32_t, float, float, float, float, float, float, float, uint32_t, uint32_t, uint32_t, int32_t,
-                       uint32_t, uint32_t, uint32_t)>(0x7B025, [](uint32_t, float, float, float, float, float, float,
-                                                                  float, uint32_t, uint32_t, uint32_t, int32_t, uint32_t,
-                                                                  uint32_t, uint32_t) { return 0.5; });
+    Fake<Thiscall, double(uint32_t)>(0x22C54, [](uint32_t v) {
+      const math::Vec3f d = memory::Ref<math::Vec3f>(v);
+      return std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
+    });
+    Fake<Cdecl, double(uint32_t, float, float, float, float, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t,
+                       uint32_t, uint32_t, uint32_t)>(
+        0x7B025, [this](uint32_t level, float sx, float sy, float sz, float dx, float dy, float dz, float f,
+                        uint32_t mover, uint32_t out, uint32_t a, uint32_t b, uint32_t byte, uint32_t d, uint32_t e) {
+          char text[160];
+          std::snprintf(text, sizeof text, "%x %g %g %g %g %g %g %g %s %u %u %u %u %u", level, sx, sy, sz, dx, dy, dz, f,
+                        mover == hero ? "hero" : "?", a, b, byte & 0xFF, d, e);
+          casts.push_back(text);
+          castOut = out;
+          memory::Store32(out, lineHit);
+          return 0.5;
+        });
     Fake<Cdecl, uint32_t(int32_t, int32_t)>(0x7F104, [this](int32_t i, int32_t e) {
       EXPECT_EQ(i, 1);
       return e < int32_t(descriptors.size()) ? descriptors[size_t(e)] : 0u;
     });
-    Fake<Cdecl, int32_t(int32_t, int32_t)>(0x7F150, [](int32_t, int32_t e) { return e + 1; });
+    Fake<Cdecl, int32_t(int32_t, int32_t)>(0x7F150, [](int32_t i, int32_t e) {
+      EXPECT_EQ(i, 1);
+      return e + 1;
+    });
     Fake<Cdecl, int32_t(int32_t)>(0x69C6E, [](int32_t level) { return level * 10; });
     Fake<Thiscall, bool(uint32_t, uint32_t, int32_t)>(kDecideTestUsable, [this](uint32_t d, uint32_t h, int32_t level) {
       EXPECT_EQ(h, hero);
-      EXPECT_EQ(level % 10, 0);
+      // the effective level of the equipped entry's own level
+      const size_t e = size_t(std::find(descriptors.begin(), descriptors.end(), d) - descriptors.begin());
+      EXPECT_EQ(level, int32_t(e + 1) * 10);
       return memory::Load32(d + 4) != 0xDEAD;
     });
-    Fake<Thiscall, bool(uint32_t, uint32_t)>(kDecideTestApplies, [](uint32_t, uint32_t) { return true; });
+    Fake<Thiscall, bool(uint32_t, uint32_t)>(kDecideTestApplies, [this](uint32_t, uint32_t t) {
+      EXPECT_EQ(t, memory::Load32(self + 328));  // the target, 0 when none
+      return true;
+    });
     Fake<Thiscall, int32_t(uint32_t, uint32_t)>(kDecideTestScore, [this](uint32_t d, uint32_t situation) {
       EXPECT_EQ(memory::Load32(situation + 180), hero);
       EXPECT_EQ(memory::Load32(situation + 184), leader);
+      EXPECT_FLOAT_EQ(memory::LoadF32(situation + 68), 0.75f);  // 3 of 4
+      EXPECT_FLOAT_EQ(memory::LoadF32(situation + 72), 0.125f);  // 1 of 8
+      if (castOut != 0) EXPECT_EQ(castOut, situation + 176);
+      char text[160];
+      std::snprintf(text, sizeof text, "%g %g %g %x %x %x %x", memory::LoadF32(situation + 60),
+                    memory::LoadF32(situation + 64), memory::LoadF32(situation + 76), memory::Load32(situation + 164),
+                    memory::Load32(situation + 168), memory::Load32(situation + 172), memory::Load32(situation + 176));
+      situations.push_back(text);
       return int32_t(memory::Load32(d + 4));
     });
-    Fake<Thiscall, bool(uint32_t)>(kAiCheckIncomingAttackAt, [this](uint32_t) { return evade; });
-    Fake<Thiscall, uint32_t(uint32_t, int32_t)>(kRequestStateAt, [this](uint32_t, int32_t s) {
+    Fake<Thiscall, bool(uint32_t)>(kAiCheckIncomingAttackAt, [this](uint32_t o) {
+      EXPECT_EQ(o, self);
+      return evade;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, int32_t)>(kRequestStateAt, [this](uint32_t o, int32_t s) {
+      EXPECT_EQ(o, hero);
       L("request " + std::to_string(s));
       return 1u;
     });
@@ -110,8 +172,11 @@ class HeroAiDecisionsTest : public testing_guest::GuestTest {
   }
   bool Choose() { return Call<Thiscall, bool(uint32_t)>(0x8FEA7, self); }
   HeroAiController& A() { return AiController(self); }
-  uint32_t self = 0, hero = 0, leader = 0, vitals = 0, holder = 0, objectVtable = 0, descriptorVtable = 0;
-  uint32_t carriedHandle = 0;
+  uint32_t self = 0, hero = 0, leader = 0, heroVitals = 0, leaderVitals = 0, holder = 0, objectVtable = 0;
+  uint32_t descriptorVtable = 0, carriedHandle = 0, castOut = 0, lineHit = 0;
+  std::map<uint32_t, std::pair<float, float>> health;  // vitals: current, maximum
+  std::map<uint32_t, float> heights;
+  std::vector<std::string> casts, situations;
   int32_t followMode = 0;
   bool evade = false;
   std::vector<uint32_t> descriptors;
@@ -119,13 +184,29 @@ class HeroAiDecisionsTest : public testing_guest::GuestTest {
 };
 
 TEST_F(HeroAiDecisionsTest, PowerChoice) {
+  // The situation: the hero's own target 13 away, the leader's 10, a hostile candidate seen from
+  // the hero's eye (height 2 x 0.5) with a blocker in between.
+  const uint32_t board = self + 144;
+  const uint32_t own = Object(3, 4, 0, 0), theirs = Object(6, 8, 0, 0), candidate = Object(5, 6, 0, 0);
+  PlantF32(own + 64, 12.0f), PlantF32(candidate + 64, 2.0f);
+  PlantU32(board + 52, own), PlantU32(board + 56, theirs), PlantU32(board + 44, candidate);
+  lineHit = Object(1, 2, 0, 0);
+  PlantF32(0x1B49DC, 0.5f);
+  PlantU32(0x2AFD54, 0x0C3000);
+  char want[160];
+  std::snprintf(want, sizeof want, "13 10 0.5 %x %x %x %x", candidate, own, theirs, lineHit);
   // Two tied at the best score: always the first after sorting.
   descriptors = {Descriptor(3), Descriptor(9), Descriptor(0xDEAD), Descriptor(9), Descriptor(-4)};
   A().pendingAction = 0xAB00;
   A().powerBudget = 5;
   for (uint32_t seed : {0u, 0x12345u, 0xFFFF0000u}) {
     memory::Store32(0x2AFA28, seed);
+    calls.clear(), casts.clear(), situations.clear();
     ASSERT_TRUE(Choose());
+    // turned towards the hero's own target, before the candidate
+    EXPECT_EQ(calls, std::vector<std::string>{"turn 0 3 4 12"});
+    EXPECT_EQ(casts, std::vector<std::string>{"c3000 0 0 1 5 6 1 1 hero 0 0 0 0 1"});
+    EXPECT_EQ(situations, std::vector<std::string>(4, want));  // the four usable powers
     EXPECT_EQ(memory::Load32(0x2AFA28), seed * 1664525u + 1013904223u);
     const uint32_t picked = A().chosenPower;
     EXPECT_TRUE(picked == descriptors[1] || picked == descriptors[3]);
@@ -205,6 +286,7 @@ TEST_F(HeroAiDecisionsTest, PickTargetOrder) {
   const uint32_t marked80 = Object(1, 0, 0, 0x80), marked200 = Object(1, 0, 0x200, 0), marked800000 = Object(1, 0, 0x800000, 0);
   const uint32_t leaderMarked = Object(2, 2, 0, 4);
   PlantF32(C + 64, 1.0f);
+  heights[C] = 3.0f;
   PlantF32(0x1BD448, 16.0f);
   PlantF32(0x1BD384, 0.5f);
   PlantF32(0x1B47FC, -1.0f);
@@ -264,8 +346,8 @@ TEST_F(HeroAiDecisionsTest, PickTargetOrder) {
     rays.clear();
     EXPECT_EQ((Call<Thiscall, bool(uint32_t)>(0x90AA4, self)), k.result);
     EXPECT_EQ(memory::Load32(self + 328), k.picked);
-    // from (0, 0, 0 + 2 x 0.5) towards (3, 4, 1 + 2 x 0.5)
-    EXPECT_EQ(rays, k.ray ? std::vector<std::string>{"c3000 0 0 1 3 4 1 1 7"} : std::vector<std::string>{});
+    // from (0, 0, 0 + 2 x 0.5) towards (3, 4, 1 + 3 x 0.5)
+    EXPECT_EQ(rays, k.ray ? std::vector<std::string>{"c3000 0 0 1 3 4 1.5 1 7"} : std::vector<std::string>{});
   }
 }
 
@@ -382,9 +464,13 @@ TEST_F(HeroAiDecisionsTest, CheckActionRangeFacingKindsAndDistance) {
     return out;
   });
   int32_t nearer = 0;
-  Fake<Thiscall, int32_t(uint32_t)>(kPickNearerTargetAt, [&](uint32_t) { return nearer; });
+  Fake<Thiscall, int32_t(uint32_t)>(kPickNearerTargetAt, [&](uint32_t o) {
+    EXPECT_EQ(o, hero);
+    return nearer;
+  });
   bool refers = false;
-  Fake<Cdecl, bool(uint32_t, uint32_t)>(kObjectHandleRefersToAt, [&](uint32_t, uint32_t h) {
+  Fake<Cdecl, bool(uint32_t, uint32_t)>(kObjectHandleRefersToAt, [&](uint32_t o, uint32_t h) {
+    EXPECT_EQ(o, memory::Load32(self + 328));  // the target
     EXPECT_EQ(h, self + 324);
     return refers;
   });
@@ -446,9 +532,15 @@ TEST_F(HeroAiDecisionsTest, ExecuteActionByKind) {
     EXPECT_EQ(h, hero);
     L("carry " + std::to_string(m));
   });
-  Fake<Thiscall, float(uint32_t)>(0x69ECF, [](uint32_t) { return 7.75f; });
+  Fake<Thiscall, float(uint32_t)>(0x69ECF, [this](uint32_t d) {
+    EXPECT_EQ(d, A().chosenPower);
+    return 7.75f;
+  });
   int32_t nearer = 0;
-  Fake<Thiscall, int32_t(uint32_t)>(kPickNearerTargetAt, [&](uint32_t) { return nearer; });
+  Fake<Thiscall, int32_t(uint32_t)>(kPickNearerTargetAt, [&](uint32_t o) {
+    EXPECT_EQ(o, hero);
+    return nearer;
+  });
   uint32_t found = 0;
   std::vector<std::string> searches;
   Fake<Thiscall, uint32_t(uint32_t, float, float, float, int32_t, uint32_t, uint32_t)>(
@@ -470,14 +562,26 @@ TEST_F(HeroAiDecisionsTest, ExecuteActionByKind) {
   for (uint32_t k = 0; k < 48; ++k) PlantU32(vt + 4 * k, heroSlots[k]);
   PlantU32(hero, vt);
   PlantF32(hero + 56, 6.0f), PlantF32(hero + 60, 7.0f), PlantF32(hero + 64, 8.0f);
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0F47B0, [](uint32_t) { return 0x2345u; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F47B0, [this](uint32_t o) {
+    EXPECT_EQ(o, hero);
+    return 0x2345u;
+  });
   const uint32_t part = Alloc(16);
   PlantU32(part, MakeVtable({0, 0, 0x0F47D0, 0, 0, 0, 0, 0, 0, 0x0F47D4}));
   uint32_t partFlags = 1, partBusy = 0;
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0F47C0, [&](uint32_t) { return part; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F47C0, [&](uint32_t o) {
+    EXPECT_EQ(o, memory::Load32(self + 328));  // the target's part
+    return part;
+  });
   // The part's flags and busy test answer bytes, as the attachment member's own routines do.
-  Fake<Thiscall, uint8_t(uint32_t)>(0x0F47D0, [&](uint32_t) { return uint8_t(partFlags); });
-  Fake<Thiscall, uint8_t(uint32_t)>(0x0F47D4, [&](uint32_t) { return uint8_t(partBusy); });
+  Fake<Thiscall, uint8_t(uint32_t)>(0x0F47D0, [&](uint32_t p) {
+    EXPECT_EQ(p, part);
+    return uint8_t(partFlags);
+  });
+  Fake<Thiscall, uint8_t(uint32_t)>(0x0F47D4, [&](uint32_t p) {
+    EXPECT_EQ(p, part);
+    return uint8_t(partBusy);
+  });
 
   const uint32_t liftable = Object(1, 0, 0x80000000u, 0);
   PlantU32(liftable, vt);

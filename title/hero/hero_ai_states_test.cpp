@@ -43,13 +43,26 @@ class HeroAiStatesTest : public testing_guest::GuestTest {
     PlantU32(holder, MakeVtable({0, 0, 0, 0, 0, 0, kStatesTestHolds}));
     motion = Alloc(16);
     PlantU32(motion, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, kStatesTestVertical}));
-    Fake<Thiscall, uint32_t(uint32_t)>(kStatesTestHolder, [this](uint32_t) { return holder; });
-    Fake<Thiscall, bool(uint32_t)>(kStatesTestHolds, [this](uint32_t) { return holds; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kStatesTestMotion, [this](uint32_t) { return motion; });
-    Fake<Thiscall, void(uint32_t, float)>(kStatesTestVertical, [this](uint32_t, float v) {
+    Fake<Thiscall, uint32_t(uint32_t)>(kStatesTestHolder, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return holder;
+    });
+    Fake<Thiscall, bool(uint32_t)>(kStatesTestHolds, [this](uint32_t h) {
+      EXPECT_EQ(h, holder);
+      return holds;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(kStatesTestMotion, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return motion;
+    });
+    Fake<Thiscall, void(uint32_t, float)>(kStatesTestVertical, [this](uint32_t m, float v) {
+      EXPECT_EQ(m, motion);
       L("vertical " + std::to_string(v));
     });
-    Fake<Thiscall, uint32_t(uint32_t)>(kStatesTestTarget, [this](uint32_t) { return target; });
+    Fake<Thiscall, uint32_t(uint32_t)>(kStatesTestTarget, [this](uint32_t o) {
+      EXPECT_EQ(o, controller);
+      return target;
+    });
     Fake<Thiscall, void(uint32_t)>(kStatesTestEnter, [this](uint32_t s) { L("enter " + std::to_string(s - hero)); });
     Fake<Thiscall, void(uint32_t)>(kStatesTestExit, [this](uint32_t s) { L("exit " + std::to_string(s - hero)); });
     Fake<Thiscall, void(uint32_t, uint32_t)>(kStatesTestUpdate, [this](uint32_t s, uint32_t pad) {
@@ -122,15 +135,20 @@ TEST_F(HeroAiStatesTest, AttackEnterPlansACombo) {
     EXPECT_EQ(calls, (std::vector<std::string>{"begin " + std::to_string(k.firstKind) + " 0", "enter 1216"}));
   }
   // A random combo: (x >> 16) mod 3 + 1 inputs, each set by its own draw.
-  memory::Store32(0x2AFA28, 0x10000);
-  const uint32_t x = 0x10000u * 1664525u + 1013904223u;
-  const uint32_t inputs = (x >> 16) % 3 + 1;
-  draws = {0.1f, 0.9f, 0.2f, 0.9f};
-  draws.resize(1 + inputs);
-  Combo() = 0;
-  Call<Thiscall, void(uint32_t)>(0x92799, controller + 36);
-  EXPECT_EQ(memory::Load32(0x2AFA28), x);
-  EXPECT_EQ(((Combo() >> 4) & 7) + 1, inputs);
+  for (const uint32_t seed : {0x10000u, 0x40000u}) {
+    memory::Store32(0x2AFA28, seed);
+    const uint32_t x = seed * 1664525u + 1013904223u;
+    const uint32_t inputs = (x >> 16) % 3 + 1;  // 1, then 3
+    draws = {0.1f, 0.9f, 0.7f, 0.2f};  // inputs above 0.5 set their bit: 0b011
+    draws.resize(1 + inputs);
+    Combo() = 0;
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(0x92799, controller + 36);
+    EXPECT_EQ(memory::Load32(0x2AFA28), x);
+    EXPECT_EQ(((Combo() >> 4) & 7) + 1, inputs);
+    EXPECT_EQ(Combo() & 0xF, inputs == 3 ? 0b01 : 0) << "the first input taken";
+    EXPECT_EQ(calls, (std::vector<std::string>{"begin 2 0", "enter 1216"}));
+  }
 }
 
 TEST_F(HeroAiStatesTest, KnockbackRollsOnceAfterTick11) {
@@ -162,31 +180,43 @@ TEST_F(HeroAiStatesTest, KnockbackRollsOnceAfterTick11) {
   EXPECT_EQ(calls, (std::vector<std::string>{"enter 1336", "update 1336 85", "update 1336 85"}));
   EXPECT_EQ(memory::Load32(0x2AFA28), 1013904223u * 1664525u + 1013904223u);
   Call<Thiscall, void(uint32_t)>(0x928F1, s);
-  EXPECT_EQ(calls.back(), "exit 1336");
+  EXPECT_EQ(calls, (std::vector<std::string>{"enter 1336", "update 1336 85", "update 1336 85", "exit 1336"}));
 }
 
 TEST_F(HeroAiStatesTest, AttackUpdateFeedsTheMeleeState) {
   const uint32_t s = controller + 36;
   const uint32_t t = Alloc(128);
   PlantU32(t, MakeVtable({0, kStatesTestMotion}));
-  Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [this](uint32_t) { return targetMask; });
-  Fake<Thiscall, bool(uint32_t)>(kAiHasCommandAt, [this](uint32_t) { return command; });
+  Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [this](uint32_t o) {
+    EXPECT_EQ(o, target);
+    return targetMask;
+  });
+  Fake<Thiscall, bool(uint32_t)>(kAiHasCommandAt, [this](uint32_t o) {
+    EXPECT_EQ(o, controller);
+    return command;
+  });
   std::vector<uint32_t> slots(48, 0);
   slots[34] = kStatesTestMotion, slots[36] = kStatesTestHolder, slots[47] = 0x0F4580;
   const uint32_t vt = Alloc(4 * 48);
   for (uint32_t k = 0; k < 48; ++k) PlantU32(vt + 4 * k, slots[k]);
   PlantU32(hero, vt);
-  Fake<Thiscall, void(uint32_t, int32_t, float, float, float)>(0x0F4580, [this](uint32_t, int32_t, float x, float, float) {
-    L("turn " + std::to_string(int(x)));
-  });
+  Fake<Thiscall, void(uint32_t, int32_t, float, float, float)>(
+      0x0F4580, [this](uint32_t o, int32_t k, float x, float y, float z) {
+        EXPECT_EQ(o, hero);
+        L("turn " + std::to_string(k) + " " + std::to_string(int(x)) + " " + std::to_string(int(y)) + " " +
+          std::to_string(int(z)));
+      });
   PlantU32(t, MakeVtable({0, 0x0F4590}));
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0F4590, [t](uint32_t) { return t + 56; });
-  PlantF32(t + 56, 12.0f);
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F4590, [t](uint32_t o) {
+    EXPECT_EQ(o, t);
+    return t + 56;
+  });
+  PlantF32(t + 56, 12.0f), PlantF32(t + 60, 13.0f), PlantF32(t + 64, 14.0f);
   target = t;
   Combo() = (2 << 4) | 0x2;
   Call<Thiscall, void(uint32_t, uint32_t)>(0x9283F, s, 0x77);
   EXPECT_EQ(memory::Load8(hero + 1276), 1);
-  EXPECT_EQ(calls, (std::vector<std::string>{"turn 12", "update 1216 119"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"turn 0 12 13 14", "update 1216 119"}));
   Call<Thiscall, void(uint32_t, uint32_t)>(0x9283F, s, 0x77);  // the buffered input is still waiting
   EXPECT_EQ(Combo(), (1 << 4) | 0x1);
   memory::Store8(hero + 1276, 0);
@@ -227,7 +257,7 @@ TEST_F(HeroAiStatesTest, DefaultStateAllowsAndHovers) {
   Hero(hero).pendingState = 0;
   Call<Thiscall, void(uint32_t)>(0x92A7A, s);
   EXPECT_EQ(Hero(hero).hoverMode, 0);
-  EXPECT_EQ(calls.back(), "vertical -2.500000");
+  EXPECT_EQ(calls, (std::vector<std::string>{"vertical -5.000000", "vertical -2.500000"}));
 }
 
 }  // namespace
@@ -246,37 +276,54 @@ class HeroAiDefaultStateTest : public HeroAiStatesTest {
     PlantU32(memory::Load32(hero) + 4, kDefaultTestPosition);
     PlantU32(memory::Load32(hero) + 28, kDefaultTestHeight);
     Fake<Thiscall, uint32_t(uint32_t)>(kDefaultTestPosition, [](uint32_t o) { return o + 56; });
-    Fake<Thiscall, float(uint32_t)>(kDefaultTestHeight, [](uint32_t) { return 2.0f; });
-    Fake<Thiscall, int32_t(uint32_t)>(kAiConsumeCommandAt, [this](uint32_t) {
+    Fake<Thiscall, float(uint32_t)>(kDefaultTestHeight, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return 2.0f;
+    });
+    Fake<Thiscall, int32_t(uint32_t)>(kAiConsumeCommandAt, [this](uint32_t o) {
+      EXPECT_EQ(o, controller);
       const int32_t c = command;
       command = 0;
       return c;
     });
-    Fake<Thiscall, bool(uint32_t)>(0x9206F, [this](uint32_t) {
+    Fake<Thiscall, bool(uint32_t)>(0x9206F, [this](uint32_t o) {
+      EXPECT_EQ(o, controller);
       L("engage");
       return engage;
     });
-    Fake<Thiscall, bool(uint32_t)>(0x90E7C, [this](uint32_t) { return inRange; });
-    Fake<Thiscall, void(uint32_t)>(0x91E13, [this](uint32_t) { L("execute"); });
-    Fake<guest::Cdecl, uint32_t(uint32_t, float)>(0x7D77F, [this](uint32_t, float) { return outside; });
-    Fake<Thiscall, uint16_t(uint32_t, int32_t, uint32_t, uint32_t)>(0x80178, [this](uint32_t, int32_t m, uint32_t pad, uint32_t v) {
+    Fake<Thiscall, bool(uint32_t)>(0x90E7C, [this](uint32_t o) {
+      EXPECT_EQ(o, controller);
+      return inRange;
+    });
+    Fake<Thiscall, void(uint32_t)>(0x91E13, [this](uint32_t o) { L(o == controller ? "execute" : "execute ?"); });
+    Fake<guest::Cdecl, uint32_t(uint32_t, float)>(0x7D77F, [this](uint32_t p, float margin) {
+      EXPECT_EQ(p, hero + 56);  // the hero's position
+      EXPECT_EQ(margin, 0.0f);
+      return outside;
+    });
+    Fake<Thiscall, uint16_t(uint32_t, int32_t, uint32_t, uint32_t)>(0x80178, [this](uint32_t o, int32_t m, uint32_t pad, uint32_t v) {
+      EXPECT_EQ(o, hero);
       L("move " + std::to_string(m) + " " + std::to_string(pad) + " " + std::to_string(v));
       return uint16_t(0);
     });
-    Fake<Thiscall, uint16_t(uint32_t, float)>(0x7DDC8, [this](uint32_t, float dt) {
+    Fake<Thiscall, uint16_t(uint32_t, float)>(0x7DDC8, [this](uint32_t o, float dt) {
+      EXPECT_EQ(o, hero);
       EXPECT_EQ(dt, 1.0f);
       return events;
     });
-    Fake<Thiscall, void(uint32_t, uint32_t, float)>(0x82C75, [this](uint32_t, uint32_t word, float speed) {
+    Fake<Thiscall, void(uint32_t, uint32_t, float)>(0x82C75, [this](uint32_t o, uint32_t word, float speed) {
+      EXPECT_EQ(o, hero);
       float length;
       std::memcpy(&length, &word, 4);
       L("throw " + std::to_string(length).substr(0, 4) + " " + std::to_string(speed).substr(0, 3));
     });
-    Fake<Thiscall, uint32_t(uint32_t, int32_t)>(kRequestStateAt, [this](uint32_t, int32_t s) {
+    Fake<Thiscall, uint32_t(uint32_t, int32_t)>(kRequestStateAt, [this](uint32_t o, int32_t s) {
+      EXPECT_EQ(o, hero);
       L("request " + std::to_string(s));
       return 1u;
     });
     PlantF32(0x1B3E48, 1.0f);
+    PlantU32(0x2AFD54, 0x5E7E1);  // the level structure
     AiController(controller).nearDistance = 4.0f;
     AiController(controller).hero = hero;
   }
@@ -297,7 +344,7 @@ TEST_F(HeroAiDefaultStateTest, FreeHeroFollowsOrEngages) {
   EXPECT_EQ(calls, (std::vector<std::string>{"mode 1", "move 0 102 0"}));
   calls.clear();
   Sub() = 0;
-  FollowGap() = 4.5f;
+  FollowGap() = 5.0f;  // at 4 + 1: still near enough
   Update();
   EXPECT_EQ(calls, (std::vector<std::string>{"engage", "move 0 102 0"}));
   EXPECT_EQ(Sub(), 0);
@@ -367,16 +414,19 @@ TEST_F(HeroAiDefaultStateTest, ThrowingAndHoverUpkeep) {
   Hero(hero).carryMode = 0;
   Hero(hero).hoverMode = 1;
   PlantF32(hero + 64, 1.5f);
-  Fake<guest::Cdecl, double(uint32_t, uint32_t)>(0x79371, [](uint32_t, uint32_t) { return 0.6; });
-  Fake<Thiscall, void(uint32_t)>(0x7F2A8, [this](uint32_t) { L("ground"); });
+  Fake<guest::Cdecl, double(uint32_t, uint32_t)>(0x79371, [this](uint32_t level, uint32_t o) {
+    EXPECT_EQ(level, 0x5E7E1u);
+    EXPECT_EQ(o, hero);
+    return 0.6;
+  });
+  Fake<Thiscall, void(uint32_t)>(0x7F2A8, [this](uint32_t o) { L(o == hero ? "ground" : "ground ?"); });
   memory::Store32(0x2AFD58, 5);
   Update();
   EXPECT_EQ(calls, (std::vector<std::string>{"request 10"}));
   calls.clear();
   memory::Store32(0x2AFD58, 6);
   Update();
-  EXPECT_EQ(calls.front(), "ground");
-  EXPECT_EQ(calls.back(), "move 0 102 0");
+  EXPECT_EQ(calls, (std::vector<std::string>{"ground", "engage", "move 0 102 0"}));
 }
 
 }  // namespace
@@ -414,18 +464,39 @@ TEST_F(HeroAiDefaultStateTest, StuckHeroesClimbOrTakeARoute) {
   PlantU32(reached, memory::Load32(hero));
   PlantU32(controller + 324, reached);
   Fake<guest::Cdecl, uint32_t(uint32_t)>(0xCE880, [](uint32_t h) { return memory::Load32(h); });
-  Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [](uint32_t) { return 0ull; });
+  Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [reached](uint32_t o) {
+    EXPECT_EQ(o, reached);
+    return 0ull;
+  });
+  PlantF32(hero + 56, 3.0f), PlantF32(hero + 60, 4.0f), PlantF32(hero + 64, 5.0f);
   Fake<guest::Cdecl, double(uint32_t, float, float, float, float, int32_t)>(
-      0x75C61, [this](uint32_t, float, float, float, float, int32_t kind) {
+      0x75C61, [this](uint32_t level, float x, float y, float z, float, int32_t kind) {
+        EXPECT_EQ(level, 0x5E7E1u);
+        EXPECT_EQ(x, 3.0f);  // at the hero's position
+        EXPECT_EQ(y, 4.0f);
+        EXPECT_EQ(z, 5.0f);
         EXPECT_EQ(kind, 8);
         return double(floorPatch);
       });
   PlantF32(0x1B4960, 1.5f);
-  a.stuckCount = 31, a.reachedTick = 9;
-  stuck(1);
-  EXPECT_EQ(calls, (std::vector<std::string>{"request 6", "mode 5"}));
-  EXPECT_EQ(a.moveCooldown, 90);
-  EXPECT_EQ(memory::Load8(hero + 1444), 0);
+  float reachedHeight = 0.0f;
+  Fake<Thiscall, float(uint32_t)>(kDefaultTestHeight, [&](uint32_t o) {
+    EXPECT_EQ(o, reached);  // the height of what was reached
+    return reachedHeight;
+  });
+  // an air jump from a height of 1.5 up
+  for (const auto& [height, air] : {std::pair{2.0f, true}, std::pair{1.5f, true}, std::pair{1.25f, false}}) {
+    calls.clear();
+    a.stuckCount = 31, a.reachedTick = 9, a.moveCooldown = 0;
+    reachedHeight = height;
+    PlantU8(hero + 1444, 7);
+    stuck(1);
+    const std::vector<std::string> want = air ? std::vector<std::string>{"request 6", "mode 5"}
+                                              : std::vector<std::string>{"request 6"};
+    EXPECT_EQ(calls, want) << height;
+    EXPECT_EQ(a.moveCooldown, 90);
+    EXPECT_EQ(memory::Load8(hero + 1444), 0);
+  }
   calls.clear();
   a.reachedTick = 8, a.stuckCount = 61;  // two ticks ago: the route instead
   stuck(2);

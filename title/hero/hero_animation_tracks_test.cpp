@@ -140,8 +140,14 @@ TEST_F(HeroTracksTest, UpdateAnimationTurnsRootMotionIntoTheWorld) {
   PlantU32(list, lvt);
   const uint32_t position = Alloc(16);
   PlantF32(position, 7), PlantF32(position + 4, 8), PlantF32(position + 8, 9);
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0F9010, [&](uint32_t) { return position; });
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0F9020, [&](uint32_t) { return list; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F9010, [&](uint32_t o) {
+    EXPECT_EQ(o, hero);
+    return position;
+  });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F9020, [&](uint32_t o) {
+    EXPECT_EQ(o, hero);
+    return list;
+  });
   Fake<Thiscall, double(uint32_t)>(0x0F9030, [&](uint32_t self) {
     EXPECT_EQ(self, list);
     return 0.5;

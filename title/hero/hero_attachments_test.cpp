@@ -141,18 +141,24 @@ TEST_F(HeroSidesTest, PlaceAttachedObjectsWalksTheList) {
   const uint32_t n1 = Alloc(16), n2 = Alloc(16);
   PlantU32(hero + 2032, n1);
   PlantU32(n1, n2), PlantU32(n1 + 12, a), PlantU32(n2 + 12, b);
+  uint32_t cursor = 0;
   Fake<guest::Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x5293A, [&](uint32_t cur, uint32_t list, uint32_t lo, uint32_t hi) {
     EXPECT_EQ(list, hero + 2032);
     EXPECT_EQ(lo | hi, 0u);
+    cursor = cur;
     memory::Store32(cur + 4, memory::Load32(list));
     return 0u;
   });
-  Fake<guest::Thiscall, uint32_t(uint32_t)>(0x529B5, [](uint32_t cur) {
+  Fake<guest::Thiscall, uint32_t(uint32_t)>(0x529B5, [&](uint32_t cur) {
+    EXPECT_EQ(cur, cursor);
     memory::Store32(cur + 4, memory::Load32(memory::Load32(cur + 4)));
     return 0u;
   });
   int ended = 0;
-  Fake<guest::Thiscall, void(uint32_t)>(0x5299D, [&](uint32_t) { ++ended; });
+  Fake<guest::Thiscall, void(uint32_t)>(0x5299D, [&](uint32_t cur) {
+    EXPECT_EQ(cur, cursor);
+    ++ended;
+  });
   std::vector<std::vector<float>> placed;
   Fake<guest::Thiscall, void(uint32_t, float, float, float, int32_t)>(0x0F8000, [&](uint32_t o, float x, float y, float z, int32_t h) {
     placed.push_back({float(o == a ? 1 : 2), x, y, z, float(h)});

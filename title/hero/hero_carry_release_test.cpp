@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,7 @@ class HeroCarryReleaseTest : public testing_guest::GuestTest {
     PlantF32(object + 8, 4.0f), PlantF32(object + 12, 6.0f), PlantF32(object + 16, 5.0f);
     PlantF32(object + 32, 0.5f);  // radius
     PlayerSlotOf(0).heroIndex = 5;
+    PlantU32(0x2AFD54, 0x5E7E1);  // the level structure
     PlantF32(0x1B47FC, -1.0f);
     PlantF32(0x1B3D48, 0.0f);
     PlantF32(0x1BD138, 9.0f);
@@ -53,27 +55,44 @@ class HeroCarryReleaseTest : public testing_guest::GuestTest {
     Fake<Thiscall, uint32_t(uint32_t)>(0x0F7001, [](uint32_t o) { return o + 8; });
     Fake<Thiscall, uint32_t(uint32_t)>(0x0F7003, [](uint32_t o) { return uint32_t(memory::Load16(o + 4)); });
     Fake<Thiscall, double(uint32_t)>(0x0F7005, [](uint32_t o) { return double(memory::LoadF32(o + 32)); });
-    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7036, [this](uint32_t) { return L("holder"), holder; });
-    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7102, [this](uint32_t) { return handle; });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x0F7104, [this](uint32_t, uint32_t h) { L(h == hero ? "detach" : "?"); });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7036, [this](uint32_t o) {
+      return L(o == hero ? "holder" : "holder of ?"), holder;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7102, [this](uint32_t h) {
+      EXPECT_EQ(h, holder);
+      return handle;
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x0F7104, [this](uint32_t h, uint32_t of) {
+      L(h == holder && of == hero ? "detach" : "?");
+    });
     // The holder's answer is a byte; the rest of the result register keeps what it held.
-    Fake<Thiscall, uint8_t(uint32_t)>(0x0F7106, [this](uint32_t) { return uint8_t(consent); });
-    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7034, [this](uint32_t) { return motion; });
-    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x0F7204, [this](uint32_t, uint32_t o, uint32_t v) {
+    Fake<Thiscall, uint8_t(uint32_t)>(0x0F7106, [this](uint32_t h) {
+      EXPECT_EQ(h, holder);
+      return uint8_t(consent);
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7034, [this](uint32_t o) {
+      EXPECT_EQ(o, object);
+      return motion;
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x0F7204, [this](uint32_t m, uint32_t o, uint32_t v) {
+      EXPECT_EQ(m, motion);
       EXPECT_EQ(o, object);
       L("velocity " + F(memory::LoadF32(v)) + " " + F(memory::LoadF32(v + 4)) + " " + F(memory::LoadF32(v + 8)));
     });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x2BDFB, [this](uint32_t local, uint32_t source) {
       EXPECT_EQ(source, handle);
       memory::Store32(local, memory::Load32(source));
-      return local;
+      return copy = local;
     });
-    Fake<Cdecl, void(uint32_t)>(0x528A8, [this](uint32_t h) { L(memory::Load32(h) == node ? "release copy" : "release list"); });
-    Fake<Thiscall, void(uint32_t)>(0x7E8A7, [this](uint32_t) { L("base tracks"); });
-    Fake<Thiscall, void(uint32_t)>(0x7E972, [this](uint32_t) { L("upper tracks"); });
+    Fake<Cdecl, void(uint32_t)>(0x528A8, [this](uint32_t h) {
+      L(h == copy ? "release copy" : h == list ? "release list" : "release ?");
+    });
+    Fake<Thiscall, void(uint32_t)>(0x7E8A7, [this](uint32_t o) { L(o == hero ? "base tracks" : "base tracks of ?"); });
+    Fake<Thiscall, void(uint32_t)>(0x7E972, [this](uint32_t o) { L(o == hero ? "upper tracks" : "upper of ?"); });
     Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t a) { return a == 0x100 ? 0.6 : 9.0; });
     Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t a) { return a == 0x100 ? 0.8 : 9.0; });
-    Fake<Cdecl, double(uint32_t)>(0x112FF, [](uint32_t) { return 1.0; });
+    // The direction is left as handed; the log shows what was to be normalised.
+    Fake<Cdecl, double(uint32_t)>(0x112FF, [this](uint32_t v) { return L("normalize " + V(v)), 1.0; });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t out) {
       const float x = memory::LoadF32(v), y = memory::LoadF32(v + 4);
       const float n = std::sqrt(x * x + y * y);
@@ -81,7 +100,8 @@ class HeroCarryReleaseTest : public testing_guest::GuestTest {
       return out;
     });
     Fake<Cdecl, double(uint32_t, float, float, float, float, float, float, float, uint32_t)>(
-        0x78091, [this](uint32_t, float sx, float sy, float sz, float mx, float my, float mz, float f, uint32_t k) {
+        0x78091, [this](uint32_t level, float sx, float sy, float sz, float mx, float my, float mz, float f, uint32_t k) {
+          EXPECT_EQ(level, 0x5E7E1u);
           L("ray " + F(sx) + " " + F(sy) + " " + F(sz) + " " + F(mx) + " " + F(my) + " " + F(mz) + " " + F(f) + " " +
             std::to_string(k));
           return wall;
@@ -93,11 +113,42 @@ class HeroCarryReleaseTest : public testing_guest::GuestTest {
     std::snprintf(b, sizeof b, "%g", double(v));
     return b;
   }
+  static std::string V(uint32_t v) {
+    return F(memory::LoadF32(v)) + " " + F(memory::LoadF32(v + 4)) + " " + F(memory::LoadF32(v + 8));
+  }
+  // The throw's ray at objects and the thrown object's reaction member; `hits` fills the ray's list.
+  void PlantThrowRig() {
+    const uint32_t reaction = Alloc(16), member = Alloc(16);
+    PlantU32(member, MakeVtable({0, 0, 0, 0, 0, 0, 0x0F7506}));
+    PlantU32(reaction, MakeVtable({0, 0, 0, 0, 0, 0x0F7605}));
+    PlantF32(0x1B589C, 20.0f), PlantF32(0x1B4948, 1.5f);
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7035, [this, member](uint32_t o) {
+      EXPECT_EQ(o, object);
+      return member;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7506, [member, reaction](uint32_t m) {
+      EXPECT_EQ(m, member);
+      return reaction;
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x0F7605, [this, reaction](uint32_t r, uint32_t o, uint32_t k) {
+      L("react " + std::to_string(r == reaction && o == object) + " " + std::to_string(k));
+    });
+    Fake<Cdecl, void(float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t)>(
+        0xE5AB8, [this](float x, float y, float z, uint32_t h, float length, float width, uint32_t lo, uint32_t hi,
+                        uint32_t head, uint32_t a, float b, uint32_t one) {
+          list = head;
+          L("cast " + F(x) + " " + F(y) + " " + F(z) + " " + std::to_string(h) + " " + F(length) + " " + F(width) + " " +
+            std::to_string(lo) + " " + std::to_string(hi) + " " + std::to_string(a) + " " + F(b) + " " +
+            std::to_string(one));
+          if (hits) hits(head);
+        });
+  }
   void Drop() { Call<Thiscall, void(uint32_t)>(kDropCarriedObjectAt, hero); }
   void Throw(float speed) { Call<Thiscall, void(uint32_t, float, float)>(kThrowCarriedObjectAt, hero, 7.5f, speed); }
 
-  uint32_t hero = 0, object = 0, holder = 0, motion = 0, handle = 0, node = 0, consent = 1;
+  uint32_t hero = 0, object = 0, holder = 0, motion = 0, handle = 0, node = 0, consent = 1, copy = 0, list = 0;
   double wall = -1.0;
+  std::function<void(uint32_t)> hits;
   std::vector<std::string> log;
 };
 
@@ -120,16 +171,19 @@ TEST_F(HeroCarryReleaseTest, DropSetsAPushedLoadDownInFrontAndHandsOthersTheirVa
     EXPECT_EQ(o, object);
     moved = {memory::LoadF32(to), memory::LoadF32(to + 4), memory::LoadF32(to + 8)};
   });
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x37395, [](uint32_t v, uint32_t out) {
+  // The normalise works in place and copies the result out; it answers a known unit vector.
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x37395, [this](uint32_t v, uint32_t out) {
+    L("normalize2 " + F(memory::LoadF32(v)) + " " + F(memory::LoadF32(v + 4)));
+    memory::StoreF32(v, 0.28f), memory::StoreF32(v + 4, 0.96f);
     memory::Store32(out, memory::Load32(v)), memory::Store32(out + 4, memory::Load32(v + 4));
     return out;
   });
   Drop();
   // the wall test runs from the hero to the far side of the load: P + u x r, u = (3, 4) / 5
-  EXPECT_EQ(log, (std::vector<std::string>{"holder", "detach", "holder", "ray 1 2 3 3.3 4.4 2 1 15", "base tracks",
-                                           "release copy"}));
-  EXPECT_FLOAT_EQ(moved.at(0), 4.0f + 0.6f * 2.0f);
-  EXPECT_FLOAT_EQ(moved.at(1), 6.0f + 0.8f * 2.0f);
+  EXPECT_EQ(log, (std::vector<std::string>{"holder", "detach", "holder", "ray 1 2 3 3.3 4.4 2 1 15",
+                                           "normalize2 0.6 0.8", "base tracks", "release copy"}));
+  EXPECT_FLOAT_EQ(moved.at(0), 4.0f + 0.28f * 2.0f);
+  EXPECT_FLOAT_EQ(moved.at(1), 6.0f + 0.96f * 2.0f);
   EXPECT_EQ(moved.at(2), 5.0f);
   EXPECT_EQ(Hero(hero).requestedCarryMode, 0);
 
@@ -141,18 +195,30 @@ TEST_F(HeroCarryReleaseTest, DropSetsAPushedLoadDownInFrontAndHandsOthersTheirVa
   const uint32_t value = Alloc(16), part = Alloc(16);
   PlantU32(value, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0x0F7307}));
   PlantU32(part, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0x0F7407, 0x0F7408}));
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7040, [&](uint32_t) { return value; });
-  Fake<Thiscall, double(uint32_t)>(0x0F7307, [](uint32_t) { return 12.0; });
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7038, [&](uint32_t) { return part; });
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7407, [](uint32_t) { return 0xFFu; });
-  Fake<Thiscall, void(uint32_t, uint32_t)>(0x0F7408, [&](uint32_t, uint32_t f) { L("flags " + std::to_string(f)); });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7040, [&](uint32_t o) { return L(o == object ? "value" : "value ?"), value; });
+  Fake<Thiscall, double(uint32_t)>(0x0F7307, [&](uint32_t v) {
+    EXPECT_EQ(v, value);
+    return 12.0;
+  });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7038, [&](uint32_t o) {
+    EXPECT_EQ(o, hero);
+    return part;
+  });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7407, [&](uint32_t r) {
+    EXPECT_EQ(r, part);
+    return 0xFFu;
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x0F7408, [&](uint32_t r, uint32_t f) {
+    EXPECT_EQ(r, part);
+    L("flags " + std::to_string(f));
+  });
   Fake<Cdecl, double()>(0x47011, [] { return 4.0; });
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x48E4A, [&](uint32_t t, uint32_t a, float lo, float hi, uint32_t k, uint32_t, uint32_t amountOut,
+      0x48E4A, [&](uint32_t t, uint32_t a, float lo, float hi, uint32_t k, uint32_t k2, uint32_t amountOut,
                    uint32_t resultOut, uint32_t last) {
         EXPECT_EQ(amountOut | resultOut, 0u) << "no outputs";
         L("damage " + std::to_string(t == object && a == object) + " " + F(lo) + " " + F(hi) + " " + std::to_string(k) + " " +
-          std::to_string(last));
+          std::to_string(k2) + " " + std::to_string(last));
         return 1u;
       });
   uint32_t record = 0;
@@ -161,74 +227,54 @@ TEST_F(HeroCarryReleaseTest, DropSetsAPushedLoadDownInFrontAndHandsOthersTheirVa
     record = r;
     return r;
   });
-  Fake<Thiscall, void(uint32_t, uint32_t)>(0x0F7029, [&](uint32_t, uint32_t r) {
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x0F7029, [&](uint32_t o, uint32_t r) {
+    EXPECT_EQ(o, object);
     EXPECT_EQ(r, record);
     L("record " + F(memory::LoadF32(r + 8)));
   });
   Fake<Thiscall, void(uint32_t)>(0x13CF1, [&](uint32_t r) { L(r == record ? "record gone" : "?"); });
   Drop();
-  EXPECT_EQ(log, (std::vector<std::string>{"holder", "detach", "holder", "ray 1 2 3 3.3 4.4 2 1 15", "damage 1 3.5 3.5 0 0",
-                                           "record 12", "record gone", "base tracks", "flags 253", "release copy"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"holder", "detach", "holder", "ray 1 2 3 3.3 4.4 2 1 15", "value",
+                                           "damage 1 3.5 3.5 0 0 0", "value", "record 12", "record gone", "base tracks",
+                                           "flags 253", "release copy"}));
 }
 
 TEST_F(HeroCarryReleaseTest, ThrowAimsAlongTheHeadingAtTheDefaultSpeed) {
-  const uint32_t reaction = Alloc(16), member = Alloc(16);
-  PlantU32(member, MakeVtable({0, 0, 0, 0, 0, 0, 0x0F7506}));
-  PlantU32(reaction, MakeVtable({0, 0, 0, 0, 0, 0x0F7605}));
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7035, [&](uint32_t) { return member; });
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7506, [&](uint32_t) { return reaction; });
-  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x0F7605, [&](uint32_t, uint32_t o, uint32_t code) {
-    L("react " + std::to_string(o == object) + " " + std::to_string(code));
-  });
-  Fake<Cdecl, void(float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t)>(
-      0xE5AB8, [&](float, float, float, uint32_t h, float, float, uint32_t lo, uint32_t hi, uint32_t, uint32_t, float, uint32_t one) {
-        L("cast " + std::to_string(h) + " " + std::to_string(lo) + " " + std::to_string(hi) + " " + std::to_string(one));
-      });
+  PlantThrowRig();
   PlantF32(hero + 892, 3.0f);
   memory::Store32(hero + 2040, 2);
   Throw(0.0f);
-  // no target: (cos, sin, 0.25) at speed 9 (the callers' 0 stands for the default)
-  EXPECT_EQ(log, (std::vector<std::string>{"holder", "cast 256 0 24 1", "velocity 5.4 7.2 2.25", "react 1 15",
-                                           "release list", "holder", "detach", "ray 1 2 3 3.3 4.4 2 1 7", "base tracks",
-                                           "upper tracks", "release copy"}));
+  // no target: (cos, sin, 0.25) at speed 9 (the callers' 0 stands for the default); the ray runs
+  // from the hero along its heading with the image's length and width and mask words 0 and 24
+  EXPECT_EQ(log, (std::vector<std::string>{"holder", "cast 1 2 3 256 20 1.5 0 24 0 0 1", "normalize 0.6 0.8 0.25",
+                                           "velocity 5.4 7.2 2.25", "react 1 15", "release list", "holder", "detach",
+                                           "ray 1 2 3 3.3 4.4 2 1 7", "base tracks", "upper tracks", "release copy"}));
   EXPECT_EQ(memory::LoadF32(hero + 892), 0.0f);
   EXPECT_EQ(memory::Load32(hero + 2040), 0u);
 
   log.clear();
   Throw(2.0f);
-  EXPECT_EQ(log.at(2), "velocity 1.2 1.6 0.5");
+  EXPECT_EQ(log.at(3), "velocity 1.2 1.6 0.5");
 
   log.clear();  // a pushed load slides at its fixed speed and never aims
   memory::Store32(object + 84, 0x4);
   Throw(2.0f);
-  EXPECT_EQ(log.at(1), "velocity 2.4 3.2 0");
-  EXPECT_EQ(log.at(2), "holder");
+  EXPECT_EQ(log, (std::vector<std::string>{"holder", "normalize 0.6 0.8 0", "velocity 2.4 3.2 0", "holder", "detach",
+                                           "ray 1 2 3 3.3 4.4 2 1 7", "base tracks", "upper tracks", "release copy"}));
 }
 
 TEST_F(HeroCarryReleaseTest, TheSpeedThatSelectsTheDefaultIsTheImagesValue) {
-  const uint32_t reaction = Alloc(16), member = Alloc(16);
-  PlantU32(member, MakeVtable({0, 0, 0, 0, 0, 0, 0x0F7506}));
-  PlantU32(reaction, MakeVtable({0, 0, 0, 0, 0, 0x0F7605}));
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7035, [&](uint32_t) { return member; });
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7506, [&](uint32_t) { return reaction; });
-  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x0F7605, [](uint32_t, uint32_t, uint32_t) {});
-  Fake<Cdecl, void(float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t)>(
-      0xE5AB8, [](float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t) {});
+  PlantThrowRig();
   PlantF32(0x1B3D48, 2.5f);
   Throw(2.5f);  // (0.6, 0.8, 0.25) at the default 9
-  EXPECT_EQ(log.at(1), "velocity 5.4 7.2 2.25");
+  EXPECT_EQ(log.at(3), "velocity 5.4 7.2 2.25");
   log.clear();
   Throw(0.0f);  // a plain 0 is a speed like any other
-  EXPECT_EQ(log.at(1), "velocity 0 0 0");
+  EXPECT_EQ(log.at(3), "velocity 0 0 0");
 }
 
 TEST_F(HeroCarryReleaseTest, OnlyTheFirstAimableHitDecidesTheTarget) {
-  const uint32_t reaction = Alloc(16), member = Alloc(16);
-  PlantU32(member, MakeVtable({0, 0, 0, 0, 0, 0, 0x0F7506}));
-  PlantU32(reaction, MakeVtable({0, 0, 0, 0, 0, 0x0F7605}));
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7035, [&](uint32_t) { return member; });
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7506, [&](uint32_t) { return reaction; });
-  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x0F7605, [](uint32_t, uint32_t, uint32_t) {});
+  PlantThrowRig();
   // hits: the carried object itself, one that may not be aimed at, then two that may
   const uint32_t passive = Alloc(128), first = Alloc(128), second = Alloc(128);
   for (uint32_t o : {passive, first, second}) PlantU32(o, memory::Load32(hero));
@@ -237,21 +283,22 @@ TEST_F(HeroCarryReleaseTest, OnlyTheFirstAimableHitDecidesTheTarget) {
   memory::Store32(object + 84, 0x10);
   PlantF32(first + 8, 1.0f), PlantF32(first + 12, 12.0f), PlantF32(first + 16, 3.0f);
   PlantF32(second + 8, 9.0f), PlantF32(second + 12, 9.0f), PlantF32(second + 16, 9.0f);
-  Fake<Cdecl, void(float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t)>(
-      0xE5AB8, [&](float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t head, uint32_t, float, uint32_t) {
-        uint32_t next = 0;
-        for (uint32_t o : {second, first, passive, object}) {
-          const uint32_t n = Alloc(16);
-          PlantU32(n, next), PlantU32(n + 12, o);
-          next = n;
-        }
-        PlantU32(head, next);
-      });
+  hits = [&](uint32_t head) {
+    uint32_t next = 0;
+    for (uint32_t o : {second, first, passive, object}) {
+      const uint32_t n = Alloc(16);
+      PlantU32(n, next), PlantU32(n + 12, o);
+      next = n;
+    }
+    PlantU32(head, next);
+  };
+  std::vector<std::string> asked;
   Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0x61EF6, [&](uint32_t h, uint32_t o) {
-    EXPECT_EQ(memory::Load32(h), node);
+    EXPECT_EQ(h, copy);
+    asked.push_back(o == object ? "object" : o == passive ? "passive" : o == first ? "first" : "?");
     return uint8_t(o == object);
   });
-  Fake<Thiscall, double(uint32_t)>(0x0F7007, [](uint32_t) { return 2.0; });
+  Fake<Thiscall, double(uint32_t)>(0x0F7007, [&](uint32_t o) { return o == first ? 2.0 : o == hero ? 4.0 : 9.0; });
   std::vector<float> aimed;
   Fake<Thiscall, double(uint32_t)>(0x49D83, [&](uint32_t v) {
     aimed = {memory::LoadF32(v), memory::LoadF32(v + 4), memory::LoadF32(v + 8)};
@@ -259,33 +306,36 @@ TEST_F(HeroCarryReleaseTest, OnlyTheFirstAimableHitDecidesTheTarget) {
   });
   PlantF32(0x1B4990, 0.5f), PlantF32(0x1B671C, 0.25f), PlantF32(0x1B7AFC, 5.0f), PlantF32(0x1B83D0, 0.1f);
   Throw(2.0f);
-  // A = first + (0, 0, 0.5 x 2), H = hero + (0, 0, 0.25 x 2): the far branch lifts by n x 0.1
-  EXPECT_EQ(aimed, (std::vector<float>{0.0f, 10.0f, 0.5f}));
-  EXPECT_EQ(log.at(1), "velocity 0 20 3");
+  // A = first + (0, 0, 0.5 x 2), H = hero + (0, 0, 0.25 x 4): the far branch lifts by n x 0.1
+  EXPECT_EQ(aimed, (std::vector<float>{0.0f, 10.0f, 0.0f}));
+  EXPECT_EQ(asked, (std::vector<std::string>{"object", "passive", "first"}));
+  EXPECT_EQ(log.at(2), "normalize 0 10 1");
+  EXPECT_EQ(log.at(3), "velocity 0 20 2");
 
   // the kept character is aimed at only near the heading; outside the window the throw goes
   // along the heading even though other hits follow
   const uint32_t kept = Alloc(128);
   PlantU32(kept, memory::Load32(hero));
   PlantU32(0x453A38, kept);
-  PlantF32(0x1BD134, 0.01f);
-  int32_t angle = 0x100 + 2400;
+  PlantF32(0x1BD134, 0.25f);
+  int32_t angle = 0;
   Fake<Cdecl, int32_t(float, float)>(0x38BDE, [&](float y, float x) {
     EXPECT_EQ(y, 7.0f);  // the kept character at (9, 9) seen from (1, 2)
     EXPECT_EQ(x, 8.0f);
     return angle;
   });
   PlantF32(kept + 8, 9.0f), PlantF32(kept + 12, 9.0f), PlantF32(kept + 16, 3.0f);
-  aimed.clear();
-  log.clear();
-  Throw(2.0f);
-  EXPECT_FALSE(aimed.empty());  // 2400 x 0.01 = 24: within 25
-  angle = 0x100 - 2600;
-  aimed.clear();
-  log.clear();
-  Throw(2.0f);
-  EXPECT_TRUE(aimed.empty());
-  EXPECT_EQ(log.at(1), "velocity 1.2 1.6 0.5");
+  // |a - h| x 0.25 must stay below 25
+  const std::vector<std::pair<int32_t, bool>> window = {{96, true}, {-96, true}, {100, false}, {-104, false}};
+  for (const auto& [offset, aims] : window) {
+    angle = 0x100 + offset;
+    aimed.clear();
+    log.clear();
+    Throw(2.0f);
+    EXPECT_EQ(!aimed.empty(), aims) << offset;
+    if (aims) EXPECT_EQ(aimed, (std::vector<float>{8.0f, 7.0f, 3.5f})) << offset;  // at the kept one, raised by 0.5 x 9
+    if (!aims) EXPECT_EQ(log.at(3), "velocity 1.2 1.6 0.5") << offset;
+  }
 }
 
 // A grabbed character and the rigid body that takes its place: its world matrix, its render
@@ -307,8 +357,13 @@ class HeroGrabbedReleaseTest : public HeroCarryReleaseTest {
     Fake<Thiscall, uint64_t(uint32_t)>(0x0F7805, [this](uint32_t p) { return L(p == part ? "mask" : "?"), 0x0000000700000009ull; });
     Fake<Thiscall, uint32_t(uint32_t)>(0x0F7803, [this](uint32_t p) { return L(p == part ? "second" : "?"), 0xD4E5F6u; });
     Fake<Thiscall, uint32_t(uint32_t)>(0x0F7801, [this](uint32_t p) { return L(p == part ? "model" : "?"), 0xA1B2C3u; });
-    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7807, [](uint32_t) { return 0x1FFu; });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x0F7808, [this](uint32_t, uint32_t f) { L("flags " + std::to_string(f)); });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7807, [this](uint32_t p) {
+      EXPECT_EQ(p, part);
+      return 0x1FFu;
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x0F7808, [this](uint32_t p, uint32_t f) {
+      L(p == part ? "flags " + std::to_string(f) : "flags of ?");
+    });
     Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0x22BFB, [](uint32_t h, uint32_t o) {
       EXPECT_EQ(o, 0u);
       const uint32_t n = memory::Load32(h);
@@ -334,18 +389,12 @@ class HeroGrabbedReleaseTest : public HeroCarryReleaseTest {
           return b;
         });
     Fake<Cdecl, void(uint32_t)>(0x5AA98, [this](uint32_t o) { L("retire " + Who(o)); });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x2BDFB, [this](uint32_t local, uint32_t source) {
-      EXPECT_EQ(source, handle);
-      memory::Store32(local, memory::Load32(source));
-      return copy = local;
-    });
-    Fake<Cdecl, void(uint32_t)>(0x528A8, [this](uint32_t h) { L(h == copy ? "release copy" : "release ?"); });
   }
   std::string Who(uint32_t o) const { return o == object ? "object" : o == character ? "character" : "?"; }
   void Release() { Call<Thiscall, void(uint32_t, uint32_t)>(kReleaseGrabbedCharacterAt, hero, 0xCCCCCCCCu); }
   void ThrowGrabbed() { Call<Thiscall, void(uint32_t)>(kThrowGrabbedCharacterAt, hero); }
 
-  uint32_t part = 0, body = 0, bodyMotion = 0, matrix = 0, character = 0, copy = 0;
+  uint32_t part = 0, body = 0, bodyMotion = 0, matrix = 0, character = 0;
   bool memory_ok = true;
 };
 

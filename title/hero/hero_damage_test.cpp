@@ -66,7 +66,10 @@ class HeroDamageTest : public testing_guest::GuestTest {
       if (handle == owned + 92) return 0x0E9000u;
       return 0u;
     });
-    Fake<Cdecl, int32_t(int32_t)>(0x140460, [](int32_t) { return 1; });
+    Fake<Cdecl, int32_t(int32_t)>(0x140460, [](int32_t player) {
+      EXPECT_EQ(player, 1);  // the hero's own player
+      return 1;
+    });
     Fake<Cdecl, int32_t(int32_t, int32_t, int32_t, uint32_t)>(0x3A041, [this](int32_t r, int32_t g, int32_t b, uint32_t) {
       log.push_back("flash " + std::to_string(r) + " " + std::to_string(g) + " " + std::to_string(b));
       return 0;

@@ -14,8 +14,14 @@ class HeroDefeatedStateTest : public HeroStateFixture {
     HeroStateFixture::SetUp();
     H().player = 1;
     memory::Store32(list, FixtureTable({0, 0, FixtureSlot(102), 0, 0, 0, 0, 0, 0, 0, 0, 0, FixtureSlot(112)}));
-    Fake<Thiscall, void(uint32_t, float)>(FixtureSlot(112), [this](uint32_t, float v) { Log("components " + F(v)); });
-    Fake<Thiscall, void(uint32_t, int32_t)>(0x7F496, [this](uint32_t, int32_t k) { Log("sound " + std::to_string(k)); });
+    Fake<Thiscall, void(uint32_t, float)>(FixtureSlot(112), [this](uint32_t l, float v) {
+      EXPECT_EQ(l, list);
+      Log("components " + F(v));
+    });
+    Fake<Thiscall, void(uint32_t, int32_t)>(0x7F496, [this](uint32_t h, int32_t k) {
+      EXPECT_EQ(h, hero);
+      Log("sound " + std::to_string(k));
+    });
     Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [](uint32_t o) {
       return (uint64_t(memory::Load32(o + 84)) << 32) | memory::Load32(o + 80);
     });
@@ -25,16 +31,29 @@ class HeroDefeatedStateTest : public HeroStateFixture {
       PlantU32(o + 84, hi);
       Log("mask " + Hex(lo));
     });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x82769, [this](uint32_t, uint32_t) { Log("release"); });
-    Fake<Thiscall, void(uint32_t)>(0x84DCB, [this](uint32_t) { Log("drop"); });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x82769, [this](uint32_t h, uint32_t keep) {
+      EXPECT_EQ(h, hero);
+      Log("release " + std::to_string(keep));
+    });
+    Fake<Thiscall, void(uint32_t)>(0x84DCB, [this](uint32_t h) {
+      EXPECT_EQ(h, hero);
+      Log("drop");
+    });
     PlantU32(0x2C4B78, 0x4B4B);
     Fake<Thiscall, void(uint32_t, uint32_t)>(0x4EFEC, [this](uint32_t l, uint32_t o) {
       EXPECT_EQ(l, 0x4B4Bu);
       EXPECT_EQ(o, hero);
       Log("hud");
     });
-    Fake<Cdecl, void(uint32_t)>(0x8C2D6, [this](uint32_t) { Log("dust"); });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x7DEAA, [](uint32_t, uint32_t) { return 0u; });
+    Fake<Cdecl, void(uint32_t)>(0x8C2D6, [this](uint32_t h) {
+      EXPECT_EQ(h, hero);
+      Log("dust");
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x7DEAA, [this](uint32_t h, uint32_t clip) {
+      EXPECT_EQ(h, hero);
+      Log("playing " + Name(clip));
+      return 0u;
+    });
     display = Alloc(124);
     Fake<Cdecl, uint32_t()>(0x4B54F, [this] { return display; });
     PlantF32(0x1B4F10, 0.5f);
@@ -58,8 +77,9 @@ TEST_F(HeroDefeatedStateTest, FallBySideOfTheBlow) {
     H().base.stateMaskLow = 0x10;
     PlantU16(display + 2, 20);
     Run(kDefeatedEnterAt, 12);
-    EXPECT_EQ(calls, (std::vector<std::string>{"sound 3", "mask 800010", "release", "drop", "hud", "components 1",
-                                               "vertical -1", "dust", k.push}))
+    const std::string clip = std::string(k.push).substr(5, std::string(k.push).find(' ', 5) - 5);
+    EXPECT_EQ(calls, (std::vector<std::string>{"sound 3", "mask 800010", "release 0", "drop", "hud", "components 1",
+                                               "vertical -1", "dust", "playing " + clip, k.push}))
         << k.d;
     EXPECT_EQ(memory::Load8(hero + 985), 1);
     EXPECT_EQ(memory::Load16(display + 2), 15);
@@ -80,38 +100,51 @@ TEST_F(HeroDefeatedStateTest, WithoutTheAnimationStandsUp) {
   PlantU16(hero + 514, 0);
   PlantU16(hero + 4, 0);
   Run(kDefeatedEnterAt, 12);
-  EXPECT_EQ(calls.back(), "request 0");
-  EXPECT_FALSE(CalledPrefix("push"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"sound 3", "mask 800000", "release 0", "drop", "hud", "components 1",
+                                             "request 0"}));
 }
 
 TEST_F(HeroDefeatedStateTest, BlownAwayAndDone) {
   PlantU8(0x2AFCDD, 4);
   memory::Store32(table, AllocString("herozz"));
   const uint32_t blown = Animation(60, 8);
-  Fake<Cdecl, bool(uint32_t)>(0x34B41, [this](uint32_t) {
+  Fake<Cdecl, bool(uint32_t)>(0x34B41, [this](uint32_t h) {
+    EXPECT_EQ(h, hero);
     Log("state bit");
     return true;
   });
-  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [blown](uint32_t, uint32_t item, uint32_t) {
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [blown](uint32_t pack, uint32_t item, uint32_t one) {
+    EXPECT_EQ(memory::ReadGuestCString(pack, 16), "herozz");
     EXPECT_EQ(item, 0x1BD230u);
+    EXPECT_EQ(one, 1u);
     return blown;
   });
-  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
-  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
+  // Along the blow's angle (hero +514): cos 0.6, sin 0.8.
+  PlantU16(hero + 514, 0x2345);
+  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t a) {
+    EXPECT_EQ(a, 0x2345);
+    return 0.6;
+  });
+  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t a) {
+    EXPECT_EQ(a, 0x2345);
+    return 0.8;
+  });
   PlantF32(0x1B4960, 3.0f);
   Run(kDefeatedEnterAt, 12);
-  EXPECT_TRUE(Called("state bit"));
-  EXPECT_TRUE(Called("velocity 3 0 1"));
-  EXPECT_TRUE(Called("push e60 0.25 806"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"sound 3", "mask 800000", "release 0", "drop", "hud", "components 1",
+                                             "state bit", "velocity 1.8 2.4 1", "playing e60", "push e60 0.25 806"}));
   // The done flag comes with the time, without a ground test.
   const uint32_t pad = Pad();
   Tick(101);
   RunWith(kDefeatedUpdateAt, 12, pad);
   EXPECT_EQ(memory::Load8(State(12) + 20), 0);
   Tick(102);
-  Fake<Thiscall, void(uint32_t)>(0x7DD89, [this](uint32_t) { Log("cue"); });
+  Fake<Thiscall, void(uint32_t)>(0x7DD89, [this](uint32_t h) {
+    EXPECT_EQ(h, hero);
+    Log("cue");
+  });
   RunWith(kDefeatedUpdateAt, 12, pad);
-  EXPECT_TRUE(Called("cue"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"move 5 pad", "cue"}));  // at a quarter of the length
   Tick(108);
   RunWith(kDefeatedUpdateAt, 12, pad);
   EXPECT_EQ(memory::Load8(State(12) + 20), 1);

@@ -24,13 +24,26 @@ class HeroDiveStateTest : public HeroStateFixture {
     for (uint32_t k : {0u, 1u, 2u, 34u, 41u}) heroSlots[k] = memory::Load32(heroVtable + 4 * k);
     heroSlots[38] = FixtureSlot(38);
     PlantU32(hero, FixtureTable(heroSlots));
-    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(38), [this](uint32_t) { return part; });
-    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(307), [this](uint32_t) { return renderFlag; });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(FixtureSlot(308), [this](uint32_t, uint32_t v) {
+    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(38), [this](uint32_t h) {
+      EXPECT_EQ(h, hero);
+      return part;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(307), [this](uint32_t p) {
+      EXPECT_EQ(p, part);
+      return renderFlag;
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(FixtureSlot(308), [this](uint32_t p, uint32_t v) {
+      EXPECT_EQ(p, part);
       Log("render " + std::to_string(v));
     });
-    Fake<Thiscall, double(uint32_t)>(FixtureSlot(315), [](uint32_t) { return 28.0; });
-    Fake<Thiscall, int32_t(uint32_t)>(0x7E7A9, [this](uint32_t) { return H().carryMode; });
+    Fake<Thiscall, double(uint32_t)>(FixtureSlot(315), [this](uint32_t p) {
+      EXPECT_EQ(p, part);
+      return 28.0;
+    });
+    Fake<Thiscall, int32_t(uint32_t)>(0x7E7A9, [this](uint32_t h) {
+      EXPECT_EQ(h, hero);
+      return H().carryMode;
+    });
     Fake<Cdecl, bool(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t, uint32_t, uint32_t, uint32_t,
                      float, float)>(
         0x33914, [this](uint32_t o, uint32_t a, uint32_t b, uint32_t cc, uint32_t len, float w, uint32_t r,
@@ -152,10 +165,10 @@ TEST_F(HeroDiveStateTest, HeroTwoFoldsItsWings) {
   memory::Store8(hero + 104, 1);
   const uint32_t pad = Pad();
   RunWith(kDiveUpdateAt, 10, pad);
-  EXPECT_FALSE(CalledPrefix("render"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"velocity 0 0 4", "move 0 pad"}));
   memory::StoreF32(position + 8, 29.0f);
   RunWith(kDiveUpdateAt, 10, pad);
-  EXPECT_TRUE(Called("render 0"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"velocity 0 0 4", "move 0 pad", "render 0"}));  // after the step
 }
 
 TEST_F(HeroDiveStateTest, FallAndChainIntoAJump) {
@@ -173,25 +186,24 @@ TEST_F(HeroDiveStateTest, FallAndChainIntoAJump) {
   for (int k = 2; k <= 14; ++k) RunWith(kDiveUpdateAt, 10, none);
   EXPECT_EQ(memory::Load32(State(10) + 16), 1u);
   RunWith(kDiveUpdateAt, 10, press);
-  EXPECT_TRUE(Called("request 6"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"velocity 1 2 1", "move 0 pad", "request 6"}));
   EXPECT_EQ(memory::Load8(hero + 1444), 1);
   EXPECT_EQ(memory::Load32(State(10) + 16), 0u);
   RunWith(kDiveUpdateAt, 10, press);
-  EXPECT_FALSE(CalledPrefix("request"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"velocity 1 2 1", "move 0 pad"}));
   // Carrying, a hero that cannot hover chains no jump; hovering neither.
   memory::Store32(State(10) + 16, 5);
   H().carryMode = 1;
   H().heroFlags = 0;
   RunWith(kDiveUpdateAt, 10, press);
-  EXPECT_TRUE(Called("move 6 pad"));
-  EXPECT_FALSE(CalledPrefix("request"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"velocity 1 2 1", "move 6 pad"}));
   H().carryMode = 0;
   H().hoverMode = 1;
   RunWith(kDiveUpdateAt, 10, press);
-  EXPECT_FALSE(CalledPrefix("request"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"velocity 1 2 1", "move 0 pad"}));
   H().hoverMode = 0;
   RunWith(kDiveUpdateAt, 10, press);
-  EXPECT_TRUE(Called("request 6"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"velocity 1 2 1", "move 0 pad", "request 6"}));
 }
 
 TEST_F(HeroDiveStateTest, SpinStrikesEveryTenTicks) {
@@ -214,8 +226,12 @@ TEST_F(HeroDiveStateTest, SpinStrikesEveryTenTicks) {
     memory::Store32(hero + 1420, uint32_t(k.jumpKind));
     H().holdMovement = k.held;
     RunWith(kDiveUpdateAt, 10, pad);
-    EXPECT_EQ(Called("strike 7777 0 4000000 0"), k.strikes) << k.tick;
-    EXPECT_EQ(Called("collect 0"), k.strikes) << k.tick;
+    // The spin strikes before the step; outside the spin the plain fall pulls first.
+    std::vector<std::string> want = k.strikes ? std::vector<std::string>{"collect 0", "strike 7777 0 4000000 0"}
+                                   : k.jumpKind != 2 ? std::vector<std::string>{"velocity 0 0 4"}
+                                                     : std::vector<std::string>{};
+    want.push_back("move 0 pad");
+    EXPECT_EQ(calls, want) << k.tick;
   }
   EXPECT_EQ(PlayerSlotOf(1).damageMin, 37);
   EXPECT_EQ(PlayerSlotOf(1).damageMax, 37);
@@ -225,8 +241,7 @@ TEST_F(HeroDiveStateTest, SpinStrikesEveryTenTicks) {
   H().holdMovement = 0;
   Tick(130);
   RunWith(kDiveUpdateAt, 10, pad);
-  EXPECT_TRUE(Called("collect 0"));
-  EXPECT_FALSE(CalledPrefix("strike"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"collect 0", "move 0 pad"}));
   // From one tick before the spin's end it falls, clamped, and slides along its heading.
   motionVelocity = {1.0f, 2.0f, 3.0f};
   Tick(199);
@@ -234,7 +249,7 @@ TEST_F(HeroDiveStateTest, SpinStrikesEveryTenTicks) {
   EXPECT_EQ(calls, (std::vector<std::string>{"velocity 1 2 0", "shift 0 2 0", "move 0 pad"}));
   motionVelocity = {1.0f, 2.0f, -12.0f};
   RunWith(kDiveUpdateAt, 10, pad);
-  EXPECT_TRUE(Called("velocity 1 2 -5"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"velocity 1 2 -5", "shift 0 2 0", "move 0 pad"}));  // at the clamp's floor
   // Held, hero 4 in the spin does nothing of its own.
   H().holdMovement = 1;
   RunWith(kDiveUpdateAt, 10, pad);

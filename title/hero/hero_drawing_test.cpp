@@ -58,22 +58,39 @@ class HeroDrawingTest : public testing_guest::GuestTest {
     PlantU32(0x1E376C, 0x6E);
     PlantF32(0x1BD194, 0.25f);
     PlantU32(0x44A990, 1);
-    Fake<Thiscall, uint32_t(uint32_t)>(kDrawTestComponents, [this](uint32_t) { return list; });
+    Fake<Thiscall, uint32_t(uint32_t)>(kDrawTestComponents, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return list;
+    });
     Fake<Thiscall, void(uint32_t)>(kDrawTestListDraw, [this](uint32_t s) { L("components " + H(s)); });
-    Fake<Thiscall, uint32_t(uint32_t)>(kDrawTestRenderPart, [this](uint32_t) { return part; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kDrawTestPartModel, [](uint32_t) { return 0x5000u; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kDrawTestPartValue, [](uint32_t) { return 0x5003u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(kDrawTestRenderPart, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return part;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(kDrawTestPartModel, [this](uint32_t p) {
+      EXPECT_EQ(p, part);
+      return 0x5000u;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(kDrawTestPartValue, [this](uint32_t p) {
+      EXPECT_EQ(p, part);
+      return 0x5003u;
+    });
     Fake<Thiscall, void(uint32_t)>(kDrawTestAttached, [this](uint32_t o) { L(o == a ? "attached a" : "attached b"); });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x5293A, [](uint32_t cur, uint32_t l, uint32_t, uint32_t) {
+        0x5293A, [this](uint32_t cur, uint32_t l, uint32_t, uint32_t) {
+          EXPECT_EQ(l, hero + 2032);  // the hero's attached list
+          cursor = cur;
           memory::Store32(cur + 4, memory::Load32(l));
           return 0u;
         });
-    Fake<Thiscall, uint32_t(uint32_t)>(0x529B5, [](uint32_t cur) {
+    Fake<Thiscall, uint32_t(uint32_t)>(0x529B5, [this](uint32_t cur) {
+      EXPECT_EQ(cur, cursor);
       memory::Store32(cur + 4, memory::Load32(memory::Load32(cur + 4)));
       return 0u;
     });
-    Fake<Thiscall, void(uint32_t)>(0x5299D, [](uint32_t) {});
+    Fake<Thiscall, void(uint32_t)>(0x5299D, [this](uint32_t cur) {
+      EXPECT_EQ(cur, cursor);
+    });
     Fake<Thiscall, bool(uint32_t)>(0x17665, [this](uint32_t v) {
       EXPECT_EQ(v, 0x7E00u);
       return viewOther;
@@ -82,7 +99,10 @@ class HeroDrawingTest : public testing_guest::GuestTest {
       EXPECT_EQ(s, hero);
       L("prompt " + H(p) + " " + std::to_string(m));
     });
-    Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [this](uint32_t) { return mask; });
+    Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return mask;
+    });
     Fake<Cdecl, void(uint32_t)>(0x5131D, [this](uint32_t v) {
       L("colour " + std::to_string(memory::Load32(v)) + " " + std::to_string(memory::Load32(v + 4)));
     });
@@ -140,7 +160,7 @@ class HeroDrawingTest : public testing_guest::GuestTest {
   }
   void L(const std::string& s) { calls.push_back(s); }
   void Draw() { Call<Thiscall, void(uint32_t)>(kHeroDrawAt, hero); }
-  uint32_t hero = 0, list = 0, part = 0, a = 0, b = 0, placement = 0, node = 0, effectTarget = 0;
+  uint32_t hero = 0, list = 0, part = 0, a = 0, b = 0, placement = 0, node = 0, effectTarget = 0, cursor = 0;
   bool viewOther = false;
   uint64_t mask = 0x100000;
   std::vector<std::string> calls;

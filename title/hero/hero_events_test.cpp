@@ -23,7 +23,10 @@ class HeroEventsTest : public testing_guest::GuestTest {
     PlantU32(hero, vt);
     motion = Alloc(32);
     PlantU32(motion, MakeVtable({0, 0, 0, 0, 0x0FA010, 0x0FA020}));
-    Fake<Thiscall, uint32_t(uint32_t)>(0x0FA000, [this](uint32_t) { return motion; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0FA000, [this](uint32_t h) {
+      EXPECT_EQ(h, hero);
+      return motion;
+    });
     Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x0FA010, [this](uint32_t m, uint32_t h, uint32_t v) {
       EXPECT_EQ(m, motion);
       EXPECT_EQ(h, hero);
@@ -119,8 +122,14 @@ TEST_F(HeroEventsTest, PlayerActions) {
   for (uint32_t k = 0; k < 37; ++k) PlantU32(vt + 4 * k, slots[k]);
   PlantU32(hero, vt);
   PlantU32(holder, MakeVtable({0, 0, 0x0FA050}));
-  Fake<guest::Thiscall, uint32_t(uint32_t)>(0x0FA040, [&](uint32_t) { return holder; });
-  Fake<guest::Thiscall, uint32_t(uint32_t)>(0x0FA050, [&](uint32_t) { return handle; });
+  Fake<guest::Thiscall, uint32_t(uint32_t)>(0x0FA040, [&](uint32_t h) {
+    EXPECT_EQ(h, hero);
+    return holder;
+  });
+  Fake<guest::Thiscall, uint32_t(uint32_t)>(0x0FA050, [&](uint32_t o) {
+    EXPECT_EQ(o, holder);
+    return handle;
+  });
   Fake<guest::Cdecl, uint32_t(uint32_t)>(0xCE880, [&](uint32_t h) {
     EXPECT_EQ(h, handle);
     return carried;

@@ -59,8 +59,14 @@ class HeroExperienceTest : public testing_guest::GuestTest {
         0xEEDBD, [this](uint32_t m, int32_t d, uint32_t a, uint32_t b, int32_t k, uint32_t e) {
           L("notice " + H(m) + " " + N(d) + " " + H(a) + " " + H(b) + " " + N(k) + " " + H(e));
         });
-    Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [this](uint32_t) { return mask; });
+    // The mask is asked of the hero that then gets the component.
+    Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [this](uint32_t o) {
+      EXPECT_TRUE(o == heroes[0] || o == heroes[1]);
+      maskOf = o;
+      return mask;
+    });
     Fake<Cdecl, bool(uint32_t, uint8_t)>(0x341A0, [this](uint32_t o, uint8_t f) {
+      EXPECT_EQ(o, maskOf);
       L("level-up component " + H(o) + " " + N(f));
       return true;
     });
@@ -89,7 +95,7 @@ class HeroExperienceTest : public testing_guest::GuestTest {
   void Add(int32_t player, float amount) {
     Call<Thiscall, void(uint32_t, float)>(kAddExperienceAt, heroes[player], amount);
   }
-  uint32_t heroes[2] = {};
+  uint32_t heroes[2] = {}, maskOf = 0;
   uint32_t notice = 0;
   float levelStep = 5000.0f;
   uint64_t mask = 0x100000;

@@ -23,8 +23,14 @@ class HeroGrabStateTest : public HeroStateFixture {
     heroSlots[5] = FixtureSlot(5);
     heroSlots[36] = FixtureSlot(36);
     PlantU32(hero, FixtureTable(heroSlots));
-    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(3), [](uint32_t) { return 0x2000u; });
-    Fake<Thiscall, double(uint32_t)>(FixtureSlot(5), [](uint32_t) { return 1.0; });
+    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(3), [this](uint32_t h) {
+      EXPECT_EQ(h, hero);
+      return 0x2000u;
+    });
+    Fake<Thiscall, double(uint32_t)>(FixtureSlot(5), [this](uint32_t h) {
+      EXPECT_EQ(h, hero);
+      return 1.0;
+    });
     holderVtable = FixtureTable({0, 0, 0, FixtureSlot(803), 0, 0, FixtureSlot(806)});
     heroHolder = Alloc(8);
     PlantU32(heroHolder, holderVtable);
@@ -102,7 +108,10 @@ class HeroGrabStateTest : public HeroStateFixture {
           memory::Ref<math::Vec3f>(position) = landed;
           return 0u;
         });
-    Fake<Cdecl, int32_t(float, float)>(0x38BDE, [](float, float) { return 0x4000; });
+    Fake<Cdecl, int32_t(float, float)>(0x38BDE, [this](float y, float x) {
+      faces.push_back({y, x});
+      return 0x4000;
+    });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x528C4, [this](uint32_t a, uint32_t, uint32_t v) {
       const uint32_t node = Alloc(16);
       memory::Store32(node + 12, v);
@@ -110,7 +119,11 @@ class HeroGrabStateTest : public HeroStateFixture {
       return node;
     });
     Fake<Cdecl, int32_t()>(0x4A93B, [] { return 0; });
-    Fake<Cdecl, double(uint32_t, uint32_t)>(0x11343, [](uint32_t, uint32_t) { return 0.0; });
+    Fake<Cdecl, double(uint32_t, uint32_t)>(0x11343, [this](uint32_t a, uint32_t b) {
+      EXPECT_EQ(a, State(14) + 24);  // the spot reached
+      EXPECT_TRUE(!hits.empty() && b == hits[0] + 1900);  // the character's position
+      return 0.0;
+    });
     Fake<Thiscall, void(uint32_t)>(0x10A0B4, [this](uint32_t t) { Log("taken " + Hex(t)); });
     Fake<Cdecl, uint32_t(int32_t)>(0x22E3F, [](int32_t x) { return x == 5 || x == 7 || x == 8 ? 1u : 0u; });
     Fake<Cdecl, bool(uint32_t, int32_t)>(0x3158C, [this](uint32_t o, int32_t s) {
@@ -164,6 +177,7 @@ class HeroGrabStateTest : public HeroStateFixture {
   int8_t Phase() { return int8_t(memory::Load8(State(14) + 16)); }
   uint32_t holderVtable = 0, heroHolder = 0, objectVtable = 0, partVtable = 0;
   std::vector<uint32_t> hits, rayLists, released;
+  std::vector<std::pair<float, float>> faces;
   std::vector<std::string> rays;
   std::map<std::pair<uint32_t, uint32_t>, int32_t> entries;
   math::Vec3f landed{0.0f, 2.0f, 10.0f};
@@ -196,8 +210,7 @@ TEST_F(HeroGrabStateTest, ReachableWithinTwiceTheRadius) {
   hits = {Character(3, 10, "guard", -1)};
   landed = {0.0f, 1.0f, 10.0f};
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kGrabFindReachableAt, State(14))), hits[0]);
-  EXPECT_TRUE(Called("move 0 2 0 1"));
-  EXPECT_TRUE(Called("place 0 0 10"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"move 0 2 0 1", "place 0 0 10"}));  // the trial, then back
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kGrabFindReachableRestAt, State(14))), hits[0]);
   // Two radii away or more: no trial.
   calls.clear();
@@ -214,8 +227,11 @@ TEST_F(HeroGrabStateTest, GrabAndFinish) {
     memory::Ref<math::Vec3f>(position) = {0.0f, 0.0f, 10.0f};
     PlantU8(hero + 171, 0);
     Phase(0);
+    faces.clear();
     RunWith(kGrabUpdateAt, 14, Pad());
     EXPECT_EQ(Phase(), 1);
+    // Facing against the contact normal (0, -1, 0) of the character at (0, 3).
+    EXPECT_EQ(faces, (std::vector<std::pair<float, float>>{{1.0f, 0.0f}}));
     EXPECT_TRUE(Called("push e38 0 806"));
     // Nothing until the animation's flag comes.
     RunWith(kGrabUpdateAt, 14, Pad());

@@ -17,7 +17,10 @@ class HeroHoldStateTest : public HeroStateFixture {
     PlayerSlotOf(1).heroIndex = 5;
     memory::Store32(motion, FixtureTable({0, 0, 0, 0, FixtureSlot(204), FixtureSlot(205), 0, 0, FixtureSlot(208),
                                           FixtureSlot(209)}));
-    Fake<Thiscall, double(uint32_t)>(FixtureSlot(209), [](uint32_t) { return -0.75; });
+    Fake<Thiscall, double(uint32_t)>(FixtureSlot(209), [this](uint32_t m) {
+      EXPECT_EQ(m, motion);
+      return -0.75;
+    });
     pack = AllocString("herozz");
     memory::Store32(table, pack);
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t p, uint32_t item, uint32_t load) {
@@ -46,7 +49,7 @@ class HeroHoldStateTest : public HeroStateFixture {
         Log("component " + std::to_string(i));
       });
     }
-    Fake<Cdecl, void(uint32_t)>(0x3087E, [this](uint32_t) { Log("component other"); });
+    Fake<Cdecl, void(uint32_t)>(0x3087E, [this](uint32_t h) { Log(h == hero ? "component other" : "component other ?"); });
     PlantF32(0x1B4A20, 0.25f);
     PlantF32(0x1BD22C, -0.5f);
     PlantU32(0x2C43D8 + 4, 0x8);  // player 1's b0

@@ -21,12 +21,17 @@ class HeroHoverStateTest : public HeroStateFixture {
     holderSlots[13] = FixtureSlot(413);
     PlantU32(holder, FixtureTable(holderSlots));
     handle = Alloc(4);
-    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(402), [this](uint32_t) { return handle; });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(FixtureSlot(413), [](uint32_t, uint32_t out) {
+    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(402), [this](uint32_t o) {
+      EXPECT_EQ(o, holder);
+      return handle;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(FixtureSlot(413), [this](uint32_t o, uint32_t out) {
+      EXPECT_EQ(o, holder);
       memory::Ref<math::Vec3f>(out) = {1.0f, 2.0f, 3.0f};
       return out;
     });
-    Fake<Thiscall, void(uint32_t, float, float, float)>(FixtureSlot(412), [this](uint32_t, float x, float y, float z) {
+    Fake<Thiscall, void(uint32_t, float, float, float)>(FixtureSlot(412), [this](uint32_t o, float x, float y, float z) {
+      EXPECT_EQ(o, holder);
       Log("offset " + F(x) + " " + F(y) + " " + F(z));
     });
     std::vector<uint32_t> heroSlots(42, 0);
@@ -34,14 +39,23 @@ class HeroHoverStateTest : public HeroStateFixture {
     heroSlots[7] = FixtureSlot(7);
     heroSlots[36] = FixtureSlot(36);
     PlantU32(hero, FixtureTable(heroSlots));
-    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(36), [this](uint32_t) { return holder; });
-    Fake<Thiscall, double(uint32_t)>(FixtureSlot(7), [](uint32_t) { return 4.0; });
+    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(36), [this](uint32_t h) {
+      EXPECT_EQ(h, hero);
+      return holder;
+    });
+    Fake<Thiscall, double(uint32_t)>(FixtureSlot(7), [this](uint32_t h) {
+      EXPECT_EQ(h, hero);
+      return 4.0;
+    });
     Fake<Cdecl, uint32_t()>(0xEED94, [] { return 0x6600u; });
     Fake<Thiscall, void(uint32_t, int32_t)>(0x7CD58, [this](uint32_t m, int32_t k) {
       EXPECT_EQ(m, 0x6600u);
       Log("notice " + std::to_string(k));
     });
-    Fake<Cdecl, uint32_t(int32_t)>(kGetPlayerPadAt, [this](int32_t) { return enterPad; });
+    Fake<Cdecl, uint32_t(int32_t)>(kGetPlayerPadAt, [this](int32_t i) {
+      EXPECT_EQ(i, H().player);
+      return enterPad;
+    });
     Fake<Cdecl, int32_t(float, float)>(0x38BDE, [](float a, float b) { return a > 0 ? 0x1000 : b > 0 ? 0x3000 : 0; });
     // Each hero routine is handed this hero; the log names the calls that take more.
     Fake<Thiscall, void(uint32_t)>(0x7F419, [this](uint32_t h) { Log(Own(h, "envelope on")); });
@@ -90,8 +104,14 @@ class HeroHoverStateTest : public HeroStateFixture {
       return true;
     });
     Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [](uint32_t o) { return uint64_t(memory::Load32(o + 84)) << 32; });
-    Fake<Cdecl, void(uint32_t)>(0x528A8, [](uint32_t) {});
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x22BDF, [](uint32_t self, uint32_t src) {
+    // The local copy of the holder's handle is released, not the holder's own.
+    Fake<Cdecl, void(uint32_t)>(0x528A8, [this](uint32_t l) {
+      EXPECT_EQ(l, handleCopy);
+      EXPECT_NE(l, handle);
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x22BDF, [this](uint32_t self, uint32_t src) {
+      EXPECT_EQ(src, handle);
+      handleCopy = self;
       memory::Store32(self, memory::Load32(src));
       return self;
     });
@@ -119,7 +139,7 @@ class HeroHoverStateTest : public HeroStateFixture {
     EXPECT_EQ(h, hero) << line;
     return line;
   }
-  uint32_t holder = 0, handle = 0, enterPad = 0, powerPad = 0;
+  uint32_t holder = 0, handle = 0, handleCopy = 0, enterPad = 0, powerPad = 0;
   std::vector<math::Vec3f> moved;
   uint8_t powerAnswer = 0, floorFlag = 0;
 };

@@ -41,7 +41,10 @@ class HeroJumpStateTest : public HeroStateFixture {
       EXPECT_EQ(p, part);
       Log("render " + std::to_string(v));
     });
-    Fake<Thiscall, double(uint32_t)>(FixtureSlot(315), [](uint32_t) { return 100.0; });  // no push-off
+    Fake<Thiscall, double(uint32_t)>(FixtureSlot(315), [this](uint32_t p) {
+      EXPECT_EQ(p, part);
+      return 100.0;  // no push-off
+    });
     Fake<Thiscall, double(uint32_t)>(FixtureSlot(5), [this](uint32_t h) {
       EXPECT_EQ(h, hero);
       return 1.5;
@@ -161,7 +164,7 @@ TEST_F(HeroJumpStateTest, EnterTakesOffInItsFirstStep) {
   PlayerSlotOf(0).heroIndex = 4;
   Tick(100);
   RunWith(kJumpUpdateAt, 6, Pad());
-  EXPECT_TRUE(Called("velocity 0 0 9"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"move 0 pad", "velocity 0 0 6", "velocity 0 0 9", "place 1 2 3.25"}));
 }
 
 TEST_F(HeroJumpStateTest, AirAttackOnlyAfterSixTicks) {
@@ -181,41 +184,64 @@ TEST_F(HeroJumpStateTest, AirAttackOnlyAfterSixTicks) {
   EXPECT_EQ(J().hitFrame, 4);  // 9 / 2
   EXPECT_EQ(J().attackStart, 107);
   EXPECT_EQ(J().attackEnd, 107 + 30 - 10);
-  EXPECT_TRUE(Called("play e75 0.6 0.125 800"));
-  EXPECT_TRUE(Called("vertical 0"));
-  EXPECT_TRUE(Called("velocity 0 0 0"));
+  // The step, then the attack begins: its animation, no vertical change, the motion's z cleared,
+  // the targets gathered; no gravity while it runs.
+  EXPECT_EQ(calls, (std::vector<std::string>{"move 0 pad", "play e75 0.6 0.125 800", "vertical 0", "velocity 0 0 0",
+                                             "collect 0"}));
   // The hang: no gravity step while the attack runs.
   calls.clear();
   Tick(108);
   motionVelocity = {1.5f, -0.75f, 2.25f};
-  Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x82540, [](uint32_t, int32_t) { return 0u; });
-  Fake<Cdecl, uint32_t(int32_t)>(kGetPlayerPadAt, [this](int32_t) { return Pad(); });
+  Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x82540, [this](uint32_t o, int32_t k) {
+    EXPECT_EQ(o, hero);
+    Log("reach " + std::to_string(k));
+    return 0u;
+  });
+  const uint32_t pad = Pad(0.25f, 0.5f);
+  Fake<Cdecl, uint32_t(int32_t)>(kGetPlayerPadAt, [pad](int32_t i) {
+    EXPECT_EQ(i, 0);
+    return pad;
+  });
   testing_core::MoveLog moves;
   testing_core::FakeObjectMover(*this, moves, [this](const testing_core::MoveCall&, uint32_t) {
     Log("shift");
     return 0u;
   });
-  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
-  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
-  Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(0x105137, [this](uint32_t, uint32_t) {
-    Log("probe");
+  // Ahead along the hero's heading: cos 0.6, sin 0.8.
+  memory::Store16(hero + 4, 0x1234);
+  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t a) {
+    EXPECT_EQ(a, 0x1234);
+    return 0.6;
+  });
+  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t a) {
+    EXPECT_EQ(a, 0x1234);
+    return 0.8;
+  });
+  PlantF32(0x1B4A58, 2.0f);
+  PlantU32(0x2AFD54, 0x0C3100);
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(0x105137, [this](uint32_t level, uint32_t point) {
+    Log("probe " + Hex(level) + " " + F(memory::LoadF32(point)) + " " + F(memory::LoadF32(point + 4)) + " " +
+        F(memory::LoadF32(point + 8)));
     return 0u;
   });
   RunWith(kJumpUpdateAt, 6, Pad());
   EXPECT_EQ(calls, (std::vector<std::string>{"collect 0", "move 4 pad", "shift", "animate 1"}));
   // The motion moves the hero as it stands, ungravitated.
   EXPECT_EQ(moves.calls, (std::vector<testing_core::MoveCall>{{hero, {1.5f, -0.75f, 2.25f}, 0, 0, 0, 0}}));
-  // The hit frame without a victim probes the floor ahead.
+  // The hit frame without a victim probes the floor ahead: (1, 2, 3) + 2 x (0.6, 0.8), raised by
+  // the generator's step from 0x2468 (0xD91A3CA7: 0xD91A mod 5 = 3).
   Tick(111);
+  PlantU32(0x2AFA28, 0x2468);
   RunWith(kJumpUpdateAt, 6, Pad());
-  EXPECT_TRUE(Called("probe"));
-  // Past its end: the release push, and falling from two ticks before the end, the dive.
+  EXPECT_EQ(calls, (std::vector<std::string>{"collect 0", "move 4 pad", "shift", "animate 1", "reach 75",
+                                             "probe C3100 2.2 3.6 6"}));
+  EXPECT_EQ(memory::Load32(0x2AFA28), 0x2468u * 1664525u + 1013904223u);
+  // Past its end: the release push, gravity, and falling from two ticks before the end, the dive.
   Tick(134);
   motionVelocity = {0.0f, 0.0f, -5.0f};
   RunWith(kJumpUpdateAt, 6, Pad());
-  EXPECT_TRUE(Called("vertical -0.5"));
-  EXPECT_TRUE(Called("velocity 0 0 -8"));
-  EXPECT_TRUE(Called("request 10"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"collect 0", "move 4 pad", "shift", "animate 1", "vertical -0.5",
+                                             "velocity 0 0 -8", "velocity 0 0 -4", "request 10"}));
   EXPECT_EQ(J().attacking, 0);
 }
 
@@ -228,14 +254,30 @@ TEST_F(HeroJumpStateTest, AirAttackBlow) {
   PlantU32(db, FixtureTable(std::vector<uint32_t>(15, FixtureSlot(400))));
   Fake<Cdecl, uint32_t()>(0x1C90F, [db] { return db; });
   std::vector<uint32_t> keys;
+  std::vector<std::pair<uint32_t, uint32_t>> records;
   Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x6FC67, [&](uint32_t r, uint32_t key) {
     keys.push_back(key);
+    records.push_back({r, key});
     return r;
   });
-  Fake<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(FixtureSlot(400), [](uint32_t, uint32_t, uint32_t,
-                                                                                       uint32_t) { return 0; });
-  Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x82540, [victim](uint32_t, int32_t e) { return e == 75 ? victim : 0; });
-  Fake<Cdecl, uint32_t(int32_t)>(kGetPlayerPadAt, [this](int32_t) { return Pad(); });
+  const auto keyOf = [&](uint32_t r) {
+    for (const auto& [record, key] : records) if (record == r) return Hex(key);
+    return std::string("?");
+  };
+  Fake<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
+      FixtureSlot(400), [&, db](uint32_t o, uint32_t r1, uint32_t r2, uint32_t r3) {
+        EXPECT_EQ(o, db);
+        Log("text " + keyOf(r1) + " " + keyOf(r2) + " " + keyOf(r3));
+        return uint8_t(0);
+      });
+  Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x82540, [this, victim](uint32_t o, int32_t e) {
+    EXPECT_EQ(o, hero);
+    return e == 75 ? victim : 0;
+  });
+  Fake<Cdecl, uint32_t(int32_t)>(kGetPlayerPadAt, [this](int32_t i) {
+    EXPECT_EQ(i, 0);
+    return Pad();
+  });
   testing_core::MoveLog moves;
   testing_core::FakeObjectMover(*this, moves);
   Fake<Thiscall, uint32_t(uint32_t)>(0x1C42B, [](uint32_t r) {
@@ -249,18 +291,31 @@ TEST_F(HeroJumpStateTest, AirAttackBlow) {
         memory::Store16(dmg, 10);
       });
   Fake<Cdecl, int32_t(int32_t)>(0x7C349, [](int32_t b) { return 5 + b; });
-  Fake<Thiscall, uint32_t(uint32_t)>(0x7C135, [](uint32_t) { return 1u; });
-  Fake<Thiscall, void(uint32_t, int16_t)>(0x8003A, [this](uint32_t, int16_t m) { Log("meter " + std::to_string(m)); });
-  Fake<Thiscall, void(uint32_t)>(0x7D667, [this](uint32_t) { Log("drop tier"); });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x7C135, [](uint32_t stats) {
+    EXPECT_EQ(stats, 0x449C68u);
+    return 1u;
+  });
+  Fake<Thiscall, void(uint32_t, int16_t)>(0x8003A, [this](uint32_t o, int16_t m) {
+    EXPECT_EQ(o, hero);
+    Log("meter " + std::to_string(m));
+  });
+  Fake<Thiscall, void(uint32_t)>(0x7D667, [this](uint32_t o) {
+    EXPECT_EQ(o, hero);
+    Log("drop tier");
+  });
   Fake<Thiscall, uint8_t(uint32_t, uint32_t, float, uint32_t, uint32_t)>(
-      0x81C17, [this, victim](uint32_t, uint32_t t, float scale, uint32_t kind, uint32_t last) {
+      0x81C17, [this, victim](uint32_t o, uint32_t t, float scale, uint32_t kind, uint32_t last) {
+        EXPECT_EQ(o, hero);
         EXPECT_EQ(t, victim);
         EXPECT_EQ(scale, 0.0f);
         EXPECT_EQ(last, 0u);
         Log("strike " + Hex(kind));
         return uint8_t(1);
       });
-  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, int32_t)>(0x2E276, [this](uint32_t, uint32_t, uint32_t w, int32_t y) {
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, int32_t)>(0x2E276, [this, victim](uint32_t o, uint32_t t, uint32_t w,
+                                                                                   int32_t y) {
+    EXPECT_EQ(o, hero);
+    EXPECT_EQ(t, victim);
     Log("burst " + Hex(w) + " " + std::to_string(y));
   });
   PlantF32(0x1B47FC, -1.0f);
@@ -276,21 +331,19 @@ TEST_F(HeroJumpStateTest, AirAttackBlow) {
     Tick(111);
     PlantU32(0x2AFA28, 0);
     RunWith(kJumpUpdateAt, 6, Pad());
-    EXPECT_TRUE(Called("level stats 0 1"));
+    const std::vector<std::string> meter{meterMode == 0 ? "meter 6" : "drop tier"};
+    std::vector<std::string> want{"collect 0", "move 4 pad", "animate 1", "text 1B4CC8 5150 1BA938", "level stats 0 1"};
+    want.insert(want.end(), meter.begin(), meter.end());
+    want.insert(want.end(), {meterMode == 0 ? "strike 4000800" : "strike 14000800", "burst BEEF 3"});
+    EXPECT_EQ(calls, want);
     if (meterMode == 0) {
-      EXPECT_TRUE(Called("meter 6"));
-      EXPECT_TRUE(Called("strike 4000800"));
       EXPECT_EQ(PlayerSlotOf(0).damageMin, 10);
       // (0x3C6E * 0.0001 + 1) * 10.
       EXPECT_EQ(PlayerSlotOf(0).damageMax, 25);
     } else {
-      EXPECT_FALSE(CalledPrefix("meter"));
-      EXPECT_TRUE(Called("drop tier"));
-      EXPECT_TRUE(Called("strike 14000800"));
       EXPECT_EQ(PlayerSlotOf(0).damageMin, 30);
       EXPECT_EQ(PlayerSlotOf(0).damageMax, 76);
     }
-    EXPECT_TRUE(Called("burst BEEF 3"));
   }
   EXPECT_EQ(keys, (std::vector<uint32_t>{0x1B4CC8, 0x5150, 0x1BA938, 0x1B4CC8, 0x5150, 0x1BA938}));
   testing_core::ExpectMovesOf(moves, hero);
@@ -306,12 +359,29 @@ TEST_F(HeroJumpStateTest, AirAttackBlowByVariant) {
   const uint32_t db = Alloc(64);
   PlantU32(db, FixtureTable(std::vector<uint32_t>(15, FixtureSlot(400))));
   Fake<Cdecl, uint32_t()>(0x1C90F, [db] { return db; });
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x6FC67, [](uint32_t r, uint32_t) { return r; });
+  std::vector<std::pair<uint32_t, uint32_t>> records;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x6FC67, [&](uint32_t r, uint32_t key) {
+    records.push_back({r, key});
+    return r;
+  });
   uint8_t present = 0;
-  Fake<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(FixtureSlot(400), [&](uint32_t, uint32_t, uint32_t,
-                                                                                        uint32_t) { return present; });
-  Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x82540, [victim](uint32_t, int32_t e) { return e == 76 ? victim : 0; });
-  Fake<Cdecl, uint32_t(int32_t)>(kGetPlayerPadAt, [this](int32_t) { return Pad(); });
+  Fake<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
+      FixtureSlot(400), [&, db](uint32_t o, uint32_t r1, uint32_t r2, uint32_t r3) {
+        EXPECT_EQ(o, db);
+        const std::vector<std::pair<uint32_t, uint32_t>> asked{{r1, 0x1B4CC8}, {r2, 0x5150}, {r3, 0x1BA938}};
+        for (const auto& [r, key] : asked) {
+          EXPECT_NE(std::find(records.begin(), records.end(), std::pair{r, key}), records.end()) << std::hex << key;
+        }
+        return present;
+      });
+  Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x82540, [this, victim](uint32_t o, int32_t e) {
+    EXPECT_EQ(o, hero);
+    return e == 76 ? victim : 0;
+  });
+  Fake<Cdecl, uint32_t(int32_t)>(kGetPlayerPadAt, [this](int32_t i) {
+    EXPECT_EQ(i, 0);
+    return Pad();
+  });
   testing_core::MoveLog moves;
   testing_core::FakeObjectMover(*this, moves);
   uint32_t flag1 = 0;
@@ -320,25 +390,40 @@ TEST_F(HeroJumpStateTest, AirAttackBlowByVariant) {
     return flag1;
   });
   Fake<Thiscall, void(uint32_t, uint32_t, uint32_t, int32_t, int32_t)>(
-      0x7C53B, [this](uint32_t, uint32_t dmg, uint32_t roll, int32_t k, int32_t slot) {
+      0x7C53B, [this](uint32_t stats, uint32_t dmg, uint32_t roll, int32_t k, int32_t slot) {
+        EXPECT_EQ(stats, 0x449C68u);
         Log("level stats " + std::to_string(k) + " " + std::to_string(slot));
         memory::Store16(dmg, 10);
         if (memory::LoadF32(roll) > -1.0f) memory::StoreF32(roll, 0.75f);  // the rank's chance
       });
   Fake<Cdecl, int32_t(int32_t)>(0x7C349, [](int32_t b) { return 5 + b; });
   uint32_t stagger = 0;
-  Fake<Thiscall, uint32_t(uint32_t)>(0x7C135, [&](uint32_t) {
+  Fake<Thiscall, uint32_t(uint32_t)>(0x7C135, [&](uint32_t stats) {
+    EXPECT_EQ(stats, 0x449C68u);
     Log("stagger roll");
     return stagger;
   });
-  Fake<Thiscall, void(uint32_t, int16_t)>(0x8003A, [this](uint32_t, int16_t m) { Log("meter " + std::to_string(m)); });
-  Fake<Thiscall, void(uint32_t, int32_t)>(0x7F496, [this](uint32_t, int32_t k) { Log("sound " + std::to_string(k)); });
+  Fake<Thiscall, void(uint32_t, int16_t)>(0x8003A, [this](uint32_t o, int16_t m) {
+    EXPECT_EQ(o, hero);
+    Log("meter " + std::to_string(m));
+  });
+  Fake<Thiscall, void(uint32_t, int32_t)>(0x7F496, [this](uint32_t o, int32_t k) {
+    EXPECT_EQ(o, hero);
+    Log("sound " + std::to_string(k));
+  });
   Fake<Thiscall, uint8_t(uint32_t, uint32_t, float, uint32_t, uint32_t)>(
-      0x81C17, [this](uint32_t, uint32_t, float, uint32_t kind, uint32_t) {
+      0x81C17, [this, victim](uint32_t o, uint32_t t, float scale, uint32_t kind, uint32_t last) {
+        EXPECT_EQ(o, hero);
+        EXPECT_EQ(t, victim);
+        EXPECT_EQ(scale, 0.0f);
+        EXPECT_EQ(last, 0u);
         Log("strike " + Hex(kind));
         return uint8_t(1);
       });
-  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, int32_t)>(0x2E276, [this](uint32_t, uint32_t, uint32_t w, int32_t y) {
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, int32_t)>(0x2E276, [this, victim](uint32_t o, uint32_t t, uint32_t w,
+                                                                                   int32_t y) {
+    EXPECT_EQ(o, hero);
+    EXPECT_EQ(t, victim);
     Log("burst " + Hex(w) + " " + std::to_string(y));
   });
   PlantF32(0x1B47FC, -1.0f);
@@ -404,7 +489,10 @@ TEST_F(HeroJumpStateTest, AirAttackTurnsTowardsItsTargetAndKeepsInView) {
     atans.push_back({y, x});
     return 0x2222;
   });
-  Fake<Cdecl, uint32_t(int32_t)>(kGetPlayerPadAt, [this](int32_t) { return Pad(); });
+  Fake<Cdecl, uint32_t(int32_t)>(kGetPlayerPadAt, [this](int32_t i) {
+    EXPECT_EQ(i, 0);
+    return Pad();
+  });
   testing_core::MoveLog moves;
   testing_core::FakeObjectMover(*this, moves);
   std::vector<std::string> constrained;
@@ -415,7 +503,10 @@ TEST_F(HeroJumpStateTest, AirAttackTurnsTowardsItsTargetAndKeepsInView) {
     memory::StoreF32(v, 0.5f);
     return 0u;
   });
-  Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x82540, [](uint32_t, int32_t) { return 0u; });
+  Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x82540, [this](uint32_t o, int32_t) {
+    EXPECT_EQ(o, hero);
+    return 0u;
+  });
   motionVelocity = {2.0f, -1.0f, 0.25f};
   J().hitFrame = 30;
   J().attackStart = 100;
@@ -487,11 +578,12 @@ TEST_F(HeroJumpStateTest, AirJumpAndFalling) {
   EXPECT_FALSE(CalledPrefix("request"));
   Tick(123);
   RunWith(kJumpUpdateAt, 6, Pad());
-  EXPECT_TRUE(Called("request 8"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"move 0 pad", "velocity 0 0 -4", "request 8"}));
   // Without an air jump the fall hands over to the dive with a chain of 8.
   Run(kJumpEnterAt, 6);
   RunWith(kJumpUpdateAt, 6, Pad());
-  EXPECT_TRUE(Called("request 10"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"move 0 pad", "velocity 0 0 -4", "velocity 0 0 7", "place 1 2 3.25",
+                                             "request 10"}));
   EXPECT_EQ(memory::Load32(hero + 1532), 8u);
 }
 
@@ -507,13 +599,13 @@ TEST_F(HeroJumpStateTest, HoveringHeroesTakeTheAirJumpIntoHover) {
   H().heroFlags = 1;
   J().fromLedge = 1;
   Run(kJumpEnterAt, 6);
-  EXPECT_TRUE(Called("carry tracks"));
-  EXPECT_TRUE(Called("hover component"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"envelope", "velocity 0 0 4", "companion 1", "view 1", "vertical -0.5",
+                                             "play e22 0.2 0.4 802", "carry tracks", "hover component"}));
   EXPECT_EQ(H().hoverMode, 1);
-  // Falling, a hovering hero goes to state 8 at once.
+  // Falling, a hovering hero goes to state 8 at once, after the gravity step and the lift.
   motionVelocity = {0.0f, 0.0f, -5.0f};
   RunWith(kJumpUpdateAt, 6, Pad());
-  EXPECT_TRUE(Called("request 8"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"move 0 pad", "velocity 0 0 -4", "velocity 0 0 -1", "request 8"}));
   EXPECT_EQ(J().kind, 0);
 }
 
@@ -522,9 +614,10 @@ TEST_F(HeroJumpStateTest, LedgeTest) {
   PlantU8(0x2C3011, 1);
   Run(kJumpEnterAt, 6);
   motionVelocity = {0.0f, 0.0f, 5.0f};
-  ledge = 0.125;
+  ledge = 0.125;  // at the limit: not above it
   RunWith(kJumpUpdateAt, 6, Pad());
-  EXPECT_TRUE(Called("ledge 1.5"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"move 0 pad", "ledge 1.5", "velocity 0 0 6", "velocity 0 0 7",
+                                             "place 1 2 3.25"}));
   EXPECT_EQ(J().kind, 0);
   ledge = 0.25;
   RunWith(kJumpUpdateAt, 6, Pad());

@@ -15,14 +15,22 @@ class HeroKnockStatesTest : public HeroStateFixture {
   void SetUp() override {
     HeroStateFixture::SetUp();
     H().player = 1;
-    Fake<Thiscall, void(uint32_t, int32_t)>(0x7F496, [this](uint32_t, int32_t k) { Log("sound " + std::to_string(k)); });
-    Fake<Thiscall, void(uint32_t)>(0x84DCB, [this](uint32_t) { Log("drop"); });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x82769, [this](uint32_t, uint32_t w) {
-      Log("release " + std::to_string(w));
+    // Each is handed the hero; a line marked "?" names a call made on another object.
+    Fake<Thiscall, void(uint32_t, int32_t)>(0x7F496, [this](uint32_t h, int32_t k) {
+      Log((h == hero ? "sound " : "? sound ") + std::to_string(k));
     });
-    Fake<Thiscall, void(uint32_t, int32_t)>(0x7E79C, [this](uint32_t, int32_t m) { Log("carry " + std::to_string(m)); });
-    Fake<Thiscall, void(uint32_t)>(0x7E8A7, [this](uint32_t) { Log("base tracks"); });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x7DEAA, [this](uint32_t, uint32_t a) { return a == playing; });
+    Fake<Thiscall, void(uint32_t)>(0x84DCB, [this](uint32_t h) { Log(h == hero ? "drop" : "? drop"); });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x82769, [this](uint32_t h, uint32_t w) {
+      Log((h == hero ? "release " : "? release ") + std::to_string(w));
+    });
+    Fake<Thiscall, void(uint32_t, int32_t)>(0x7E79C, [this](uint32_t h, int32_t m) {
+      Log((h == hero ? "carry " : "? carry ") + std::to_string(m));
+    });
+    Fake<Thiscall, void(uint32_t)>(0x7E8A7, [this](uint32_t h) { Log(h == hero ? "base tracks" : "? base tracks"); });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x7DEAA, [this](uint32_t h, uint32_t a) {
+      EXPECT_EQ(h, hero);
+      return a == playing;
+    });
     Fake<Cdecl, void(uint32_t)>(kEmitHitDustAt, [this](uint32_t h) {
       EXPECT_EQ(h, hero);
       Log("dust");
@@ -38,7 +46,12 @@ class HeroKnockStatesTest : public HeroStateFixture {
       Log("atan " + F(y) + " " + F(x));
       return 0x1234;
     });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0x7D7C8, [this](uint32_t, uint32_t, uint32_t mask) {
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0x7D7C8, [this](uint32_t o, uint32_t v, uint32_t mask) {
+      EXPECT_EQ(o, hero);
+      const math::Vec3f read = memory::Ref<math::Vec3f>(v);  // the motion as read
+      EXPECT_EQ(read.x, motionVelocity.x);
+      EXPECT_EQ(read.y, motionVelocity.y);
+      EXPECT_EQ(read.z, motionVelocity.z);
       EXPECT_EQ(memory::Load32(mask), 0u);
       Log("constrain");
       return constrained;
@@ -174,8 +187,9 @@ TEST_F(HeroKnockStatesTest, KnockbackEnter) {
   // Standing when struck: the hero is lifted instead.
   memory::Store32(hero + 172, stand);
   Run(kKnockbackEnterAt, 4);
-  EXPECT_TRUE(Called("place 3 4 5.75"));
-  EXPECT_FALSE(Called("base tracks"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"sound 2", "release 0", "drop", "carry 0", "vertical 0", "place 3 4 5.75",
+                                             "push e17 0.125 803", "velocity 3 4 0", "atan 4 3", "heading 9234",
+                                             "dust"}));
   PlantF32(0x1DE2A4, -2.0f);
   Run(kKnockbackExitAt, 4);
   EXPECT_EQ(calls, (std::vector<std::string>{"vertical -0.5"}));
@@ -193,8 +207,11 @@ TEST_F(HeroKnockStatesTest, FullFlightLandsAndGetsUpWith14) {
   EXPECT_EQ(K().launch[1], 2.0f);
   EXPECT_EQ(K().phase, 0);
   // The move meets the floor: the landing animation, then state 5 with entry 14.
-  Fake<Thiscall, uint16_t(uint32_t, int32_t, uint32_t, uint32_t)>(kMoveStepAt, [this](uint32_t, int32_t, uint32_t,
-                                                                                     uint32_t) {
+  Fake<Thiscall, uint16_t(uint32_t, int32_t, uint32_t, uint32_t)>(kMoveStepAt, [this, pad](uint32_t self, int32_t mode,
+                                                                                          uint32_t r, uint32_t) {
+    EXPECT_EQ(self, hero);
+    EXPECT_EQ(mode, 5);
+    EXPECT_EQ(r, pad);
     Log("move");
     Call<Thiscall, void(uint32_t)>(kKnockbackLandAt, State(4));
     return uint16_t(0);
@@ -202,14 +219,16 @@ TEST_F(HeroKnockStatesTest, FullFlightLandsAndGetsUpWith14) {
   motionVelocity = {0.0f, 0.0f, 0.0f};
   RunWith(kKnockbackUpdateAt, 4, pad);
   EXPECT_EQ(K().phase, 3);
-  EXPECT_TRUE(Called("push e18 0.125 806"));
+  // The landing inside the move: stopped, the normal vertical change, the landing animation.
+  EXPECT_EQ(calls, (std::vector<std::string>{"velocity 1.5 2 0", "move", "velocity 0 0 0", "vertical -0.5",
+                                             "push e18 0.125 806"}));
   EXPECT_EQ(K().endTick, 108);
   Tick(107);
   RunWith(kKnockbackUpdateAt, 4, pad);
   EXPECT_FALSE(CalledPrefix("request"));
   Tick(108);
   RunWith(kKnockbackUpdateAt, 4, pad);
-  EXPECT_TRUE(Called("request 5"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"move", "request 5"}));
   EXPECT_EQ(memory::Load32(hero + 1400), 14u);
   EXPECT_EQ(K().phase, 5);
   RunWith(kKnockbackUpdateAt, 4, pad);
@@ -238,9 +257,10 @@ TEST_F(HeroKnockStatesTest, FlightEndedInTheAirGetsUpWith13) {
     RunWith(kKnockbackUpdateAt, 4, pad);
     EXPECT_EQ(K().phase, 2) << k.px << " " << k.speed;
     EXPECT_EQ(K().landing, 19);
-    EXPECT_TRUE(Called("vertical -0.5"));
-    // The recovery button is not read in that step.
-    EXPECT_FALSE(CalledPrefix("play"));
+    // Held inside the view, moved, then the normal vertical change; the recovery button is not
+    // read in that step.
+    EXPECT_EQ(calls, (std::vector<std::string>{"velocity 3 4 0", "constrain", "move 5 pad " + F(k.speed) + " 0 0",
+                                               "vertical -0.5"}));
   }
   motionVelocity = {0.0f, -2.0f, 0.0f};
   RunWith(kKnockbackUpdateAt, 4, pad);
@@ -250,7 +270,7 @@ TEST_F(HeroKnockStatesTest, FlightEndedInTheAirGetsUpWith13) {
   Tick(106);
   RunWith(kKnockbackUpdateAt, 4, pad);
   EXPECT_EQ(memory::Load32(hero + 1400), 13u);
-  EXPECT_TRUE(Called("request 5"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"move 5 pad", "request 5"}));
 }
 
 TEST_F(HeroKnockStatesTest, RecoveryInTheAir) {
@@ -277,7 +297,9 @@ TEST_F(HeroKnockStatesTest, RecoveryInTheAir) {
   const uint32_t companion = Alloc(8);
   PlantU32(companion, FixtureTable({0, FixtureSlot(300)}));
   H().companion = companion;
-  Fake<Thiscall, void(uint32_t)>(FixtureSlot(300), [this](uint32_t) { Log("companion"); });
+  Fake<Thiscall, void(uint32_t)>(FixtureSlot(300), [this, companion](uint32_t o) {
+    Log(o == companion ? "companion" : "? companion");
+  });
   Tick(109);
   RunWith(kKnockbackUpdateAt, 4, pad);
   EXPECT_EQ(calls, (std::vector<std::string>{"move 5 pad", "companion", "request 0"}));

@@ -22,15 +22,30 @@ class HeroLandingStateTest : public HeroStateFixture {
     heroSlots[5] = FixtureSlot(5);
     heroSlots[38] = FixtureSlot(38);
     PlantU32(hero, FixtureTable(heroSlots));
-    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(38), [this](uint32_t) { return memberA; });
-    Fake<Thiscall, double(uint32_t)>(FixtureSlot(315), [this](uint32_t) { return floor; });
-    Fake<Thiscall, double(uint32_t)>(FixtureSlot(5), [](uint32_t) { return 2.0; });
-    Fake<Thiscall, int32_t(uint32_t)>(0x7E7A9, [this](uint32_t) { return H().carryMode; });
-    Fake<Thiscall, void(uint32_t)>(0x7DD89, [this](uint32_t) { Log("cue"); });
-    Fake<Thiscall, void(uint32_t)>(0x7E7D5, [this](uint32_t) { Log("turn tracks"); });
-    Fake<Thiscall, void(uint32_t)>(0x7E910, [this](uint32_t) { Log("move tracks"); });
-    Fake<Thiscall, void(uint32_t)>(0x7E8A7, [this](uint32_t) { Log("base tracks"); });
-    Fake<Thiscall, void(uint32_t)>(0x7F45C, [this](uint32_t) { Log("envelope off"); });
+    // The hero's slots and routines check they are asked of the hero, the render part's of it.
+    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(38), [this](uint32_t h) {
+      EXPECT_EQ(h, hero);
+      return memberA;
+    });
+    Fake<Thiscall, double(uint32_t)>(FixtureSlot(315), [this](uint32_t m) {
+      EXPECT_EQ(m, memberA);
+      return floor;
+    });
+    Fake<Thiscall, double(uint32_t)>(FixtureSlot(5), [this](uint32_t h) {
+      EXPECT_EQ(h, hero);
+      return 2.0;
+    });
+    Fake<Thiscall, int32_t(uint32_t)>(0x7E7A9, [this](uint32_t h) {
+      EXPECT_EQ(h, hero);
+      return H().carryMode;
+    });
+    for (const auto& [at, line] : std::vector<std::pair<uint32_t, std::string>>{{0x7DD89, "cue"},
+                                                                                 {0x7E7D5, "turn tracks"},
+                                                                                 {0x7E910, "move tracks"},
+                                                                                 {0x7E8A7, "base tracks"},
+                                                                                 {0x7F45C, "envelope off"}}) {
+      Fake<Thiscall, void(uint32_t)>(at, [this, line = line](uint32_t h) { Log(h == hero ? line : line + " ?"); });
+    }
     Fake<Cdecl, uint32_t(float, float, float, float, float, float, uint32_t, int32_t)>(
         0x5AC73, [this](float x0, float y0, float z0, float x1, float y1, float z1, uint32_t out, int32_t room) {
           EXPECT_EQ(memory::Load64(0x3189B0), 0x800200u);
@@ -124,7 +139,7 @@ TEST_F(HeroLandingStateTest, PushOffFromObjectsUnderFoot) {
   memory::Store64(0x3189B0, 0x1122334455667788ull);
   // Exactly at the floor: no look at all.
   Run(kLandingEnterAt, 11);
-  EXPECT_FALSE(CalledPrefix("box"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"push e24 0.125 6", "velocity 0 0 0", "cue"}));
   floor = 29.5;
   found = {Obj(0), Obj(1), Obj(2), Obj(3), Obj(4), Obj(5)};
   pushers = {Obj(0), Obj(2), Obj(3), Obj(5)};
@@ -137,19 +152,19 @@ TEST_F(HeroLandingStateTest, PushOffFromObjectsUnderFoot) {
   for (const Case& k : cases) {
     PlayerSlotOf(0).heroIndex = k.index;
     Run(kLandingEnterAt, 11);
-    // Radius 2: half extents 0.25, 0.25 and 3 around (10, 20, 30); at most five looked at.
-    EXPECT_TRUE(Called("box 9.75 19.75 27 10.25 20.25 33 5"));
-    std::vector<std::string> pushes;
-    for (const auto& s : calls) if (s.rfind("push ", 0) == 0 && s.rfind("push e", 0) != 0) pushes.push_back(s);
-    EXPECT_EQ(pushes, (std::vector<std::string>{std::string("push 2 ") + k.amount, std::string("push 3 ") + k.amount}))
+    // Radius 2: half extents 0.25, 0.25 and 3 around (10, 20, 30); at most five looked at, after
+    // the stop and before the cue.
+    EXPECT_EQ(calls, (std::vector<std::string>{"push e24 0.125 6", "velocity 0 0 0", "box 9.75 19.75 27 10.25 20.25 33 5",
+                                               std::string("push 2 ") + k.amount, std::string("push 3 ") + k.amount,
+                                               "cue"}))
         << k.index;
   }
   EXPECT_EQ(memory::Load64(0x3189B0), 0x1122334455667788ull);
   // The list ends at its first empty entry.
   found = {Obj(3), 0, Obj(2)};
   Run(kLandingEnterAt, 11);
-  EXPECT_FALSE(Called("push 2 13"));
-  EXPECT_TRUE(Called("push 3 13"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"push e24 0.125 6", "velocity 0 0 0", "box 9.75 19.75 27 10.25 20.25 33 5",
+                                             "push 3 13", "cue"}));
 }
 
 TEST_F(HeroLandingStateTest, UpdateEndsOnTheStickOrTheTime) {

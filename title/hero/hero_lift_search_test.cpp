@@ -61,6 +61,7 @@ class HeroLiftSearchTest : public HeroStateFixture {
     Fake<Cdecl, void(float, float, float, int32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t)>(
         0xE5AB8, [this](float x, float y, float z, int32_t heading, float len, float width, uint32_t, uint32_t,
                         uint32_t list, uint32_t, float, uint32_t) {
+          rayList = list;
           Log("ray " + F(x) + " " + F(y) + " " + F(z) + " " + Hex(uint32_t(heading) & 0xFFFF) + " " + F(len) + " " +
               F(width));
           uint32_t link = list;
@@ -71,7 +72,7 @@ class HeroLiftSearchTest : public HeroStateFixture {
             link = node;
           }
         });
-    Fake<Cdecl, void(uint32_t)>(0x528A8, [this](uint32_t) { Log("release"); });
+    Fake<Cdecl, void(uint32_t)>(0x528A8, [this](uint32_t l) { Log(l == rayList ? "release" : "release ?"); });  // the hits
     Fake<Cdecl, uint32_t()>(0x1C90F, [this] { return db; });
     db = Alloc(8);
     PlantU32(db, FixtureTable(std::vector<uint32_t>(16, FixtureSlot(815))));
@@ -144,7 +145,7 @@ class HeroLiftSearchTest : public HeroStateFixture {
     return {{float(p.x + double(b.x) * r), float(p.y + double(b.y) * r), float(p.z + double(b.z) * r)}, b};
   }
   static constexpr math::Vec3f kHome{12.0f, -7.0f, 10.0f};
-  uint32_t objectVtable = 0, holderVtable = 0, partVtable = 0, heroHolder = 0, db = 0, out = 0;
+  uint32_t objectVtable = 0, holderVtable = 0, partVtable = 0, heroHolder = 0, db = 0, out = 0, rayList = 0;
   int32_t aiSlot = -1;
   std::vector<uint32_t> hits;
   std::map<std::pair<uint32_t, uint32_t>, int32_t> entries;

@@ -24,12 +24,22 @@ class HeroLiftStateTest : public HeroStateFixture {
     heroSlots[5] = FixtureSlot(5);
     heroSlots[36] = FixtureSlot(36);
     PlantU32(hero, FixtureTable(heroSlots));
-    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(3), [](uint32_t) { return 0x1000u; });
-    Fake<Thiscall, double(uint32_t)>(FixtureSlot(5), [](uint32_t) { return 1.0; });
+    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(3), [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return 0x1000u;
+    });
+    Fake<Thiscall, double(uint32_t)>(FixtureSlot(5), [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return 1.0;
+    });
     heroHolder = Alloc(8);
     PlantU32(heroHolder, FixtureTable({0, 0, 0, FixtureSlot(803)}));
-    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(36), [this](uint32_t) { return heroHolder; });
-    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(FixtureSlot(803), [this](uint32_t, uint32_t h, uint32_t o) {
+    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(36), [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return heroHolder;
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(FixtureSlot(803), [this](uint32_t self, uint32_t h, uint32_t o) {
+      EXPECT_EQ(self, heroHolder);
       EXPECT_EQ(h, hero);
       Log("hold " + std::string(o == object ? "object" : "?"));
     });
@@ -38,27 +48,58 @@ class HeroLiftStateTest : public HeroStateFixture {
                                    FixtureSlot(709), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                    0, 0, 0, 0, 0, FixtureSlot(736), FixtureSlot(737)}));
     memory::Ref<math::Vec3f>(object + 1900) = {0.0f, 3.0f, 10.0f};
+    memory::Store32(object + 44, AllocString("crate"));
     part = Alloc(16);
     PlantU32(part, FixtureTable({0, 0, FixtureSlot(902), 0, 0, 0, 0, 0, 0, FixtureSlot(909)}));
     PlantU32(part + 4, 1);
     objectHolder = Alloc(8);
     PlantU32(objectHolder, FixtureTable({0, 0, 0, 0, 0, 0, FixtureSlot(806)}));
-    Fake<Thiscall, void(uint32_t, uint32_t)>(FixtureSlot(700), [](uint32_t o, uint32_t p) {
+    Fake<Thiscall, void(uint32_t, uint32_t)>(FixtureSlot(700), [this](uint32_t o, uint32_t p) {
+      EXPECT_EQ(o, object);
+      placed.push_back(memory::Ref<math::Vec3f>(p));
       memory::Ref<math::Vec3f>(o + 1900) = memory::Ref<math::Vec3f>(p);
     });
-    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(701), [](uint32_t o) { return o + 1900; });
-    Fake<Thiscall, void(uint32_t, int32_t)>(FixtureSlot(702), [](uint32_t, int32_t) {});
-    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(709), [this](uint32_t) { return sizeClass; });
-    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(736), [this](uint32_t) { return objectHolder; });
-    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(737), [this](uint32_t) { return part; });
+    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(701), [this](uint32_t o) {
+      EXPECT_EQ(o, object);
+      return o + 1900;
+    });
+    Fake<Thiscall, void(uint32_t, int32_t)>(FixtureSlot(702), [this](uint32_t o, int32_t a) {
+      EXPECT_EQ(o, object);
+      turned.push_back(a);
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(709), [this](uint32_t o) {
+      EXPECT_EQ(o, object);
+      return sizeClass;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(736), [this](uint32_t o) {
+      EXPECT_EQ(o, object);
+      return objectHolder;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(737), [this](uint32_t o) {
+      EXPECT_EQ(o, object);
+      return part;
+    });
     // The attachment part's flags (slot 2) and busy test (slot 9) answer bytes, as the attachment
     // member's own routines do: the rest of the result register keeps what it held.
-    Fake<Thiscall, uint8_t(uint32_t)>(FixtureSlot(902), [](uint32_t p) { return memory::Load8(p + 4); });
-    Fake<Thiscall, uint8_t(uint32_t)>(FixtureSlot(909), [](uint32_t p) { return memory::Load8(p + 8); });
-    Fake<Thiscall, uint8_t(uint32_t)>(FixtureSlot(806), [](uint32_t) { return uint8_t(0); });
+    Fake<Thiscall, uint8_t(uint32_t)>(FixtureSlot(902), [this](uint32_t p) {
+      EXPECT_EQ(p, part);
+      return memory::Load8(p + 4);
+    });
+    Fake<Thiscall, uint8_t(uint32_t)>(FixtureSlot(909), [this](uint32_t p) {
+      EXPECT_EQ(p, part);
+      return memory::Load8(p + 8);
+    });
+    Fake<Thiscall, uint8_t(uint32_t)>(FixtureSlot(806), [this](uint32_t h) {
+      EXPECT_EQ(h, objectHolder);
+      return uint8_t(0);
+    });
     Fake<Thiscall, uint32_t(uint32_t, float, float, float, int32_t, uint32_t, uint32_t)>(
-        0x8CA5A, [this](uint32_t self, float, float, float, int32_t heading, uint32_t a, uint32_t b) {
+        0x8CA5A, [this](uint32_t self, float x, float y, float z, int32_t heading, uint32_t a, uint32_t b) {
           EXPECT_EQ(self, State(13));
+          const math::Vec3f at = memory::Ref<math::Vec3f>(position);  // from where the hero stands
+          EXPECT_EQ(x, at.x);
+          EXPECT_EQ(y, at.y);
+          EXPECT_EQ(z, at.z);
           EXPECT_EQ(heading, 0x1000);
           memory::Ref<math::Vec3f>(a) = {0.0f, 2.0f, 10.0f};
           memory::Ref<math::Vec3f>(b) = {0.0f, -1.0f, 0.0f};
@@ -94,35 +135,65 @@ class HeroLiftStateTest : public HeroStateFixture {
     Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [](uint32_t o) {
       return (uint64_t(memory::Load32(o + 84)) << 32) | memory::Load32(o + 80);
     });
+    // The class casts answer the object for `castClass` only.
     Fake<Cdecl, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, uint32_t)>(
-        0x162571, [](uint32_t, int32_t, uint32_t, uint32_t, uint32_t) { return 0u; });
+        0x162571, [this](uint32_t o, int32_t offset, uint32_t from, uint32_t to, uint32_t ref) {
+          EXPECT_EQ(o, object);
+          EXPECT_EQ(offset, 0);
+          EXPECT_EQ(from, 0x1DCEC4u);
+          EXPECT_EQ(ref, 0u);
+          castTo.push_back(to);
+          return to == castClass ? o : 0u;
+        });
+    // The keyed lookup keeps its key in the record's first word, a mark of it in the second.
     const uint32_t db = Alloc(8);
     PlantU32(db, FixtureTable(std::vector<uint32_t>(16, FixtureSlot(815))));
     Fake<Cdecl, uint32_t()>(0x1C90F, [db] { return db; });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x6FC67, [](uint32_t r, uint32_t) { return r; });
-    Fake<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(FixtureSlot(815), [this](uint32_t, uint32_t,
-                                                                                             uint32_t, uint32_t) {
-      return uint8_t(heavy ? 1 : 0);
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x6FC67, [](uint32_t r, uint32_t key) {
+      memory::Store32(r, key), memory::Store32(r + 4, key ^ 0x5A5A);
+      return r;
     });
+    const auto name = [this] { return memory::Load32(object + 44); };
+    Fake<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
+        FixtureSlot(815), [this, db, name](uint32_t d, uint32_t column, uint32_t row, uint32_t table) {
+          EXPECT_EQ(d, db);
+          EXPECT_EQ(memory::Load32(column), 0x1BD304u);
+          EXPECT_EQ(memory::Load32(row), name());
+          EXPECT_EQ(memory::Load32(table), 0x1BD310u);
+          return uint8_t(listed ? 1 : 0);
+        });
     Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x45381, [](uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) { return 1; });
-    Fake<Cdecl, uint32_t(int32_t)>(0x22E3F, [](int32_t) { return 0u; });
+        0x45381, [this, name](uint32_t c1, uint32_t c2, uint32_t r1, uint32_t r2, uint32_t t1, uint32_t t2) {
+          EXPECT_EQ(std::vector<uint32_t>({c1, c2, r1, r2, t1, t2}),
+                    std::vector<uint32_t>({0x1BD304u, 0x1BD304u ^ 0x5A5A, name(), name() ^ 0x5A5A, 0x1BD310u,
+                                           0x1BD310u ^ 0x5A5A}));
+          return listedValue;
+        });
+    Fake<Cdecl, uint32_t(int32_t)>(0x22E3F, [](int32_t x) {
+      EXPECT_EQ(x, PlayerSlotOf(0).heroIndex);
+      return 0u;
+    });
     Fake<Cdecl, double(uint32_t)>(0x112FF, [](uint32_t v) {
       math::Vec3f& d = memory::Ref<math::Vec3f>(v);
       const double n = std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
       d = {float(d.x / n), float(d.y / n), float(d.z / n)};
       return n;
     });
-    Fake<Cdecl, int32_t(uint32_t, uint32_t, int32_t)>(0x1620E6, [](uint32_t b, uint32_t, int32_t) {
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, int32_t)>(0x1620E6, [](uint32_t b, uint32_t format, int32_t) {
+      EXPECT_EQ(format, 0x1BD000u);
       memory::Store8(b, 0);
       return 0;
     });
-    Fake<Thiscall, void(uint32_t)>(0x7E7D5, [this](uint32_t) { Log("turn tracks"); });
-    Fake<Thiscall, void(uint32_t)>(0x7E972, [this](uint32_t) { Log("upper tracks"); });
-    Fake<Thiscall, void(uint32_t, uint8_t)>(0x7DA23, [this](uint32_t, uint8_t k) {
+    Fake<Thiscall, void(uint32_t)>(0x7E7D5, [this](uint32_t o) { Log(o == hero ? "turn tracks" : "turn ?"); });
+    Fake<Thiscall, void(uint32_t)>(0x7E972, [this](uint32_t o) { Log(o == hero ? "upper tracks" : "upper ?"); });
+    Fake<Thiscall, void(uint32_t, uint8_t)>(0x7DA23, [this](uint32_t o, uint8_t k) {
+      EXPECT_EQ(o, hero);
       Log("clear weights " + std::to_string(k));
     });
-    Fake<Thiscall, void(uint32_t, int32_t)>(0x7E79C, [this](uint32_t, int32_t m) { Log("carry " + std::to_string(m)); });
+    Fake<Thiscall, void(uint32_t, int32_t)>(0x7E79C, [this](uint32_t o, int32_t m) {
+      EXPECT_EQ(o, hero);
+      Log("carry " + std::to_string(m));
+    });
     PlantF32(0x1B4948, 2.0f);
     PlantF32(0x1B49E0, 0.5f);
     PlantF32(0x1B4944, 0.75f);
@@ -136,8 +207,12 @@ class HeroLiftStateTest : public HeroStateFixture {
   }
   void Phase(int8_t p) { PlantU8(State(13) + 16, uint8_t(p)); }
   int8_t Phase() { return int8_t(memory::Load8(State(13) + 16)); }
-  uint32_t heroHolder = 0, object = 0, part = 0, objectHolder = 0, candidate = 0, sizeClass = 1;
-  bool heavy = false;
+  uint32_t heroHolder = 0, object = 0, part = 0, objectHolder = 0, candidate = 0, sizeClass = 1, castClass = 0;
+  bool listed = false;  // the text database has the object's heavy entry, of value `listedValue`
+  int32_t listedValue = 1;
+  std::vector<uint32_t> castTo;
+  std::vector<math::Vec3f> placed;
+  std::vector<int32_t> turned;
   math::Vec3f landed{0.0f, 1.0f, 10.0f};
 };
 
@@ -155,17 +230,13 @@ TEST_F(HeroLiftStateTest, SnapArrivesWithinOne) {
     Phase(0);
     landed = k.landed;
     RunWith(kLiftUpdateAt, 13, Pad());
-    EXPECT_EQ(calls[0], "atan 1 -0");
-    EXPECT_EQ(calls[1], "snap 0 2 0");
     if (k.arrived) {
+      EXPECT_EQ(calls, (std::vector<std::string>{"atan 1 -0", "snap 0 2 0", "heading 4000", "push e32 0 806"}));
       EXPECT_EQ(Phase(), 1);
-      EXPECT_TRUE(Called("heading 4000"));
-      EXPECT_TRUE(Called("push e32 0 806"));
       EXPECT_EQ(memory::LoadF32(State(13) + 28), 3.0f);
       EXPECT_EQ(memory::LoadF32(State(13) + 48), -1.0f);
     } else {
-      EXPECT_EQ(calls.back(), "request -2");
-      EXPECT_TRUE(Called("place 0 0 10"));
+      EXPECT_EQ(calls, (std::vector<std::string>{"atan 1 -0", "snap 0 2 0", "place 0 0 10", "request -2"}));
       EXPECT_EQ(Phase(), 0);
     }
   }
@@ -186,13 +257,18 @@ TEST_F(HeroLiftStateTest, NothingToLiftOrBusy) {
 }
 
 TEST_F(HeroLiftStateTest, LightAndHeavyLifts) {
+  // heavy: the text database lists the object with the value 1
   struct Case {
-    bool heavy;
+    bool listed;
+    int32_t value;
     uint32_t size;
+    bool heavy;
   };
-  for (const Case& k : {Case{false, 1}, Case{true, 1}, Case{false, 2}}) {
+  for (const Case& k : {Case{false, 1, 1, false}, Case{true, 1, 1, true}, Case{true, 2, 1, false},
+                        Case{false, 1, 2, false}}) {
+    SCOPED_TRACE(testing::Message() << k.listed << " " << k.value << " " << k.size);
     const bool isHeavy = k.heavy || k.size == 2;
-    heavy = k.heavy;
+    listed = k.listed, listedValue = k.value;
     sizeClass = k.size;
     memory::Ref<math::Vec3f>(position) = {0.0f, 0.0f, 10.0f};
     memory::Ref<math::Vec3f>(object + 1900) = {0.0f, 3.0f, 10.0f};
@@ -202,20 +278,17 @@ TEST_F(HeroLiftStateTest, LightAndHeavyLifts) {
     ASSERT_EQ(Phase(), 1);
     animationEvents = 0x10;
     PlantU8(hero + 171, 4);
+    castTo.clear();
     RunWith(kLiftUpdateAt, 13, Pad());
-    EXPECT_EQ(calls[0], "animate 0.75");
-    EXPECT_TRUE(Called("hold object"));
-    EXPECT_TRUE(Called("carry 1"));
+    EXPECT_EQ(calls, (std::vector<std::string>{"animate 0.75", "move 5 pad", "hold object", "carry 1",
+                                               isHeavy ? "push e33 0 803" : "play e34 0.2 0.3 802"}));
+    EXPECT_EQ(castTo, (std::vector<uint32_t>{0x1E385C, 0x1E3878}));
     EXPECT_EQ(memory::Load8(State(13) + 36), k.heavy ? 1 : 0);
     EXPECT_EQ(memory::Load32(State(13) + 40), k.size);
     if (isHeavy) {
-      EXPECT_TRUE(Called("push e33 0 803"));
       EXPECT_EQ(Phase(), 2);
       RunWith(kLiftUpdateAt, 13, Pad());
-      EXPECT_EQ(calls[0], "animate 1");
-      EXPECT_TRUE(Called("play e34 0.2 0.3 802"));
-    } else {
-      EXPECT_TRUE(Called("play e34 0.2 0.3 802"));
+      EXPECT_EQ(calls, (std::vector<std::string>{"animate 1", "move 5 pad", "play e34 0.2 0.3 802"}));
     }
     EXPECT_EQ(Phase(), 3);
     animationEvents = 0x30;
@@ -245,7 +318,7 @@ TEST_F(HeroLiftStateTest, TheCueComponentGoesOnTheHeroAndTheObject) {
   animationEvents = 0x10;
   PlantU8(hero + 171, 4);
   RunWith(kLiftUpdateAt, 13, Pad());
-  EXPECT_TRUE(Called("carry 1"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"animate 0.75", "move 5 pad", "hold object", "carry 1", "push e33 0 803"}));
   EXPECT_EQ(cues, (std::vector<std::pair<uint32_t, int32_t>>{{hero, 2}, {object, 2}}));
 }
 
@@ -260,26 +333,16 @@ TEST_F(HeroLiftStateTest, TheFirstClassIsPlacedInTheHerosHands) {
                                  FixtureSlot(709), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                  0, 0, 0, FixtureSlot(736), FixtureSlot(737)}));
   double height = 0.0;
-  Fake<Thiscall, double(uint32_t)>(FixtureSlot(707), [&](uint32_t) { return height; });
-  std::vector<math::Vec3f> placed;
-  std::vector<int32_t> turned;
-  Fake<Thiscall, void(uint32_t, uint32_t)>(FixtureSlot(700), [&](uint32_t o, uint32_t p) {
-    placed.push_back(memory::Ref<math::Vec3f>(p));
-    memory::Ref<math::Vec3f>(o + 1900) = memory::Ref<math::Vec3f>(p);
+  Fake<Thiscall, double(uint32_t)>(FixtureSlot(707), [&](uint32_t o) {
+    EXPECT_EQ(o, object);
+    return height;
   });
-  Fake<Thiscall, void(uint32_t, int32_t)>(FixtureSlot(702), [&](uint32_t, int32_t a) { turned.push_back(a); });
   std::vector<std::pair<float, float>> atans;
   Fake<Cdecl, int32_t(float, float)>(0x38BDE, [&](float y, float x) {
     atans.push_back({y, x});
     return 0x4000;
   });
-  std::vector<uint32_t> castTo;
-  Fake<Cdecl, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, uint32_t)>(
-      0x162571, [&](uint32_t o, int32_t, uint32_t from, uint32_t to, uint32_t) {
-        EXPECT_EQ(from, 0x1DCEC4u);
-        castTo.push_back(to);
-        return to == 0x1E385C ? o : 0u;
-      });
+  castClass = 0x1E385C;
   // D = the unit vector from the object at (0, 4, 14) to the hero at (0, 1, 10): (0, -0.6, -0.8)
   struct Case {
     const char* name;
@@ -333,20 +396,12 @@ TEST_F(HeroLiftStateTest, TheSecondClassIsPlacedByItsName) {
   PlantF32(0x1B4B2C, 0.25f), PlantF32(0x1B4994, 0.375f), PlantF32(0x1B4A68, 0.625f), PlantF32(0x1B4788, 0.25f);
   PlantString(0x1BD2F4, "turn"), PlantString(0x1BD2E4, "up"), PlantString(0x1BD274, "heavy");
   PlantString(0x1BD2D4, "post");
-  std::vector<math::Vec3f> placed;
-  std::vector<int32_t> turned;
-  Fake<Thiscall, void(uint32_t, uint32_t)>(FixtureSlot(700), [&](uint32_t o, uint32_t p) {
-    placed.push_back(memory::Ref<math::Vec3f>(p));
-    memory::Ref<math::Vec3f>(o + 1900) = memory::Ref<math::Vec3f>(p);
-  });
-  Fake<Thiscall, void(uint32_t, int32_t)>(FixtureSlot(702), [&](uint32_t, int32_t a) { turned.push_back(a); });
   std::vector<std::pair<float, float>> atans;
   Fake<Cdecl, int32_t(float, float)>(0x38BDE, [&](float y, float x) {
     atans.push_back({y, x});
     return 0x2000;
   });
-  Fake<Cdecl, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, uint32_t)>(
-      0x162571, [&](uint32_t o, int32_t, uint32_t, uint32_t to, uint32_t) { return to == 0x1E3878 ? o : 0u; });
+  castClass = 0x1E3878;
   std::vector<std::string> lifts;
   Fake<Thiscall, void(uint32_t, uint32_t)>(0xDB750, [&](uint32_t y, uint32_t f) {
     EXPECT_EQ(y, object);
@@ -354,7 +409,7 @@ TEST_F(HeroLiftStateTest, TheSecondClassIsPlacedByItsName) {
   });
   Fake<Thiscall, void(uint32_t, uint32_t)>(0xDB7C1, [&](uint32_t y, uint32_t f) {
     EXPECT_EQ(y, object);
-    lifts.push_back("end " + std::to_string(f));
+    Log("end " + std::to_string(f));
   });
   std::vector<float> rumbles;
   Fake<Cdecl, void(float, int32_t)>(0x453C2, [&](float s, int32_t f) {
@@ -399,7 +454,7 @@ TEST_F(HeroLiftStateTest, TheSecondClassIsPlacedByItsName) {
     EXPECT_EQ(turned, k.turned);
   }
   // heavy: the heavy lift starts and all players rumble with (size class + 1) x 0.25
-  heavy = true;
+  listed = true;
   sizeClass = 2;
   lifts.clear();
   memory::Ref<math::Vec3f>(object + 1900) = {0.0f, 4.0f, 14.0f};
@@ -413,11 +468,11 @@ TEST_F(HeroLiftStateTest, TheSecondClassIsPlacedByItsName) {
   // the finish: only a release-ready object (byte +227 set, +228 clear) ends its lift
   for (const auto& [ready, busy, ends] : {std::tuple{1, 0, true}, std::tuple{1, 1, false}, std::tuple{0, 0, false}}) {
     PlantU8(object + 227, uint8_t(ready)), PlantU8(object + 228, uint8_t(busy));
-    lifts.clear();
     Phase(3);
     RunWith(kLiftUpdateAt, 13, Pad());
-    EXPECT_EQ(lifts, ends ? std::vector<std::string>{"end 1"} : std::vector<std::string>{}) << ready << busy;
-    EXPECT_TRUE(Called("turn tracks"));
+    std::vector<std::string> expected = {"animate 0.625", "move 5 pad", "turn tracks", "upper tracks"};
+    if (ends) expected.insert(expected.begin() + 2, "end 1");
+    EXPECT_EQ(calls, expected) << ready << busy;
   }
 }
 
@@ -473,10 +528,19 @@ TEST_F(HeroLiftStateTest, TheSnapMarksTheRenderPartOfSomeHeroes) {
   PlantU32(hero, FixtureTable(heroSlots));
   const uint32_t renderPart = Alloc(16);
   PlantU32(renderPart, FixtureTable({0, 0, 0, 0, 0, 0, 0, FixtureSlot(957), FixtureSlot(958)}));
-  Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(38), [&](uint32_t) { return renderPart; });
-  Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(957), [](uint32_t) { return 0x40u; });
+  Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(38), [&](uint32_t o) {
+    EXPECT_EQ(o, hero);
+    return renderPart;
+  });
+  Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(957), [&](uint32_t p) {
+    EXPECT_EQ(p, renderPart);
+    return 0x40u;
+  });
   std::vector<uint32_t> written;
-  Fake<Thiscall, void(uint32_t, uint32_t)>(FixtureSlot(958), [&](uint32_t, uint32_t f) { written.push_back(f); });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(FixtureSlot(958), [&](uint32_t p, uint32_t f) {
+    EXPECT_EQ(p, renderPart);
+    written.push_back(f);
+  });
   int32_t option = 0;
   Fake<Cdecl, int32_t()>(0x4A93B, [&] { return option; });
   struct Case {
@@ -503,8 +567,7 @@ TEST_F(HeroLiftStateTest, ObjectLostBeforeTheGrab) {
   memory::Ref<math::Vec3f>(object + 1900) = {0.0f, 3.6f, 10.0f};  // moved away
   animationEvents = 0x10;
   RunWith(kLiftUpdateAt, 13, Pad());
-  EXPECT_TRUE(Called("request 0"));
-  EXPECT_FALSE(CalledPrefix("hold"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"animate 0.75", "move 5 pad", "request 0"}));
 }
 
 TEST_F(HeroLiftStateTest, ExitClearsTheUpperWeights) {

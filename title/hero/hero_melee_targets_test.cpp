@@ -38,8 +38,14 @@ class HeroMeleeTargetsTest : public testing_guest::GuestTest {
     Fake<Thiscall, double(uint32_t)>(0x0F7005, [](uint32_t o) { return double(memory::LoadF32(o + 32)); });
     Fake<Thiscall, double(uint32_t)>(0x0F7007, [](uint32_t o) { return double(memory::LoadF32(o + 36)); });
     PlantF32(hero + 36, 2.0f);  // hero height: top at 12.5
-    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7041, [this](uint32_t) { return list; });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x0F7102, [this](uint32_t, uint32_t type) { return type == 0x1DE5C0 ? wide : 0u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7041, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return list;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x0F7102, [this](uint32_t l, uint32_t type) {
+      EXPECT_EQ(l, list);
+      return type == 0x1DE5C0 ? wide : 0u;
+    });
     Fake<Thiscall, void(uint32_t, uint32_t, uint32_t, float, float, float, uint32_t)>(
         0x0F7030, [this](uint32_t o, uint32_t code, uint32_t zero, float x, float y, float z, uint32_t from) {
           log.push_back("notify " + std::to_string(o) + " " + std::to_string(code) + " " + std::to_string(zero) + " " +
@@ -85,7 +91,10 @@ TEST_F(HeroMeleeTargetsTest, CollectsWithTheReachAndNotifiesOnlyTheFirstObject) 
   };
   std::vector<Args> args;
   std::vector<uint32_t> objects = {Object(10.0f, 1.0f, 1.0f), Object(10.0f, 1.0f, 1.0f)};
-  Fake<Thiscall, double(uint32_t)>(0x7EA21, [](uint32_t) { return 4.0; });
+  Fake<Thiscall, double(uint32_t)>(0x7EA21, [this](uint32_t o) {
+    EXPECT_EQ(o, hero);
+    return 4.0;
+  });
   Fake<Thiscall, void(uint32_t, uint32_t, float, uint8_t, float, uint32_t, uint32_t, uint8_t)>(
       0x7E4F0, [&](uint32_t, uint32_t unused, float d, uint8_t h, float r, uint32_t a, uint32_t b, uint8_t req) {
         args.push_back({d, r, h, unused, a, b, req});

@@ -44,26 +44,39 @@ class HeroMoveStepTest : public testing_guest::GuestTest {
       ++positionReads;
       return position;
     });
-    Fake<Thiscall, uint32_t(uint32_t)>(Slot(34), [this](uint32_t) { return motion; });
-    Fake<Thiscall, uint32_t(uint32_t)>(Slot(41), [this](uint32_t) { return list; });
+    Fake<Thiscall, uint32_t(uint32_t)>(Slot(34), [this](uint32_t self) {
+      EXPECT_EQ(self, hero);
+      return motion;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(Slot(41), [this](uint32_t self) {
+      EXPECT_EQ(self, hero);
+      return list;
+    });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(Slot(102), [this](uint32_t self, uint32_t type) {
       EXPECT_EQ(self, list);
       return type == componentType ? 0x4444u : 0u;
     });
-    Fake<Thiscall, double(uint32_t)>(Slot(113), [this](uint32_t) { return factor; });
+    Fake<Thiscall, double(uint32_t)>(Slot(113), [this](uint32_t self) {
+      EXPECT_EQ(self, list);
+      return factor;
+    });
     Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(Slot(204), [this](uint32_t self, uint32_t owner, uint32_t v) {
       EXPECT_EQ(self, motion);
       EXPECT_EQ(owner, hero);
       EXPECT_EQ(v, 0x44A810u);
       Log("motion set");
     });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(Slot(205), [this](uint32_t, uint32_t out) {
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(Slot(205), [this](uint32_t self, uint32_t out) {
+      EXPECT_EQ(self, motion);
       PlantF32(out, 0.0f);
       PlantF32(out + 4, 0.0f);
       PlantF32(out + 8, memberZ);
       return out;
     });
-    Fake<Thiscall, double(uint32_t)>(Slot(209), [this](uint32_t) { return memberRise; });
+    Fake<Thiscall, double(uint32_t)>(Slot(209), [this](uint32_t self) {
+      EXPECT_EQ(self, motion);
+      return memberRise;
+    });
     Fake<Thiscall, uint16_t(uint32_t, float)>(0x7DDC8, [this](uint32_t self, float rate) {
       EXPECT_EQ(self, hero);
       Log("animate " + F(rate));
@@ -108,7 +121,10 @@ class HeroMoveStepTest : public testing_guest::GuestTest {
       EXPECT_EQ(self, hero);
       return type == attachedType ? 0x5555u : 0u;
     });
-    Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.5; });
+    Fake<Thiscall, double(uint32_t)>(0x5A07F, [this](uint32_t self) {
+      EXPECT_EQ(self, hero);  // the hero's own generator
+      return 0.5;
+    });
     Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
         0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t w1, uint32_t w2,
                         uint32_t w3, uint32_t w4) {
@@ -560,10 +576,17 @@ TEST_F(HeroMoveStepTest, HazardVolumes) {
   PlantF32(0x446640, 2.0f);
   memory::Store32(hero + 468, 8);
   PlantU32(0x2AFD58, 32);
+  // The hazard's own lines in their order.
+  const auto hazard = [this] {
+    std::vector<std::string> got;
+    for (const std::string& line : calls)
+      for (const char* p : {"damage", "box", "sphere", "item", "sound"})
+        if (line.rfind(p, 0) == 0) got.push_back(line);
+    return got;
+  };
   Move(3);
-  // Minimum 2, maximum 3 * 2 * 0.5; the box is the hero's position lowered by 1.25.
-  EXPECT_TRUE(Called("damage 2 3 800018"));
-  EXPECT_TRUE(Called("box 10 20 28.75 1.25 2.5"));
+  // Minimum 2, maximum 3 * 2 * 0.5, then the box: the hero's position lowered by 1.25.
+  EXPECT_EQ(hazard(), (std::vector<std::string>{"damage 2 3 800018", "box 10 20 28.75 1.25 2.5"}));
   EXPECT_EQ(memory::Load32(hero + 468), 8u);
   // Off the 16th tick: no damage, and no box test while the stick is still.
   PlantU32(0x2AFD58, 40);
@@ -591,8 +614,7 @@ TEST_F(HeroMoveStepTest, HazardVolumes) {
   Move(3);
   EXPECT_EQ(memory::Load32(hero + 468), 8u);
   EXPECT_EQ(memory::Load32(0x2AFA2C), 0x19660Du + 0x3C6EF35Fu);
-  EXPECT_TRUE(Called("item hazard1"));
-  EXPECT_TRUE(Called("sound 0.7"));
+  EXPECT_EQ(hazard(), (std::vector<std::string>{"sphere 10 20 30 1.25", "item hazard1", "sound 0.7"}));
   // No damage when the level's hazard value is 0.
   PlantF32(0x446640, 0.0f);
   PlantU32(0x2AFD58, 48);

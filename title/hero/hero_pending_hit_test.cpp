@@ -41,20 +41,31 @@ class HeroPendingHitTest : public testing_guest::GuestTest {
     PlantF32(0x1B7F50, 1.5f);
     PlantF32(0x1B4A0C, 0.3f);
     Fake<Thiscall, uint32_t(uint32_t)>(0x0F7001, [](uint32_t o) { return o + 8; });
-    Fake<Thiscall, double(uint32_t)>(0x0F7005, [](uint32_t) { return 0.75; });
-    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7034, [this](uint32_t) { return motion; });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x0F7105, [](uint32_t, uint32_t out) {
+    Fake<Thiscall, double(uint32_t)>(0x0F7005, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return 0.75;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7034, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return motion;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x0F7105, [this](uint32_t m, uint32_t out) {
+      EXPECT_EQ(m, motion);
       memory::StoreF32(out, 10.0f), memory::StoreF32(out + 4, 20.0f), memory::StoreF32(out + 8, 30.0f);
       return out;
     });
-    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x0F7104, [this](uint32_t, uint32_t owner, uint32_t v) {
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x0F7104, [this](uint32_t m, uint32_t owner, uint32_t v) {
+      EXPECT_EQ(m, motion);
       EXPECT_EQ(owner, hero);
       velocity = {memory::LoadF32(v), memory::LoadF32(v + 4), memory::LoadF32(v + 8)};
     });
     // a direction of cos 0.6, sin 0.8 for every hit
     Fake<Cdecl, double(int32_t)>(0x3748B, [this](int32_t a) { return a == int16_t(direction) ? 0.6 : 9.0; });
     Fake<Cdecl, double(int32_t)>(0x37520, [this](int32_t a) { return a == int16_t(direction) ? 0.8 : 9.0; });
-    Fake<Thiscall, uint32_t(uint32_t)>(0x1C432, [this](uint32_t) { return flag2; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x1C432, [this](uint32_t r) {
+      EXPECT_EQ(r, 0x2ADF14u);  // the hero record of the options
+      return flag2;
+    });
     Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x69B33, [this](uint32_t h, int32_t s) {
       EXPECT_EQ(h, hero);
       requests.push_back(s);
@@ -237,8 +248,14 @@ TEST_F(HeroPendingHitTest, DamageIsLostEffectsPlayAndNoHealthDefeats) {
       });
   const uint32_t part = Alloc(16);
   PlantU32(part, MakeVtable({0, 0x0F7311}));
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7038, [&](uint32_t) { return part; });
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7311, [](uint32_t) { return 0x0E6000u; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7038, [&](uint32_t o) {
+    EXPECT_EQ(o, hero);
+    return part;
+  });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7311, [&](uint32_t p) {
+    EXPECT_EQ(p, part);
+    return 0x0E6000u;
+  });
   PlantU32(0x2AFD58, 321);
   PlantF32(hero + 908, 4.0f);
   log.clear();

@@ -46,7 +46,10 @@ class HeroPowerInputTest : public testing_guest::GuestTest {
       L("cost " + std::to_string(r) + " " + std::to_string(slot));
       return cost;
     });
-    Fake<Thiscall, uint32_t(uint32_t)>(0x1C418, [this](uint32_t) { return freePowers; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x1C418, [this](uint32_t r) {
+      EXPECT_EQ(r, 0x2ADF14u);  // the hero record of the options
+      return freePowers;
+    });
     Fake<Cdecl, uint32_t()>(0xEED94, [] { return 0x0E3000u; });
     Fake<Thiscall, void(uint32_t, int32_t)>(0x7CD58, [this](uint32_t m, int32_t key) {
       L("hint " + std::to_string(m == 0x0E3000) + " " + std::to_string(key));

@@ -93,6 +93,7 @@ TEST_F(HeroPowerUseStateTest, FirstHeldButtonWinsAndARefusalStops) {
   motionVelocity = {1.0f, 2.0f, 3.0f};
   U().savedVertical = -4.0f;
   Fake<Cdecl, int32_t(int32_t, int32_t)>(kGetPowerButtonAt, [this](int32_t i, int32_t e) {
+    EXPECT_EQ(i, H().player);
     Log("button " + std::to_string(e));
     return int32_t(0x100u << e);
   });
@@ -134,7 +135,10 @@ TEST_F(HeroPowerUseStateTest, HeldHeroDropsStraightDown) {
   U().power = power;
   H().holdMovement = 1;
   motionVelocity = {1.0f, 2.0f, 3.0f};
-  Fake<Thiscall, double(uint32_t)>(FixtureSlot(209), [](uint32_t) { return -0.5; });
+  Fake<Thiscall, double(uint32_t)>(FixtureSlot(209), [this](uint32_t m) {
+    EXPECT_EQ(m, motion);
+    return -0.5;
+  });
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
       0x5C83C, [this](uint32_t o, uint32_t d, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
         EXPECT_EQ(o, hero);

@@ -118,12 +118,12 @@ TEST_F(HeroServicesTest, StartEquippedPower) {
   });
   const uint32_t position = Alloc(16);
   PlantU32(hero, MakeVtable({0, 0x0F7060, 0, 0x0F7070}));
-  Fake<guest::Thiscall, uint32_t(uint32_t)>(0x0F7060, [&](uint32_t) {
-    calls.push_back("position");
+  Fake<guest::Thiscall, uint32_t(uint32_t)>(0x0F7060, [&](uint32_t o) {
+    calls.push_back(o == hero ? "position" : "position ?");
     return position;
   });
-  Fake<guest::Thiscall, uint32_t(uint32_t)>(0x0F7070, [&](uint32_t) {
-    calls.push_back("heading");
+  Fake<guest::Thiscall, uint32_t(uint32_t)>(0x0F7070, [&](uint32_t o) {
+    calls.push_back(o == hero ? "heading" : "heading ?");
     return 0xABCD8001u;
   });
   Fake<guest::Thiscall, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, int32_t)>(
@@ -200,7 +200,10 @@ TEST_F(HeroServicesTest, PositionCue) {
     EXPECT_EQ(self, hero + 88);
     return mask;
   });
-  Fake<guest::Thiscall, uint32_t(uint32_t)>(0x0F7160, [&](uint32_t) { return position; });
+  Fake<guest::Thiscall, uint32_t(uint32_t)>(0x0F7160, [&](uint32_t o) {
+    EXPECT_EQ(o, hero);
+    return position;
+  });
   std::vector<std::vector<float>> cues;
   Fake<guest::Cdecl, void(int32_t, float, float, float, uint32_t)>(0x462D4, [&](int32_t p, float x, float y, float z, uint32_t f) {
     cues.push_back({float(p), x, y, z, float(f)});

@@ -74,7 +74,10 @@ TEST_F(HeroSmallServicesTest, ResetDamageStateRewindsTheParameterComponent) {
     EXPECT_EQ(type, 0x1DDC3Cu);
     return found;
   });
-  Fake<Thiscall, uint32_t(uint32_t)>(kSmallTestValue, [&](uint32_t) { return 0x4567u; });
+  Fake<Thiscall, uint32_t(uint32_t)>(kSmallTestValue, [&](uint32_t self) {
+    EXPECT_EQ(self, param);
+    return 0x4567u;
+  });
   Fake<Thiscall, void(uint32_t, uint32_t)>(kSmallTestRewind, [&](uint32_t self, uint32_t v) {
     EXPECT_EQ(self, param);
     calls.push_back("rewind " + std::to_string(v));
@@ -128,7 +131,10 @@ TEST_F(HeroSmallServicesTest, GroundHeight) {
   const uint32_t vt = Alloc(64);
   for (uint32_t k = 0; k < 16; ++k) PlantU32(vt + 4 * k, slots[k]);
   PlantU32(part, vt);
-  Fake<Thiscall, uint32_t(uint32_t)>(kSmallTestRenderPart, [&](uint32_t) { return part; });
+  Fake<Thiscall, uint32_t(uint32_t)>(kSmallTestRenderPart, [&](uint32_t self) {
+    EXPECT_EQ(self, hero);
+    return part;
+  });
   double floor = 0;
   Fake<Thiscall, double(uint32_t)>(kSmallTestFloor, [&](uint32_t self) {
     EXPECT_EQ(self, part);

@@ -64,14 +64,29 @@ class HeroStrikesTest : public testing_guest::GuestTest {
     PlantU32(0x2AFD54, 0x0E5000);
     Fake<Thiscall, uint32_t(uint32_t)>(0x0F7001, [](uint32_t o) { return o + 8; });
     Fake<Thiscall, double(uint32_t)>(0x0F7007, [this](uint32_t o) { return o == hero ? 4.0 : 6.0; });
-    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7036, [this](uint32_t) { return carryHolder; });
-    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7202, [this](uint32_t) { return carryHandle; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7036, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);  // the hero's carry holder
+      return carryHolder;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7202, [this](uint32_t o) {
+      EXPECT_EQ(o, carryHolder);
+      return carryHandle;
+    });
     // The target's impact variant (slot 13) and kind (slot 11), neither with an argument.
     Fake<Thiscall, uint32_t(uint32_t)>(0x0F7013, [this](uint32_t o) { return asked.push_back(o), 0x70u; });
     Fake<Thiscall, uint32_t(uint32_t)>(0x0F7011, [this](uint32_t o) { return asked.push_back(o), 0x75u; });
-    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7040, [this](uint32_t) { return holder; });
-    Fake<Thiscall, double(uint32_t)>(0x0F7107, [](uint32_t) { return 40.0; });
-    Fake<Thiscall, double(uint32_t)>(0x0F7109, [this](uint32_t) { return health; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7040, [this](uint32_t o) {
+      EXPECT_EQ(o, target);  // the target's vital statistics
+      return holder;
+    });
+    Fake<Thiscall, double(uint32_t)>(0x0F7107, [this](uint32_t o) {
+      EXPECT_EQ(o, holder);
+      return 40.0;
+    });
+    Fake<Thiscall, double(uint32_t)>(0x0F7109, [this](uint32_t o) {
+      EXPECT_EQ(o, holder);
+      return health;
+    });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
         0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t k, uint32_t x, uint32_t y, uint32_t z, uint32_t l) {
           damage.push_back({t, a, lo, hi, k, x, y, z, l});

@@ -23,29 +23,35 @@ class HeroTargetsPrecisionTest : public testing_guest::GuestTest {
     hero = Object(0, 0);
     Fake<Thiscall, uint32_t(uint32_t)>(kPrecisionTestPosition, [](uint32_t o) { return o + 1900; });
     Fake<Thiscall, double(uint32_t)>(kPrecisionTestRadius, [](uint32_t o) { return memory::LoadF32(o + 1912); });
-    Fake<Thiscall, double(uint32_t)>(kPrecisionTestHeight, [](uint32_t) { return 1.0; });
+    Fake<Thiscall, double(uint32_t)>(kPrecisionTestHeight, [this](uint32_t o) {
+      EXPECT_TRUE(o == hero || o == target);
+      return 1.0;
+    });
     Fake<Cdecl, void(float, float, float, int32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t)>(
         0xE5AB8, [this](float, float, float, int32_t, float, float, uint32_t, uint32_t, uint32_t list, uint32_t, float,
                         uint32_t) {
+          rayList = list;
           const uint32_t node = Alloc(16);
           memory::Store32(list, node);
           memory::Store32(node + 12, target);
         });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x5293A, [](uint32_t cursor, uint32_t list, uint32_t, uint32_t) {
+        0x5293A, [this](uint32_t cursor, uint32_t list, uint32_t, uint32_t) {
+          cursorAt = cursor;
           memory::Store32(cursor + 4, memory::Load32(list));
           return 0u;
         });
-    Fake<Thiscall, uint32_t(uint32_t)>(0x529B5, [](uint32_t cursor) {
+    Fake<Thiscall, uint32_t(uint32_t)>(0x529B5, [this](uint32_t cursor) {
+      EXPECT_EQ(cursor, cursorAt);
       memory::Store32(cursor + 4, memory::Load32(memory::Load32(cursor + 4)));
       return 0u;
     });
-    Fake<Thiscall, void(uint32_t)>(0x5299D, [](uint32_t) {});
+    Fake<Thiscall, void(uint32_t)>(0x5299D, [this](uint32_t cursor) { EXPECT_EQ(cursor, cursorAt); });
     Fake<Cdecl, double(uint32_t)>(0x112B8, [](uint32_t v) {
       const double x = memory::LoadF32(v), y = memory::LoadF32(v + 4);
       return std::sqrt(x * x + y * y);
     });
-    Fake<Cdecl, void(uint32_t)>(0x528A8, [](uint32_t) {});
+    Fake<Cdecl, void(uint32_t)>(0x528A8, [this](uint32_t l) { released.push_back(l); });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x528C4, [this](uint32_t, uint32_t, uint32_t o) {
       linked.push_back(o);
       return 0x10u;
@@ -60,13 +66,15 @@ class HeroTargetsPrecisionTest : public testing_guest::GuestTest {
     return o;
   }
   bool Counted() {
-    linked.clear();
+    linked.clear(), released.clear();
     Call<Thiscall, void(uint32_t, uint32_t, float, uint8_t, float, uint32_t, uint32_t, uint8_t)>(
         kCollectTargetsInRangeAt, hero, 0xCCCCCCCC, 5.0f, uint8_t(0), 4.0f, 0u, 0u, uint8_t(0));
+    // The hero's target list is emptied first, the ray's own list released last.
+    EXPECT_EQ(released, (std::vector<uint32_t>{hero + 432, rayList}));
     return linked.size() == 1;
   }
-  uint32_t vtable = 0, hero = 0, target = 0;
-  std::vector<uint32_t> linked;
+  uint32_t vtable = 0, hero = 0, target = 0, cursorAt = 0, rayList = 0;
+  std::vector<uint32_t> linked, released;
 };
 
 TEST_F(HeroTargetsPrecisionTest, GapJustInsideTheDistance) {

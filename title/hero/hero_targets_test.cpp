@@ -44,15 +44,17 @@ class HeroTargetsTest : public testing_guest::GuestTest {
             link = node;
           }
         });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x5293A, [](uint32_t cursor, uint32_t list, uint32_t, uint32_t) {
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x5293A, [this](uint32_t cursor, uint32_t list, uint32_t, uint32_t) {
+      cursorAt = cursor;
       memory::Store32(cursor + 4, memory::Load32(list));
       return 0u;
     });
-    Fake<Thiscall, uint32_t(uint32_t)>(0x529B5, [](uint32_t cursor) {
+    Fake<Thiscall, uint32_t(uint32_t)>(0x529B5, [this](uint32_t cursor) {
+      EXPECT_EQ(cursor, cursorAt);
       memory::Store32(cursor + 4, memory::Load32(memory::Load32(cursor + 4)));
       return 0u;
     });
-    Fake<Thiscall, void(uint32_t)>(0x5299D, [](uint32_t) {});
+    Fake<Thiscall, void(uint32_t)>(0x5299D, [this](uint32_t cursor) { EXPECT_EQ(cursor, cursorAt); });
     Fake<Cdecl, double(uint32_t)>(0x112B8, [](uint32_t v) {
       const double x = memory::LoadF32(v), y = memory::LoadF32(v + 4), z = memory::LoadF32(v + 8);
       return std::sqrt(x * x + y * y + z * z);
@@ -82,7 +84,7 @@ class HeroTargetsTest : public testing_guest::GuestTest {
     Call<Thiscall, void(uint32_t, uint32_t, float, uint8_t, float, uint32_t, uint32_t, uint8_t)>(
         kCollectTargetsInRangeAt, hero, 0xCCCCCCCC, distance, heightTest, range, 0x11, 0x22, requireBit);
   }
-  uint32_t vtable = 0, hero = 0;
+  uint32_t vtable = 0, hero = 0, cursorAt = 0;
   std::vector<uint32_t> candidates, linked;
   std::vector<float> ray;
   std::vector<std::string> calls;

@@ -33,7 +33,10 @@ class HeroTeardownTest : public testing_guest::GuestTest {
       EXPECT_EQ(type, 0x1DDC3Cu);
       return param;
     });
-    Fake<Thiscall, void(uint32_t)>(kTeardownTestDone, [this](uint32_t) { Log("components done"); });
+    Fake<Thiscall, void(uint32_t)>(kTeardownTestDone, [this](uint32_t self) {
+      EXPECT_EQ(self, hero + 832);
+      Log("components done");
+    });
     Fake<Thiscall, void(uint32_t, uint32_t)>(kTeardownTestDelete, [this](uint32_t self, uint32_t flags) {
       EXPECT_EQ(flags, 1u);
       Log("delete " + Name(self));
@@ -41,14 +44,16 @@ class HeroTeardownTest : public testing_guest::GuestTest {
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x5293A, [this](uint32_t cursor, uint32_t list, uint32_t lo, uint32_t hi) {
       EXPECT_EQ(list, hero + 2032);
       EXPECT_EQ(lo | hi, 0u);
+      cursorAt = cursor;
       memory::Store32(cursor + 4, memory::Load32(list));
       return 0u;
     });
-    Fake<Thiscall, uint32_t(uint32_t)>(0x529B5, [](uint32_t cursor) {
+    Fake<Thiscall, uint32_t(uint32_t)>(0x529B5, [this](uint32_t cursor) {
+      EXPECT_EQ(cursor, cursorAt);
       memory::Store32(cursor + 4, memory::Load32(memory::Load32(cursor + 4)));
       return 0u;
     });
-    Fake<Thiscall, void(uint32_t)>(0x5299D, [this](uint32_t) { Log("cursor end"); });
+    Fake<Thiscall, void(uint32_t)>(0x5299D, [this](uint32_t cursor) { Log(cursor == cursorAt ? "cursor end" : "cursor ?"); });
     Fake<Cdecl, void()>(0x45DD9, [this] {
       EXPECT_EQ(PlayerSlotOf(1).hero, 0u);
       Log("counts");
@@ -81,7 +86,7 @@ class HeroTeardownTest : public testing_guest::GuestTest {
     return "?";
   }
   void Log(const std::string& s) { calls.push_back(s); }
-  uint32_t hero = 0, deletable = 0, param = 0;
+  uint32_t hero = 0, deletable = 0, param = 0, cursorAt = 0;
   std::vector<std::pair<uint32_t, std::string>> names;
   std::vector<std::string> calls;
 };
@@ -100,8 +105,11 @@ TEST_F(HeroTeardownTest, ReleasesInOrder) {
   // The computer drives this player's hero.
   const uint32_t controller = Alloc(16);
   PlantU32(controller, MakeVtable({0, 0, kTeardownTestAiRelease}));
-  Fake<Thiscall, void(uint32_t)>(kTeardownTestAiRelease, [this](uint32_t) { Log("controller released"); });
-  Fake<Cdecl, void(uint32_t)>(0xE1B16, [](uint32_t) {});
+  Fake<Thiscall, void(uint32_t)>(kTeardownTestAiRelease, [this, controller](uint32_t o) {
+    EXPECT_EQ(o, controller);
+    Log("controller released");
+  });
+  Fake<Cdecl, void(uint32_t)>(0xE1B16, [controller](uint32_t o) { EXPECT_EQ(o, controller); });
   PlayerSlotOf(1).aiController = controller;
   PlantU8(0x316AC5, 1);
   Call<Thiscall, void(uint32_t)>(kHeroDestructAt, hero);

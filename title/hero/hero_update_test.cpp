@@ -431,17 +431,19 @@ TEST_F(HeroUpdateTest, PortSwaps) {
   PlantU32(pads[0] + 16, 0);
   PlantU32(pads[0] + 12, 0x100);
   PlantU32(pads[1] + 16, 0x100);
+  // The swap's own steps, in their order: both heroes' powers end, the sound, the swap.
+  const auto swapSteps = [this] {
+    std::vector<std::string> got;
+    for (const std::string& line : calls)
+      if (line.rfind("end power", 0) == 0 || line.rfind("sound", 0) == 0 || line.rfind("swap", 0) == 0) got.push_back(line);
+    return got;
+  };
   LastPortSwapTick = 99;
   Step();
-  EXPECT_TRUE(Called("end power hero"));
-  EXPECT_TRUE(Called("end power other"));
-  EXPECT_TRUE(Called("sound 5252"));
-  EXPECT_TRUE(Called("swap once"));
+  EXPECT_EQ(swapSteps(), (std::vector<std::string>{"end power hero", "end power other", "sound 5252", "swap once"}));
   LastPortSwapTick = 100;
   Step();
-  EXPECT_FALSE(CalledPrefix("end power"));
-  EXPECT_FALSE(CalledPrefix("sound"));
-  EXPECT_TRUE(Called("swap once"));
+  EXPECT_EQ(swapSteps(), std::vector<std::string>{"swap once"});
   PlantU32(pads[1] + 16, 0);
   Step();
   EXPECT_FALSE(CalledPrefix("swap"));

@@ -41,20 +41,40 @@ class MeleeAttackStateTest : public testing_guest::GuestTest {
     PlantF32(0x1B4A24, 0.125f);
     PlantF32(0x1B4944, 2.0f);
     Fake<Thiscall, uint32_t(uint32_t)>(0x0F7001, [](uint32_t o) { return o + 8; });
-    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7041, [this](uint32_t) { return list; });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x0F7102, [this](uint32_t, uint32_t type) { return type == 0x1E3770 ? powerMode : 0u; });
-    Fake<Thiscall, double(uint32_t)>(0x0F7113, [](uint32_t) { return 1.25; });
-    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7036, [this](uint32_t) { return holder; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7041, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return list;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x0F7102, [this](uint32_t l, uint32_t type) {
+      EXPECT_EQ(l, list);
+      return type == 0x1E3770 ? powerMode : 0u;
+    });
+    Fake<Thiscall, double(uint32_t)>(0x0F7113, [this](uint32_t l) {
+      EXPECT_EQ(l, list);
+      return 1.25;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7036, [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return holder;
+    });
     // The carry holder's holding test answers a byte; the rest of the result register keeps what
     // it held.
-    Fake<Thiscall, uint8_t(uint32_t)>(0x0F7206, [](uint32_t) { return uint8_t(0); });
+    Fake<Thiscall, uint8_t(uint32_t)>(0x0F7206, [this](uint32_t h) {
+      EXPECT_EQ(h, holder);
+      return uint8_t(holds);
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7202, [this](uint32_t h) {
+      EXPECT_EQ(h, holder);
+      return handle;
+    });
     Fake<Cdecl, void(uint32_t, uint32_t)>(0xD0246, [](uint32_t h, uint32_t t) {
       if (t == 0) return memory::Store32(h, 0);
       const uint32_t node = 0x0E0000 + (t & 0xFFF) * 16;
       memory::Store32(node + 12, t);
       memory::Store32(h, node);
     });
-    Fake<Thiscall, void(uint32_t, float)>(0x826A7, [this](uint32_t, float extra) {
+    Fake<Thiscall, void(uint32_t, float)>(0x826A7, [this](uint32_t o, float extra) {
+      EXPECT_EQ(o, hero);
       EXPECT_EQ(extra, 0.0f);
       PlantU32(hero + 432, targetNode);
       L("collect");
@@ -65,23 +85,32 @@ class MeleeAttackStateTest : public testing_guest::GuestTest {
       PlantU16(out, 9), PlantU16(out + 2, 14);
       return 2u;
     });
-    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [](uint32_t) { return 30.0f; });
+    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [this](uint32_t a) {
+      return L("length " + std::to_string(a)), 30.0f;
+    });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t)>(0x14484, [this](uint32_t p, uint32_t a, float i, float o, uint32_t f) {
       EXPECT_EQ(p, hero + 164);
       L("play " + std::to_string(a) + " " + std::to_string(i) + " " + std::to_string(o) + " " + std::to_string(f));
       return 0u;
     });
-    Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0x36784, [this](uint32_t, int32_t x, uint32_t word) {
+    Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0x36784, [this](uint32_t o, int32_t x, uint32_t word) {
+      EXPECT_EQ(o, hero);
       L("trail " + std::to_string(x) + " " + std::to_string(word));
     });
-    Fake<Cdecl, void(uint32_t, int32_t, float)>(0x30208, [this](uint32_t, int32_t x, float) { L("six " + std::to_string(x)); });
-    Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x69B33, [this](uint32_t, int32_t s) { return L("state " + std::to_string(s)), 1u; });
+    Fake<Cdecl, void(uint32_t, int32_t, float)>(0x30208, [this](uint32_t o, int32_t x, float f) {
+      EXPECT_EQ(o, hero);
+      L("six " + std::to_string(x) + " " + std::to_string(f));
+    });
+    Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x69B33, [this](uint32_t o, int32_t s) {
+      EXPECT_EQ(o, hero);
+      return L("state " + std::to_string(s)), 1u;
+    });
   }
   void L(const std::string& s) { log.push_back(s); }
   void Animation(int32_t i, uint32_t a) { PlantU32(table + 8 * uint32_t(i) + 4, a), PlantU32(table + 8 * uint32_t(i), 0x500 + i); }
   MeleeAttackState& M() { return memory::Ref<MeleeAttackState>(self); }
 
-  uint32_t hero = 0, self = 0, list = 0, holder = 0, table = 0, vt = 0, powerMode = 0, targetNode = 0;
+  uint32_t hero = 0, self = 0, list = 0, holder = 0, table = 0, vt = 0, powerMode = 0, targetNode = 0, holds = 0, handle = 0;
   std::vector<std::string> log;
 };
 
@@ -110,8 +139,10 @@ TEST_F(MeleeAttackStateTest, BeginPlaysTheKindsFirstVariantWithItsHitFrames) {
   M().buffered = 2;
   Call<Thiscall, void(uint32_t, int32_t, uint32_t)>(kMeleeBeginAt, self, 2, 1);
   // odd tick: the second variant of kind 2 (58 | 1)
-  EXPECT_EQ(log, (std::vector<std::string>{"collect", "frames 59", "play " + std::to_string(0x0E7000 + 59) + " 0.125000 0.125000 2050",
-                                           "trail 15 " + std::to_string(0x500 + 59), "six 15", "state 1"}));
+  const std::string a = std::to_string(0x0E7000 + 59);
+  EXPECT_EQ(log, (std::vector<std::string>{"collect", "frames 59", "length " + a, "play " + a + " 0.125000 0.125000 2050",
+                                           "length " + a, "trail 15 " + std::to_string(0x500 + 59), "six 15 0.000000",
+                                           "state 1"}));
   EXPECT_EQ(M().stepCount, 3);
   EXPECT_EQ(M().animationIndex, 59);
   EXPECT_EQ(M().kind, 2);
@@ -171,9 +202,15 @@ TEST_F(MeleeAttackStateTest, HeroTwoDimsItsRenderPartOnBegin) {
   PlayerSlotOf(1).heroIndex = 2;
   const uint32_t part = Alloc(16);
   PlantU32(part, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0x0F7307, 0x0F7308}));
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7038, [&](uint32_t) { return part; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7038, [&](uint32_t o) {
+    EXPECT_EQ(o, hero);
+    return part;
+  });
   uint32_t flags = 0;
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7307, [&](uint32_t) { return flags; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7307, [&](uint32_t p) {
+    EXPECT_EQ(p, part);
+    return flags;
+  });
   std::vector<uint32_t> written;
   Fake<Thiscall, void(uint32_t, uint32_t)>(0x0F7308, [&](uint32_t p, uint32_t f) {
     EXPECT_EQ(p, part);
@@ -225,15 +262,20 @@ TEST_F(MeleeAttackStateTest, FaceTargetTurnsTheHeroTowardsItsTarget) {
 
 // A swing of a big lifted object or a heavy grabbed character starts with the heavy swing sound.
 TEST_F(MeleeAttackStateTest, ABigLoadStartsWithTheHeavySwingSound) {
-  const uint32_t object = Alloc(32), handle = Alloc(4);
+  const uint32_t object = Alloc(32);
+  handle = Alloc(4);
   PlantU32(handle, 0x0E9100);
   PlantU32(object, MakeVtable({0, 0, 0, 0, 0, 0x0F7405, 0, 0x0F7407}));
   double radius = 0.0, weight = 0.0;
-  Fake<Thiscall, double(uint32_t)>(0x0F7405, [&](uint32_t) { return radius; });
-  Fake<Thiscall, double(uint32_t)>(0x0F7407, [&](uint32_t) { return weight; });
-  uint32_t holds = 1;
-  Fake<Thiscall, uint8_t(uint32_t)>(0x0F7206, [&](uint32_t) { return uint8_t(holds); });
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7202, [&](uint32_t) { return handle; });
+  Fake<Thiscall, double(uint32_t)>(0x0F7405, [&](uint32_t o) {
+    EXPECT_EQ(o, object);
+    return radius;
+  });
+  Fake<Thiscall, double(uint32_t)>(0x0F7407, [&](uint32_t o) {
+    EXPECT_EQ(o, object);
+    return weight;
+  });
+  holds = 1;
   Fake<Cdecl, uint32_t(uint32_t)>(0xCE880, [&](uint32_t h) { return h == handle ? object : 0u; });
   PlantF32(0x1B83D4, 3.0f), PlantF32(0x1B7F50, 5.0f);
   std::vector<std::string> finds;
@@ -277,9 +319,9 @@ TEST_F(MeleeAttackStateTest, ABigLoadStartsWithTheHeavySwingSound) {
 
 // A grabbed character swung (kind 6) trails too; a hovering hero's attack starts at its ground.
 TEST_F(MeleeAttackStateTest, TheGrabbedCharacterTrailsAndTheHoverEntersAtItsGround) {
-  const uint32_t object = Alloc(32), handle = Alloc(4);
-  Fake<Thiscall, uint8_t(uint32_t)>(0x0F7206, [](uint32_t) { return uint8_t(1); });
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7202, [&](uint32_t) { return handle; });
+  const uint32_t object = Alloc(32);
+  handle = Alloc(4);
+  holds = 1;
   Fake<Cdecl, uint32_t(uint32_t)>(0xCE880, [&](uint32_t h) { return h == handle ? object : 0u; });
   std::vector<std::string> trails;
   Fake<Cdecl, void(uint32_t, int32_t, float, uint32_t)>(0x338CB, [&](uint32_t o, int32_t x, float zero, uint32_t one) {
@@ -301,9 +343,15 @@ TEST_F(MeleeAttackStateTest, TheGrabbedCharacterTrailsAndTheHoverEntersAtItsGrou
   const uint32_t table2 = Alloc(4 * 42);
   for (uint32_t k = 0; k < 42; ++k) PlantU32(table2 + 4 * k, slots[k]);
   PlantU32(hero, table2);
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7034, [&](uint32_t) { return shape; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7034, [&](uint32_t o) {
+    EXPECT_EQ(o, hero);
+    return shape;
+  });
   std::vector<float> vertical;
-  Fake<Thiscall, void(uint32_t, float)>(0x0F7508, [&](uint32_t, float v) { vertical.push_back(v); });
+  Fake<Thiscall, void(uint32_t, float)>(0x0F7508, [&](uint32_t o, float v) {
+    EXPECT_EQ(o, shape);
+    vertical.push_back(v);
+  });
   int grounds = 0;
   Fake<Thiscall, void(uint32_t)>(0x7F2A8, [&](uint32_t h) {
     EXPECT_EQ(h, hero);
@@ -405,6 +453,7 @@ TEST_F(MeleeAttackStateTest, StepIndexChoices) {
   EXPECT_EQ(advance(2, 4, 1, 1, 1, 1), 3);  // same kind, early in the combo: the next variant
   EXPECT_EQ(advance(4, 4, 5, 1, 1, 1), 1);  // wraps
   EXPECT_EQ(advance(1, 4, 5, 1, 1, 0), 4);  // late, high draw: half way round
+  EXPECT_EQ(advance(2, 4, 3, 1, 1, 0), 1);  // n - 1 = 3 is not above a combo of 3: late
   EXPECT_EQ(advance(3, 4, 1, 3, 1, 0), 2);  // after the first finisher
   EXPECT_EQ(advance(3, 4, 1, 2, 1, 0), 3);  // other kind, early: stays
   EXPECT_EQ(advance(3, 4, 5, 2, 1, 0), 1);  // other kind, late, high draw
@@ -415,11 +464,14 @@ TEST_F(MeleeAttackStateTest, StepIndexChoices) {
   // a lifted object bigger than the limit always swings with the first variant; hovering, or at
   // the limit, the variants turn as for a grabbed character
   Hero(hero).carryMode = 1;
-  const uint32_t object = Alloc(32), handle = Alloc(4);
+  const uint32_t object = Alloc(32);
+  handle = Alloc(4);
   PlantU32(object, MakeVtable({0, 0, 0, 0, 0, 0x0F7405}));
   double radius = 0.0;
-  Fake<Thiscall, double(uint32_t)>(0x0F7405, [&](uint32_t) { return radius; });
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7202, [&](uint32_t) { return handle; });
+  Fake<Thiscall, double(uint32_t)>(0x0F7405, [&](uint32_t o) {
+    EXPECT_EQ(o, object);
+    return radius;
+  });
   Fake<Cdecl, uint32_t(uint32_t)>(0xCE880, [&](uint32_t h) { return h == handle ? object : 0u; });
   PlantF32(0x1B7B10, 4.0f);
   radius = 4.5;
@@ -449,11 +501,19 @@ TEST_F(MeleeAttackStateTest, TheCarriedObjectSweepsOutAndBackOrInAnArc) {
   PlantU32(hero, table2);
   PlantF32(hero + 8, 1.0f), PlantF32(hero + 12, 2.0f), PlantF32(hero + 16, 3.0f);
   PlantF32(0x1B4990, 0.5f), PlantF32(0x1B49E0, 0.5f), PlantF32(0x1B4948, 30.0f), PlantF32(0x1BD1CC, 100.0f);
-  Fake<Thiscall, double(uint32_t)>(0x0F7007, [](uint32_t) { return 2.0; });
-  Fake<Thiscall, double(uint32_t)>(0x7EA21, [](uint32_t) { return 1.5; });
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [this](uint32_t, uint32_t out) {
+  Fake<Thiscall, double(uint32_t)>(0x0F7007, [this](uint32_t o) {
+    EXPECT_EQ(o, hero);
+    return 2.0;
+  });
+  Fake<Thiscall, double(uint32_t)>(0x7EA21, [this](uint32_t o) {
+    EXPECT_EQ(o, hero);
+    return 1.5;
+  });
+  uint32_t direction = 0, identity = 0;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [&](uint32_t o, uint32_t out) {
+    EXPECT_EQ(o, hero);
     PlantF32(out, 1.0f), PlantF32(out + 4, 0.0f), PlantF32(out + 8, 0.0f);
-    return out;
+    return direction = out;
   });
   std::vector<std::string> sweeps;
   uint32_t contact = 0;
@@ -466,18 +526,24 @@ TEST_F(MeleeAttackStateTest, TheCarriedObjectSweepsOutAndBackOrInAnArc) {
         return contact;
       });
   std::vector<int32_t> angles;
-  Fake<Cdecl, uint32_t(uint32_t)>(0x36CC4, [](uint32_t m) { return m; });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x36CC4, [&](uint32_t m) { return identity = m; });
   Fake<Cdecl, uint32_t(uint32_t, int32_t, int32_t)>(0x3836A, [&](uint32_t m, int32_t mode, int32_t a) {
+    EXPECT_EQ(m, identity);
     EXPECT_EQ(mode, 2);
     angles.push_back(a);
     return m;
   });
-  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x372FB, [this](uint32_t out, uint32_t, uint32_t) {
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x372FB, [&](uint32_t out, uint32_t m, uint32_t v) {
+    EXPECT_EQ(m, identity);  // the rotation turns the hero's direction
+    EXPECT_EQ(v, direction);
     PlantF32(out, 0.0f), PlantF32(out + 4, 1.0f), PlantF32(out + 8, 0.0f);
     return out;
   });
   int drops = 0;
-  Fake<Thiscall, void(uint32_t)>(0x84DCB, [&](uint32_t) { ++drops; });
+  Fake<Thiscall, void(uint32_t)>(0x84DCB, [&](uint32_t o) {
+    EXPECT_EQ(o, hero);
+    ++drops;
+  });
   const auto sweep = [&](int32_t tick) {
     PlantU32(0x2AFD58, uint32_t(tick));
     Call<Thiscall, void(uint32_t)>(kMeleeSweepCarriedObjectAt, self);

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -55,22 +57,64 @@ class MeleeAttackUpdateTest : public testing_guest::GuestTest {
     PlantU32(hero + 172, 0x0E7000 + 54);
     M().baseSpeed = M().speed = 1.0f;
     M().stepCount = 4;
+    // The hero's and the target's slots (one table) check they are asked of one of the two; the
+    // hero's own routines, its holder's, list's and stats' check they are asked of those.
+    const auto either = [this](uint32_t o) { EXPECT_TRUE(o == hero || o == target) << std::hex << o; };
     Fake<Thiscall, uint32_t(uint32_t)>(0x0F7001, [](uint32_t o) { return o + 8; });
-    Fake<Thiscall, void(uint32_t, int32_t)>(0x0F7002, [](uint32_t, int32_t) {});
-    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7019, [](uint32_t) { return 1u; });
-    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7036, [this](uint32_t) { return holder; });
-    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7206, [](uint32_t) { return 0u; });
-    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7041, [this](uint32_t) { return list; });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x0F7102, [this](uint32_t, uint32_t type) { return type == 0x1DD8A4 ? staggerComponent : 0u; });
-    Fake<Thiscall, double(uint32_t)>(0x0F7113, [](uint32_t) { return 1.0; });
-    Fake<Thiscall, void(uint32_t, float)>(0x826A7, [](uint32_t, float) {});
-    Fake<Thiscall, uint16_t(uint32_t, float)>(0x7DDC8, [](uint32_t, float) { return uint16_t(0); });
-    Fake<Thiscall, uint16_t(uint32_t, int32_t, uint32_t, uint32_t)>(0x80178, [this](uint32_t, int32_t mode, uint32_t, uint32_t) {
-      moves.push_back(mode);
+    Fake<Thiscall, void(uint32_t, int32_t)>(0x0F7002, [this](uint32_t o, int32_t h) {
+      EXPECT_EQ(o, hero);
+      headings.push_back(h);
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7019, [either](uint32_t o) {
+      either(o);
+      return 1u;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7036, [this, either](uint32_t o) {
+      either(o);
+      return holder;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7206, [this](uint32_t h) {
+      EXPECT_EQ(h, holder);
+      return 0u;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7041, [this, either](uint32_t o) {
+      either(o);
+      return list;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x0F7102, [this](uint32_t l, uint32_t type) {
+      EXPECT_EQ(l, list);
+      return type == 0x1DD8A4 ? staggerComponent : 0u;
+    });
+    Fake<Thiscall, double(uint32_t)>(0x0F7113, [this](uint32_t l) {
+      EXPECT_EQ(l, list);
+      return 1.0;
+    });
+    Fake<Thiscall, void(uint32_t, float)>(0x826A7, [this](uint32_t h, float range) {
+      EXPECT_EQ(h, hero);
+      EXPECT_EQ(range, 0.0f);
+    });
+    Fake<Thiscall, uint16_t(uint32_t, float)>(0x7DDC8, [this](uint32_t h, float rate) {
+      EXPECT_EQ(h, hero);
+      EXPECT_EQ(rate, std::max(M().speed, 1.0f)) << "the attack's speed, at least 1";
       return uint16_t(0);
     });
-    Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x69B33, [this](uint32_t, int32_t s) { return requests.push_back(s), 1u; });
-    Fake<Thiscall, uint8_t(uint32_t, uint32_t)>(0x82374, [](uint32_t, uint32_t) { return uint8_t(0); });
+    Fake<Thiscall, uint16_t(uint32_t, int32_t, uint32_t, uint32_t)>(
+        0x80178, [this](uint32_t h, int32_t mode, uint32_t p, uint32_t external) {
+          EXPECT_EQ(h, hero);
+          EXPECT_EQ(p, pad);
+          EXPECT_EQ(external, 0u);
+          moves.push_back(mode);
+          return uint16_t(0);
+        });
+    Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x69B33, [this](uint32_t h, int32_t s) {
+      EXPECT_EQ(h, hero);
+      return requests.push_back(s), 1u;
+    });
+    Fake<Thiscall, uint8_t(uint32_t, uint32_t)>(0x82374, [this](uint32_t h, uint32_t p) {
+      EXPECT_EQ(h, hero);
+      EXPECT_EQ(p, pad);
+      return uint8_t(0);
+    });
     Fake<Cdecl, void(uint32_t, uint32_t)>(0xD0246, [this](uint32_t h, uint32_t t) {
       if (t == 0) return memory::Store32(h, 0);
       memory::Store32(node + 12, t);
@@ -81,15 +125,30 @@ class MeleeAttackUpdateTest : public testing_guest::GuestTest {
       memory::Store32(h, memory::Load32(from));
       return h;
     });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(0x7BC23, [](uint32_t, uint32_t, int32_t) { return 0u; });
-    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [](uint32_t) { return 20.0f; });
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t)>(0x14484, [this](uint32_t, uint32_t a, float, float, uint32_t) {
+    const uint32_t stats = PlayerStatsAddress(0);
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(0x7BC23, [this, stats](uint32_t s, uint32_t out, int32_t i) {
+      EXPECT_EQ(s, stats);
+      EXPECT_EQ(out, self + offsetof(MeleeAttackState, frames));
+      EXPECT_EQ(i, M().animationIndex);
+      return 0u;
+    });
+    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [](uint32_t clip) {
+      EXPECT_LT(clip - 0x0E7000, 120u) << "a clip of the hero's table";
+      return 20.0f;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t)>(0x14484, [this](uint32_t p, uint32_t a, float, float,
+                                                                                      uint32_t) {
+      EXPECT_EQ(p, hero + 164);
       played.push_back(int32_t(a - 0x0E7000));
       PlantU32(hero + 172, a);
       return 0u;
     });
-    Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0x36784, [](uint32_t, int32_t, uint32_t) {});
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x82540, [this](uint32_t, int32_t) { return reach; });
+    Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0x36784, [this](uint32_t h, int32_t, uint32_t) { EXPECT_EQ(h, hero); });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x82540, [this](uint32_t h, int32_t index) {
+      EXPECT_EQ(h, hero);
+      EXPECT_EQ(index, M().animationIndex);
+      return reach;
+    });
     Fake<Cdecl, double(uint32_t, float, float, float, float, float, float, float, uint32_t)>(
         0x78091, [this](uint32_t, float, float, float, float, float, float, float, uint32_t) { return ++rays, -1.0; });
     Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
@@ -99,21 +158,35 @@ class MeleeAttackUpdateTest : public testing_guest::GuestTest {
     const uint32_t db = Alloc(16);
     PlantU32(db, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0F7314}));
     Fake<Cdecl, uint32_t()>(0x1C90F, [db] { return db; });
-    Fake<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x0F7314, [](uint32_t, uint32_t, uint32_t, uint32_t) { return uint8_t(0); });
-    Fake<Thiscall, void(uint32_t, int32_t)>(0x7F496, [](uint32_t, int32_t) {});
-    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t, int32_t, int32_t)>(0x7C53B, [](uint32_t, uint32_t out, uint32_t, int32_t, int32_t) {
+    Fake<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x0F7314, [db](uint32_t d, uint32_t, uint32_t, uint32_t) {
+      EXPECT_EQ(d, db);
+      return uint8_t(0);
+    });
+    Fake<Thiscall, void(uint32_t, int32_t)>(0x7F496, [this](uint32_t h, int32_t) { EXPECT_EQ(h, hero); });
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t, int32_t, int32_t)>(0x7C53B, [stats](uint32_t s, uint32_t out, uint32_t,
+                                                                                         int32_t, int32_t) {
+      EXPECT_EQ(s, stats);
       memory::Store16(out, 10);
     });
-    Fake<Thiscall, uint32_t(uint32_t)>(0x7C135, [](uint32_t) { return 0u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x7C135, [stats](uint32_t s) {
+      EXPECT_EQ(s, stats);
+      return 0u;
+    });
     Fake<guest::Conv<guest::kResultXmm0>, float()>(0xA39A7, [] { return 0.5f; });
-    Fake<Thiscall, uint32_t(uint32_t)>(0x1C42B, [](uint32_t) { return 0u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x1C42B, [](uint32_t record) {
+      EXPECT_EQ(record, 0x2ADF14u);
+      return 0u;
+    });
     Fake<Thiscall, uint8_t(uint32_t, uint32_t, float, uint32_t, uint32_t)>(
-        0x81C17, [this](uint32_t, uint32_t t, float scale, uint32_t hit, uint32_t knock) {
+        0x81C17, [this](uint32_t h, uint32_t t, float scale, uint32_t hit, uint32_t knock) {
+          EXPECT_EQ(h, hero);
           EXPECT_EQ(scale, 0.0f);
           strikes.push_back({t, hit, knock});
           return uint8_t(1);
         });
-    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, int32_t)>(0x2E276, [this](uint32_t, uint32_t, uint32_t, int32_t mode) {
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, int32_t)>(0x2E276, [this](uint32_t h, uint32_t t, uint32_t, int32_t mode) {
+      EXPECT_EQ(h, hero);
+      EXPECT_NE(t, 0u);
       bursts.push_back(mode);
     });
     Fake<Cdecl, uint8_t(uint32_t, int32_t)>(0x333A4, [this](uint32_t o, int32_t d) {
@@ -121,10 +194,19 @@ class MeleeAttackUpdateTest : public testing_guest::GuestTest {
       components.push_back(o);
       return uint8_t(1);
     });
-    Fake<Cdecl, int32_t(int32_t)>(0x7C334, [](int32_t) { return 240; });
+    Fake<Cdecl, int32_t(int32_t)>(0x7C334, [](int32_t player) {
+      EXPECT_EQ(player, 0);
+      return 240;
+    });
     Fake<Cdecl, int32_t(int32_t)>(0x7C349, [](int32_t k) { return 3 + k; });
-    Fake<Thiscall, void(uint32_t, int32_t)>(0x8003A, [this](uint32_t, int32_t g) { gains.push_back(int16_t(g)); });
-    Fake<Thiscall, void(uint32_t)>(0x7D667, [this](uint32_t) { ++tiersLost; });
+    Fake<Thiscall, void(uint32_t, int32_t)>(0x8003A, [this](uint32_t h, int32_t g) {
+      EXPECT_EQ(h, hero);
+      gains.push_back(int16_t(g));
+    });
+    Fake<Thiscall, void(uint32_t)>(0x7D667, [this](uint32_t h) {
+      EXPECT_EQ(h, hero);
+      ++tiersLost;
+    });
     Fake<Cdecl, uint32_t(int32_t)>(0x22E3F, [](int32_t code) { return code == 5 || code == 7 || code == 8 ? 1u : 0u; });
   }
   MeleeAttackState& M() { return memory::Ref<MeleeAttackState>(self); }
@@ -143,12 +225,19 @@ class MeleeAttackUpdateTest : public testing_guest::GuestTest {
   // The sweep of a lifted object (carry mode 1) meets nothing.
   void QuietSweep() {
     HeroSlots({{7, 0x0F7007}});
-    Fake<Thiscall, double(uint32_t)>(0x0F7007, [](uint32_t) { return 2.0; });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [](uint32_t, uint32_t out) {
+    Fake<Thiscall, double(uint32_t)>(0x0F7007, [this](uint32_t h) {
+      EXPECT_EQ(h, hero);
+      return 2.0;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [this](uint32_t h, uint32_t out) {
+      EXPECT_EQ(h, hero);
       memory::StoreF32(out, 1.0f), memory::StoreF32(out + 4, 0.0f), memory::StoreF32(out + 8, 0.0f);
       return out;
     });
-    Fake<Thiscall, double(uint32_t)>(0x7EA21, [](uint32_t) { return 1.0; });
+    Fake<Thiscall, double(uint32_t)>(0x7EA21, [this](uint32_t h) {
+      EXPECT_EQ(h, hero);
+      return 1.0;
+    });
     Fake<Cdecl, uint32_t(uint32_t)>(0x36CC4, [](uint32_t m) { return m; });
     Fake<Cdecl, uint32_t(uint32_t, int32_t, int32_t)>(0x3836A, [](uint32_t m, int32_t, int32_t) { return m; });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x372FB, [](uint32_t out, uint32_t, uint32_t v) {
@@ -194,7 +283,7 @@ class MeleeAttackUpdateTest : public testing_guest::GuestTest {
   uint32_t hero = 0, self = 0, pad = 0, list = 0, holder = 0, table = 0, target = 0, node = 0, reach = 0;
   uint32_t staggerComponent = 0;
   int rays = 0, tiersLost = 0;
-  std::vector<int32_t> moves, requests, played, bursts;
+  std::vector<int32_t> moves, requests, played, bursts, headings;
   std::vector<int16_t> gains;
   std::vector<uint32_t> components;
   std::vector<ComboStrike> strikes;
@@ -405,7 +494,10 @@ TEST_F(MeleeAttackUpdateTest, TheBurstsReactionTypeFollowsFlagStaggerThenKind) {
   reach = target;
   Fake<Cdecl, void(float, int32_t)>(0x453C2, [](float, int32_t) {});
   uint32_t stagger = 0;
-  Fake<Thiscall, uint32_t(uint32_t)>(0x7C135, [&](uint32_t) { return stagger; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x7C135, [&](uint32_t s) {
+    EXPECT_EQ(s, PlayerStatsAddress(0));
+    return stagger;
+  });
   for (uint32_t s : {0u, 1u}) {
     stagger = s;
     for (uint8_t kind : {1, 2, 3, 4, 5}) {
@@ -440,12 +532,21 @@ TEST_F(MeleeAttackUpdateTest, CarriedSwingsStrikeEveryTargetAndTheFifthLetsGo) {
   PlantU32(n2, 0), PlantU32(n2 + 12, second);
   PlantU32(hero + 432, n1);
   PlantU32(holder, MakeVtable({0, 0, 0x0F7202, 0, 0, 0, 0x0F7206}));
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7202, [&](uint32_t) { return heldHandle; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7202, [&](uint32_t h) {
+    EXPECT_EQ(h, holder);
+    return heldHandle;
+  });
   Fake<Cdecl, uint32_t(uint32_t)>(0xCE880, [&](uint32_t h) { return h == heldHandle ? held : 0u; });
   int32_t sizeClass = 0;
   PlantU32(held, MakeVtable({0, 0, 0, 0, 0, 0x0F7805, 0, 0, 0, 0x0F7809, 0, 0x0F7811}));
-  Fake<Thiscall, double(uint32_t)>(0x0F7805, [](uint32_t) { return 1.0; });
-  Fake<Thiscall, int32_t(uint32_t)>(0x0F7809, [&](uint32_t) { return sizeClass; });
+  Fake<Thiscall, double(uint32_t)>(0x0F7805, [&](uint32_t o) {
+    EXPECT_EQ(o, held);
+    return 1.0;
+  });
+  Fake<Thiscall, int32_t(uint32_t)>(0x0F7809, [&](uint32_t o) {
+    EXPECT_EQ(o, held);
+    return sizeClass;
+  });
   std::vector<std::pair<int32_t, int32_t>> intStats;
   Fake<Thiscall, int32_t(uint32_t, int32_t, int32_t)>(0x7C416, [&](uint32_t stats, int32_t k, int32_t slot) {
     EXPECT_EQ(stats, 0x449C68u);
@@ -503,11 +604,17 @@ TEST_F(MeleeAttackUpdateTest, AThrustOfABigObjectSpawnsAnImpactAtTheHero) {
   Hero(hero).carryMode = 4;
   PlantU32(hero + 432, 0);
   PlantU32(holder, MakeVtable({0, 0, 0x0F7202, 0, 0, 0, 0x0F7206}));
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7202, [&](uint32_t) { return heldHandle; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7202, [&](uint32_t h) {
+    EXPECT_EQ(h, holder);
+    return heldHandle;
+  });
   Fake<Cdecl, uint32_t(uint32_t)>(0xCE880, [&](uint32_t h) { return h == heldHandle ? held : 0u; });
   double radius = 0.0;
   PlantU32(held, MakeVtable({0, 0, 0, 0, 0, 0x0F7805, 0, 0, 0, 0x0F7809, 0, 0x0F7811}));
-  Fake<Thiscall, double(uint32_t)>(0x0F7805, [&](uint32_t) { return radius; });
+  Fake<Thiscall, double(uint32_t)>(0x0F7805, [&](uint32_t o) {
+    EXPECT_EQ(o, held);
+    return radius;
+  });
   // The held object's size class (slot 9) and impact kind (slot 11), neither with an argument.
   std::vector<std::string> asked;
   Fake<Thiscall, uint32_t(uint32_t)>(0x0F7809, [&](uint32_t self) { return asked.push_back("size " + std::to_string(self == held)), 3u; });
@@ -597,7 +704,10 @@ TEST_F(MeleeAttackUpdateTest, ASwingIntoAWallSpawnsAnImpactAtTheHitPoint) {
 TEST_F(MeleeAttackUpdateTest, WithoutAChainTheButtonsHandTheHeroToOtherStates) {
   QuietSweep();
   HeroSlots({{5, 0x0F7005}});
-  Fake<Thiscall, double(uint32_t)>(0x0F7005, [](uint32_t) { return 0.75; });
+  Fake<Thiscall, double(uint32_t)>(0x0F7005, [this](uint32_t h) {
+    EXPECT_EQ(h, hero);
+    return 0.75;
+  });
   PlantF32(hero + 8, 1.0f), PlantF32(hero + 12, 2.0f), PlantF32(hero + 16, 3.0f);
   PlantU32(0x2AFD54, 0x0C2000);
   uint8_t power = 0, floorFlag = 0;
@@ -621,12 +731,18 @@ TEST_F(MeleeAttackUpdateTest, WithoutAChainTheButtonsHandTheHeroToOtherStates) {
                           " " + std::to_string(r) + " " + std::to_string(mode));
         return floor;
       });
-  Fake<Thiscall, int32_t(uint32_t)>(0x7EBCD, [&](uint32_t) { return pick; });
+  Fake<Thiscall, int32_t(uint32_t)>(0x7EBCD, [&](uint32_t h) {
+    EXPECT_EQ(h, hero);
+    return pick;
+  });
   Fake<Thiscall, void(uint32_t, int32_t)>(0x7E79C, [&](uint32_t h, int32_t m) {
     EXPECT_EQ(h, hero);
     subStates.push_back(m);
   });
-  Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x69B33, [&](uint32_t, int32_t st) { return requests.push_back(st), accepted; });
+  Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x69B33, [&](uint32_t h, int32_t st) {
+    EXPECT_EQ(h, hero);
+    return requests.push_back(st), accepted;
+  });
   const uint32_t J = 0x4, L = 0x2;
   struct Case {
     const char* name;
@@ -750,7 +866,10 @@ TEST_F(MeleeAttackUpdateTest, AHoveringHeroSinksTowardsItsGroundHeight) {
     placed.push_back({memory::LoadF32(to), memory::LoadF32(to + 4), memory::LoadF32(to + 8)});
   });
   int grounds = 0;
-  Fake<Thiscall, void(uint32_t)>(0x7F2A8, [&](uint32_t) { ++grounds; });
+  Fake<Thiscall, void(uint32_t)>(0x7F2A8, [&](uint32_t h) {
+    EXPECT_EQ(h, hero);
+    ++grounds;
+  });
   PlantF32(hero + 8, 4.0f), PlantF32(hero + 12, -6.0f), PlantF32(hero + 16, 10.0f);
   PlantF32(hero + 1860, 2.0f);
   Hero(hero).hoverMode = 1;
@@ -813,7 +932,12 @@ TEST_F(MeleeAttackUpdateTest, TheFullMeterTriplesTheAmountAndCostsATier) {
   reach = target;
   memory::Store32(target + 84, 0x10);
   PlantU8(hero + 966, 1);
-  Fake<Cdecl, double(uint32_t)>(0x112FF, [](uint32_t) { return 1.0; });
+  Fake<Cdecl, double(uint32_t)>(0x112FF, [](uint32_t v) {  // normalises in place, answers the length
+    math::Vec3f& d = memory::Ref<math::Vec3f>(v);
+    const double n = std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
+    if (n > 0.0) d = {float(d.x / n), float(d.y / n), float(d.z / n)};
+    return n;
+  });
   HitFrame();
   ASSERT_EQ(strikes.size(), 1u);
   EXPECT_EQ(strikes[0].hit & 0x10000000, 0x10000000u);
@@ -870,8 +994,14 @@ TEST_F(MeleeAttackUpdateTest, TheKindFiveFinisherFlashesForHeroesFiveSevenAndEig
   const uint32_t vt = Alloc(4 * 42);
   for (uint32_t k = 0; k < slots.size(); ++k) PlantU32(vt + 4 * k, slots[k]);
   PlantU32(hero, vt);
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7038, [&](uint32_t) { return part; });
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7401, [](uint32_t) { return 0x0E5000u; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7038, [&](uint32_t h) {
+    EXPECT_EQ(h, hero);
+    return part;
+  });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7401, [part](uint32_t p) {
+    EXPECT_EQ(p, part);
+    return 0x0E5000u;
+  });
   Fake<Cdecl, uint32_t(int32_t)>(0x22E3F, [](int32_t code) { return code == 5 || code == 7 || code == 8 ? 1u : 0u; });
   Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(
       0x56A71, [this](uint32_t model, float, float, float, int32_t, uint32_t pose, int32_t n, uint32_t out, uint32_t, float) {
@@ -992,9 +1122,16 @@ TEST_F(MeleeAttackUpdateTest, HeroNinesFinisherSetsTwoMarkersThenLaunchesTheEffe
                         std::to_string(kind) + " " + std::to_string(name));
         return self;
       });
-  Fake<Thiscall, void(uint32_t, float)>(0xE654F, [&](uint32_t, float w) { calls.push_back("linked " + std::to_string(w)); });
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7534, [&](uint32_t) { return motion; });
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x0F7605, [this](uint32_t, uint32_t out) {
+  Fake<Thiscall, void(uint32_t, float)>(0xE654F, [&](uint32_t b, float w) {
+    EXPECT_EQ(b, block);
+    calls.push_back("linked " + std::to_string(w));
+  });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7534, [&](uint32_t b) {
+    EXPECT_EQ(b, block);
+    return motion;
+  });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x0F7605, [this, motion](uint32_t m, uint32_t out) {
+    EXPECT_EQ(m, motion);
     PlantF32(out, 1.0f), PlantF32(out + 4, 2.0f), PlantF32(out + 8, 3.0f);
     return out;
   });

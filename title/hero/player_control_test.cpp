@@ -38,7 +38,9 @@ class PlayerControlTest : public testing_guest::GuestTest {
     Fake<Thiscall, void(uint32_t)>(kControlTestReleaseAt, [this](uint32_t self) {
       calls.push_back("release " + std::to_string((self - kControlTestInstances) / 500));
     });
-    Fake<Cdecl, void(uint32_t)>(kControlTestDoNothingAt, [](uint32_t) {});
+    Fake<Cdecl, void(uint32_t)>(kControlTestDoNothingAt, [this](uint32_t self) {
+      calls.push_back("nothing " + std::to_string((self - kControlTestInstances) / 500));
+    });
   }
   void SetPorts(int8_t p0, int8_t p1) {
     PlantU8(kPlayerPorts, uint8_t(p0));
@@ -66,7 +68,7 @@ TEST_F(PlayerControlTest, CreateGivesTheControllerOnlyWhenNeitherSlotHasIt) {
   EXPECT_EQ(PlayerSlotOf(0).aiController, 0u);
   // Slot 1 asking again releases its own and takes a fresh one.
   Call<Cdecl, void(int32_t)>(kCreatePlayerSlotObjectAt, 1);
-  EXPECT_EQ(calls, (std::vector<std::string>{"release 1", "instance 1", "init 1"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"release 1", "nothing 1", "instance 1", "init 1"}));
 }
 
 TEST_F(PlayerControlTest, SwapToPlayerOncePerTick) {
@@ -76,7 +78,7 @@ TEST_F(PlayerControlTest, SwapToPlayerOncePerTick) {
   Call<Cdecl, void(int32_t)>(kSwapPlayerPortsToPlayerAt, 0);
   Call<Cdecl, void(int32_t)>(kSwapPlayerPortsToPlayerAt, 0);
   EXPECT_EQ(Ports(), std::make_pair(1, 0));
-  EXPECT_EQ(calls, (std::vector<std::string>{"release 0", "instance 0", "init 0"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"release 0", "nothing 0", "instance 0", "init 0"}));
   EXPECT_EQ(LastPortSwapTick.Get(), 9u);
   PlantU32(kControlTestGameTick, 10);
   Call<Cdecl, void(int32_t)>(kSwapPlayerPortsToPlayerAt, 1);

@@ -285,8 +285,14 @@ TEST_F(PlayerStatsTest, ValueListsLoadFromTheHeroesKeysAndRetryWhenMissing) {
                                                                    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                                                    0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0F7141}));
   PlantU32(list, MakeVtable({0, 0, 0x0F7202}));
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7141, [&](uint32_t) { return list; });
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x0F7202, [](uint32_t, uint32_t type) { return type == 0x1DE5C0u ? 1u : 0u; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7141, [&](uint32_t o) {
+    EXPECT_EQ(o, heroObject);
+    return list;
+  });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x0F7202, [&](uint32_t l, uint32_t type) {
+    EXPECT_EQ(l, list);
+    return type == 0x1DE5C0u ? 1u : 0u;
+  });
   std::string seen;
   Fake<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x0F7314, [&](uint32_t, uint32_t t, uint32_t, uint32_t) {
     seen = memory::ReadGuestCString(memory::Load32(t), 32);

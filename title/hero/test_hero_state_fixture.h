@@ -42,28 +42,47 @@ class HeroStateFixture : public testing_guest::GuestTest {
     memory::Store32(motion, FixtureTable({0, 0, 0, 0, FixtureSlot(204), FixtureSlot(205), 0, 0, FixtureSlot(208),
                                           FixtureSlot(209)}));
     position = Alloc(12);
-    Fake<guest::Thiscall, uint32_t(uint32_t)>(FixtureSlot(1), [this](uint32_t) { return position; });
-    Fake<guest::Thiscall, void(uint32_t, uint32_t)>(FixtureSlot(0), [this](uint32_t, uint32_t p) {
+    // The hero's slots check they are asked of the hero, its motion member's and component
+    // list's of them.
+    Fake<guest::Thiscall, uint32_t(uint32_t)>(FixtureSlot(1), [this](uint32_t h) {
+      EXPECT_EQ(h, hero);
+      return position;
+    });
+    Fake<guest::Thiscall, void(uint32_t, uint32_t)>(FixtureSlot(0), [this](uint32_t h, uint32_t p) {
+      EXPECT_EQ(h, hero);
       Log("place " + F(memory::LoadF32(p)) + " " + F(memory::LoadF32(p + 4)) + " " + F(memory::LoadF32(p + 8)));
     });
-    Fake<guest::Thiscall, void(uint32_t, int32_t)>(FixtureSlot(2), [this](uint32_t, int32_t a) {
+    Fake<guest::Thiscall, void(uint32_t, int32_t)>(FixtureSlot(2), [this](uint32_t h, int32_t a) {
+      EXPECT_EQ(h, hero);
       Log("heading " + Hex(uint32_t(a) & 0xFFFF));
     });
-    Fake<guest::Thiscall, uint32_t(uint32_t)>(FixtureSlot(34), [this](uint32_t) { return motion; });
-    Fake<guest::Thiscall, uint32_t(uint32_t)>(FixtureSlot(41), [this](uint32_t) { return list; });
-    Fake<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(FixtureSlot(102), [this](uint32_t, uint32_t type) {
+    Fake<guest::Thiscall, uint32_t(uint32_t)>(FixtureSlot(34), [this](uint32_t h) {
+      EXPECT_EQ(h, hero);
+      return motion;
+    });
+    Fake<guest::Thiscall, uint32_t(uint32_t)>(FixtureSlot(41), [this](uint32_t h) {
+      EXPECT_EQ(h, hero);
+      return list;
+    });
+    Fake<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(FixtureSlot(102), [this](uint32_t l, uint32_t type) {
+      EXPECT_EQ(l, list);
       return std::find(components.begin(), components.end(), type) != components.end() ? 0x4444u : 0u;
     });
-    Fake<guest::Thiscall, void(uint32_t, uint32_t, uint32_t)>(FixtureSlot(204), [this](uint32_t, uint32_t owner,
+    Fake<guest::Thiscall, void(uint32_t, uint32_t, uint32_t)>(FixtureSlot(204), [this](uint32_t m, uint32_t owner,
                                                                                        uint32_t v) {
+      EXPECT_EQ(m, motion);
       EXPECT_EQ(owner, hero);
       Log("velocity " + F(memory::LoadF32(v)) + " " + F(memory::LoadF32(v + 4)) + " " + F(memory::LoadF32(v + 8)));
     });
-    Fake<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(FixtureSlot(205), [this](uint32_t, uint32_t out) {
+    Fake<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(FixtureSlot(205), [this](uint32_t m, uint32_t out) {
+      EXPECT_EQ(m, motion);
       memory::Ref<math::Vec3f>(out) = motionVelocity;
       return out;
     });
-    Fake<guest::Thiscall, void(uint32_t, float)>(FixtureSlot(208), [this](uint32_t, float v) { Log("vertical " + F(v)); });
+    Fake<guest::Thiscall, void(uint32_t, float)>(FixtureSlot(208), [this](uint32_t m, float v) {
+      EXPECT_EQ(m, motion);
+      Log("vertical " + F(v));
+    });
     Fake<guest::Thiscall, uint32_t(uint32_t, int32_t)>(kRequestStateAt, [this](uint32_t self, int32_t s) {
       EXPECT_EQ(self, hero);
       Log("request " + std::to_string(s));
@@ -101,7 +120,8 @@ class HeroStateFixture : public testing_guest::GuestTest {
       EXPECT_EQ(player, hero + 164);
       Log("detach " + std::to_string(n));
     });
-    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [](uint32_t clip) {
+    Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [this](uint32_t clip) {
+      EXPECT_NE(Name(clip), "0") << "a clip of the hero's table";
       return float(memory::Load32(clip + 4));
     });
     PlantF32(0x1B4A24, 0.125f);

@@ -177,7 +177,10 @@ class SaveIndicatorTest : public HudResourcesTest {
       EXPECT_EQ(h, 0x453A68u);
       return barObject;
     });
-    Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [this](uint32_t) { return barState; });
+    Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [this](uint32_t o) {
+      EXPECT_EQ(o, barObject);  // the bar's own state
+      return barState;
+    });
     Fake<Cdecl, uint32_t(uint32_t)>(0x72D08, [this](uint32_t key) {
       EXPECT_EQ(key, 0x1B8EA4u);
       return Wide(u"Saving");

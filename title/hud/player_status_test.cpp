@@ -157,8 +157,15 @@ class PlayerStatusTest : public testing_guest::GuestTest {
       return flag4;
     });
     Fake<Cdecl, uint32_t()>(0x4B54F, [] { return 0x4B00u; });
-    Fake<Thiscall, int32_t(uint32_t)>(0x4BC19, [](uint32_t) { return -6; });
-    Fake<Thiscall, int32_t(uint32_t)>(0x4BC32, [](uint32_t) { return -9; });
+    // Both offsets are asked of the record the lookup answered.
+    Fake<Thiscall, int32_t(uint32_t)>(0x4BC19, [](uint32_t r) {
+      EXPECT_EQ(r, 0x4B00u);
+      return -6;
+    });
+    Fake<Thiscall, int32_t(uint32_t)>(0x4BC32, [](uint32_t r) {
+      EXPECT_EQ(r, 0x4B00u);
+      return -9;
+    });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(0x22BFB, [this](uint32_t h, uint32_t o) {
       EXPECT_EQ(h, 0x453A68u);
       EXPECT_EQ(o, 0u);

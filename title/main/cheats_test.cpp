@@ -124,7 +124,14 @@ TEST_F(CheatTest, AMatchingCodeAppliesAndClears) {
 TEST_F(CheatTest, EachCodeAppliesItsOwnAction) {
   std::vector<std::string> calls;
   Fake<Cdecl, void()>(0x72079, [&] { calls.push_back("unlock range"); });
-  Fake<Cdecl, void(int32_t, int32_t)>(0x7CBFB, [&](int32_t, int32_t) { calls.push_back("variant"); });
+  Fake<Cdecl, void(int32_t, int32_t)>(0x7CBFB, [&](int32_t hero, int32_t v) {
+    calls.push_back("variant " + std::to_string(hero) + "," + std::to_string(v));
+  });
+  // The variants in their order of unlocking.
+  std::vector<std::string> variants;
+  for (const auto& [hero, v] : std::vector<std::pair<int, int>>{{1, 1}, {4, 1}, {5, 1}, {6, 1}, {1, 2}, {5, 2}, {0, 1}, {6, 2},
+                                                               {3, 1}, {4, 2}, {2, 1}, {3, 2}, {0, 2}, {2, 2}, {0, 3}})
+    variants.push_back("variant " + std::to_string(hero) + "," + std::to_string(v));
   Fake<Cdecl, void()>(0x22051, [&] { calls.push_back("screens seen"); });
   Fake<Cdecl, int32_t(uint32_t)>(0x507BB, [](uint32_t) { return 0; });  // an empty list
   struct Case {
@@ -135,7 +142,7 @@ TEST_F(CheatTest, EachCodeAppliesItsOwnAction) {
     size_t powers;
   };
   const std::vector<Case> cases = {
-      {0, 0x10, 0, {}, 0},   {1, 0x08, 0, {"unlock range"}, 0}, {2, 0x20, 0, std::vector<std::string>(15, "variant"), 0},
+      {0, 0x10, 0, {}, 0},   {1, 0x08, 0, {"unlock range"}, 0}, {2, 0x20, 0, variants, 0},
       {3, 0x40, 0, {}, 0},   {4, 0x00, 20, {}, 0},              {5, 0x00, 36, {}, 0},
       {6, 0x80, 0, {}, 15},  {7, 0x00, 0, {"screens seen"}, 0}, {8, 0x01, 0, {}, 0},
       {9, 0x02, 0, {}, 0},   {10, 0x04, 0, {}, 0},              {11, 0x00, 0, {}, 0},

@@ -34,10 +34,22 @@ class CheckpointTest : public testing_guest::GuestTest {
     object = Alloc(264);
     track = Alloc(16);
     PlantF32(track + 4, 2.5f);
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x1C923, [](uint32_t, uint32_t, uint32_t) { return 0u; });
-    Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t)>(libs::kSprintfAddress,
-                                                        [](uint32_t, uint32_t, uint32_t) { return 0; });
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t, uint32_t item, uint32_t load) {
+    // The model pack's name: the text found by the object's name between its two keys, formatted.
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x1C923, [this](uint32_t k1, uint32_t name, uint32_t k3) {
+      EXPECT_EQ(k1, 0x1B4CC8u);
+      EXPECT_EQ(name, memory::Load32(object + 44));
+      EXPECT_EQ(k3, 0x1B4CD8u);
+      return kModelText;
+    });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t)>(libs::kSprintfAddress, [this](uint32_t out, uint32_t format, uint32_t text) {
+      EXPECT_EQ(format, 0x1B47CCu);
+      EXPECT_EQ(text, kModelText);
+      packName = out;
+      return 0;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t pack, uint32_t item, uint32_t load) {
+      // The sound comes from its own pack by name, the models and the animation from the formatted one.
+      EXPECT_EQ(pack, item == 0x1B4DC8 ? 0x1B47DCu : packName) << std::hex << item;
       items.push_back(item);
       EXPECT_EQ(load, 1u);
       return 0x5000u;
@@ -58,25 +70,53 @@ class CheckpointTest : public testing_guest::GuestTest {
     heroAt = Alloc(12);
     PlantU32(kCheckpointTable + 4, CheckpointCallback(0));
     PlantU32(object, kCheckpointTable);
-    Fake<Thiscall, uint32_t(uint32_t)>(CheckpointCallback(0), [this](uint32_t) { return objectAt; });
+    Fake<Thiscall, uint32_t(uint32_t)>(CheckpointCallback(0), [this](uint32_t o) {
+      EXPECT_EQ(o, object);
+      return objectAt;
+    });
     PlantU32(hero, MakeVtable({0, CheckpointCallback(1)}));
-    Fake<Thiscall, uint32_t(uint32_t)>(CheckpointCallback(1), [this](uint32_t) { return heroAt; });
+    Fake<Thiscall, uint32_t(uint32_t)>(CheckpointCallback(1), [this](uint32_t o) {
+      EXPECT_EQ(o, hero);
+      return heroAt;
+    });
     PlantU32(kFirstSlotHeroAt, hero);
     PlantU32(kActiveListAt, 0);
     PlantU32(kPlayerCountAt, 1);
     PlantF32(kInnerRadiusAt, 300.0f);
     PlantF32(kTriggerRadiusAt, 100.0f);
-    Fake<Cdecl, void(uint32_t, uint32_t)>(0xD0B52, [](uint32_t, uint32_t) {});
+    Fake<Cdecl, void(uint32_t, uint32_t)>(0xD0B52, [this](uint32_t o, uint32_t record) {
+      EXPECT_EQ(o, object);
+      EXPECT_EQ(memory::Load32(record), object);
+      EXPECT_EQ(memory::LoadF32(record + 4), 1.0f);
+      for (uint32_t at : {8u, 12u, 16u, 24u}) EXPECT_EQ(memory::Load32(record + at), 0u) << at;
+      EXPECT_EQ(memory::Load16(record + 20), 0u);
+    });
     Fake<Cdecl, bool(uint32_t, int32_t)>(0x5A9D8, [this](uint32_t, int32_t radius) {
       EXPECT_EQ(radius, 600);
       return active;
     });
-    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t)>(0x169AA, [](uint32_t, uint32_t, uint32_t, uint32_t) {});
-    Fake<Cdecl, double(float, float, float, float, float)>(0x36DAA, [](float, float, float, float, float) { return 0.0; });
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x169AA, [this](uint32_t player, uint32_t position, uint32_t move, uint32_t yaw) {
+          EXPECT_EQ(player, object + 220);
+          EXPECT_EQ(position, objectAt);
+          EXPECT_EQ(move, 0u);
+          EXPECT_EQ(yaw, 0u);
+        });
+    Fake<Cdecl, double(float, float, float, float, float)>(0x36DAA, [this](float t, float p0, float p1, float m0, float m1) {
+      EXPECT_EQ(t, memory::LoadF32(object + 140));
+      EXPECT_EQ(p0, 0.0f);
+      EXPECT_EQ(p1, 1.0f);
+      EXPECT_EQ(m0, memory::LoadF32(0x1B4DF0));
+      EXPECT_EQ(m1, memory::LoadF32(0x1B4A0C));
+      return 0.0;
+    });
     Fake<Thiscall, double(uint32_t)>(0x49D83, [](uint32_t v) {
       return std::sqrt(double(memory::LoadF32(v)) * memory::LoadF32(v) + double(memory::LoadF32(v + 4)) * memory::LoadF32(v + 4));
     });
-    Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t, uint32_t, float) {
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t item, uint32_t emitter, float volume) {
+      EXPECT_EQ(item, 0x5000u);  // the item found
+      EXPECT_EQ(emitter, 0u);
+      EXPECT_EQ(volume, 1.0f);
       ++sounds;
       return 0;
     });
@@ -87,7 +127,10 @@ class CheckpointTest : public testing_guest::GuestTest {
     PlantU32(script, MakeVtable({0, 0, CheckpointCallback(2), 0, CheckpointCallback(3)}));
     Fake<Cdecl, uint32_t()>(0x50AAD, [this]() { return scriptSlot; });
     Fake<Cdecl, uint32_t(uint32_t)>(0xCDBCA, [](uint32_t o) { return o; });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(CheckpointCallback(2), [this](uint32_t, uint32_t o) { scriptObjects.push_back(o); });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(CheckpointCallback(2), [this](uint32_t s, uint32_t o) {
+      EXPECT_EQ(s, script);
+      scriptObjects.push_back(o);
+    });
     Fake<Thiscall, void(uint32_t, uint32_t)>(CheckpointCallback(3), [this](uint32_t, uint32_t f) { functions.push_back(f); });
   }
   void HeroAt(float x) { PlantF32(heroAt, x); }
@@ -101,6 +144,8 @@ class CheckpointTest : public testing_guest::GuestTest {
   uint32_t object = 0, track = 0, objectAt = 0, hero = 0, heroAt = 0, script = 0, scriptSlot = 0;
   bool active = true;
   int sounds = 0;
+  static constexpr uint32_t kModelText = 0x7700;
+  uint32_t packName = 0;
   std::vector<uint32_t> saves, scriptObjects, functions;
   std::vector<uint32_t> items, inserted;
   std::vector<PushRecord> pushes;
@@ -282,9 +327,13 @@ TEST_F(CheckpointTest, ConstructionLeavesItUnreachedWithTheLightOutOfTheGrid) {
     steps.push_back("param " + std::to_string(v));
   });
   Fake<Cdecl, void(uint32_t)>(0x1438A, [&](uint32_t p) { steps.push_back("clear +" + std::to_string(p - object)); });
-  Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [](uint32_t) { return 0x0000000100000001ull; });
+  Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [&](uint32_t o) {
+    EXPECT_EQ(o, object);
+    return 0x0000000100000001ull;
+  });
   uint32_t low = 0, high = 0;
-  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x5D91F, [&](uint32_t, uint32_t l, uint32_t h) {
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x5D91F, [&](uint32_t o, uint32_t l, uint32_t h) {
+    EXPECT_EQ(o, object);
     low = l;
     high = h;
   });
@@ -368,15 +417,31 @@ class CheckpointDrawTest : public CheckpointTest {
     PlantU32(object, table);
     render = Alloc(16);
     PlantU32(render, MakeVtable({0, CheckpointCallback(14), 0, CheckpointCallback(15)}));
-    Fake<Thiscall, uint32_t(uint32_t)>(CheckpointCallback(10), [this](uint32_t) { return objectAt; });
-    Fake<Thiscall, uint16_t(uint32_t)>(CheckpointCallback(11), [](uint32_t) { return uint16_t(0x4000); });
-    Fake<Thiscall, double(uint32_t)>(CheckpointCallback(12), [](uint32_t) { return 2.0; });
-    Fake<Thiscall, uint32_t(uint32_t)>(CheckpointCallback(13), [this](uint32_t) {
+    Fake<Thiscall, uint32_t(uint32_t)>(CheckpointCallback(10), [this](uint32_t o) {
+      EXPECT_EQ(o, object);
+      return objectAt;
+    });
+    Fake<Thiscall, uint16_t(uint32_t)>(CheckpointCallback(11), [this](uint32_t o) {
+      EXPECT_EQ(o, object);
+      return uint16_t(0x4000);
+    });
+    Fake<Thiscall, double(uint32_t)>(CheckpointCallback(12), [this](uint32_t o) {
+      EXPECT_EQ(o, object);
+      return 2.0;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(CheckpointCallback(13), [this](uint32_t o) {
+      EXPECT_EQ(o, object);
       steps.push_back("render");
       return render;
     });
-    Fake<Thiscall, uint32_t(uint32_t)>(CheckpointCallback(14), [](uint32_t) { return 0x6100u; });
-    Fake<Thiscall, uint32_t(uint32_t)>(CheckpointCallback(15), [](uint32_t) { return 0x6200u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(CheckpointCallback(14), [this](uint32_t r) {
+      EXPECT_EQ(r, render);
+      return 0x6100u;
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(CheckpointCallback(15), [this](uint32_t r) {
+      EXPECT_EQ(r, render);
+      return 0x6200u;
+    });
     Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t, float)>(
         0x3762E, [this](uint32_t out, float x, float y, float z, int32_t angle, float scale) {
           matrices.push_back({x, y, z, float(angle), scale});

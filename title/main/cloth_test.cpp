@@ -294,11 +294,13 @@ TEST_F(ClothTest, UpdateRunsTheHooksInOrder) {
   std::vector<int> hooks;
   const uint32_t slot0 = dispatch::kHostCallbackBase + 4 * (dispatch::kHostCallbackCount / 2 - 3);
   const uint32_t slot2 = dispatch::kHostCallbackBase + 4 * (dispatch::kHostCallbackCount / 2 - 4);
-  Fake<Thiscall, void(uint32_t)>(slot0, [&](uint32_t) { hooks.push_back(0); });
-  Fake<Thiscall, void(uint32_t)>(slot2, [&](uint32_t) { hooks.push_back(2); });
+  uint32_t self = 0;
+  // Each hook is asked of the sheet itself; another object shows as -1.
+  Fake<Thiscall, void(uint32_t)>(slot0, [&](uint32_t o) { hooks.push_back(o == self ? 0 : -1); });
+  Fake<Thiscall, void(uint32_t)>(slot2, [&](uint32_t o) { hooks.push_back(o == self ? 2 : -1); });
   PlantU32(kClothModelVtable, slot0);
   PlantU32(kClothModelVtable + 8, slot2);
-  const uint32_t self = Sheet(4, 4, 1.0f, 1.0f);
+  self = Sheet(4, 4, 1.0f, 1.0f);
   Call<Thiscall, void(uint32_t, float, float, float, uint32_t)>(kClothUpdateAt, self, 1.0f, 1.0f, 0.0f, 0u);
   EXPECT_EQ(hooks, (std::vector<int>{2, 2, 2, 2, 2, 0}));
   EXPECT_EQ(c.esp, kStackTop);

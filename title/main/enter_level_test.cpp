@@ -30,8 +30,16 @@ class EnterLevelTest : public testing_guest::GuestTest {
     PlantU32(0x2C2FA4, view);
     PlantU16(0x2C2FFC, 0x8123);
     Fake<Cdecl, void(uint32_t)>(0x13FCC7, [this](uint32_t code) { events.push_back("notify " + std::to_string(code)); });
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x1F040, [this](uint32_t, uint32_t, uint32_t) { return hasText; });
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x1C923, [](uint32_t, uint32_t level, uint32_t) {
+    // The level's arrival text is the requested level's entry between its two keys.
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x1F040, [this](uint32_t k1, uint32_t level, uint32_t k3) {
+      EXPECT_EQ(k1, 0x1B4EC8u);
+      EXPECT_EQ(level, kRequested);
+      EXPECT_EQ(k3, 0x1B4ED4u);
+      return hasText;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x1C923, [](uint32_t k1, uint32_t level, uint32_t k3) {
+      EXPECT_EQ(k1, 0x1B4EC8u);
+      EXPECT_EQ(k3, 0x1B4ED4u);
       EXPECT_EQ(level, kRequested);
       return 0x5150u;
     });
@@ -51,13 +59,20 @@ class EnterLevelTest : public testing_guest::GuestTest {
     });
     Fake<Thiscall, uint32_t(uint32_t, float, float, float, int16_t, int32_t)>(
         0x83436, [this](uint32_t self, float x, float y, float z, int16_t heading, int32_t player) {
+          built = self;
           events.push_back("hero " + std::to_string(player) + " " + std::to_string(int(x)) + "," + std::to_string(int(y)) +
                            "," + std::to_string(int(z)) + " " + std::to_string(heading));
           return self;
         });
-    Fake<Cdecl, void(uint32_t)>(0x3423C, [this](uint32_t) { events.push_back("component"); });
+    Fake<Cdecl, void(uint32_t)>(0x3423C, [this](uint32_t hero) {
+      EXPECT_EQ(hero, built);  // the hero just made
+      events.push_back("component");
+    });
     Fake<Cdecl, uint32_t()>(0x1B3F6, [this] { return unchosen; });
-    Fake<Cdecl, bool(uint32_t)>(0x3A144, [this](uint32_t) { return callbackExists; });
+    Fake<Cdecl, bool(uint32_t)>(0x3A144, [this](uint32_t name) {
+      EXPECT_EQ(name, 0x1B4E9Cu);
+      return callbackExists;
+    });
   }
   static std::string Text(uint32_t at) {
     std::string s;
@@ -66,7 +81,7 @@ class EnterLevelTest : public testing_guest::GuestTest {
   }
   void Enter() { Call<Cdecl, void()>(kEnterLevelAt); }
 
-  uint32_t view = 0, hasText = 1, unchosen = 0;
+  uint32_t view = 0, hasText = 1, unchosen = 0, built = 0;
   uint8_t status = 0;
   bool callbackExists = false;
   std::vector<std::string> events;

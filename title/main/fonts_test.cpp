@@ -160,8 +160,11 @@ TEST_F(FontsTest, TheTextStateWordsOfTheImage) {
   Call<Cdecl, void(uint32_t)>(0x3D46F, font);
   EXPECT_EQ(memory::Load32(0x2C102C), font);
   EXPECT_EQ(c.esp, kStackTop);
-  Fake<Cdecl, void(uint32_t)>(platform::kSelectFontCommandAt, [](uint32_t) {});
+  // The colour goes on to the platform's text state.
+  std::vector<uint32_t> handed;
+  Fake<Cdecl, void(uint32_t)>(platform::kSelectFontCommandAt, [&](uint32_t a) { handed.push_back(a); });
   Call<Cdecl, void(uint32_t, int32_t, uint32_t)>(0x3D59B, 0x40302010u, 77, 0u);
+  EXPECT_EQ(handed, std::vector<uint32_t>{0x40302010u});
   EXPECT_EQ(memory::Load32(0x2C1030), 0x40302010u);
   EXPECT_EQ(memory::Load32(0x1DE2D8), 77u);
   EXPECT_EQ(memory::Load32(0x1DE2DC), 77u);

@@ -29,8 +29,14 @@ class GameSessionTest : public testing_guest::GuestTest {
           EXPECT_EQ(mask, 1u);
           ++registrations;
         });
-    Fake<Cdecl, void(uint32_t)>(0x3A95E, [this](uint32_t) { ++unregistrations; });
-    Fake<Cdecl, void(uint8_t)>(0x1F0DC, [this](uint8_t) { ++overlays; });
+    Fake<Cdecl, void(uint32_t)>(0x3A95E, [this](uint32_t handler) {
+      EXPECT_EQ(handler, kSessionFrameCallbackAt);
+      ++unregistrations;
+    });
+    Fake<Cdecl, void(uint8_t)>(0x1F0DC, [this](uint8_t show) {
+      EXPECT_EQ(show, 1);
+      ++overlays;
+    });
     Fake<Cdecl, void(int32_t)>(0x3A06C, [this](int32_t n) { gamma.push_back(n); });
     Fake<Cdecl, void(uint32_t, uint8_t, uint32_t, uint32_t)>(
         0x220FC, [this](uint32_t name, uint8_t skippable, uint32_t level, uint32_t buttons) {

@@ -63,6 +63,28 @@ class HazardCloudTest : public testing_guest::GuestTest {
     cloud().tail = tail;
   }
 
+  // The shared initialisation's drift, state bits and list state: the first drift is along the
+  // first angle, 0, and all of it is done to the cloud itself.
+  void FakeSharedInit() {
+    Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t a) {
+      EXPECT_EQ(a, 0);
+      return 1.0;
+    });
+    Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t a) {
+      EXPECT_EQ(a, 0);
+      return 0.0;
+    });
+    Fake<Cdecl, double(uint32_t)>(0x112FF, [](uint32_t v) {
+      EXPECT_EQ(memory::Ref<Vec3f>(v).x, 1.0f);
+      EXPECT_EQ(memory::Ref<Vec3f>(v).y, 0.0f);
+      return 1.0;
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x5D91F, [this](uint32_t o, uint32_t low, uint32_t) {
+      EXPECT_EQ(o, self);
+      EXPECT_EQ(low & 0x40200u, 0x40200u);
+    });
+    Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t o) { EXPECT_EQ(o, self); });
+  }
   // A game object's table whose slot 1 returns the object's position (+56), as the base's
   // getter does.
   uint32_t PositionTable() {
@@ -71,7 +93,11 @@ class HazardCloudTest : public testing_guest::GuestTest {
   }
   // The update with the drift frozen, endless, near a view point and with an empty ring.
   void ActiveEndlessCloud() {
-    Fake<Cdecl, bool(uint32_t, int32_t)>(0x5A9D8, [](uint32_t, int32_t) { return true; });
+    Fake<Cdecl, bool(uint32_t, int32_t)>(0x5A9D8, [this](uint32_t o, int32_t radius) {
+      EXPECT_EQ(o, self);
+      EXPECT_EQ(radius, 720);
+      return true;
+    });
     SmallRing(7, 7);
     cloud().base.vtable = PositionTable();
     cloud().base.position = {100.0f, 200.0f, 300.0f};
@@ -148,28 +174,46 @@ TEST_F(HazardCloudTest, TailAdvancesOnlyWhenTheOldestExpires) {
 }
 
 TEST_F(HazardCloudTest, MoreThanThreeNeighboursHalveTheLifetime) {
+  PlantF32(0x1B7F50, 1.5f);
+  PlantF32(0x1B478C, 2.25f);
   Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
-      0x5D65A, [](uint32_t o, uint32_t, float x, float y, float z, uint32_t) {
+      0x5D65A, [this](uint32_t o, uint32_t name, float x, float y, float z, uint32_t props) {
+        EXPECT_EQ(o, self);
+        EXPECT_EQ(name, 0u);  // no name and no property list
+        EXPECT_EQ(props, 0u);
         memory::Ref<Vec3f>(o + 56) = {x, y, z};
         return o;
       });
+  int nodes = 0;
   Fake<Thiscall, uint32_t(uint32_t, float, float, float, float, float, int16_t, int16_t, int16_t, uint32_t, uint8_t)>(
-      0x1C964, [](uint32_t n, float, float, float, float, float, int16_t, int16_t, int16_t, uint32_t, uint8_t) {
+      0x1C964, [&](uint32_t n, float x, float y, float z, float radius, float value, int16_t r, int16_t g, int16_t b,
+                   uint32_t w, uint8_t kind) {
+        EXPECT_EQ(n, self + 140);
+        EXPECT_EQ(std::vector<float>({x, y, z, radius, value}), std::vector<float>({10.0f, 20.0f, 31.5f, 2.25f, 1.0f}));
+        EXPECT_EQ(std::vector<int32_t>({r, g, b, int32_t(w), kind}), std::vector<int32_t>({255, 128, 0, 0, 0}));
+        ++nodes;
         return n;
       });
-  Fake<Thiscall, uint32_t(uint32_t)>(0x13C80, [](uint32_t h) { return h; });
-  Fake<Cdecl, void(uint32_t, uint32_t)>(0xD0246, [](uint32_t, uint32_t) {});
+  Fake<Thiscall, uint32_t(uint32_t)>(0x13C80, [this](uint32_t h) {
+    EXPECT_EQ(h, self + 1204);
+    return h;
+  });
+  const uint32_t owner = Alloc(96);
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0xD0246, [&](uint32_t h, uint32_t o) {
+    EXPECT_EQ(h, self + 1204);
+    EXPECT_EQ(o, owner);
+  });
   std::vector<uint32_t> unlinked;
   Fake<Cdecl, uint32_t(uint32_t)>(0x50E28, [&](uint32_t n) {
     unlinked.push_back(n);
     return 0u;
   });
-  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
-  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
-  Fake<Cdecl, double(uint32_t)>(0x112FF, [](uint32_t) { return 1.0; });
-  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x5D91F, [](uint32_t, uint32_t, uint32_t) {});
-  Fake<Cdecl, void(uint32_t)>(0x5A845, [](uint32_t) {});
-  Fake<Cdecl, uint32_t(uint32_t)>(0x16213E, [](uint32_t) { return 0x1DE2BCu; });
+  FakeSharedInit();
+  std::vector<uint32_t> typed;
+  Fake<Cdecl, uint32_t(uint32_t)>(0x16213E, [&](uint32_t o) {
+    typed.push_back(o);
+    return 0x1DE2BCu;
+  });
   Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x161C40, [](uint32_t a, uint32_t b) { return a == b ? 1u : 0u; });
   std::vector<uint32_t> found;
   Fake<Cdecl, uint32_t(float, float, float, float, float, float, uint32_t, int32_t)>(
@@ -194,9 +238,17 @@ TEST_F(HazardCloudTest, MoreThanThreeNeighboursHalveTheLifetime) {
   for (const Case& k : cases) {
     found = k.found;
     unlinked.clear();
+    typed.clear();
+    nodes = 0;
     const uint32_t r = Call<Thiscall, uint32_t(uint32_t, float, float, float, float, int32_t, float, uint32_t, uint8_t)>(
-        kHazardCloudConstructAt, self, 10.0f, 20.0f, 30.0f, 6.0f, 7, 0.5f, 0u, k.attach);
+        kHazardCloudConstructAt, self, 10.0f, 20.0f, 30.0f, 6.0f, 7, 0.5f, owner, k.attach);
     EXPECT_EQ(r, self);
+    EXPECT_EQ(nodes, 1);
+    // Only the others of an unattached cloud have their type asked.
+    std::vector<uint32_t> others;
+    for (uint32_t o : k.found)
+      if (o != self && k.attach == 0) others.push_back(o);
+    EXPECT_EQ(typed, others);
     EXPECT_EQ(cloud().lifetime, k.lifetime);
     EXPECT_EQ(unlinked.size(), k.unlinks);
     EXPECT_EQ(cloud().base.vtable, 0x1B7E4Cu);
@@ -539,38 +591,58 @@ TEST_F(HazardCloudTest, EveryTwelfthTickDamagesWhatTheBoxHolds) {
 }
 
 TEST_F(HazardCloudTest, LevelCloudTakesItsKeysAndIsEndless) {
+  PlantF32(0x1B7F50, 1.5f);
+  PlantF32(0x1B478C, 2.25f);
+  const uint32_t name = AllocString("cloud"), props = Alloc(16);
   Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
-      0x5D65A, [](uint32_t o, uint32_t, float, float, float, uint32_t) { return o; });
+      0x5D65A, [&](uint32_t o, uint32_t n, float x, float y, float z, uint32_t p) {
+        EXPECT_EQ(o, self);
+        EXPECT_EQ(n, name);
+        EXPECT_EQ(p, props);
+        memory::Store32(o + 48, p);  // the base keeps its property list
+        memory::Ref<Vec3f>(o + 56) = {x, y, z};
+        return o;
+      });
   Fake<Thiscall, uint32_t(uint32_t, float, float, float, float, float, int16_t, int16_t, int16_t, uint32_t, uint8_t)>(
-      0x1C964, [](uint32_t n, float, float, float, float, float, int16_t, int16_t, int16_t, uint32_t, uint8_t) {
+      0x1C964, [this](uint32_t n, float x, float y, float z, float radius, float value, int16_t r, int16_t g, int16_t b,
+                      uint32_t w, uint8_t kind) {
+        EXPECT_EQ(n, self + 140);
+        EXPECT_EQ(std::vector<float>({x, y, z, radius, value}), std::vector<float>({1.0f, 2.0f, 4.5f, 2.25f, 0.0f}));
+        EXPECT_EQ(std::vector<int32_t>({r, g, b, int32_t(w), kind}), std::vector<int32_t>({255, 128, 0, -16, 0}));
         return n;
       });
-  Fake<Thiscall, uint32_t(uint32_t)>(0x13C80, [](uint32_t h) { return h; });
-  Fake<Cdecl, void(uint32_t, uint32_t)>(0xD0246, [](uint32_t, uint32_t target) { EXPECT_EQ(target, 0u); });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x13C80, [this](uint32_t h) {
+    EXPECT_EQ(h, self + 1204);
+    return h;
+  });
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0xD0246, [this](uint32_t h, uint32_t target) {
+    EXPECT_EQ(h, self + 1204);
+    EXPECT_EQ(target, 0u);
+  });
   int* unlinks = CountCalls(0x50E28);
-  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
-  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
-  Fake<Cdecl, double(uint32_t)>(0x112FF, [](uint32_t) { return 1.0; });
-  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x5D91F, [](uint32_t, uint32_t, uint32_t) {});
-  Fake<Cdecl, void(uint32_t)>(0x5A845, [](uint32_t) {});
+  FakeSharedInit();
   Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(0x558DF, [](uint32_t size, uint32_t) {
     EXPECT_EQ(size, 2500u);
     return 0x02000000u;
   });
   std::vector<uint32_t> present;
   auto value = [&](uint32_t key) { return std::find(present.begin(), present.end(), key) != present.end(); };
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(0x59EE7, [&](uint32_t, uint32_t key, int32_t) {
+  // The integer properties are asked of the cloud itself.
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(0x59EE7, [&](uint32_t o, uint32_t key, int32_t) {
+    EXPECT_EQ(o, self);
     return value(key) ? 1u : 0u;
   });
-  Fake<Thiscall, int32_t(uint32_t, uint32_t, int32_t)>(0x59FA5, [&](uint32_t, uint32_t key, int32_t) {
+  Fake<Thiscall, int32_t(uint32_t, uint32_t, int32_t)>(0x59FA5, [&](uint32_t o, uint32_t key, int32_t) {
+    EXPECT_EQ(o, self);
     return key == 0x1B7F54 ? 0 : 1;
   });
-  Fake<Cdecl, double(uint32_t, uint32_t, int32_t)>(0x59908, [](uint32_t, uint32_t key, int32_t) {
+  Fake<Cdecl, double(uint32_t, uint32_t, int32_t)>(0x59908, [&](uint32_t list, uint32_t key, int32_t) {
+    EXPECT_EQ(list, props);  // the float keys are read from the cloud's property list
     return key == 0x1B3D88 ? 12.0 : 3.0;
   });
   auto create = [&] {
-    return Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(0x3C0ED, self, 0u, 1.0f, 2.0f,
-                                                                                     3.0f, 0u);
+    return Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(0x3C0ED, self, name, 1.0f, 2.0f,
+                                                                                     3.0f, props);
   };
   present = {};
   *unlinks = 0;

@@ -137,15 +137,23 @@ TEST_F(HeroSelectTest, LeaveStoresThePicksFreesTheCapesAndNamesTheLevel) {
   Add(1, 8);
   std::vector<std::string> calls;
   Fake<Cdecl, void(int32_t)>(0x7C656, [&](int32_t hero) { calls.push_back("pending " + std::to_string(hero)); });
-  Fake<guest::Thiscall, void(uint32_t, float)>(0x1D78F, [&](uint32_t, float v) { calls.push_back("spacing " + std::to_string(int(v))); });
-  Fake<guest::Thiscall, void(uint32_t)>(0x1D4AB, [&](uint32_t) { calls.push_back("root"); });
+  uint32_t cape = 0;
+  // The cape's own spacing and root matrix.
+  Fake<guest::Thiscall, void(uint32_t, float)>(0x1D78F, [&](uint32_t o, float v) {
+    EXPECT_EQ(o, cape);
+    calls.push_back("spacing " + std::to_string(int(v)));
+  });
+  Fake<guest::Thiscall, void(uint32_t)>(0x1D4AB, [&](uint32_t o) {
+    EXPECT_EQ(o, cape);
+    calls.push_back("root");
+  });
   Fake<Cdecl, void(uint32_t)>(0x3A95E, [&](uint32_t h) { calls.push_back("unregister " + std::to_string(h)); });
   const uint32_t deleter = dispatch::kHostCallbackBase + 4 * (dispatch::kHostCallbackCount / 2 - 40);
   Fake<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(deleter, [&](uint32_t self, uint32_t flag) {
     calls.push_back("delete " + std::to_string(flag));
     return self;
   });
-  const uint32_t cape = Alloc(16);
+  cape = Alloc(16);
   PlantU32(cape, MakeVtable({0, deleter}));
   PlantU32(0x2ADB60 + 4 * 5, cape);
   PlantF32(0x2ADC00 + 4 * 5, 12.0f);
@@ -281,7 +289,11 @@ TEST_F(HeroSelectTest, PlacingAModelBuildsTheSlotAndSettlesItsCape) {
   PlantF32(0x1B4B20, 3.0f);
   PlantU32(0x2ADCA0 + 8, 0x5000);  // hero 2's pack
   const uint32_t asset = AllocString("capeman.pk");
-  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x7C681, [&](uint32_t, uint32_t, uint32_t, uint32_t) { return asset; });
+  // Hero 2's asset name, asked as (0, hero, 0, 0).
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x7C681, [&](uint32_t a, uint32_t hero, uint32_t k, uint32_t w) {
+    EXPECT_EQ(std::vector<uint32_t>({a, hero, k, w}), std::vector<uint32_t>({0, 2, 0, 0}));
+    return asset;
+  });
   std::vector<std::string> names;
   const uint32_t entry = Alloc(12);
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x532E7, [&](uint32_t pack, uint32_t name, uint32_t) {
@@ -314,8 +326,11 @@ TEST_F(HeroSelectTest, PlacingAModelBuildsTheSlotAndSettlesItsCape) {
     return cape;
   });
   std::vector<float> spacing;
-  Fake<guest::Thiscall, void(uint32_t, float)>(0x1D78F, [&](uint32_t, float v) { spacing.push_back(v); });
-  Fake<guest::Thiscall, void(uint32_t)>(0x1D4AB, [](uint32_t) {});
+  Fake<guest::Thiscall, void(uint32_t, float)>(0x1D78F, [&](uint32_t o, float v) {
+    EXPECT_EQ(o, cape);
+    spacing.push_back(v);
+  });
+  Fake<guest::Thiscall, void(uint32_t)>(0x1D4AB, [&](uint32_t o) { EXPECT_EQ(o, cape); });
   int settles = 0;
   Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, int32_t, float, uint32_t)>(
       0x7DED8, [&](uint32_t instance, uint32_t model, uint32_t, uint32_t, uint32_t, int32_t angle, float scale, uint32_t) {

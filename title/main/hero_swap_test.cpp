@@ -46,8 +46,8 @@ class HeroSwapTest : public testing_guest::GuestTest {
       events.push_back(table ? "hooks" : "no hooks");
       return table;
     });
-    Fake<Cdecl, void(uint8_t)>(0x6B454, [](uint8_t) {});
-    Fake<Cdecl, void(uint8_t)>(0x6AF2F, [](uint8_t) {});
+    Fake<Cdecl, void(uint8_t)>(0x6B454, [this](uint8_t v) { events.push_back("audio A " + std::to_string(v)); });
+    Fake<Cdecl, void(uint8_t)>(0x6AF2F, [this](uint8_t v) { events.push_back("audio B " + std::to_string(v)); });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
         0x7C681, [this](uint32_t base, uint32_t hero, uint32_t kind, uint32_t word) {
           EXPECT_EQ(word, 0u);
@@ -61,15 +61,20 @@ class HeroSwapTest : public testing_guest::GuestTest {
       for (auto& [name, p] : packOf)
         if (p == pack && loaded.erase(name)) events.push_back("unload " + name);
     });
-    Fake<Cdecl, void(uint32_t)>(0x6CC3E, [](uint32_t) {});
-    Fake<Cdecl, void(uint32_t)>(0x1496B6, [this](uint32_t) { events.push_back("front end"); });
+    Fake<Cdecl, void(uint32_t)>(0x6CC3E, [this](uint32_t pack) {
+      std::string named = "?";
+      for (auto& [name, p] : packOf)
+        if (p == pack) named = name;
+      events.push_back("forget " + named);
+    });
+    Fake<Cdecl, void(uint32_t)>(0x1496B6, [this](uint32_t player) { events.push_back("front end " + std::to_string(player)); });
     Fake<Cdecl, void()>(0x52B22, [] {});
     Fake<Cdecl, uint32_t(uint32_t)>(0x537B1, [this](uint32_t name) {
       events.push_back("load " + Text(name));
       loaded.insert(Text(name));
       return 0u;
     });
-    Fake<Cdecl, void(uint32_t)>(0x45950, [](uint32_t) {});
+    Fake<Cdecl, void(uint32_t)>(0x45950, [this](uint32_t player) { events.push_back("remember " + std::to_string(player)); });
     Fake<Cdecl, void(uint32_t, float, float, float, uint32_t, uint32_t, uint32_t)>(
         0x84C14, [this](uint32_t player, float x, float y, float z, uint32_t a, uint32_t b, uint32_t d) {
           spawns.push_back({float(player), x, y, z, float(a), float(b), float(d)});
@@ -260,7 +265,10 @@ TEST_F(HeroSwapTest, ASwapUnloadsLoadsAndSpawnsOneStepAtATime) {
     PlantU32(kSlots + 184 + 0x70, session);
     PlantU32(kSlots + 184, 2);
     PlantU32(kSlots + 0x6C, partner ? other : 0);
-    Fake<Cdecl, uint32_t(uint32_t)>(0x5946D, [&](uint32_t) { return refuge; });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x5946D, [&](uint32_t name) {
+      EXPECT_EQ(name, 0x1B7E30u);
+      return refuge;
+    });
     std::vector<float> asked;
     Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t, int32_t, uint32_t, uint32_t)>(
         0x5AE4B, [&](uint32_t out, float x, float y, float z, int32_t spread, int32_t clearance, uint32_t found, uint32_t h) {
@@ -294,9 +302,14 @@ TEST_F(HeroSwapTest, ASwapUnloadsLoadsAndSpawnsOneStepAtATime) {
     Step();
     EXPECT_EQ(memory::Load8(kState), 0);
     EXPECT_EQ(memory::Load32(kSlots + 184), 3u);
-    EXPECT_EQ(events, (std::vector<std::string>{"front end", "hooks", "unload hero1v2", "no hooks", "hooks",
-                                                "unload hero1v0", "no hooks", "hooks", "load hero3v0", "load hero3v1",
-                                                "load plain", "no hooks"}));
+    // Each unload forgets the pack's sounds and runs under the hero allocator with the audio
+    // bytes set; the loads run under it from the end of the unloads; the new hero's variant
+    // pack is remembered before the spawn.
+    EXPECT_EQ(events, (std::vector<std::string>{
+                          "forget hero1v2", "front end 1", "hooks", "audio A 0", "audio B 1", "unload hero1v2", "audio B 0",
+                          "no hooks", "audio A 1", "forget hero1v0", "hooks", "audio A 0", "audio B 1", "unload hero1v0",
+                          "audio B 0", "no hooks", "audio A 1", "hooks", "audio A 0", "load hero3v0", "load hero3v1",
+                          "load plain", "no hooks", "audio A 1", "remember 1"}));
     EXPECT_EQ(asked, (partner ? std::vector<float>{1, 7} : std::vector<float>{7}));
     ASSERT_EQ(spawns.size(), 1u);
     EXPECT_EQ(spawns[0], (std::vector<float>{1, 107, 8, 9, 0, 2, 8}));
@@ -314,8 +327,13 @@ TEST_F(HeroSwapTest, ReleaseUnloadsEachPlayersHeroAndFreesTheBuffer) {
   PlantU32(0x1E0010, 2);
   PlantU8(0x2C301C, 1);
   PlantU8(kState, 2);
+  events.clear();
   Call<Cdecl, void()>(kReleaseAt);
   EXPECT_TRUE(loaded.empty());
+  // Each player's packs, last first, under the hero allocator with the audio bytes set.
+  EXPECT_EQ(events, (std::vector<std::string>{"hooks", "audio A 0", "audio B 1", "unload hero1v0", "audio B 0",
+                                              "no hooks", "audio A 1", "hooks", "audio A 0", "audio B 1", "unload plain",
+                                              "unload hero2v0", "audio B 0", "no hooks", "audio A 1"}));
   EXPECT_EQ(memory::Load8(kState), 0);
   EXPECT_EQ(freed, (std::vector<uint32_t>{buffer}));
   EXPECT_EQ(memory::Load32(0x2AFE04), 0u);

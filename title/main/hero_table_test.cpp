@@ -220,7 +220,10 @@ TEST_F(HeroTableTest, EquippedPowerLevelsAndHeroNumbers) {
   memory::Store32(slot + kPlayerSlotPowers + 12, 0xFFFFFFFFu);
   const uint32_t frost = Alloc(400);
   memory::WriteGuestCString(frost + kDescriptorSecondName, "Frost", 16);
-  Fake<Cdecl, int32_t(uint32_t)>(kCountPlayerSlotPowersAt, [](uint32_t) { return 2; });
+  Fake<Cdecl, int32_t(uint32_t)>(kCountPlayerSlotPowersAt, [slot](uint32_t s) {
+    EXPECT_EQ(s, slot);  // the first player's record
+    return 2;
+  });
   Fake<Cdecl, uint32_t(int32_t)>(0x6A089, [frost](int32_t id) { return id == 8 ? frost : 0u; });
   Fake<Cdecl, int32_t(uint32_t, uint32_t)>(crt::kStricmp.kAddress, [](uint32_t a, uint32_t b) {
     std::string x = memory::ReadGuestCString(a, 64), y = memory::ReadGuestCString(b, 64);

@@ -18,11 +18,17 @@ class HeroValuesTest : public testing_guest::GuestTest {
   void SetUp() override {
     GuestTest::SetUp();
     tables.Install(*this);
-    Fake<Cdecl, uint32_t(int32_t, int32_t)>(script::kGetHeroSubRecordNameAt, [this](int32_t, int32_t) { return power; });
+    // The power's name is that of the hero's sub-record being looked up.
+    Fake<Cdecl, uint32_t(int32_t, int32_t)>(script::kGetHeroSubRecordNameAt, [this](int32_t hero, int32_t sub) {
+      EXPECT_EQ(hero, lookingUp.first);
+      EXPECT_EQ(sub, lookingUp.second);
+      return power;
+    });
     power = AllocString("Bolt");
   }
   HeroSubRecord& Sub(int32_t hero, int32_t s) { return memory::Ref<HeroRecord>(HeroTableRecords + 120 * uint32_t(hero)).subRecords[s]; }
   float Lookup(int32_t hero, int32_t sub, int32_t kind, const std::string& table) {
+    lookingUp = {hero, sub};
     return Call<Cdecl, float(int32_t, int32_t, int32_t, uint32_t)>(kHeroStatLookupAt, hero, sub, kind, AllocString(table));
   }
   std::string Text(uint32_t at) { return memory::ReadGuestCString(at, 32); }
@@ -30,6 +36,7 @@ class HeroValuesTest : public testing_guest::GuestTest {
   testing_hero::StatTableFakes tables;
   std::map<std::string, float>& stats = tables.stats;
   uint32_t power = 0;
+  std::pair<int32_t, int32_t> lookingUp{-1, -1};
 };
 
 TEST_F(HeroValuesTest, BonusesSumThePairsOfAKindThatExist) {
@@ -57,6 +64,7 @@ TEST_F(HeroValuesTest, PowerStatsScaleByTheirKindSevenBonus) {
   s.pairs[0][0] = 7, s.pairs[0][1] = 1;
   for (const auto& [bonus, expected] : std::map<float, float>{{0.5f, 15.0f}, {0.0f, 10.0f}, {-0.5f, 10.0f}}) {
     stats[bonusKey] = bonus;
+    lookingUp = {1, 0};
     EXPECT_EQ((Call<Cdecl, float(int32_t, int32_t, int32_t)>(kHeroPowerStatValueAt, 1, 0, 2)), expected) << bonus;
   }
 }

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <functional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -27,9 +28,19 @@ class RingsTest : public testing_guest::GuestTest {
     GuestTest::SetUp();
     PlantF32(0x1B4B34, 4.0f);
     PlantF32(0x1B4788, 3.0f);
-    Fake<Cdecl, uint32_t(float, float, float)>(0x51A55, [](float, float, float) { return 0xFF102030u; });
-    Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 1.0; });
-    Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.0; });
+    // The lighting is asked at each ring's position.
+    Fake<Cdecl, uint32_t(float, float, float)>(0x51A55, [this](float x, float y, float z) {
+      lit.push_back({x, y, z});
+      return 0xFF102030u;
+    });
+    Fake<Cdecl, double(int32_t)>(0x3748B, [this](int32_t a) {
+      angles.push_back(a);
+      return 1.0;
+    });
+    Fake<Cdecl, double(int32_t)>(0x37520, [this](int32_t a) {
+      angles.push_back(a);
+      return 0.0;
+    });
     Call<Cdecl, void()>(kRingsResetAt);
   }
   uint32_t Add(float x, float y, float z, int16_t stage = 0) {
@@ -39,6 +50,8 @@ class RingsTest : public testing_guest::GuestTest {
     *b = {0, 1, 0};
     return Call<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, int16_t)>(kAddRingAt, p.address, a.address, b.address, stage);
   }
+  std::vector<std::vector<float>> lit;
+  std::vector<int32_t> angles;
   int growing() {
     int n = 0;
     for (uint32_t i = 0; i < 16; ++i) n += memory::Load32(kGrowth + 20 * i + 4) != 0;
@@ -49,6 +62,7 @@ class RingsTest : public testing_guest::GuestTest {
 TEST_F(RingsTest, EntriesAreStoredAsScaledWords) {
   const uint32_t e = Add(10.0f, -20.0f, -2.0f, 21);
   ASSERT_NE(e, 0u);
+  EXPECT_EQ(lit, (std::vector<std::vector<float>>{{10.0f, -20.0f, -2.0f}}));
   const int16_t expect[16] = {0x30, 0x20, 0x10, 128, 40, -80, 4, 0, 4, 0, 0, 21, 0, 4, 0, 1};
   for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(int16_t(memory::Load16(e + 2 * i)), expect[i]) << i;
   const uint32_t block = e;  // the first entry starts its block
@@ -331,17 +345,31 @@ TEST_F(RingsDrawTest, OnlyVisibleQuartersAreSplitAndACellIsTestedWithItsBlocksHe
 }
 
 TEST_F(RingsDrawTest, GrowingRingsWidenTowardsTheirFullRadiusOutsideOverlays) {
-  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 0.6; });
-  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.8; });
+  Fake<Cdecl, double(int32_t)>(0x3748B, [this](int32_t a) {
+    angles.push_back(a);
+    return 0.6;
+  });
+  Fake<Cdecl, double(int32_t)>(0x37520, [this](int32_t a) {
+    angles.push_back(-a);  // the sine's angles negated, to tell them apart
+    return 0.8;
+  });
   using AddSig = void(float, float, float, int16_t, float, int16_t, uint8_t, int32_t);
-  Call<Cdecl, AddSig>(kAddAtAngleAt, 10.0f, 10.0f, 0.0f, int16_t(0), 2.0f, int16_t(0), uint8_t(2), 1);
-  Call<Cdecl, AddSig>(kAddAtAngleAt, 900.0f, 10.0f, 0.0f, int16_t(0), 2.0f, int16_t(0), uint8_t(1), 1);
+  Call<Cdecl, AddSig>(kAddAtAngleAt, 10.0f, 10.0f, 0.0f, int16_t(0x1234), 2.0f, int16_t(0), uint8_t(2), 1);
+  Call<Cdecl, AddSig>(kAddAtAngleAt, 900.0f, 10.0f, 0.0f, int16_t(0x2345), 2.0f, int16_t(0), uint8_t(1), 1);
+  // Each ring's axes are turned by its own angle, and lit at its own position.
+  using Angles = std::set<int32_t>;
+  EXPECT_EQ(Angles(angles.begin(), angles.end()), (Angles{-0x2345, -0x1234, 0x1234, 0x2345}));
+  EXPECT_EQ(lit, (std::vector<std::vector<float>>{{10.0f, 10.0f, 0.0f}, {900.0f, 10.0f, 0.0f}}));
+  angles.clear();
   const uint32_t fast = memory::Load32(kGrowth + 4), slow = memory::Load32(kGrowth + 20 + 4);
   overlay = 1;
   Draw();
   EXPECT_EQ(memory::LoadF32(kGrowth + 12), 0.0f);
+  EXPECT_TRUE(angles.empty()) << "no growth under an overlay";
   overlay = 0;
   Draw();
+  // Each growing ring's axis is laid along its own angle.
+  EXPECT_EQ(Angles(angles.begin(), angles.end()), (Angles{-0x2345, -0x1234, 0x1234, 0x2345}));
   // Radius 0.5 (mode 2) and 0.25: the axis words are trunc(cos x r x 4), trunc(sin x r x 4).
   EXPECT_EQ(memory::LoadF32(kGrowth + 12), 0.5f);
   EXPECT_EQ(memory::LoadF32(kGrowth + 20 + 12), 0.25f);

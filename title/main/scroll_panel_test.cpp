@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -32,18 +33,43 @@ class ScrollPanelTest : public testing_guest::GuestTest {
         if (memory::Load16(s) == 0) return 0u;
       }
     });
-    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, int32_t)>(0x3D555, [](uint32_t, uint32_t, uint32_t, int32_t) {});
-    Fake<Cdecl, void(uint32_t, int32_t, float)>(0x3D59B, [](uint32_t, int32_t, float) {});
-    Fake<Cdecl, void(int32_t, int32_t, uint32_t, int32_t)>(0x3D6EE, [](int32_t, int32_t, uint32_t, int32_t) {});
-    Fake<Cdecl, void()>(0x140307, [] {});
-    Fake<Cdecl, void(int32_t, int32_t, int32_t, int32_t)>(0x1402C8, [](int32_t, int32_t, int32_t, int32_t) {});
+    // The text calls, each with what it is handed.
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, int32_t)>(
+        0x3D555, [this](uint32_t font, uint32_t layer, uint32_t colour, int32_t flag) {
+          draws.push_back("style " + PanelHex(font) + " " + std::to_string(layer) + " " + PanelHex(colour) + " " +
+                          std::to_string(flag));
+        });
+    Fake<Cdecl, void(uint32_t, int32_t, float)>(0x3D59B, [this](uint32_t colour, int32_t b, float flag) {
+      draws.push_back("font " + PanelHex(colour) + " " + std::to_string(b) + " " + std::to_string(flag));
+    });
+    Fake<Cdecl, void(int32_t, int32_t, uint32_t, int32_t)>(0x3D6EE, [this](int32_t x, int32_t y, uint32_t text, int32_t n) {
+      draws.push_back("box " + std::to_string(x) + " " + std::to_string(y) + " " + Narrow(text) + " " + std::to_string(n));
+    });
+    Fake<Cdecl, void()>(0x140307, [this] { draws.push_back("queue"); });
+    Fake<Cdecl, void(int32_t, int32_t, int32_t, int32_t)>(0x1402C8, [this](int32_t l, int32_t t, int32_t r, int32_t b) {
+      draws.push_back("clip " + std::to_string(l) + " " + std::to_string(t) + " " + std::to_string(r) + " " +
+                      std::to_string(b));
+    });
     Fake<Cdecl, int32_t(int32_t, int32_t, uint32_t, int32_t, int32_t, int32_t, int32_t)>(
-        0x3D750, [this](int32_t, int32_t y, uint32_t text, int32_t, int32_t, int32_t, int32_t) {
+        0x3D750, [this](int32_t x, int32_t y, uint32_t text, int32_t width, int32_t low, int32_t wrap, int32_t step) {
           std::u16string row;
           for (uint32_t s = text; memory::Load16(s) != 0; s += 2) row += char16_t(memory::Load16(s));
           rows.push_back({y, row});
+          draws.push_back("aligned " + std::to_string(x) + " " + std::to_string(y) + " " + Narrow(text) + " " +
+                          std::to_string(width) + " " + std::to_string(low) + " " + std::to_string(wrap) + " " +
+                          std::to_string(step));
           return 12;
         });
+  }
+  static std::string PanelHex(uint32_t v) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%#x", v);
+    return b;
+  }
+  static std::string Narrow(uint32_t text) {
+    std::string t;
+    for (uint32_t s = text; memory::Load16(s) != 0; s += 2) t += char(memory::Load16(s));
+    return t;
   }
   uint32_t Wide(const std::u16string& text) {
     const uint32_t at = Alloc(uint32_t(2 * (text.size() + 1)));
@@ -64,6 +90,7 @@ class ScrollPanelTest : public testing_guest::GuestTest {
   };
   uint32_t panel = 0;
   std::vector<Row> rows;
+  std::vector<std::string> draws;
 };
 
 TEST_F(ScrollPanelTest, TwoLineFeedsDrawThreeRows) {
@@ -76,9 +103,30 @@ TEST_F(ScrollPanelTest, TwoLineFeedsDrawThreeRows) {
   PlantU32(panel + 64, 0);      // box top
   PlantU32(panel + 68, 400);    // box bottom
   PlantU8(panel + 53, 1);
+  PlantU32(0x2C3004, 0xF0A1);  // the caption font
+  PlantU32(0x2C3008, 0xF0B2);  // the tip font
+  PlantU32(panel + 80, 0xF0C3);
+  PlantU32(panel + 72, 0x80112233);  // body colour
+  PlantU32(panel + 76, 0x80445566);  // heading colour
+  PlantU32(panel + 28, 333);         // centre
+  PlantU32(panel + 56, 70);          // box left and right
+  PlantU32(panel + 60, 590);
+  PlantU32(panel + 32, 520);  // box width
+  PlantU32(panel + 40, 500);  // text width
+  PlantF32(panel + 16, 14.75f);  // row step
   Call<Thiscall, void(uint32_t)>(kDrawAt, panel);
   // The body starts below the title (30) and the subtitle gap (30); each row is 12 high.
   EXPECT_EQ(rows, (std::vector<Row>{{160, u"ab"}, {172, u"cd"}, {184, u"ef"}}));
+  // Not full: each record clipped to the box; the title and the subtitle in the tip font, the
+  // first record after them (here a body line) in the panel's font and the body colour.
+  const std::string clip = "clip 70 0 590 400";
+  EXPECT_EQ(draws, (std::vector<std::string>{
+                       "style 0xf0b2 5 0x80445566 -1", clip, "font 0x80445566 -1 0.000000", "box 333 100 Title 5", "queue",
+                       "style 0xf0b2 5 0x80445566 -1", clip, "font 0x80445566 -1 0.000000", "box 333 130 Sub 3", "queue",
+                       "style 0xf0c3 5 0x80112233 -1", clip, "font 0x80112233 -1 0.000000",
+                       "aligned 333 160 ab 520 -100 500 14", "font 0x80112233 -1 0.000000",
+                       "aligned 333 172 cd 520 -100 500 14", "font 0x80112233 -1 0.000000",
+                       "aligned 333 184 ef 520 -100 500 14", "queue"}));
   std::u16string after;
   for (uint32_t s = body; memory::Load16(s) != 0; s += 2) after += char16_t(memory::Load16(s));
   EXPECT_EQ(after, u"ab\ncd\nef");
@@ -144,10 +192,18 @@ TEST_F(ScrollPanelTest, BuildMakesTheLineListFromTheTableAndSizesThePanel) {
   Fake<Cdecl, uint32_t()>(0x113CA, [lookup] { return lookup; });
   Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x6FC67, [](uint32_t record, uint32_t key) {
     EXPECT_EQ(key, 0x1B5228u);
+    memory::Store32(record, key);  // the record remembers its key
     return record;
   });
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(dbSlot19, [&](uint32_t, uint32_t) { return uint32_t(keys.size()); });
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(dbSlot23, [&](uint32_t, uint32_t, uint32_t i) { return keyAt[i]; });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(dbSlot19, [&](uint32_t d, uint32_t record) {
+    EXPECT_EQ(d, db);
+    EXPECT_EQ(memory::Load32(record), 0x1B5228u) << "a lookup record of the table's key";
+    return uint32_t(keys.size());
+  });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(dbSlot23, [&](uint32_t d, uint32_t, uint32_t i) {
+    EXPECT_EQ(d, db);
+    return keyAt[i];
+  });
   Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(lookupSlot2, [&](uint32_t, uint32_t key, uint32_t) {
     EXPECT_EQ(key, keyAt[0]);
     return Wide(texts[0]);
@@ -163,15 +219,21 @@ TEST_F(ScrollPanelTest, BuildMakesTheLineListFromTheTableAndSizesThePanel) {
   // Records and texts come from storage filled with a marker: every field the build leaves
   // must be written.
   std::vector<uint32_t> recordSizes, textSizes;
+  std::vector<uint32_t> built;  // the records and texts allocated, each freed by the next build
   Fake<Cdecl, uint32_t(uint32_t)>(0x5588D, [&](uint32_t size) {
     recordSizes.push_back(size);
-    return AllocFilled(size);
+    built.push_back(AllocFilled(size));
+    return built.back();
   });
   Fake<Cdecl, uint32_t(uint32_t)>(0x558A1, [&](uint32_t size) {
     textSizes.push_back(size);
-    return AllocFilled(size);
+    built.push_back(AllocFilled(size));
+    return built.back();
   });
-  Fake<Cdecl, void(uint32_t)>(0x558B5, [&](uint32_t) { ++frees; });
+  Fake<Cdecl, void(uint32_t)>(0x558B5, [&](uint32_t block) {
+    EXPECT_NE(std::find(built.begin(), built.end(), block), built.end()) << block;
+    ++frees;
+  });
   Fake<Cdecl, void(uint32_t, uint32_t)>(0x3A1C2, [](uint32_t d, uint32_t s) {
     for (;; d += 2, s += 2) {
       memory::Store16(d, memory::Load16(s));

@@ -184,7 +184,10 @@ TEST_F(SessionTest, ALevelChangeWaitsForStreamingAndSetsTheLevelFactor) {
     memory::WriteGuestCString(kCurrentLevelName, "zzz99", 9);
   });
   int passes = 0, passesWhenStopped = -1;
-  Fake<guest::Cdecl, void(uint32_t)>(kWaitForPackReadAt, [&](uint32_t) { ++passes; });
+  Fake<guest::Cdecl, void(uint32_t)>(kWaitForPackReadAt, [&](uint32_t w) {
+    EXPECT_EQ(w, 0u);
+    ++passes;
+  });
   Fake<guest::Cdecl, void()>(kStopLoadingThreadAt, [&] { passesWhenStopped = passes; });
   std::vector<float> factors;
   Fake<guest::Cdecl, void(float)>(kSetLevelFactorAt, [&](float s) { factors.push_back(s); });

@@ -49,7 +49,7 @@ class ActionControllerStepTest : public MembersTest {
     const uint32_t word = Alloc(4);
     memory::Store32(word, script);
     const uint32_t hooks = MakeOwner({});
-    SetSlot(hooks, 1, Stub<Thiscall, uint32_t(uint32_t)>([word](uint32_t) { return word; }));
+    SetSlot(hooks, 1, AskedOf<uint32_t>(hooks, [word] { return word; }));
     owner = MakeOwner({{39, hooks}});
     self = Filled(56, 0x00);
     memory::Store32(self, MakeVtable({0, 0, 0, 0,
@@ -211,13 +211,15 @@ TEST_F(ActionControllerStepTest, AQueuedActionOtherThan1Or2LetsGoOfTheCarriedObj
     return carried;
   });
   // The record is built for the carried object (its word +0 here) and destroyed after the hit.
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x13CB4, [this, carried](uint32_t r, uint32_t o) {
+  uint32_t built = 0;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x13CB4, [this, carried, &built](uint32_t r, uint32_t o) {
+    built = r;
     memory::Store32(r, 1);
     memory::StoreF32(r + 8, -1.0f);
     Log("record " + std::string(o == carried ? "carried" : Hex(o)));
     return r;
   });
-  Fake<Thiscall, void(uint32_t)>(0x13CF1, [this](uint32_t) { Log("record done"); });
+  Fake<Thiscall, void(uint32_t)>(0x13CF1, [this, &built](uint32_t r) { Log(r == built ? "record done" : "other record done"); });
   for (const uint32_t r : {1u, 2u, 3u}) {
     Ctl().current.mode = 0;
     Ctl().state = 0;
@@ -247,12 +249,18 @@ TEST_F(ActionControllerStepTest, QueuedActionReplacesTheRunningOneAtUpdate) {
   });
   Fake<Cdecl, uint32_t(uint32_t)>(0xCDBCA, [](uint32_t o) { return o; });
   int32_t scriptResult = 0;
-  Fake<Thiscall, int32_t(uint32_t)>(0x696B5, [&](uint32_t) { return scriptResult; });
+  Fake<Thiscall, int32_t(uint32_t)>(0x696B5, [&](uint32_t ref) {
+    EXPECT_EQ(ref, self + 8);
+    return scriptResult;
+  });
   const uint32_t part = Alloc(8);
-  memory::Store32(part, MakeVtable({0, 0, 0, 0, 0, 0, Stub<Thiscall, uint8_t(uint32_t, uint32_t)>([](uint32_t, uint32_t) {
+  memory::Store32(part, MakeVtable({0, 0, 0, 0, 0, 0, Stub<Thiscall, uint8_t(uint32_t, uint32_t)>([this, part](uint32_t m, uint32_t w) {
+                                      // Asked with the current action's word +20, zero-extended.
+                                      EXPECT_EQ(m, part);
+                                      EXPECT_EQ(w, uint32_t(memory::Load16(self + 20)));
                                       return uint8_t(1);
                                     }),
-                                    0, 0, Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t) { return 0u; })}));
+                                    0, 0, AskedOf<uint32_t>(part, [] { return 0u; })}));
   Ctl().part = part;
   Ctl().state = 0x11;
   Ctl().current.ref.entry = 0x21;
@@ -326,7 +334,7 @@ class ActionControllerModeTest : public ActionControllerStepTest {
                                           memory::Ref<math::Vec3f>(out) = velocity;
                                           return out;
                                         })}));
-    SetSlot(owner, 34, Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t) { return motion; }));
+    SetSlot(owner, 34, AskedOf<uint32_t>(owner, [this] { return motion; }));
     PlantF32(0x1C7AD4, 25.0f);
     PlantF32(0x1B7B54, 9.0f);
     record = Alloc(28);
@@ -419,7 +427,10 @@ TEST_F(ActionControllerModeTest, AbortEndsEverythingAndKeptModesOutliveTheirEnd)
   });
   Fake<Cdecl, uint32_t(uint32_t)>(0xCDBCA, [](uint32_t o) { return o; });
   int32_t result = -1;
-  Fake<Thiscall, int32_t(uint32_t)>(0x696B5, [&](uint32_t) { return result; });
+  Fake<Thiscall, int32_t(uint32_t)>(0x696B5, [&](uint32_t ref) {
+    EXPECT_EQ(ref, self + 8);
+    return result;
+  });
   for (uint32_t state : {0x24u, 0x280u, 0x21u}) {
     SCOPED_TRACE(state);
     Ctl().current.ref.entry = 0x21;
@@ -441,10 +452,13 @@ TEST_F(ActionControllerModeTest, AbortEndsEverythingAndKeptModesOutliveTheirEnd)
   EXPECT_TRUE(run.empty());
 
   const uint32_t part = Alloc(8);
-  memory::Store32(part, MakeVtable({0, 0, 0, 0, 0, 0, Stub<Thiscall, uint8_t(uint32_t, uint32_t)>([](uint32_t, uint32_t) {
+  memory::Store32(part, MakeVtable({0, 0, 0, 0, 0, 0, Stub<Thiscall, uint8_t(uint32_t, uint32_t)>([this, part](uint32_t m, uint32_t w) {
+                                      // Asked with the current action's word +20, zero-extended.
+                                      EXPECT_EQ(m, part);
+                                      EXPECT_EQ(w, uint32_t(memory::Load16(self + 20)));
                                       return uint8_t(1);
                                     }),
-                                    0, 0, Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t) { return 0u; })}));
+                                    0, 0, AskedOf<uint32_t>(part, [] { return 0u; })}));
   Ctl().part = part;
   for (uint8_t mode : {1, 2, 18, 3, 17}) {
     SCOPED_TRACE(int(mode));

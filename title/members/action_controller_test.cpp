@@ -98,7 +98,7 @@ TEST_F(ActionControllerTest, QueueIgnoredInModeEighteen) {
     return self;
   });
   const uint32_t part = Alloc(8);
-  memory::Store32(part, MakeVtable({0, 0, 0, 0, 0, Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t) { return 0xABCD1234u; })}));
+  memory::Store32(part, MakeVtable({0, 0, 0, 0, 0, AskedOf<uint32_t>(part, [] { return 0xABCD1234u; })}));
   memory::Store32(a + 4, part);
   memory::Store8(a + 24, 18);
   Call<Thiscall, void(uint32_t, uint32_t)>(0x104991, a, 0x6000u);

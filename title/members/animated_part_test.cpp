@@ -117,7 +117,7 @@ TEST_F(AnimatedPartPlaybackTest, UpdateScalesTheMotionAndDetachesOutsideTheActiv
   FakeStateMask();
   const uint32_t owner = MakeOwner({});
   Game(owner).position = {11.0f, 12.0f, 13.0f};
-  SetSlot(owner, 15, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 2.0; }));
+  SetSlot(owner, 15, AskedOf<double>(owner, [] { return 2.0; }));
   std::vector<std::string> log;
   Fake<Cdecl, uint32_t(uint32_t, float, uint32_t, uint32_t, uint32_t)>(
       0x16073, [&](uint32_t player, float rate, uint32_t pos, uint32_t motion, uint32_t turn) {

@@ -58,8 +58,15 @@ class CharacterPartsStepTest : public MembersTest {
       return uint8_t(memory::Load32(a) != memory::Load32(b));
     });
     Fake<Cdecl, uint32_t(uint32_t)>(0xCE880, [](uint32_t h) { return memory::Load32(h); });
-    Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 0.5; });
-    Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t) { return 0.25; });
+    // The facing direction is that of the owner's heading.
+    Fake<Cdecl, double(int32_t)>(0x3748B, [this](int32_t angle) {
+      EXPECT_EQ(angle, int32_t(w.heading));
+      return 0.5;
+    });
+    Fake<Cdecl, double(int32_t)>(0x37520, [this](int32_t angle) {
+      EXPECT_EQ(angle, int32_t(w.heading));
+      return 0.25;
+    });
     Fake<Cdecl, int32_t(float, float)>(0x38BDE, [this](float y, float x) {
       Log("atan2 " + PartsStepNumber(y) + " " + PartsStepNumber(x));
       return w.aim;
@@ -102,9 +109,9 @@ class CharacterPartsStepTest : public MembersTest {
     memory::Store32(o, t);
     return o;
   }
-  uint32_t Value(uint32_t v) { return Stub<Thiscall, uint32_t(uint32_t)>([v](uint32_t) { return v; }); }
-  uint32_t Flag(const bool& v) { return Stub<Thiscall, uint8_t(uint32_t)>([&v](uint32_t) { return uint8_t(v); }); }
-  uint32_t Float(const float& v) { return Stub<Thiscall, double(uint32_t)>([&v](uint32_t) { return double(v); }); }
+  uint32_t Value(uint32_t v) { return OwnSlot<uint32_t>([v] { return v; }); }
+  uint32_t Flag(const bool& v) { return OwnSlot<uint8_t>([&v] { return uint8_t(v); }); }
+  uint32_t Float(const float& v) { return OwnSlot<double>([&v] { return double(v); }); }
   uint32_t LogStub(const std::string& what) {
     return Stub<Thiscall, void(uint32_t, uint32_t)>([this, what](uint32_t, uint32_t a) { Log(what + " " + Hex(a)); });
   }
@@ -188,7 +195,7 @@ class CharacterPartsStepTest : public MembersTest {
                 {9, Value(action)},
                 {10, Flag(w.free)},
                 {11, Flag(w.aims)}});
-    Embed(344, {{1, Stub<Thiscall, void(uint32_t)>([this](uint32_t) { Log("route reset"); })},
+    Embed(344, {{1, Stub<Thiscall, void(uint32_t)>([this](uint32_t m) { Log(m == self + 344 ? "route reset" : "reset of " + Hex(m)); })},
                 {2, Flag(w.routeHasPoint)},
                 {3, Stub<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t)>(
                         [this](uint32_t, uint32_t r, uint32_t m, uint32_t flag) {

@@ -132,23 +132,24 @@ class CharacterPartsRecordTest : public CharacterPartsTest {
                                         }),
                                         0, 0, Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t m) { return m + 4; })}));
     const uint32_t slot = Alloc(8);
-    memory::Store32(slot, MakeVtable({0, 0, 0, 0, 0, Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t) { return member; })}));
+    memory::Store32(slot, MakeVtable({0, 0, 0, 0, 0, AskedOf<uint32_t>(slot, [this] { return member; })}));
     std::vector<uint32_t> table(12, 0);
-    table[8] = Stub<Thiscall, uint32_t(uint32_t)>([slot](uint32_t) { return slot; });
+    table[8] = AskedOf<uint32_t>(p, [slot] { return slot; });
     const uint32_t vt = Alloc(4 * 12);
     for (uint32_t i = 0; i < 12; ++i) memory::Store32(vt + 4 * i, table[i]);
     memory::Store32(p, vt);
     memory::Store32(p + 344, MakeVtable({0,
-                                         Stub<Thiscall, void(uint32_t)>([this](uint32_t) { Log("reroute"); }),
-                                         Stub<Thiscall, uint8_t(uint32_t)>([this](uint32_t) { return routing; })}));
+                                         Stub<Thiscall, void(uint32_t)>([this](uint32_t m) { Log(m == p + 344 ? "reroute" : "reroute of " + Hex(m)); }),
+                                         AskedOf<uint8_t>(p + 344, [this] { return routing; })}));
     // The owner's route point (its slot 35, then slot 11, then slot 4).
     const uint32_t route = Alloc(8), parts = Alloc(8);
-    memory::Store32(route, MakeVtable({0, 0, 0, 0, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t out) {
+    memory::Store32(route, MakeVtable({0, 0, 0, 0, Stub<Thiscall, void(uint32_t, uint32_t)>([this, route](uint32_t m, uint32_t out) {
+                                         EXPECT_EQ(m, route);
                                          memory::Ref<math::Vec3f>(out) = routePoint;
                                        })}));
     memory::Store32(parts, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                       Stub<Thiscall, uint32_t(uint32_t)>([route](uint32_t) { return route; })}));
-    SetSlot(owner, 35, Stub<Thiscall, uint32_t(uint32_t)>([parts](uint32_t) { return parts; }));
+                                       AskedOf<uint32_t>(parts, [route] { return route; })}));
+    SetSlot(owner, 35, AskedOf<uint32_t>(owner, [parts] { return parts; }));
     Fake<Cdecl, int32_t(float, float)>(0x38BDE, [this](float y, float x) {
       Log("atan " + std::to_string(int(y)) + " " + std::to_string(int(x)));
       return angles.at(atanCalls++);

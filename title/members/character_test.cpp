@@ -29,13 +29,22 @@ class CharacterTest : public MembersTest {
     const uint32_t rec = Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t m, uint32_t h) {
       Log("hit " + members_testing::Hex(m - self) + " " + members_testing::Hex(h));
     });
-    const uint32_t held = Stub<Thiscall, uint8_t(uint32_t)>([this](uint32_t) { return heldAnswer; });
-    const uint32_t cur = Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return health; });
+    const uint32_t held = Stub<Thiscall, uint8_t(uint32_t)>([this](uint32_t m) {
+      EXPECT_EQ(m, self + 812);
+      return heldAnswer;
+    });
+    const uint32_t cur = Stub<Thiscall, double(uint32_t)>([this](uint32_t m) {
+      EXPECT_EQ(m, self + 1048);
+      return health;
+    });
     const uint32_t set = Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) {
       Log("health " + std::to_string(v));
       health = v;
     });
-    const uint32_t flags = Stub<Thiscall, uint64_t(uint32_t)>([this](uint32_t) { return healthFlags; });
+    const uint32_t flags = Stub<Thiscall, uint64_t(uint32_t)>([this](uint32_t m) {
+      EXPECT_EQ(m, self + 1048);
+      return healthFlags;
+    });
     member(1128, {0, 0, 0, 0, 0, 0, 0, 0, rec});
     member(960, {0, 0, rec});
     member(88, {0, 0, rec});
@@ -44,7 +53,10 @@ class CharacterTest : public MembersTest {
     std::vector<uint32_t> table(48, 0);
     table[1] = Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t o) { return o + 56; });
     table[2] = Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t a) { Log("turn " + members_testing::Hex(a)); });
-    table[9] = Stub<Thiscall, int32_t(uint32_t)>([this](uint32_t) { return level; });
+    table[9] = Stub<Thiscall, int32_t(uint32_t)>([this](uint32_t o) {
+      EXPECT_EQ(o, self);
+      return level;
+    });
     table[40] = 0x10893D;
     const uint32_t t = Alloc(4 * 48);
     for (uint32_t i = 0; i < 48; ++i) memory::Store32(t + 4 * i, table[i]);
@@ -125,10 +137,19 @@ TEST_F(CharacterTest, ActivationRadiusIsRaisedToTheFloor) {
   double radius = 0.0;
   const uint32_t origin = Alloc(8), parts = Alloc(8);
   memory::Store32(origin, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                      Stub<Thiscall, double(uint32_t)>([&radius](uint32_t) { return radius; })}));
+                                      Stub<Thiscall, double(uint32_t)>([&radius, origin](uint32_t o) {
+                                        EXPECT_EQ(o, origin);
+                                        return radius;
+                                      })}));
   memory::Store32(parts, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                     Stub<Thiscall, uint32_t(uint32_t)>([origin](uint32_t) { return origin; })}));
-  SetSlot(self, 35, Stub<Thiscall, uint32_t(uint32_t)>([parts](uint32_t) { return parts; }));
+                                     Stub<Thiscall, uint32_t(uint32_t)>([origin, parts](uint32_t p) {
+                                       EXPECT_EQ(p, parts);
+                                       return origin;
+                                     })}));
+  SetSlot(self, 35, Stub<Thiscall, uint32_t(uint32_t)>([this, parts](uint32_t o) {
+            EXPECT_EQ(o, self);
+            return parts;
+          }));
   struct Case {
     double radius;
     uint32_t before, after;
@@ -261,23 +282,32 @@ class CharacterLifeTest : public MembersTest {
                                        EXPECT_EQ(memory::Load32(r), self);
                                        Log("animate " + std::to_string(k));
                                      })}));
-    const uint32_t partsTable = MakeVtable({0, 0, 0, 0, 0, 0, Stub<Thiscall, uint32_t(uint32_t)>([controller](uint32_t) {
+    const uint32_t partsTable = MakeVtable({0, 0, 0, 0, 0, 0, Stub<Thiscall, uint32_t(uint32_t)>([this, controller](uint32_t p) {
+                                              EXPECT_EQ(p, partsMember);
                                               return controller;
                                             }),
-                                            Stub<Thiscall, uint32_t(uint32_t)>([part](uint32_t) { return part; })});
+                                            Stub<Thiscall, uint32_t(uint32_t)>([this, part](uint32_t p) {
+                                              EXPECT_EQ(p, partsMember);
+                                              return part;
+                                            })});
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x10772D, [this, partsTable](uint32_t m, uint32_t owner) {
       Log("parts " + Hex(m - self) + " " + Hex(owner - self));
+      partsMember = m;
       memory::Store32(m, partsTable);
       return m;
     });
     const uint32_t dTable =
-        MakeVtable({0, 0, Stub<Thiscall, uint8_t(uint32_t)>([this](uint32_t) { return dFlags; }),
+        MakeVtable({0, 0, Stub<Thiscall, uint8_t(uint32_t)>([this](uint32_t m) {
+                      EXPECT_EQ(m, dMember);
+                      return dFlags;
+                    }),
                     Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t v) {
                       Log("dflags " + Hex(v));
                       dFlags = uint8_t(v);
                     })});
     Fake<Thiscall, uint32_t(uint32_t)>(0x105EDC, [this, dTable](uint32_t m) {
       Log("D " + Hex(m - self));
+      dMember = m;
       memory::Store32(m, dTable);
       return m;
     });
@@ -296,7 +326,7 @@ class CharacterLifeTest : public MembersTest {
     });
     Fake<Cdecl, void(uint32_t)>(0x5A8F1, [this](uint32_t o) { Log("list40 " + Hex(o - self)); });
   }
-  uint32_t self = 0;
+  uint32_t self = 0, partsMember = 0, dMember = 0;
   uint8_t dFlags = 0x1B;
   int32_t awake = 0;
 };
@@ -368,7 +398,10 @@ class ModelCharacterLifeTest : public CharacterLifeTest {
       Log("find " + Hex(pack) + " " + memory::ReadGuestCString(item, 16));
       return 0x7100u + memory::Load8(item);
     });
-    Fake<Cdecl, uint32_t(uint32_t)>(0x5588D, [](uint32_t) { return 0x3F000u; });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x5588D, [](uint32_t size) {
+      EXPECT_EQ(size, 1008u);  // a model instance
+      return 0x3F000u;
+    });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
                             uint32_t, float, float, float, float, uint32_t)>(
         0x1F081, [this](uint32_t block, uint32_t i1, uint32_t i2, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
@@ -380,7 +413,10 @@ class ModelCharacterLifeTest : public CharacterLifeTest {
   // The class's table as the image gives it: slot 1 the position, slot 3 the heading.
   void PlantTable(uint32_t vtable) {
     PlantU32(vtable + 4, Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t o) { return o + 56; }));
-    PlantU32(vtable + 12, Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t) { return 0x2345u; }));
+    PlantU32(vtable + 12, Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t o) {
+               EXPECT_EQ(o, self);
+               return 0x2345u;
+             }));
   }
 };
 
@@ -482,7 +518,10 @@ class CharacterSnapshotTest : public MembersTest {
       Log("place " + Words(v, 3));
     });
     table[1] = Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t o) { return o + 56; });
-    table[5] = Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 6.5; });
+    table[5] = Stub<Thiscall, double(uint32_t)>([this](uint32_t o) {
+      EXPECT_EQ(o, self);
+      return 6.5;
+    });
     table[38] = 0x108936;
     table[40] = 0x10893D;
     const uint32_t t = Alloc(4 * 48);
@@ -502,14 +541,22 @@ class CharacterSnapshotTest : public MembersTest {
                                 })}));
     // Health (+1048): 7 maximum, 9 current, 10 set current.
     memory::Store32(self + 1048,
-                    MakeVtable({0, 0, 0, 0, 0, 0, 0, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 40.0; }), 0,
-                                Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return health; }),
+                    MakeVtable({0, 0, 0, 0, 0, 0, 0, Stub<Thiscall, double(uint32_t)>([this](uint32_t m) {
+                                  EXPECT_EQ(m, self + 1048);
+                                  return 40.0;
+                                }),
+                                0,
+                                Stub<Thiscall, double(uint32_t)>([this](uint32_t m) {
+                                  EXPECT_EQ(m, self + 1048);
+                                  return health;
+                                }),
                                 Stub<Thiscall, void(uint32_t, float)>([this](uint32_t m, float v) {
                                   Log("health " + Hex(m - self) + " " + std::to_string(v));
                                   health = v;
                                 })}));
     // Held-by member (+812): slot 9.
-    memory::Store32(self + 812, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0, Stub<Thiscall, uint8_t(uint32_t)>([this](uint32_t) {
+    memory::Store32(self + 812, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0, Stub<Thiscall, uint8_t(uint32_t)>([this](uint32_t m) {
+                                              EXPECT_EQ(m, self + 812);
                                               return held;
                                             })}));
     // The controller: 1 frame step, 5 request, 6 state flags, 8 the fall byte.
@@ -528,7 +575,8 @@ class CharacterSnapshotTest : public MembersTest {
                       return uint8_t(1);
                     }),
                     0,
-                    Stub<Thiscall, uint8_t(uint32_t)>([this](uint32_t) {
+                    Stub<Thiscall, uint8_t(uint32_t)>([this, controller](uint32_t m) {
+                      EXPECT_EQ(m, controller);
                       Log("fall?");
                       return fall;
                     })}));
@@ -547,7 +595,8 @@ class CharacterSnapshotTest : public MembersTest {
                                         Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t v) {
                                           Log("origin " + Words(v, 3));
                                         }),
-                                        Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t) {
+                                        Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t m) {
+                                          EXPECT_EQ(m, origin);
                                           Log("spot?");
                                           return spot;
                                         })}));

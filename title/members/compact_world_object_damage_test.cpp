@@ -1,3 +1,4 @@
+#include <cstddef>
 #include <cmath>
 #include <tuple>
 
@@ -35,42 +36,47 @@ class CompactDamageTest : public MembersTest {
     memory::Store16(model + 48, 0);
     memory::Store16(model + 50, 0);
     part = Alloc(48);
-    memory::Store32(part, MakeVtable({0, Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t) { return model; }), 0,
-                                      Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t) { return 0x3D7A0u; }), 0,
-                                      Stub<Thiscall, uint64_t(uint32_t)>([this](uint32_t) { return masks[variant]; }), 0, 0,
-                                      Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t v) {
+    memory::Store32(part, MakeVtable({0, AskedOf<uint32_t>(part, [this] { return model; }), 0,
+                                      AskedOf<uint32_t>(part, [] { return 0x3D7A0u; }), 0,
+                                      AskedOf<uint64_t>(part, [this] { return masks[variant]; }), 0, 0,
+                                      Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t m, uint32_t v) {
+                                        EXPECT_EQ(m, part);
                                         variant = v;
                                         Log("variant " + Hex(v));
                                       }),
                                       0, 0, 0, 0,
-                                      Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t v) {
+                                      Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t m, uint32_t v) {
+                                        EXPECT_EQ(m, part);
                                         Log("part flag " + Hex(v));
                                       }),
-                                      Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t) { return 0x40u; })}));
+                                      AskedOf<uint32_t>(part, [] { return 0x40u; })}));
     value = Alloc(12);
     memory::Store32(value, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                       Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return double(hp); }),
-                                       Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) {
+                                       AskedOf<double>(value, [this] { return double(hp); }),
+                                       Stub<Thiscall, void(uint32_t, float)>([this](uint32_t m, float v) {
+                                         EXPECT_EQ(m, value);
                                          hp = v;
                                          Log("value " + std::to_string(v));
                                        })}));
     list = Alloc(12);
-    memory::Store32(list, MakeVtable({0, 0, Stub<Thiscall, uint32_t(uint32_t, uint32_t)>([this](uint32_t, uint32_t type) {
+    memory::Store32(list, MakeVtable({0, 0, Stub<Thiscall, uint32_t(uint32_t, uint32_t)>([this](uint32_t l, uint32_t type) {
+                                        EXPECT_EQ(l, list);
                                         EXPECT_EQ(type, 0x1DD828u);
                                         return component;
                                       }),
                                       0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                      Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 0.375; })}));
+                                      AskedOf<double>(list, [] { return 0.375; })}));
     o = MakeOwner({{38, part}, {40, value}, {41, list}}, 200);
-    SetSlot(o, 3, Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t) { return 0xC123u; }));
-    SetSlot(o, 5, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 7.25; }));
-    SetSlot(o, 13, Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t) { return 6u; }));
+    SetSlot(o, 3, AskedOf<uint32_t>(o, [] { return 0xC123u; }));
+    SetSlot(o, 5, AskedOf<double>(o, [] { return 7.25; }));
+    SetSlot(o, 13, AskedOf<uint32_t>(o, [] { return 6u; }));
     Game(o).position = {10.0f, 20.0f, 5.0f};
     Game(o).word8 = 2.5f;
     Game(o).name = Alloc(8);
     memory::Ref<CompactWorldObject>(o).breakable = 0;
     memory::Ref<CompactWorldObject>(o).heldBy.vtable =
-        MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0, Stub<Thiscall, uint8_t(uint32_t)>([this](uint32_t) { return held; })});
+        MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0,
+                    AskedOf<uint8_t>(o + uint32_t(offsetof(CompactWorldObject, heldBy)), [this] { return held; })});
     attacker = MakeOwner({});
     Game(attacker).position = {7.0f, 16.0f, 5.0f};
     Fake<Cdecl, uint32_t(uint32_t)>(0xCE880, [this](uint32_t h) {

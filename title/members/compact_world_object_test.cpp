@@ -22,16 +22,16 @@ class CompactWorldObjectTest : public MembersTest {
   // An object whose render part and slots answer from the test's fields.
   uint32_t MakeBreakable() {
     part = Alloc(48);
-    memory::Store32(part, MakeVtable({0, Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t) { return 0x3D1E0u; }), 0,
-                                      Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t) { return 0x3D7A0u; }), 0,
-                                      Stub<Thiscall, uint64_t(uint32_t)>([this](uint32_t) { return mask; }), 0, 0,
+    memory::Store32(part, MakeVtable({0, AskedOf<uint32_t>(part, [] { return 0x3D1E0u; }), 0,
+                                      AskedOf<uint32_t>(part, [] { return 0x3D7A0u; }), 0,
+                                      AskedOf<uint64_t>(part, [this] { return mask; }), 0, 0,
                                       Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t v) {
                                         Log("variant " + Hex(v) + " mask " + Hex(uint32_t(mask >> 32)) + ":" +
                                             Hex(uint32_t(mask)));
                                       })}));
     const uint32_t o = MakeOwner({{38, part}}, 200);
-    SetSlot(o, 3, Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t) { return 0x2345u; }));
-    SetSlot(o, 5, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 7.25; }));
+    SetSlot(o, 3, AskedOf<uint32_t>(o, [] { return 0x2345u; }));
+    SetSlot(o, 5, AskedOf<double>(o, [] { return 7.25; }));
     Game(o).position = {3.5f, -4.25f, 9.0f};
     memory::Ref<CompactWorldObject>(o).breakable = 1;
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
@@ -73,7 +73,8 @@ TEST_F(CompactWorldObjectTest, DrawRunsTheHookAndComponentsThenTheRenderPart) {
   memory::Store32(hooks, MakeVtable({0, 0, 0, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t h, uint32_t o) {
                                        Log("hook " + Hex(o));
                                      })}));
-  memory::Store32(components, MakeVtable({0, 0, 0, 0, 0, 0, Stub<Thiscall, void(uint32_t)>([this](uint32_t) {
+  memory::Store32(components, MakeVtable({0, 0, 0, 0, 0, 0, Stub<Thiscall, void(uint32_t)>([this, components](uint32_t m) {
+                                            EXPECT_EQ(m, components);
                                             Log("components draw");
                                           })}));
   const uint32_t o = MakeOwner({{39, hooks}, {41, components}}, 200);
@@ -101,28 +102,28 @@ TEST_F(CompactWorldObjectTest, ConstructStartsResting) {
         Game(o).stateMaskHigh = 0x20;
         return o;
       });
-  Fake<Cdecl, void(uint32_t)>(0x5A964, [this](uint32_t) { Log("rest"); });
-  Fake<Cdecl, void(uint32_t)>(0xCF9B2, [this](uint32_t) { Log("definition"); });
-  Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A217, [this](uint32_t, uint32_t v) { Log("short68 " + Hex(v)); });
-  Fake<Cdecl, bool(uint32_t, uint8_t, uint8_t, uint8_t)>(0x3596E, [this](uint32_t, uint8_t a, uint8_t b, uint8_t d) {
-    Log("component " + std::to_string(a) + std::to_string(b) + std::to_string(d));
+  Fake<Cdecl, void(uint32_t)>(0x5A964, [this](uint32_t o) { Log("rest " + Hex(o)); });
+  Fake<Cdecl, void(uint32_t)>(0xCF9B2, [this](uint32_t o) { Log("definition " + Hex(o)); });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A217, [this](uint32_t o, uint32_t v) { Log("short68 " + Hex(o) + " " + Hex(v)); });
+  Fake<Cdecl, bool(uint32_t, uint8_t, uint8_t, uint8_t)>(0x3596E, [this](uint32_t o, uint8_t a, uint8_t b, uint8_t d) {
+    Log("component " + Hex(o) + " " + std::to_string(a) + std::to_string(b) + std::to_string(d));
     return true;
   });
   PlantF32(0x1B4A58, 45.5f);
   PlantF32(0x1B4E0C, 12.75f);
   // The image's tables: the value pair's two setters, the object's radius, and the members' own.
-  const uint32_t setValue = Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) {
-    Log("value " + std::to_string(v));
+  const uint32_t setValue = Stub<Thiscall, void(uint32_t, float)>([this](uint32_t m, float v) {
+    Log("value " + Hex(m) + " " + std::to_string(v));
   });
   PlantU32(0x1C292C + 4 * 10, setValue);
   PlantU32(0x1C292C + 4 * 8, setValue);
-  PlantU32(0x1C7E64 + 4 * 4, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) {
-             Log("radius " + std::to_string(v));
+  PlantU32(0x1C7E64 + 4 * 4, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t m, float v) {
+             Log("radius " + Hex(m) + " " + std::to_string(v));
            }));
   PlantU32(kMemberDVtable + 4 * 2, 0x103D61);
   PlantU32(kMemberDVtable + 4 * 3, 0x103D57);
-  PlantU32(kMemberAVtable + 4 * 8, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t v) {
-             Log("variant " + Hex(v));
+  PlantU32(kMemberAVtable + 4 * 8, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t m, uint32_t v) {
+             Log("variant " + Hex(m) + " " + Hex(v));
            }));
   PlantU32(kMemberBVtable + 4 * 11, 0x103CBB);
   PlantU32(kMemberBVtable + 4 * 10, 0x103CBF);
@@ -130,10 +131,12 @@ TEST_F(CompactWorldObjectTest, ConstructStartsResting) {
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(0x1096E3, o, 0x4A10u, 1.5f,
                                                                                          -2.5f, 3.25f, 0x4B20u)),
             o);
-  EXPECT_EQ(calls, (std::vector<std::string>{"base 4A10 1.500000 -2.500000 3.250000 4B20", "rest", "value 45.500000",
-                                             "value 45.500000", "definition", "radius 12.750000",
-                                             "mask " + Hex(o) + " 80011010 21", "short68 10", "variant 0",
-                                             "component 111"}));
+  // The value pair at +172, the object's own radius slot, the render member at +88.
+  EXPECT_EQ(calls, (std::vector<std::string>{"base 4A10 1.500000 -2.500000 3.250000 4B20", "rest " + Hex(o),
+                                             "value " + Hex(o + 172) + " 45.500000", "value " + Hex(o + 172) + " 45.500000",
+                                             "definition " + Hex(o), "radius " + Hex(o) + " 12.750000",
+                                             "mask " + Hex(o) + " 80011010 21", "short68 " + Hex(o) + " 10",
+                                             "variant " + Hex(o + 88) + " 0", "component " + Hex(o) + " 111"}));
   const CompactWorldObject& w = memory::Ref<CompactWorldObject>(o);
   EXPECT_EQ(w.base.vtable, kCompactWorldObjectVtable);
   EXPECT_EQ(w.render.vtable, kMemberAVtable);
@@ -194,11 +197,9 @@ TEST_F(CompactWorldObjectTest, SharesGroupOnlyWhileHeld) {
   const uint32_t handle = Alloc(4);
   Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0x13C94, handle, target);
   const uint32_t o = Alloc(200);
-  memory::Store32(o + 136, MakeVtable({0, 0, 0, 0, 0, Stub<Thiscall, uint32_t(uint32_t)>([handle](uint32_t) {
-                                         return handle;
-                                       }),
-                                       0, 0, Stub<Thiscall, uint8_t(uint32_t)>([&](uint32_t) { return pending; }),
-                                       Stub<Thiscall, uint8_t(uint32_t)>([&](uint32_t) { return held; })}));
+  memory::Store32(o + 136, MakeVtable({0, 0, 0, 0, 0, AskedOf<uint32_t>(o + 136, [handle] { return handle; }), 0, 0,
+                                       AskedOf<uint8_t>(o + 136, [&] { return pending; }),
+                                       AskedOf<uint8_t>(o + 136, [&] { return held; })}));
   const uint32_t other = MakeOwner({});
   struct Case {
     uint8_t held, pending;

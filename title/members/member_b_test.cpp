@@ -71,10 +71,10 @@ TEST_F(MemberBTest, StepAddsTheVectorWithFallDragAndStops) {
   uint8_t held = 0, pending = 0;
   const uint32_t controller = Alloc(8), parts = Alloc(8), d = Alloc(8);
   memory::Store32(controller, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0,
-                                          Stub<Thiscall, uint32_t(uint32_t)>([&](uint32_t) { return animation; })}));
-  memory::Store32(parts, MakeVtable({0, 0, 0, 0, 0, 0, Stub<Thiscall, uint32_t(uint32_t)>([=](uint32_t) { return controller; })}));
-  memory::Store32(d, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, Stub<Thiscall, uint8_t(uint32_t)>([&](uint32_t) { return pending; }),
-                                 Stub<Thiscall, uint8_t(uint32_t)>([&](uint32_t) { return held; })}));
+                                          AskedOf<uint32_t>(controller, [&] { return animation; })}));
+  memory::Store32(parts, MakeVtable({0, 0, 0, 0, 0, 0, AskedOf<uint32_t>(parts, [=] { return controller; })}));
+  memory::Store32(d, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, AskedOf<uint8_t>(d, [&] { return pending; }),
+                                 AskedOf<uint8_t>(d, [&] { return held; })}));
   const uint32_t owner = MakeOwner({{35, parts}, {37, d}});
   const uint32_t b = Filled(24);
   memory::Store32(b, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x103CBB}));
@@ -246,26 +246,22 @@ class MemberBContactTest : public MembersTest {
   // whose render part and default damage answer the fixture's values.
   uint32_t MakeObject(uint8_t& takes, int32_t& weight, uint32_t name) {
     const uint32_t d = Alloc(4);
-    memory::Store32(d, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, Stub<Thiscall, uint8_t(uint32_t)>([&takes](uint32_t) {
-                                     return takes;
-                                   })}));
+    memory::Store32(d, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, AskedOf<uint8_t>(d, [&takes] { return takes; })}));
     const uint32_t part = Alloc(4);
     std::vector<uint32_t> pt(16, 0);
-    pt[15] = Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return floor; });
+    pt[15] = AskedOf<double>(part, [this] { return floor; });
     const uint32_t ptable = Alloc(4 * 16);
     for (uint32_t i = 0; i < 16; ++i) memory::Store32(ptable + 4 * i, pt[i]);
     memory::Store32(part, ptable);
     const uint32_t g = Alloc(4);
-    memory::Store32(g, MakeVtable({0, 0, 0, 0, 0, 0, 0, Stub<Thiscall, double(uint32_t)>([this](uint32_t) {
-                                     return defaultDamage;
-                                   })}));
+    memory::Store32(g, MakeVtable({0, 0, 0, 0, 0, 0, 0, AskedOf<double>(g, [this] { return defaultDamage; })}));
     const uint32_t o = MakeOwner({{37, d}, {38, part}, {40, g}});
     SetSlot(o, 1, Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t self) {
       positionAsks.push_back(self);
       return self + 56;
     }));
-    SetSlot(o, 5, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return size; }));
-    SetSlot(o, 9, Stub<Thiscall, int32_t(uint32_t)>([&weight](uint32_t) { return weight; }));
+    SetSlot(o, 5, AskedOf<double>(o, [this] { return size; }));
+    SetSlot(o, 9, AskedOf<int32_t>(o, [&weight] { return weight; }));
     memory::Store32(o + 44, name);
     memory::Ref<math::Vec3f>(o + 56) = {11.0f, -13.0f, 17.0f};
     Game(o).stateMaskLow = 0x10;

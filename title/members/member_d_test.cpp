@@ -76,7 +76,7 @@ class MemberDHoldTest : public MembersTest {
     object = MakeOwner({});
     d = Filled(12);
     Call<Thiscall, uint32_t(uint32_t)>(0x105EDC, d);
-    const uint32_t isHeld = Stub<Thiscall, uint8_t(uint32_t)>([this](uint32_t) { return heldAnswer; });
+    const uint32_t isHeld = AskedOf<uint8_t>(d, [this] { return heldAnswer; });
     memory::Store32(d, MakeVtable({0, 0, 0, 0, 0x103D6B, 0, 0, 0, 0, isHeld}));
   }
   void Holds(uint32_t o) { Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, memberE + 4, o); }
@@ -86,10 +86,12 @@ class MemberDHoldTest : public MembersTest {
   void NotifyThroughParts() {
     const uint32_t parts = MakeOwner({}), controller = Alloc(8);
     memory::Store32(controller, MakeVtable({0, 0, 0, 0, 0, 0, 0,
-                                           Stub<Thiscall, void(uint32_t, uint32_t)>(
-                                               [this](uint32_t, uint32_t code) { notified.push_back(code); })}));
-    SetSlot(parts, 6, Stub<Thiscall, uint32_t(uint32_t)>([controller](uint32_t) { return controller; }));
-    SetSlot(object, 35, Stub<Thiscall, uint32_t(uint32_t)>([parts](uint32_t) { return parts; }));
+                                           Stub<Thiscall, void(uint32_t, uint32_t)>([this, controller](uint32_t m, uint32_t code) {
+                                             EXPECT_EQ(m, controller);
+                                             notified.push_back(code);
+                                           })}));
+    SetSlot(parts, 6, AskedOf<uint32_t>(parts, [controller] { return controller; }));
+    SetSlot(object, 35, AskedOf<uint32_t>(object, [parts] { return parts; }));
   }
 
   uint32_t memberE = 0, holder = 0, other = 0, object = 0, d = 0;
@@ -146,7 +148,7 @@ TEST_F(MemberDHoldTest, BeginReleaseAndDetach) {
                                          EXPECT_EQ(m, memberE);
                                          asked.push_back("release " + members_testing::Hex(h));
                                        }),
-                                       0, Stub<Thiscall, uint8_t(uint32_t)>([&](uint32_t) { return active; })}));
+                                       0, AskedOf<uint8_t>(memberE, [&] { return active; })}));
   const auto begin = [&] { Call<Thiscall, void(uint32_t, uint32_t)>(0x103EBD, d, object); };
   const auto isHeld = [&] { return Call<Thiscall, uint8_t(uint32_t)>(0x10402C, d); };
   Game(object).stateMaskLow = 0x10;
@@ -213,11 +215,12 @@ TEST_F(MemberDHoldTest, TheTablesSlotsAreTheMembersOwnRoutines) {
   std::vector<std::string> asked;
   memory::Store32(memberE, MakeVtable({0, memory::Load32(t + 4), memory::Load32(t + 8),
                                        Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>(
-                                           [&](uint32_t, uint32_t h, uint32_t o) {
+                                           [&](uint32_t m, uint32_t h, uint32_t o) {
+                                             EXPECT_EQ(m, memberE);
                                              asked.push_back("take " + members_testing::Hex(h) + " " +
                                                              members_testing::Hex(o));
                                            }),
-                                       0, 0, Stub<Thiscall, uint8_t(uint32_t)>([](uint32_t) { return uint8_t(0); })}));
+                                       0, 0, AskedOf<uint8_t>(memberE, [] { return uint8_t(0); })}));
   NotifyThroughParts();
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(slot(5), d)), d + 4);
   Holds(object);

@@ -51,16 +51,16 @@ class MemberETest : public MembersTest {
     e = Filled(136);
     Call<Thiscall, uint32_t(uint32_t)>(kHoldTestConstruct, e);
     handNode = Alloc(8);
-    memory::Store32(handNode, MakeVtable({0, 0, 0, 0, 0, 0, 0, Value(11)}));
+    memory::Store32(handNode, MakeVtable({0, 0, 0, 0, 0, 0, 0, Value(11, handNode)}));
     holderRender = Alloc(8);
-    memory::Store32(holderRender, MakeVtable({0, Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t) { return model; })}));
+    memory::Store32(holderRender, MakeVtable({0, AskedOf<uint32_t>(holderRender, [this] { return model; })}));
     const uint32_t pose = Alloc(8), holderParts = Alloc(8);
-    memory::Store32(pose, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, Value(0x4321)}));
-    memory::Store32(holderParts, MakeVtable({0, 0, 0, 0, 0, 0, 0, Value(pose)}));
+    memory::Store32(pose, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, Value(0x4321, pose)}));
+    memory::Store32(holderParts, MakeVtable({0, 0, 0, 0, 0, 0, 0, Value(pose, holderParts)}));
     holder = MakeOwner({{35, holderParts}, {36, handNode}, {38, holderRender}});
     memory::Ref<math::Vec3f>(holder + 56) = {10.0f, 20.0f, 30.0f};
-    SetSlot(holder, 3, Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t) { return holderHeading; }));
-    SetSlot(holder, 15, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 1.5; }));
+    SetSlot(holder, 3, AskedOf<uint16_t>(holder, [this] { return holderHeading; }));
+    SetSlot(holder, 15, AskedOf<double>(holder, [] { return 1.5; }));
 
     d = Alloc(12);
     memory::Store32(d, MakeVtable({0, 0, 0, 0, 0, 0,
@@ -70,20 +70,20 @@ class MemberETest : public MembersTest {
                                    Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t o) {
                                      Log("released " + Hex(o));
                                    }),
-                                   0, Stub<Thiscall, uint8_t(uint32_t)>([this](uint32_t) { return dHeld; })}));
+                                   0, AskedOf<uint8_t>(d, [this] { return dHeld; })}));
     render = Alloc(8);
     memory::Store32(render, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                         Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t v) {
                                           Log("render " + Hex(v));
                                         }),
-                                        Value(0x37)}));
+                                        Value(0x37, render)}));
     const uint32_t controller = Alloc(8), parts = Alloc(8);
     memory::Store32(controller, MakeVtable({0, 0, 0, 0, 0, 0,
                                             Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>(
                                                 [this](uint32_t, uint32_t o, uint32_t code) {
                                                   Log("notify " + Hex(o) + " " + Hex(code));
                                                 })}));
-    memory::Store32(parts, MakeVtable({0, 0, 0, 0, 0, 0, Value(controller)}));
+    memory::Store32(parts, MakeVtable({0, 0, 0, 0, 0, 0, Value(controller, parts)}));
     held = MakeOwner({{35, parts}, {37, d}, {38, render}});
     memory::Ref<math::Vec3f>(held + 56) = {-4.0f, 5.0f, 6.0f};
     SetSlot(held, 0, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t p) {
@@ -91,11 +91,11 @@ class MemberETest : public MembersTest {
               placed.push_back({v.x, v.y, v.z});
             }));
     SetSlot(held, 2, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t h) { turnedTo.push_back(h); }));
-    SetSlot(held, 3, Value(0x1200));
-    SetSlot(held, 5, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 3.0; }));
-    SetSlot(held, 7, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return heldFloat7; }));
-    SetSlot(held, 9, Stub<Thiscall, int32_t(uint32_t)>([this](uint32_t) { return heldSlot9; }));
-    SetSlot(held, 15, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 2.5; }));
+    SetSlot(held, 3, Value(0x1200, held));
+    SetSlot(held, 5, AskedOf<double>(held, [] { return 3.0; }));
+    SetSlot(held, 7, AskedOf<double>(held, [this] { return heldFloat7; }));
+    SetSlot(held, 9, AskedOf<int32_t>(held, [this] { return heldSlot9; }));
+    SetSlot(held, 15, AskedOf<double>(held, [] { return 2.5; }));
     Game(held).name = AllocString("Plain");
     Game(holder).name = AllocString("Someone");
 
@@ -103,10 +103,11 @@ class MemberETest : public MembersTest {
       Log("bind " + Hex(h) + " " + Hex(o));
       if (binds) Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, e + 4, o);
     });
-    memory::Store32(e, MakeVtable({0, setHeld, 0, 0, 0, 0, 0, Value(7), 0, 0x104059, 0x10407D}));
+    memory::Store32(e, MakeVtable({0, setHeld, 0, 0, 0, 0, 0, Value(7, e), 0, 0x104059, 0x10407D}));
   }
-  uint32_t Value(uint32_t v) {
-    return Stub<Thiscall, uint32_t(uint32_t)>([v](uint32_t) { return v; });
+  // A slot answering v, asked of `of`.
+  uint32_t Value(uint32_t v, uint32_t of) {
+    return AskedOf<uint32_t>(of, [v] { return v; });
   }
   void Bind() { Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, e + 4, held); }
   MemberE& E() { return memory::Ref<MemberE>(e); }
@@ -534,14 +535,14 @@ class MemberEBindTest : public MemberETakeHoldTest {
                                             EXPECT_EQ(o, objects[i]);
                                             Log("holder " + std::to_string(i) + " " + Hex(h));
                                           }),
-                                      Stub<Thiscall, uint32_t(uint32_t)>([this, i](uint32_t) { return recorded[i]; }),
+                                      AskedOf<uint32_t>(md, [this, i] { return recorded[i]; }),
                                       0, 0,
-                                      Stub<Thiscall, uint8_t(uint32_t)>([this, i](uint32_t) { return pending[i]; }),
-                                      Stub<Thiscall, uint8_t(uint32_t)>([this, i](uint32_t) { return isHeld[i]; })}));
-      SetSlot(objects[i], 37, Stub<Thiscall, uint32_t(uint32_t)>([md](uint32_t) { return md; }));
+                                      AskedOf<uint8_t>(md, [this, i] { return pending[i]; }),
+                                      AskedOf<uint8_t>(md, [this, i] { return isHeld[i]; })}));
+      SetSlot(objects[i], 37, AskedOf<uint32_t>(objects[i], [md] { return md; }));
     }
     memory::Store32(e, MakeVtable({0, 0x105F6B, Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t m) { return m + 4; }),
-                                   0, 0, 0, 0, Value(7), 0, 0x104059, 0x10407D}));
+                                   0, 0, 0, 0, Value(7, e), 0, 0x104059, 0x10407D}));
   }
   void Set(uint32_t object) { Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x105F6B, e, holder, object); }
   void Records(int i, uint32_t who) { Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, recorded[i], who); }

@@ -35,7 +35,7 @@ class MemberHRouteTest : public MembersTest {
     destination = Alloc(12);
     memory::Ref<math::Vec3f>(destination) = {-30.0f, 40.0f, 2.0f};
     owner = MakeOwner({{5, handle}, {8, destination}});
-    SetSlot(owner, 15, Stub<Thiscall, uint8_t(uint32_t)>([this](uint32_t) { return ownerFlags; }));
+    SetSlot(owner, 15, AskedOf<uint8_t>(owner, [this] { return ownerFlags; }));
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0xCDB91, [this](uint32_t a, uint32_t b) {
       EXPECT_EQ(a, target + 56);
       EXPECT_EQ(b, destination);

@@ -51,7 +51,7 @@ class MemberUpdatesTest : public MembersTest {
   }
   uint32_t TargetHeld(bool held) {
     const uint32_t d = MakeOwner({});
-    SetSlot(d, 9, Stub<Thiscall, uint8_t(uint32_t)>([held](uint32_t) { return uint8_t(held); }));
+    SetSlot(d, 9, AskedOf<uint8_t>(d, [held] { return uint8_t(held); }));
     return MakeOwner({{37, d}});
   }
   void UpdateF(uint32_t active) {
@@ -193,8 +193,9 @@ TEST_F(MemberUpdatesTest, DeletingDestructorsFreeOnlyWithBitZero) {
 TEST_F(MemberUpdatesTest, ResetToDormantMarksTheHolderFlagsAndList) {
   const uint32_t self = Filled(1144, 0x00);
   uint32_t flags = 0xF3;
-  memory::Store32(self + 812, MakeVtable({0, 0, Stub<Thiscall, uint32_t(uint32_t)>([&flags](uint32_t) { return flags; }),
-                                          Stub<Thiscall, void(uint32_t, uint32_t)>([this, &flags](uint32_t, uint32_t f) {
+  memory::Store32(self + 812, MakeVtable({0, 0, AskedOf<uint32_t>(self + 812, [&flags] { return flags; }),
+                                          Stub<Thiscall, void(uint32_t, uint32_t)>([this, self, &flags](uint32_t m, uint32_t f) {
+                                            EXPECT_EQ(m, self + 812);
                                             Log("flags " + Hex(f));
                                             flags = f;
                                           })}));
@@ -226,9 +227,9 @@ TEST_F(MemberUpdatesTest, HolderSharesTeamBits) {
     memory::Store32(handle, holder);
     const bool h9 = k.held9, h8 = k.held8;
     std::vector<uint32_t> table(10, 0);
-    table[5] = Stub<Thiscall, uint32_t(uint32_t)>([handle](uint32_t) { return handle; });
-    table[8] = Stub<Thiscall, uint8_t(uint32_t)>([h8](uint32_t) { return uint8_t(h8); });
-    table[9] = Stub<Thiscall, uint8_t(uint32_t)>([h9](uint32_t) { return uint8_t(h9); });
+    table[5] = AskedOf<uint32_t>(self + 812, [handle] { return handle; });
+    table[8] = AskedOf<uint8_t>(self + 812, [h8] { return uint8_t(h8); });
+    table[9] = AskedOf<uint8_t>(self + 812, [h9] { return uint8_t(h9); });
     const uint32_t t = Alloc(40);
     for (uint32_t i = 0; i < 10; ++i) memory::Store32(t + 4 * i, table[i]);
     memory::Store32(self + 812, t);

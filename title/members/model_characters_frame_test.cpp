@@ -40,7 +40,7 @@ class ModelCharactersFrameTest : public MembersTest {
     record = Filled(0x400, 0x00);
     pose = 0x5E5E;
     instance = Filled(1008, 0x00);
-    memory::Store32(instance, MakeVtable({0, 0, Stub<Thiscall, void(uint32_t)>([this](uint32_t) { Log("instance step"); }),
+    memory::Store32(instance, MakeVtable({0, 0, Stub<Thiscall, void(uint32_t)>([this](uint32_t o) { Log(o == instance ? "instance step" : "step of " + Hex(o)); }),
                                           Stub<Thiscall, void(uint32_t, float, float, float, uint32_t)>(
                                               [this](uint32_t, float a, float b, float d, uint32_t j) {
                                                 Log("instance move " + ModelFrameNumbers({a, b, d}) + " " + Hex(j));
@@ -48,12 +48,13 @@ class ModelCharactersFrameTest : public MembersTest {
     const uint32_t part = MakeOwner({{10, pose}});
     const uint32_t parts = MakeOwner({{7, part}});
     render = MakeOwner({});
-    SetSlot(render, 1, Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t) { return record; }));
-    SetSlot(render, 15, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 1.75; }));
+    SetSlot(render, 1, AskedOf<uint32_t>(render, [this] { return record; }));
+    SetSlot(render, 15, AskedOf<double>(render, [] { return 1.75; }));
     self = MakeOwner({{35, parts}, {38, render}}, 1176);
-    SetSlot(self, 3, Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t) { return 0x2345u; }));
-    SetSlot(self, 7, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 6.0; }));
-    SetSlot(self, 17, Stub<Thiscall, double(uint32_t)>([this](uint32_t) {
+    SetSlot(self, 3, AskedOf<uint32_t>(self, [] { return 0x2345u; }));
+    SetSlot(self, 7, AskedOf<double>(self, [] { return 6.0; }));
+    SetSlot(self, 17, Stub<Thiscall, double(uint32_t)>([this](uint32_t o) {
+      EXPECT_EQ(o, self);
       Log("ahead");
       return ahead;
     }));
@@ -258,18 +259,19 @@ class AttachedModelUpdateTest : public PoseAttachedModelTest {
     PlantF32(0x1B4FD4, 4.0f);  // still while moved less than 2
     Fake<Cdecl, double()>(0x47011, []() { return 2.0; });
     health = MakeOwner({});
-    SetSlot(health, 7, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return double(maximum); }));
+    SetSlot(health, 7, AskedOf<double>(health, [this] { return double(maximum); }));
     SetSlot(health, 8, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) {
       Log("maximum " + ModelFrameNumbers({v}));
       maximum = v;
     }));
     SetSlot(health, 10, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) { Log("value " + ModelFrameNumbers({v})); }));
-    SetSlot(self, 40, Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t) { return health; }));
+    SetSlot(self, 40, AskedOf<uint32_t>(self, [this] { return health; }));
     // The shared script's name and the entry it finds.
     const uint32_t cached = Alloc(4);
     memory::Store32(cached, 0);
     Fake<Cdecl, uint32_t()>(0x50AAD, [cached]() { return cached; });
-    PlantU32(0x1DF280, MakeVtable({0, 0, 0, 0, 0, Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t) { return 0xA11Au; })}));
+    // The shared script object at 0x1DF280 names the script by its slot 5.
+    PlantU32(0x1DF280, MakeVtable({0, 0, 0, 0, 0, AskedOf<uint32_t>(0x1DF280, [] { return 0xA11Au; })}));
     const uint32_t found = MakeOwner({});
     SetSlot(found, 0, Stub<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>([this](uint32_t, uint32_t out, uint32_t name) {
       Log("entry " + Hex(name));
@@ -288,7 +290,7 @@ class AttachedModelUpdateTest : public PoseAttachedModelTest {
     Fake<Thiscall, void(uint32_t)>(0x6945D, [this](uint32_t r) { Log("~ref " + Hex(memory::Load32(r))); });
     const uint32_t slot = MakeOwner({{4, 0x7E7E}});
     const uint32_t partsObject = MakeOwner({{7, MakeOwner({{10, pose}})}, {8, slot}});
-    SetSlot(self, 35, Stub<Thiscall, uint32_t(uint32_t)>([partsObject](uint32_t) { return partsObject; }));
+    SetSlot(self, 35, AskedOf<uint32_t>(self, [partsObject] { return partsObject; }));
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0xD150A, [this](uint32_t t, uint32_t l) {
       EXPECT_EQ(std::make_pair(t, l), std::make_pair(0x7E7Eu, copy));
       return uint32_t(sameEntry);
@@ -327,7 +329,7 @@ class AttachedModelUpdateTest : public PoseAttachedModelTest {
       EXPECT_EQ(type, 0x1DDBDCu);
       return component;
     }));
-    SetSlot(self, 41, Stub<Thiscall, uint32_t(uint32_t)>([list](uint32_t) { return list; }));
+    SetSlot(self, 41, AskedOf<uint32_t>(self, [list] { return list; }));
     for (int k = 0; k < 2; ++k) {
       heroes[k] = MakeOwner({});
       Game(heroes[k]).position = {50.0f + k, 60.0f, 70.0f};

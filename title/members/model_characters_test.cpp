@@ -20,7 +20,7 @@ class ModelCharactersTest : public MembersTest {
                                   0x1BCF34, 0x1B4F3C, 0x1B58F0, 0x1B857C, 0x1B4A60, 0x1BCEDC};
     for (uint32_t i = 0; i < 12; ++i) PlantF32(constants[i], 1.5f + float(i));
     self = MakeOwner({}, 1176);
-    SetSlot(self, 3, Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t) { return 0x1C00u; }));
+    SetSlot(self, 3, AskedOf<uint32_t>(self, [] { return 0x1C00u; }));
     Game(self).position = {7.0f, 8.0f, 9.0f};
     Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t)>(
         0x375C3, [this](uint32_t out, float x, float y, float z, int32_t a) {

@@ -79,9 +79,14 @@ class TargetScriptUpdateTest : public MembersTest {
     });
     Fake<Thiscall, void(uint32_t)>(0x6945D, [this](uint32_t r) { Log("drop " + Hex(memory::Load32(r))); });
     Fake<Thiscall, void(uint32_t, uint32_t)>(0x696A2, [this](uint32_t r, uint32_t v) {
+      lastRun = r;
       Log("run " + std::to_string(r - s) + " " + Hex(v));
     });
-    Fake<Thiscall, int32_t(uint32_t)>(0x696B5, [this](uint32_t) { return Next(); });
+    // The entry is run on the reference its values were handed to.
+    Fake<Thiscall, int32_t(uint32_t)>(0x696B5, [this](uint32_t r) {
+      EXPECT_EQ(r, lastRun);
+      return Next();
+    });
     Fake<Cdecl, uint32_t(uint32_t)>(0xCDBCA, [](uint32_t o) { return o == 0x44F340 ? 0u : o; });
     Fake<Cdecl, bool(uint32_t, uint32_t)>(0xCE894, [this](uint32_t o, uint32_t f) {
       EXPECT_EQ(o, object);
@@ -100,7 +105,7 @@ class TargetScriptUpdateTest : public MembersTest {
                                          EXPECT_EQ(r, record);
                                          Log("step " + std::to_string(n & 0xFF));
                                        }),
-                                       0, Stub<Thiscall, uint8_t(uint32_t)>([this](uint32_t) { return reached; })}));
+                                       0, AskedOf<uint8_t>(s + 4, [this] { return reached; })}));
     object = Alloc(16);
     record = Filled(28, 0x6B);
     memory::Store32(record, object);
@@ -124,7 +129,7 @@ class TargetScriptUpdateTest : public MembersTest {
     Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x10752F, s, record, 0xABCDEF00u | notify);
   }
 
-  uint32_t s = 0, object = 0, record = 0, source = 0;
+  uint32_t s = 0, object = 0, record = 0, source = 0, lastRun = 0;
   uint8_t reach = 0, reached = 0;
   std::vector<int32_t> results;
 };
@@ -267,18 +272,18 @@ class MemberFRulesTest : public MembersTest {
     origin = Alloc(12);
     memory::Ref<math::Vec3f>(origin) = {100.0f, -200.0f, 50.0f};
     settings = Alloc(8);
-    memory::Store32(settings, MakeVtable({0, 0, 0, 0, 0, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return range; }),
-                                          0, 0, 0, Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return radius; }),
-                                          0, Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t) { return origin; })}));
+    memory::Store32(settings, MakeVtable({0, 0, 0, 0, 0, AskedOf<double>(settings, [this] { return range; }), 0, 0, 0,
+                                          AskedOf<double>(settings, [this] { return radius; }), 0,
+                                          AskedOf<uint32_t>(settings, [this] { return origin; })}));
     const uint32_t parts = Alloc(8);
     memory::Store32(parts, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                       Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t) { return settings; })}));
+                                       AskedOf<uint32_t>(parts, [this] { return settings; })}));
     owner = MakeOwner({{35, parts}});
     Game(owner).position = {0.0f, 0.0f, 7.0f};
   }
   uint32_t Sized(double size) {
     const uint32_t o = MakeOwner({});
-    SetSlot(o, 5, Stub<Thiscall, double(uint32_t)>([size](uint32_t) { return size; }));
+    SetSlot(o, 5, AskedOf<double>(o, [size] { return size; }));
     return o;
   }
   MemberF& F() { return memory::Ref<MemberF>(f); }

@@ -77,6 +77,32 @@ class MembersTest : public testing_guest::GuestTest {
     memory::Store32(o, t);
     return o;
   }
+  // A slot that takes nothing but this, answers `answer()` and must be asked of `of`.
+  template <class R, class F>
+  uint32_t AskedOf(uint32_t of, F answer) {
+    return Stub<Thiscall, R(uint32_t)>([of, answer](uint32_t self) {
+      EXPECT_EQ(self, of) << "asked of " << Hex(self) << ", not " << Hex(of);
+      return R(answer());
+    });
+  }
+  // A slot that takes nothing but this and answers `answer()`; it must be asked of an object
+  // whose table holds it, so a slot asked of another object or member shows.
+  template <class R, class F>
+  uint32_t OwnSlot(F answer) {
+    const uint32_t at = MembersTestEntry(next_);
+    return Stub<Thiscall, R(uint32_t)>([at, answer](uint32_t self) {
+      EXPECT_TRUE(TableHolds(self, at)) << "entry " << Hex(at) << " asked of " << Hex(self);
+      return R(answer());
+    });
+  }
+  // Whether the table of the object at `self` holds `entry` in one of its first 64 slots.
+  static bool TableHolds(uint32_t self, uint32_t entry) {
+    const uint32_t table = memory::Load32(self);
+    for (uint32_t s = 0; s < 64; ++s) {
+      if (memory::Load32(table + 4 * s) == entry) return true;
+    }
+    return false;
+  }
   void SetSlot(uint32_t object, uint32_t slot, uint32_t at) { memory::Store32(memory::Load32(object) + 4 * slot, at); }
   core::GameObject& Game(uint32_t o) { return memory::Ref<core::GameObject>(o); }
 

@@ -292,7 +292,10 @@ class DeviceCreationTest : public RenderDeviceTest {
     Fake<guest::Regs<guest::Reg::Ecx, guest::Reg::Edx>, void(uint32_t, uint32_t)>(d3d::kWriteRegisterImageAt, none);
     for (uint32_t i = 0; i < 29; ++i) Fake<Stdcall, void(uint32_t)>(d3d::kSetRenderState136At + 4 * i, none);
     Fake<Stdcall, uint32_t()>(0x17E2F0, [] { return 0x7100u; });
-    Fake<Stdcall, uint32_t(int32_t)>(d3d::kGetBackBufferAt, [](int32_t) { return 0x7200u; });
+    Fake<Stdcall, uint32_t(int32_t)>(d3d::kGetBackBufferAt, [](int32_t n) {
+      EXPECT_EQ(n, 0);
+      return 0x7200u;
+    });
     Fake<Stdcall, void(uint32_t)>(d3d::kSetConstantModeAt, none);
     Fake<Stdcall, void(uint32_t, uint32_t)>(d3d::kUploadVertexProgramAt,
                                             [this](uint32_t p, uint32_t slot) { uploads.push_back({p, slot}); });
@@ -300,8 +303,16 @@ class DeviceCreationTest : public RenderDeviceTest {
     Fake<Stdcall, void(uint32_t)>(libs::kSetPixelShaderProgramAt, none);
     Fake<Stdcall, void(uint32_t, uint32_t, uint32_t)>(0x181F50, none);
     Fake<Stdcall, void(uint32_t)>(libs::kGetDisplayFieldStatusAt, [](uint32_t s) { memory::Store32(s + 4, 50); });
-    Fake<Stdcall, uint32_t(uint32_t)>(0x17CCA0, [](uint32_t) { return 0x7300u; });
-    Fake<Stdcall, uint32_t(uint32_t, uint32_t)>(0x17CCF0, [this](uint32_t, uint32_t) { return vertices; });
+    // The full-screen triangle: three 36-byte vertices, filled through a lock of its own buffer.
+    Fake<Stdcall, uint32_t(uint32_t)>(0x17CCA0, [](uint32_t size) {
+      EXPECT_EQ(size, 108u);
+      return 0x7300u;
+    });
+    Fake<Stdcall, uint32_t(uint32_t, uint32_t)>(0x17CCF0, [this](uint32_t buffer, uint32_t flags) {
+      EXPECT_EQ(buffer, 0x7300u);
+      EXPECT_EQ(flags, 0u);
+      return vertices;
+    });
     Fake<Stdcall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
         libs::kCreateTextureResourceAt, [](auto...) { return 0x7400u; });
     vertices = Alloc(108);

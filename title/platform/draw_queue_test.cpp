@@ -1,5 +1,6 @@
 #include "title/platform/draw_queue.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ using guest::Cdecl;
 class DrawQueueTest : public testing_guest::GuestTest {
  protected:
   std::vector<std::string> drawn;
+  std::vector<uint32_t> blocks;
   void Draw(const std::string& s) { drawn.push_back(s); }
   void SetUp() override {
     GuestTest::SetUp();
@@ -67,9 +69,14 @@ class DrawQueueTest : public testing_guest::GuestTest {
     });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(0x558DF, [this](uint32_t size, uint32_t) {
       allocated.push_back(size);
-      return Alloc(size);
+      blocks.push_back(Alloc(size));
+      return blocks.back();
     });
-    Fake<Cdecl, void(uint32_t)>(0x558B5, [this](uint32_t) { ++freed; });
+    // Only blocks the queue allocated are freed.
+    Fake<Cdecl, void(uint32_t)>(0x558B5, [this](uint32_t block) {
+      EXPECT_NE(std::find(blocks.begin(), blocks.end(), block), blocks.end()) << block;
+      ++freed;
+    });
     Fake<Cdecl, void(uint32_t)>(kSetCurrentFontAt, [](uint32_t) {});
     Reset();
   }

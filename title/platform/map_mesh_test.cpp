@@ -150,7 +150,11 @@ TEST_F(MapMeshTest, DrawMapSetsTheTransformAndRestoresState) {
   Call<Cdecl, void()>(0x13F159);
   Call<Cdecl, void()>(0x13F240);
   memory::Store32(d3d::kRenderStateTable + 4 * 152, 7);
-  memory::Store32(d3d::kRenderStateTable + 4 * 61, 5);
+  // The six states the draw saves, each with its own value to come back to.
+  const std::pair<uint32_t, uint32_t> saved[] = {{61, 5}, {60, 6}, {59, 9}, {64, 11}, {143, 12}, {144, 13}};
+  for (const auto& [state, value] : saved) memory::Store32(d3d::kRenderStateTable + 4 * state, value);
+  memory::Store32(map + kTextureRecordHeader, 0x7A10);
+  memory::Store32(map + kTextureRecordPalette, 0x7A20);
   std::vector<std::string> calls;
   std::vector<float> rows;
   Fake<Stdcall, void(uint32_t)>(d3d::kSetRenderState152At, [&](uint32_t v) { calls.push_back("152=" + std::to_string(v)); });
@@ -168,22 +172,34 @@ TEST_F(MapMeshTest, DrawMapSetsTheTransformAndRestoresState) {
   Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t a) { return a == 0 ? 1.0 : 0.0; });
   Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t a) { return a == -0x4000 ? -1.0 : 0.0; });
   Fake<Cdecl, void(int32_t, uint32_t, uint32_t)>(0x1408A2, [&](int32_t slot, uint32_t d, uint32_t n) {
-    EXPECT_EQ(slot, 2);
-    EXPECT_EQ(n, 3u);
+    calls.push_back("vconst " + std::to_string(slot) + " " + std::to_string(n));
     for (uint32_t i = 0; i < 12; ++i) rows.push_back(memory::LoadF32(d + 4 * i));
   });
   Fake<Cdecl, void(uint32_t, uint32_t)>(0x1409DE, [&](uint32_t s, uint32_t v) {
     calls.push_back("rs " + std::to_string(s) + "=" + std::to_string(v));
   });
-  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x140C2B, [](uint32_t, uint32_t, uint32_t) {});
-  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x140CAB, [](uint32_t, uint32_t, uint32_t) {});
-  Fake<Cdecl, void(int32_t)>(0x1407A4, [](int32_t) {});
-  Fake<Cdecl, void(int32_t)>(0x14082E, [](int32_t) {});
-  Fake<Stdcall, void(uint32_t, uint32_t, uint32_t)>(0x181F50, [](uint32_t, uint32_t, uint32_t) {});
-  Fake<Stdcall, void(uint32_t, uint32_t, uint32_t)>(0x17D6D0, [&](uint32_t, uint32_t, uint32_t stride) {
-    EXPECT_EQ(stride, 24u);
+  auto line = [](const char* what, std::initializer_list<uint32_t> words) {
+    std::string s = what;
+    for (uint32_t w : words) s += " " + std::to_string(w);
+    return s;
+  };
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x140C2B, [&](uint32_t stage, uint32_t state, uint32_t v) {
+    calls.push_back(line("stage", {stage, state, v}));
   });
-  Fake<Stdcall, void(uint32_t, uint32_t)>(0x17E780, [](uint32_t, uint32_t) {});
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x140CAB, [&](uint32_t stage, uint32_t t, uint32_t p) {
+    calls.push_back(line("texture", {stage, t, p}));
+  });
+  Fake<Cdecl, void(int32_t)>(0x1407A4, [&](int32_t n) { calls.push_back(line("program", {uint32_t(n)})); });
+  Fake<Cdecl, void(int32_t)>(0x14082E, [&](int32_t n) { calls.push_back(line("shader", {uint32_t(n)})); });
+  Fake<Stdcall, void(uint32_t, uint32_t, uint32_t)>(0x181F50, [&](uint32_t reg, uint32_t d, uint32_t n) {
+    std::string s = line("pconst", {reg, n});
+    for (uint32_t i = 0; i < 4; ++i) s += " " + std::to_string(memory::LoadF32(d + 4 * i));
+    calls.push_back(s);
+  });
+  Fake<Stdcall, void(uint32_t, uint32_t, uint32_t)>(0x17D6D0, [&](uint32_t stream, uint32_t b, uint32_t stride) {
+    calls.push_back(line("stream", {stream, b, stride}));
+  });
+  Fake<Stdcall, void(uint32_t, uint32_t)>(0x17E780, [&](uint32_t b, uint32_t base) { calls.push_back(line("indices", {b, base})); });
   Fake<Stdcall, void(uint32_t, uint32_t, uint32_t)>(0x17CE70, [&](uint32_t p, uint32_t n, uint32_t) {
     calls.push_back("draw " + std::to_string(p) + " " + std::to_string(n));
   });
@@ -192,13 +208,17 @@ TEST_F(MapMeshTest, DrawMapSetsTheTransformAndRestoresState) {
   // M = scale x rotation by -heading: (0, 2; -2, 0); P = (1 x kx, 0.5 x ky).
   const float px = kMapPointScaleX(), py = 0.5f * kMapPointScaleY();
   EXPECT_EQ(rows, (std::vector<float>{0, 2, 300.0f - 2 * py, 0, -2, 0, 200.0f + 2 * px, 0, 0, 0, 0, 1}));
-  ASSERT_GE(calls.size(), 4u);
-  EXPECT_EQ(calls.front(), "152=0");
-  EXPECT_EQ(calls[1], "scissor 1 640");
-  EXPECT_EQ(calls.back(), "152=7");
-  EXPECT_EQ(calls[calls.size() - 2], "scissor 1 33");
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "draw 6 4"), calls.end());
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "rs 61=5"), calls.end());  // the saved value back
+  // The whole draw in its order: the mesh's own buffers, the map's tile texture, and the saved
+  // states, the scissors and state 152 back at the end.
+  const uint32_t vb = memory::Load32(core::kMapMeshVertexBuffer), ib = memory::Load32(core::kMapMeshIndexBuffer);
+  const std::string one = std::to_string(1.0f);
+  EXPECT_EQ(calls, (std::vector<std::string>{
+                       "152=0", "scissor 1 640", "vconst 2 3", "program 10", "shader 13", "rs 147=0", "rs 143=0",
+                       "rs 64=0", "rs 144=0", "rs 60=0", "rs 61=1", "rs 59=1", "rs 62=770", "rs 63=771",
+                       "pconst 0 1 " + one + " " + one + " " + one + " " + one, line("stream", {0, vb, 24}),
+                       line("indices", {ib, 0}), line("texture", {0, 0x7A10, 0x7A20}), "stage 0 4 2", "stage 0 3 2",
+                       "stage 0 5 0", "stage 0 0 3", "stage 0 1 3", "stage 0 2 3", "draw 6 4", "rs 144=13", "rs 143=12",
+                       "rs 64=11", "rs 61=5", "rs 60=6", "rs 59=9", "scissor 1 33", "152=7"}));
 }
 
 // The arrow turns its three corners by the negated heading about the screen point, draws its

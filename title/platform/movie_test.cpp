@@ -1,4 +1,5 @@
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,7 @@ class MovieTest : public testing_guest::GuestTest {
       if (openResults.empty()) return 0u;
       const uint32_t m = openResults.front();
       openResults.erase(openResults.begin());
+      opened.insert(m);
       return m;
     });
     Fake<Stdcall, void(uint32_t)>(kVideoKitCloseAt, [this](uint32_t m) { closed.push_back(m); });
@@ -81,14 +83,26 @@ class MovieTest : public testing_guest::GuestTest {
       ++handedOver;
       handedTo.push_back(m);
     });
-    Fake<Stdcall, uint32_t(uint32_t)>(kVideoKitShouldWaitAt, [this](uint32_t) { return shouldWait; });
-    Fake<Stdcall, void(uint32_t)>(kVideoKitDecodeFrameAt, [this](uint32_t) { log.push_back("copy"); });
+    // The kit is asked of the movies it opened.
+    Fake<Stdcall, uint32_t(uint32_t)>(kVideoKitShouldWaitAt, [this](uint32_t m) {
+      EXPECT_EQ(opened.count(m), 1u) << m;
+      return shouldWait;
+    });
+    Fake<Stdcall, void(uint32_t)>(kVideoKitDecodeFrameAt, [this](uint32_t m) {
+      EXPECT_EQ(opened.count(m), 1u) << m;
+      log.push_back("copy");
+    });
     Fake<Stdcall, void(uint32_t)>(kVideoKitNextFrameAt, [this](uint32_t m) {
       log.push_back("next");
       memory::Store32(m + 12, memory::Load32(m + 12) + 1);
     });
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(0x558DF, [this](uint32_t size, uint32_t) { return Alloc(size); });
-    Fake<Cdecl, void(uint32_t)>(0x558B5, [](uint32_t) {});
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(0x558DF, [this](uint32_t size, uint32_t) {
+      const uint32_t block = Alloc(size);
+      blocks.insert(block);
+      return block;
+    });
+    // The header array is freed before it is made again, also when there was none yet.
+    Fake<Cdecl, void(uint32_t)>(0x558B5, [this](uint32_t block) { EXPECT_TRUE(block == 0 || blocks.count(block)) << block; });
     Fake<Stdcall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
         libs::kSetTextureHeaderAt,
         [](uint32_t w, uint32_t h, uint32_t levels, uint32_t, uint32_t format, uint32_t, uint32_t header, uint32_t,
@@ -101,9 +115,15 @@ class MovieTest : public testing_guest::GuestTest {
     Fake<Stdcall, uint32_t(uint32_t, uint32_t)>(0x17F840, [this](uint32_t size, uint32_t alignment) {
       EXPECT_EQ(alignment, 128u);
       contiguous.push_back(size);
-      return failContiguous ? 0u : AllocFilled(size, kFillByte, 128);
+      const uint32_t block = failContiguous ? 0u : AllocFilled(size, kFillByte, 128);
+      contiguousBlocks.insert(block);
+      return block;
     });
-    Fake<Stdcall, void(uint32_t)>(libs::kFreeContiguousMemoryAt, [this](uint32_t) { ++contiguousFrees; });
+    Fake<Stdcall, void(uint32_t)>(libs::kFreeContiguousMemoryAt, [this](uint32_t block) {
+      EXPECT_EQ(contiguousBlocks.count(block), 1u) << block;
+      EXPECT_NE(block, 0u);
+      ++contiguousFrees;
+    });
     Fake<Stdcall, void(uint32_t, uint32_t)>(0x17F190, [this](uint32_t header, uint32_t data) {
       memory::Store32(header + 4, data);
       registered.push_back(data);
@@ -117,13 +137,21 @@ class MovieTest : public testing_guest::GuestTest {
       EXPECT_EQ(n, 144u);
       return quadBuffer;
     });
-    Fake<Stdcall, uint32_t(uint32_t, uint32_t)>(0x17CCF0, [this](uint32_t, uint32_t) { return quadData; });
+    Fake<Stdcall, uint32_t(uint32_t, uint32_t)>(0x17CCF0, [this](uint32_t buffer, uint32_t flags) {
+      EXPECT_EQ(buffer, quadBuffer);
+      EXPECT_EQ(flags, 0u);
+      return quadData;
+    });
     Fake<Stdcall, void(uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t)>(
         0x17F240, [this](uint32_t, uint32_t, uint32_t flags, uint32_t, float, uint32_t) {
           EXPECT_EQ(flags, 0xF0u);
           log.push_back("clear");
         });
-    Fake<Stdcall, void(uint32_t, uint32_t, uint32_t)>(0x17D6D0, [](uint32_t, uint32_t, uint32_t) {});
+    Fake<Stdcall, void(uint32_t, uint32_t, uint32_t)>(0x17D6D0, [this](uint32_t stream, uint32_t buffer, uint32_t stride) {
+      EXPECT_EQ(stream, 0u);
+      EXPECT_EQ(buffer, quadBuffer);
+      EXPECT_EQ(stride, 36u);
+    });
     Fake<Stdcall, void(uint32_t, uint32_t, uint32_t)>(0x17CDD0, [this](uint32_t p, uint32_t, uint32_t n) {
       EXPECT_EQ(p, 6u);
       EXPECT_EQ(n, 4u);
@@ -134,15 +162,19 @@ class MovieTest : public testing_guest::GuestTest {
     Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x140CAB, [this](uint32_t stage, uint32_t t, uint32_t) {
       stageTextures[stage] = t;
     });
-    Fake<Cdecl, void(int32_t)>(0x1407A4, [](int32_t) {});
+    Fake<Cdecl, void(int32_t)>(0x1407A4, [](int32_t program) { EXPECT_EQ(program, 8); });
     Fake<Cdecl, void(int32_t)>(0x14082E, [this](int32_t n) { shaderStates.push_back(n); });
     Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x140890, [](uint32_t, uint32_t, uint32_t n) { EXPECT_EQ(n, 7u); });
     Fake<Stdcall, void(uint32_t)>(d3d::kBlockUntilNotBusyAt, [this](uint32_t t) { waited.push_back(t); });
     Fake<Stdcall, void(uint32_t, uint32_t)>(0x17DC90, [this](uint32_t flags, uint32_t) { ramps.push_back(flags); });
-    Fake<Cdecl, void(uint8_t, uint32_t)>(0x1FC62, [this](uint8_t, uint32_t) { ++ticks; });
+    // A failed open reports itself with its name; a movie's error status with nothing.
+    Fake<Cdecl, void(uint8_t, uint32_t)>(0x1FC62, [this](uint8_t force, uint32_t name) {
+      EXPECT_EQ(force == 1, name != 0) << int(force);
+      ++ticks;
+    });
     // Streaming: busy on the passes listed.
-    Fake<Cdecl, void(uint32_t)>(0x5343D, [](uint32_t) {});
-    Fake<Cdecl, void(int32_t)>(0x7415E, [](int32_t) {});
+    Fake<Cdecl, void(uint32_t)>(0x5343D, [](uint32_t w) { EXPECT_EQ(w, 0u); });
+    Fake<Cdecl, void(int32_t)>(0x7415E, [](int32_t w) { EXPECT_EQ(w, -1); });
     Fake<Cdecl, void()>(0x73684, [this] { ++passes; });
     Fake<Cdecl, uint32_t()>(0x735AD, [this] {
       for (int p : busyPasses)
@@ -184,6 +216,7 @@ class MovieTest : public testing_guest::GuestTest {
   bool failContiguous = false;
   std::vector<int> busyPasses;
   std::vector<uint32_t> openResults, closed, pendingTracks, contiguous, registered, waited, ramps;
+  std::set<uint32_t> opened, blocks, contiguousBlocks;
   std::vector<int32_t> shaderStates;
   std::vector<Opened> opens;
   std::vector<std::tuple<uint32_t, uint32_t, std::vector<uint32_t>>> routes;

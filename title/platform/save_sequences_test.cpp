@@ -22,7 +22,10 @@ class SaveSequenceTest : public SaveDeviceTest {
           registered.push_back(handler);
         });
     Fake<Cdecl, void(uint32_t)>(0x3A95E, [this](uint32_t handler) { unregistered.push_back(handler); });
-    Fake<Cdecl, void(uint8_t)>(0x1F0DC, [this](uint8_t) { ++overlays; });
+    Fake<Cdecl, void(uint8_t)>(0x1F0DC, [this](uint8_t show) {
+      EXPECT_EQ(show, 1);
+      ++overlays;
+    });
     Fake<Cdecl, void(int32_t)>(0x3A06C, [this](int32_t frames) { gamma.push_back(frames); });
     Fake<Cdecl, uint8_t()>(0x3E619, [this] { return inGame; });
     Fake<Cdecl, void(uint8_t)>(kBuildSaveDataAt, [this](uint8_t mark) { builds.push_back(mark); });

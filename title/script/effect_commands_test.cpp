@@ -37,7 +37,10 @@ class EffectCommandsTest : public ScriptCommandTest {
     memory::StoreF32(position + 8, 3.0f);
     const uint32_t positionSlot = ScriptTestRoutine(0x30);
     memory::Store32(object, MakeVtable({0, positionSlot}));
-    Fake<Thiscall, uint32_t(uint32_t)>(positionSlot, [this](uint32_t) { return position; });
+    Fake<Thiscall, uint32_t(uint32_t)>(positionSlot, [this](uint32_t o) {
+      EXPECT_EQ(o, object);  // the named object's own position
+      return position;
+    });
     Fake<Cdecl, uint32_t(uint32_t)>(0x5946D, [this](uint32_t name) {
       return memory::ReadGuestCString(name, 16) == "torch" ? object : 0u;
     });

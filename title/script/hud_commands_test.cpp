@@ -213,7 +213,10 @@ TEST_F(HudCommandsTest, MessagesParametersAndCaptions) {
   const uint32_t statue = Alloc(64), pos = Alloc(12), posSlot = dispatch::TitleEntry(12, 0x8F4);
   memory::Store32(statue, MakeVtable({0, posSlot}));
   memory::Ref<math::Vec3f>(pos) = {1.0f, 2.0f, 3.0f};
-  Fake<Thiscall, uint32_t(uint32_t)>(posSlot, [&](uint32_t) { return pos; });
+  Fake<Thiscall, uint32_t(uint32_t)>(posSlot, [&](uint32_t o) {
+    EXPECT_EQ(o, statue);
+    return pos;
+  });
   Fake<Cdecl, uint32_t(uint32_t)>(0x5946D, [&](uint32_t n) { return Text(n) == "statue" ? statue : 0u; });
   Fake<Cdecl, void(float, float, float, uint32_t)>(kShowWorldMessageAt, [&](float x, float y, float z, uint32_t t) {
     EXPECT_EQ(t, entry);

@@ -240,7 +240,11 @@ TEST_F(KeyedHashTableTest, ClearAndDestroyReturnEveryNode) {
 
 TEST_F(KeyedHashTableTest, APoolThatCannotGrowLeavesTheTableAsItWas) {
   uint32_t t = NewTable(kIntTableConstructAt);
-  Fake<Thiscall, uint32_t(uint32_t)>(testing_text::kPoolAllocAt, [](uint32_t) { return 0u; });
+  Fake<Thiscall, uint32_t(uint32_t)>(testing_text::kPoolAllocAt, [t](uint32_t pool) {
+    EXPECT_EQ(pool, memory::Ref<KeyedHashTable>(t).pool);  // the table's own pool
+    EXPECT_NE(pool, 0u);
+    return 0u;
+  });
   Insert(kIntTableInsertAt, t, Key(kIntKeyVtable.kAddress, 1), 1);
   EXPECT_EQ(Count(t), 0);
   EXPECT_EQ(Find(t, Key(kIntKeyVtable.kAddress, 1)), -1);

@@ -36,7 +36,10 @@ class ObjectCommandsTest : public ScriptCommandTest {
       return memory::ReadGuestCString(name, 16) == "crate" ? first : 0u;
     });
     Fake<Cdecl, void(uint32_t)>(kRetireAt, [this](uint32_t o) { retired.push_back(o); });
-    Fake<Thiscall, uint64_t(uint32_t)>(kGetStateMaskAt, [this](uint32_t) { return mask; });
+    Fake<Thiscall, uint64_t(uint32_t)>(kGetStateMaskAt, [this](uint32_t o) {
+      EXPECT_EQ(o, first);
+      return mask;
+    });
     Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kSetStateMaskAt, [this](uint32_t o, uint32_t low, uint32_t high) {
       EXPECT_EQ(o, first);
       mask = (uint64_t(high) << 32) | low;
@@ -120,7 +123,10 @@ TEST_F(ObjectCommandsTest, PlacingOnACircleUsesTheObjectPosition) {
   memory::StoreF32(position + 4, 2.0f);
   memory::StoreF32(position + 8, 3.0f);
   const uint32_t get = ScriptTestRoutine(8);
-  Fake<Thiscall, uint32_t(uint32_t)>(get, [position](uint32_t) { return position; });
+  Fake<Thiscall, uint32_t(uint32_t)>(get, [this, position](uint32_t o) {
+    EXPECT_EQ(o, first);
+    return position;
+  });
   memory::Store32(first, MakeVtable({0, get}));
   std::vector<float> seen;
   Fake<Cdecl, void(float, float, float, float, float, int32_t, int32_t, float)>(
@@ -134,7 +140,10 @@ TEST_F(ObjectCommandsTest, PlacingOnACircleUsesTheObjectPosition) {
 TEST_F(ObjectCommandsTest, CopyPlacementMovesEveryTargetToTheSource) {
   const uint32_t position = Alloc(12);
   const uint32_t get = ScriptTestRoutine(8), moveTo = ScriptTestRoutine(9);
-  Fake<Thiscall, uint32_t(uint32_t)>(get, [position](uint32_t) { return position; });
+  Fake<Thiscall, uint32_t(uint32_t)>(get, [this, position](uint32_t o) {
+    EXPECT_EQ(o, first);  // the source's position
+    return position;
+  });
   std::vector<uint32_t> moved;
   Fake<Thiscall, void(uint32_t, uint32_t)>(moveTo, [&](uint32_t o, uint32_t p) {
     EXPECT_EQ(p, position);

@@ -45,17 +45,28 @@ class ObjectVitalCommandsTest : public ScriptCommandTest {
       vitalsOf.push_back(o);
       return vitals;
     });
-    Fake<Thiscall, uint32_t(uint32_t)>(modelSlot, [this](uint32_t) { return model; });
+    Fake<Thiscall, uint32_t(uint32_t)>(modelSlot, [this](uint32_t o) {
+      EXPECT_TRUE(o == objects[0] || o == objects[1]) << o;
+      return model;
+    });
     Fake<Thiscall, void(uint32_t, int32_t)>(valueSlot, [this](uint32_t o, int32_t v) {
       received.push_back({o, uint32_t(v)});
     });
-    Fake<Thiscall, float(uint32_t)>(getSlot, [this](uint32_t) {
+    Fake<Thiscall, float(uint32_t)>(getSlot, [this](uint32_t v) {
+      EXPECT_EQ(v, vitals);
       ++reads;
       return 5.0f;
     });
-    Fake<Thiscall, void(uint32_t, float)>(setSlot, [this](uint32_t, float v) { written.push_back(v); });
-    Fake<Thiscall, uint32_t(uint32_t)>(targetSlot, [this](uint32_t) { return target; });
-    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(sendSlot, [this](uint32_t, uint32_t o, uint32_t event) {
+    Fake<Thiscall, void(uint32_t, float)>(setSlot, [this](uint32_t m, float v) {
+      EXPECT_EQ(m, vitals);
+      written.push_back(v);
+    });
+    Fake<Thiscall, uint32_t(uint32_t)>(targetSlot, [this](uint32_t m) {
+      EXPECT_EQ(m, model);
+      return target;
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(sendSlot, [this](uint32_t t, uint32_t o, uint32_t event) {
+      EXPECT_EQ(t, target);
       steps.push_back("event");
       events.push_back({o, event});
     });

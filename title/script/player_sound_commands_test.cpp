@@ -99,7 +99,10 @@ TEST_F(PlayerSoundCommandsTest, TouchingAHeroStateReadsOnlyAHeroInPlay) {
 TEST_F(PlayerSoundCommandsTest, CurrentPlayerAndHeroes) {
   const uint32_t hero = Alloc(16);
   uint32_t mask = 0;
-  Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [&](uint32_t) { return uint64_t(mask); });
+  Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [&](uint32_t o) {
+    EXPECT_EQ(o, hero);  // the hero's own state
+    return uint64_t(mask);
+  });
   std::vector<std::pair<int32_t, int32_t>> lines;
   Fake<Cdecl, void(int32_t, int32_t)>(0x7DADC, [&](int32_t p, int32_t e) { lines.push_back({p, e}); });
 

@@ -44,15 +44,25 @@ class ScriptManagerTest : public testing_guest::GuestTest {
       atexitRoutine = routine;
       return 0;
     });
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(kFindPackItemAt, [this](uint32_t, uint32_t name, uint32_t) {
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(kFindPackItemAt, [this](uint32_t pack, uint32_t name, uint32_t) {
+      itemPack = pack;
       const std::string n = memory::ReadGuestCString(name, 64);
+      itemName = n;
       for (auto& [item, image] : items)
         if (item == n) return image;
       return 0u;
     });
-    Fake<Cdecl, uint32_t(uint32_t)>(kFindPackAt, [this](uint32_t) { return directory; });
+    // The item's size is looked up in the directory of the pack it came from, by its name.
+    Fake<Cdecl, uint32_t(uint32_t)>(kFindPackAt, [this](uint32_t pack) {
+      EXPECT_EQ(pack, itemPack);
+      return directory;
+    });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(kFindPackDirectoryEntryAt,
-                                                       [this](uint32_t, uint32_t, uint32_t) { return entry; });
+                                                       [this](uint32_t dir, uint32_t name, uint32_t) {
+                                                         EXPECT_EQ(dir, directory);
+                                                         EXPECT_EQ(memory::ReadGuestCString(name, 64), itemName);
+                                                         return entry;
+                                                       });
     // The object that stands for no script answers 55 to a run.
     const uint32_t run = ScriptTestRoutine(2), push = ScriptTestRoutine(3);
     Fake<Thiscall, int32_t(uint32_t, int32_t)>(run, [this](uint32_t, int32_t e) {
@@ -90,7 +100,8 @@ class ScriptManagerTest : public testing_guest::GuestTest {
 
   uint32_t manager = 0;
   uint32_t atexitRoutine = 0;
-  uint32_t directory = 0, entry = 0;
+  uint32_t directory = 0, entry = 0, itemPack = 0;
+  std::string itemName;
   std::vector<std::pair<std::string, uint32_t>> items;
   std::vector<int32_t> emptyRuns;
   std::vector<uint32_t> emptyPushes;

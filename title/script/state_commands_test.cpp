@@ -172,7 +172,10 @@ TEST_F(StateCommandsTest, StoredValuesGoToTheGameState) {
     EXPECT_EQ(commit, 1);
     sets.push_back({memory::ReadGuestCString(n, 64), v});
   });
-  Fake<Cdecl, int32_t(uint32_t)>(kGetStoredValueAt, [](uint32_t) { return -7; });
+  Fake<Cdecl, int32_t(uint32_t)>(kGetStoredValueAt, [](uint32_t n) {
+    EXPECT_EQ(memory::ReadGuestCString(n, 64), "key");
+    return -7;
+  });
   Command(kCmdSetStoredValueAt, {Text("key"), 5});
   EXPECT_EQ(sets, (std::vector<std::pair<std::string, int32_t>>{{"key", 5}}));
   EXPECT_EQ(Command(kCmdGetStoredValueAt, {Text("key")}), -7);

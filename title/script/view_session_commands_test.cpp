@@ -68,8 +68,14 @@ TEST_F(ViewSessionCommandsTest, PointBehindHeroStepsBackAlongTheFacing) {
   const uint32_t posSlot = dispatch::TitleEntry(12, 0x8F1), headSlot = dispatch::TitleEntry(12, 0x8F2);
   memory::Store32(hero, MakeVtable({0, posSlot, 0, headSlot}));
   int16_t heading = 0;
-  Fake<Thiscall, uint32_t(uint32_t)>(posSlot, [&](uint32_t) { return position; });
-  Fake<Thiscall, uint16_t(uint32_t)>(headSlot, [&](uint32_t) { return uint16_t(heading); });
+  Fake<Thiscall, uint32_t(uint32_t)>(posSlot, [&](uint32_t o) {
+    EXPECT_EQ(o, hero);
+    return position;
+  });
+  Fake<Thiscall, uint16_t(uint32_t)>(headSlot, [&](uint32_t o) {
+    EXPECT_EQ(o, hero);
+    return uint16_t(heading);
+  });
   // Quarter turns only: the facing vector is (cos, sin) of the heading.
   Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t a) { return a == 0 ? 1.0 : a == 0x4000 ? 0.0 : -1.0; });
   Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t a) { return a == 0x4000 ? 1.0 : 0.0; });

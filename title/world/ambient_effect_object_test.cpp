@@ -22,6 +22,7 @@ class AmbientEffectObjectTest : public WorldTest {
   std::map<uint32_t, int32_t> props;
   std::deque<double> floats;
   int32_t nextRandom = 0x1234;
+  uint32_t building = 0;
 
   void SetUp() override {
     WorldTest::SetUp();
@@ -38,24 +39,35 @@ class AmbientEffectObjectTest : public WorldTest {
     PlantString(0x1C2E58, "ambient");
     PlantString(0x1B4824, "ambient_b");
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
-        0x5D65A, [this](uint32_t o, uint32_t name, float, float, float, uint32_t) {
+        0x5D65A, [this](uint32_t o, uint32_t name, float x, float y, float z, uint32_t list) {
+          EXPECT_EQ(o, building);
+          EXPECT_EQ(x, 1.0f);
+          EXPECT_EQ(y, 2.0f);
+          EXPECT_EQ(z, 3.0f);
+          EXPECT_EQ(list, 0x600D0u);
           Game(o).name = name;
           Game(o).stateMaskLow = 0x10000;
           Game(o).stateMaskHigh = 2;
           return o;
         });
-    Fake<Thiscall, int32_t(uint32_t, uint32_t, int32_t)>(0x59FA5, [this](uint32_t, uint32_t key, int32_t n) {
+    Fake<Thiscall, int32_t(uint32_t, uint32_t, int32_t)>(0x59FA5, [this](uint32_t o, uint32_t key, int32_t n) {
+      EXPECT_EQ(o, building);
       EXPECT_EQ(n, 0);
       auto it = props.find(key);
       return it == props.end() ? 0 : it->second;
     });
-    Fake<Thiscall, double(uint32_t)>(0x5A07F, [this](uint32_t) {
+    // The object's own generator: the floats planted, then 0.5; the integers count up.
+    Fake<Thiscall, double(uint32_t)>(0x5A07F, [this](uint32_t o) {
+      EXPECT_EQ(o, building);
       if (floats.empty()) return 0.5;
       const double v = floats.front();
       floats.pop_front();
       return v;
     });
-    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t) { return nextRandom; });
+    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t o) {
+      EXPECT_EQ(o, building);
+      return nextRandom++;
+    });
     Fake<Thiscall, void(uint32_t)>(0x601B3, [this](uint32_t d) { Log("init " + Hex(d)); });
     using U = uint32_t;
     Fake<Cdecl, void(U, U, U, U, U, U, U, U, U, float, float, float, U, U, U, U)>(
@@ -88,7 +100,7 @@ class AmbientEffectObjectTest : public WorldTest {
     });
   }
   uint32_t Construct(const std::string& name) {
-    const uint32_t self = Alloc(kAmbientEffectSize);
+    const uint32_t self = building = Alloc(kAmbientEffectSize);
     memory::FillGuest(self, 0xCD, kAmbientEffectSize);
     Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(0xD8FFC, self, AllocString(name), 1.0f,
                                                                                  2.0f, 3.0f, 0x600D0u);
@@ -116,18 +128,20 @@ TEST_F(AmbientEffectObjectTest, ConstructorBuildsTimersWindAndEnabledFromName) {
   AmbientEffectCount = 1;
   props = {{0x1C2D78, 40}, {0x1C2D64, 0x12345}, {0x1C2D50, 9}};
   // Records: x, y draws per record; then the event draw, then the wind draw.
-  for (int i = 0; i < 12; ++i) floats.push_back(0.75);
+  for (int i = 0; i < 6; ++i) floats.insert(floats.end(), {0.75, 0.125});
   floats.push_back(0.5);   // event: 1000 + 9/2 + (int)(0.5 x 9) = 1008
   floats.push_back(0.25);  // wind: 1000 + 40 + (int)((0.25 - 0.5) x 40) = 1030
-  nextRandom = 250;        // record time 1000 + 120 + 250 mod 120
+  nextRandom = 250;        // record k's time 1000 + 120 + (250 + k) mod 120
   const uint32_t o = Construct("AMBIENT");
   EXPECT_EQ(calls.front(), "vector " + Hex(o + 88) + " 10 6 9376B");
   EXPECT_EQ(Matching("init "), (std::vector<std::string>{"init " + Hex(o + 320), "init " + Hex(o + 512)}));
   EXPECT_EQ(Game(o).stateMaskLow, 0xA10200u);
-  EXPECT_EQ(A(o).records[5].offset.x, 0.5f);
-  EXPECT_EQ(A(o).records[5].offset.y, 0.5f);
-  EXPECT_EQ(A(o).records[5].offset.z, 0.0f);
-  EXPECT_EQ(A(o).records[0].time, 1130u);
+  for (uint32_t k = 0; k < 6; ++k) {
+    EXPECT_EQ(A(o).records[k].offset.x, 0.5f) << k;
+    EXPECT_EQ(A(o).records[k].offset.y, -0.75f) << k;
+    EXPECT_EQ(A(o).records[k].offset.z, 0.0f) << k;
+    EXPECT_EQ(A(o).records[k].time, 1130u + k) << k;
+  }
   EXPECT_EQ(memory::Load32(o + 184), 0u);
   EXPECT_EQ(A(o).eventEnd, 1008u);
   EXPECT_EQ(A(o).windSwitch, 1030u);

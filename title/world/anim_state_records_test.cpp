@@ -42,7 +42,8 @@ class AnimStateRecordsTest : public WorldTest {
                                             Log("part.play " + Hex(p) + " " + Hex(a) + " " + Hex(b) + " " + Hex(d));
                                           })}));
     owner = MakeObject().address;
-    memory::Store32(Obj(owner).script, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, Giving(&directory)}));
+    ownerScript = Obj(owner).script;
+    memory::Store32(ownerScript, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, Giving(&directory, &ownerScript)}));
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x532E7, [this](uint32_t d, uint32_t name, uint32_t) {
       Log("find " + Hex(d) + " " + memory::ReadGuestCString(name, 16));
       auto it = entries.find(memory::ReadGuestCString(name, 16));
@@ -57,12 +58,16 @@ class AnimStateRecordsTest : public WorldTest {
     memory::FillGuest(record, 0xCD, 16);
     EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0xD7538, record, part)), record);
   }
-  uint32_t Giving(const uint32_t* v) {
-    return Stub<Thiscall, uint32_t(uint32_t)>([v](uint32_t) { return *v; });
+  // A getter handing out *v, asked of *of.
+  uint32_t Giving(const uint32_t* v, const uint32_t* of) {
+    return Stub<Thiscall, uint32_t(uint32_t)>([v, of](uint32_t self) {
+      EXPECT_EQ(self, *of);
+      return *v;
+    });
   }
   AnimStateRecord& R() { return memory::Ref<AnimStateRecord>(record); }
   uint32_t Play(int32_t n) { return Call<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(0xD6843, record, owner, n) & 0xFF; }
-  uint32_t part = 0, owner = 0, record = 0, directory = kAnimTestDirectory;
+  uint32_t part = 0, owner = 0, ownerScript = 0, record = 0, directory = kAnimTestDirectory;
   std::map<std::string, uint32_t> entries;
 };
 
@@ -210,12 +215,15 @@ class AnimFollowFloorTest : public AnimStateRecordsTest {
     goalObject = Alloc(16);
     goalPoint = Alloc(12);
     memory::StoreF32(goalPoint + 8, 30.0f);
-    memory::Store32(goalObject, MakeVtable({0, 0, 0, 0, 0, 0, 0, Giving(&goalPoint), 0, 0, 0,
-                                            Stub<Thiscall, uint8_t(uint32_t)>([this](uint32_t) { return ground; })}));
+    memory::Store32(goalObject, MakeVtable({0, 0, 0, 0, 0, 0, 0, Giving(&goalPoint, &goalObject), 0, 0, 0,
+                                            Stub<Thiscall, uint8_t(uint32_t)>([this](uint32_t g) {
+                                              EXPECT_EQ(g, goalObject);
+                                              return ground;
+                                            })}));
     goalMember = Alloc(16);
-    memory::Store32(goalMember, MakeVtable({0, 0, 0, 0, 0, Giving(&goalObject)}));
+    memory::Store32(goalMember, MakeVtable({0, 0, 0, 0, 0, Giving(&goalObject, &goalMember)}));
     controller = Alloc(16);
-    memory::Store32(controller, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, Giving(&goalMember)}));
+    memory::Store32(controller, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, Giving(&goalMember, &controller)}));
     Obj(walker).memberE = controller;
     step = Alloc(28);
     memory::Ref<MotionStep>(step).object = walker;
@@ -320,7 +328,10 @@ TEST_F(AnimStateRecordsTest, TargetPointHoldsOnePointOrTheSentinel) {
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0xD6802, t) & 0xFF), 1u);
   const uint32_t o = Alloc(16), p = Alloc(12);
   memory::Ref<math::Vec3f>(p) = {3.0f, 4.0f, 5.0f};
-  memory::Store32(o, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, Stub<Thiscall, uint32_t(uint32_t)>([p](uint32_t) { return p; })}));
+  memory::Store32(o, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, Stub<Thiscall, uint32_t(uint32_t)>([o, p](uint32_t self) {
+                                   EXPECT_EQ(self, o);
+                                   return p;
+                                 })}));
   Call<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t)>(0xD681B, t, 0x11u, o, 0x22u);
   EXPECT_EQ(memory::Ref<TargetPoint>(t).point.z, 5.0f);
   EXPECT_EQ(memory::Ref<TargetPoint>(t).point.x, 3.0f);

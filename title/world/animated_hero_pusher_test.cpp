@@ -24,26 +24,36 @@ class AnimatedHeroPusherTest : public HazardTest {
     FakeSounds();
     FakeBase();
     player = Alloc(64);
-    const uint32_t part = Alloc(16);
-    memory::Store32(part, Table({{1, Stub<void(uint32_t, uint32_t, float)>([this](uint32_t, uint32_t r, float k) {
+    part = Alloc(16);
+    memory::Store32(part, Table({{1, Stub<void(uint32_t, uint32_t, float)>([this](uint32_t p, uint32_t r, float k) {
+                                   EXPECT_EQ(p, part);
                                    const MotionStep& s = memory::Ref<MotionStep>(r);
                                    Log("step " + std::string(s.object == self ? "self " : "other ") + HzNum(s.scale) +
                                        " " + HzNum(k));
                                  })},
-                                 {10, Stub<uint32_t(uint32_t)>([this](uint32_t) { return player; })}}));
+                                 {10, Stub<uint32_t(uint32_t)>([this](uint32_t p) {
+                                    EXPECT_EQ(p, part);
+                                    return player;
+                                  })}}));
     holderSlot = Stub<uint32_t(uint32_t)>([](uint32_t o) { return o + 152; });
     self = MakeObject(608, {0.0f, 0.0f, 0.0f}, {{35, holderSlot}});
-    memory::Store32(self + 152, Table({{7, Stub<uint32_t(uint32_t)>([part](uint32_t) { return part; })}}));
-    // Side (1, 0, 0), forward (0, 1, 0).
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x22EDD, [](uint32_t, uint32_t out) {
+    memory::Store32(self + 152, Table({{7, Stub<uint32_t(uint32_t)>([this](uint32_t h) {
+                                          EXPECT_EQ(h, self + 152);
+                                          return part;
+                                        })}}));
+    // Side (1, 0, 0), forward (0, 1, 0), both of this object.
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x22EDD, [this](uint32_t o, uint32_t out) {
+      EXPECT_EQ(o, self);
       memory::Ref<math::Vec3f>(out) = {1.0f, 0.0f, 0.0f};
       return out;
     });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [](uint32_t, uint32_t out) {
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [this](uint32_t o, uint32_t out) {
+      EXPECT_EQ(o, self);
       memory::Ref<math::Vec3f>(out) = {0.0f, 1.0f, 0.0f};
       return out;
     });
-    Fake<Cdecl, bool(uint32_t, int32_t)>(0x5A9D8, [this](uint32_t, int32_t r) {
+    Fake<Cdecl, bool(uint32_t, int32_t)>(0x5A9D8, [this](uint32_t o, int32_t r) {
+      EXPECT_EQ(o, self);
       Log("activation " + std::to_string(r));
       return false;
     });
@@ -71,7 +81,8 @@ class AnimatedHeroPusherTest : public HazardTest {
     uint32_t o = 0;
     if (session) {
       o = Alloc(16);
-      memory::Store32(o, Table({{12, Stub<void(uint32_t, uint32_t, float)>([this, slot](uint32_t, uint32_t f, float k) {
+      memory::Store32(o, Table({{12, Stub<void(uint32_t, uint32_t, float)>([this, slot, o](uint32_t s, uint32_t f, float k) {
+                                  EXPECT_EQ(s, o);
                                   const math::Vec3f v = memory::Ref<math::Vec3f>(f);
                                   Log("push " + std::to_string(slot) + " " + HzNum(v.x) + "," + HzNum(v.y) + "," +
                                       HzNum(v.z) + " " + HzNum(k));
@@ -81,7 +92,7 @@ class AnimatedHeroPusherTest : public HazardTest {
     return h;
   }
 
-  uint32_t self = 0, player = 0, holderSlot = 0;
+  uint32_t self = 0, player = 0, holderSlot = 0, part = 0;
 };
 
 TEST_F(AnimatedHeroPusherTest, Constructs) {
@@ -100,16 +111,18 @@ TEST_F(AnimatedHeroPusherTest, Constructs) {
   EXPECT_EQ(P().loopHandle, -1);
   EXPECT_EQ(P().loopItem, 0u);
   for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(P().pad597[k], kFillByte) << k;  // not used
-  EXPECT_EQ(calls, (std::vector<std::string>{"group 4E4E 1,2,3 6060", "holder", "list 10", "find item 1C6BEC 1C6BF8 1",
-                                             "blend 76BF8 0.2 3", "load pack 1C6BEC", "mask 2000 0"}));
+  const std::string o = HzHex(self);
+  EXPECT_EQ(calls, (std::vector<std::string>{"group 4E4E 1,2,3 6060", "holder", "list 10 " + o,
+                                             "find item 1C6BEC 1C6BF8 1", "blend 76BF8 0.2 3", "load pack 1C6BEC",
+                                             "mask " + o + " 2000 0"}));
 }
 
 TEST_F(AnimatedHeroPusherTest, TouchHurtsUntilTheAnimationIsDone) {
   const uint32_t other = MakeObject(96, {0, 0, 0});
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t k, uint32_t, uint32_t amountOut,
+      0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t k, uint32_t extra, uint32_t amountOut,
                       uint32_t resultOut, uint32_t impulse) {
-        EXPECT_EQ(amountOut | resultOut | impulse, 0u) << "no outputs, no impulse";
+        EXPECT_EQ(extra | amountOut | resultOut | impulse, 0u) << "no further flags, no outputs, no impulse";
         Log("damage " + HzHex(t) + (a == self ? " self " : " other ") + HzNum(lo) + " " + HzNum(hi) + " " +
             std::to_string(k));
         return 1u;
@@ -149,13 +162,11 @@ TEST_F(AnimatedHeroPusherTest, MovesHeroesInFrontAndPushesTheirSessions) {
   const uint32_t front = Hero(0, {2.0f, 3.0f, 0.0f});
   const uint32_t behind = Hero(1, {-1.0f, -2.0f, 0.0f});
   Update();
-  EXPECT_EQ(calls[0], "activation 600");
-  EXPECT_EQ(calls[1], "step self 1 1");
-  EXPECT_EQ(Matching("hold"), (std::vector<std::string>{"hold 80"}));
   // In front (w = 3): moved along (0, 1) x 2 x 0.5; r = 9 is not below 9: no push.
-  EXPECT_EQ(Matching("move"), (std::vector<std::string>{"move " + HzHex(front) + " 0,1,0 0"}));
   // Behind (w = -2): not moved, pushed with f turned round.
-  EXPECT_EQ(Matching("push"), (std::vector<std::string>{"push 1 -0,-1,-0 0.75"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"activation 600", "step self 1 1", "find item 1C6BEC 1C76F0 1",
+                                             "play 776F0 0,0,0 1", "hold 80", "move " + HzHex(front) + " 0,1,0 0",
+                                             "push 1 -0,-1,-0 0.75"}));
   (void)behind;
   // Disabled: no moves, the pushes still go out.
   P().enabled = 0;
@@ -204,7 +215,7 @@ TEST_F(AnimatedHeroPusherTest, DoneFlagEndsThePushingForGood) {
   Hero(0, {0.0f, 1.0f, 0.0f});
   memory::Store8(player + 6, 0x80);
   Update();
-  EXPECT_EQ(Matching("mask"), (std::vector<std::string>{"mask 200 0"}));
+  EXPECT_EQ(Matching("mask"), (std::vector<std::string>{"mask " + HzHex(self) + " 200 0"}));
   EXPECT_EQ(Count("move"), 0);
   memory::Store8(player + 6, 0);
   calls.clear();

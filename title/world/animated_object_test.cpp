@@ -24,25 +24,38 @@ class AnimatedObjectTest : public testing_guest::GuestTest {
     memory::FillGuest(self, 0x6B, 336);
     memory::Ref<core::GameObject>(self).position = {4.0f, 5.0f, 6.0f};
     list = Alloc(16);
-    memory::Store32(list, MakeVtable({0, 0, 0, 0, 0, 0, 0, Stub<void(uint32_t, uint32_t)>([this](uint32_t, uint32_t r) {
+    // Each stub checks that it is asked of its own object.
+    memory::Store32(list, MakeVtable({0, 0, 0, 0, 0, 0, 0, Stub<void(uint32_t, uint32_t)>([this](uint32_t l, uint32_t r) {
+                                        EXPECT_EQ(l, list);
                                         const MotionStep& s = memory::Ref<MotionStep>(r);
                                         EXPECT_EQ(s.object, self);
                                         EXPECT_EQ(s.scale, 1.0f);
                                         EXPECT_EQ(s.flags, 0u);
                                         calls.push_back("components step");
                                       }),
-                                      Stub<void(uint32_t, uint32_t)>([this](uint32_t, uint32_t r) {
+                                      Stub<void(uint32_t, uint32_t)>([this](uint32_t l, uint32_t r) {
+                                        EXPECT_EQ(l, list);
                                         calls.push_back("components hit " + std::to_string(r == hit));
                                       })}));
     value = Alloc(12);
     memory::Store32(value, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                       Stub<double(uint32_t)>([this](uint32_t) { return current; }),
-                                       Stub<void(uint32_t, float)>([this](uint32_t, float v) {
+                                       Stub<double(uint32_t)>([this](uint32_t m) {
+                                         EXPECT_EQ(m, value);
+                                         return current;
+                                       }),
+                                       Stub<void(uint32_t, float)>([this](uint32_t m, float v) {
+                                         EXPECT_EQ(m, value);
                                          calls.push_back("value " + std::to_string(v));
                                        })}));
     std::vector<uint32_t> table(42, 0);
-    table[40] = Stub<uint32_t(uint32_t)>([this](uint32_t) { return value; });
-    table[41] = Stub<uint32_t(uint32_t)>([this](uint32_t) { return list; });
+    table[40] = Stub<uint32_t(uint32_t)>([this](uint32_t o) {
+      EXPECT_EQ(o, self);
+      return value;
+    });
+    table[41] = Stub<uint32_t(uint32_t)>([this](uint32_t o) {
+      EXPECT_EQ(o, self);
+      return list;
+    });
     memory::Store32(self, Table(table));
     hit = Alloc(36);
     memory::StoreF32(hit + 8, 2.75f);
@@ -75,6 +88,33 @@ class AnimatedObjectTest : public testing_guest::GuestTest {
     return t;
   }
   AnimatedObject& A() { return memory::Ref<AnimatedObject>(self); }
+  // The construction's base, handle, part and activation steps, and the floor asked at the
+  // object's (y, z) with the radius 3.5.
+  void FakeBuildSteps(float wantY, float wantZ) {
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
+        0xDA58E, [this](uint32_t o, uint32_t name, float x, float y, float z, uint32_t w) {
+          EXPECT_EQ(o, self);
+          calls.push_back("base " + std::to_string(name) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
+                          std::to_string(z) + " " + std::to_string(w));
+          memory::Ref<core::GameObject>(o).position = {x, y, z};
+          return o;
+        });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x13C80, [](uint32_t h) { return h; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x14886, [](uint32_t p) { return p; });
+    Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t o) {
+      EXPECT_EQ(o, self);
+      calls.push_back("active");
+    });
+    PlantU32(0x2AFD54, 0x7A5E0);
+    Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x7571A, [wantY, wantZ](uint32_t level, float x, float y,
+                                                                                      float z, float r) {
+      EXPECT_EQ(level, 0x7A5E0u);
+      EXPECT_EQ(y, wantY);
+      EXPECT_EQ(z, wantZ);
+      EXPECT_EQ(r, 3.5f);
+      return double(x) + 0.5;
+    });
+  }
 
   uint32_t self = 0, list = 0, value = 0, hit = 0;
   double current = 10.0;
@@ -203,21 +243,11 @@ TEST_F(AnimatedObjectTest, DefinitionPackNameIsBounded) {
   PlantF32(0x1B49F4, 3.5f);
   PlantBytes(0x1B9570, {'%', 's', '%', 's', 0});
   PlantBytes(0x1B9578, {'.', 'p', 'a', 'k', 0});
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
-      0xDA58E, [this](uint32_t o, uint32_t name, float x, float y, float z, uint32_t w) {
-        calls.push_back("base " + std::to_string(name) + " " + std::to_string(x) + " " + std::to_string(w));
-        return o;
-      });
-  Fake<Thiscall, uint32_t(uint32_t)>(0x13C80, [](uint32_t h) { return h; });
-  Fake<Thiscall, uint32_t(uint32_t)>(0x14886, [](uint32_t p) { return p; });
-  Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t) { calls.push_back("active"); });
-  Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x7571A, [](uint32_t, float x, float, float, float r) {
-    EXPECT_EQ(r, 3.5f);
-    return double(x) + 0.5;
-  });
+  FakeBuildSteps(5.0f, 6.0f);
   memory::Store32(self + 96, Table(std::vector<uint32_t>(17, 0)));
-  const uint32_t part = memory::Load32(self + 96);
-  memory::Store32(part + 4 * 16, Stub<void(uint32_t, float)>([this](uint32_t, float h) {
+  const uint32_t part = self + 96;
+  memory::Store32(memory::Load32(part) + 4 * 16, Stub<void(uint32_t, float)>([part, this](uint32_t p, float h) {
+                    EXPECT_EQ(p, part);
                     calls.push_back("floor " + std::to_string(h));
                   }));
   uint32_t text = 0;
@@ -242,7 +272,8 @@ TEST_F(AnimatedObjectTest, DefinitionPackNameIsBounded) {
               self);
     EXPECT_EQ(memory::ReadGuestCString(self + 252, 64), k.name);
     EXPECT_EQ(memory::Load32(self + 284), 0x0BAD0BADu);
-    EXPECT_EQ(calls, (std::vector<std::string>{"base 77 4.000000 153", "active", "clear 284", "floor 4.500000"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"base 77 4.000000 5.000000 6.000000 153", "active", "clear 284",
+                                               "floor 4.500000"}));
     EXPECT_EQ(A().drawModel, 1);
     EXPECT_EQ(A().drawSecondPass, 1);
     EXPECT_EQ(A().paused, 0);
@@ -259,20 +290,7 @@ TEST_F(AnimatedObjectTest, DefinitionPackNameIsBounded) {
 // at full value; it takes no damage.
 TEST_F(AnimatedObjectTest, CodeBuiltObjectsTakeTheirPackItemsAndStartTheirAnimation) {
   PlantF32(0x1B49F4, 3.5f);
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
-      0xDA58E, [this](uint32_t o, uint32_t name, float x, float y, float z, uint32_t w) {
-        calls.push_back("base " + std::to_string(name) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
-                        std::to_string(z) + " " + std::to_string(w));
-        memory::Ref<core::GameObject>(o).position = {x, y, z};
-        return o;
-      });
-  Fake<Thiscall, uint32_t(uint32_t)>(0x13C80, [](uint32_t h) { return h; });
-  Fake<Thiscall, uint32_t(uint32_t)>(0x14886, [](uint32_t p) { return p; });
-  Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t) { calls.push_back("active"); });
-  Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x7571A, [](uint32_t, float x, float, float, float r) {
-    EXPECT_EQ(r, 3.5f);
-    return double(x) + 0.5;
-  });
+  FakeBuildSteps(8.0f, 9.0f);
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t pack, uint32_t item, uint32_t load) {
     EXPECT_EQ(memory::ReadGuestCString(pack, 64), "props");
     EXPECT_EQ(load, 1u);
@@ -282,25 +300,40 @@ TEST_F(AnimatedObjectTest, CodeBuiltObjectsTakeTheirPackItemsAndStartTheirAnimat
     EXPECT_EQ(o, self);
     calls.push_back("bounds " + std::to_string(model));
   });
+  // The render part at +96 and the value pair at +212, each checking it is asked of itself.
   memory::Store32(self + 96, Table(std::vector<uint32_t>(17, 0)));
-  const uint32_t part = memory::Load32(self + 96);
+  const uint32_t part = self + 96, partTable = memory::Load32(part), pair = self + 212;
   uint32_t model = 0;
-  memory::Store32(part + 4 * 1, Stub<uint32_t(uint32_t)>([&](uint32_t) { return model; }));
-  memory::Store32(part + 4 * 2, Stub<void(uint32_t, uint32_t)>([&](uint32_t, uint32_t m) {
+  memory::Store32(partTable + 4 * 1, Stub<uint32_t(uint32_t)>([&](uint32_t p) {
+                    EXPECT_EQ(p, part);
+                    return model;
+                  }));
+  memory::Store32(partTable + 4 * 2, Stub<void(uint32_t, uint32_t)>([&](uint32_t p, uint32_t m) {
+                    EXPECT_EQ(p, part);
                     model = m;
                     calls.push_back("model " + std::to_string(m));
                   }));
-  memory::Store32(part + 4 * 4, Stub<void(uint32_t, uint32_t)>([this](uint32_t, uint32_t m) {
+  memory::Store32(partTable + 4 * 4, Stub<void(uint32_t, uint32_t)>([this, part](uint32_t p, uint32_t m) {
+                    EXPECT_EQ(p, part);
                     calls.push_back("second " + std::to_string(m));
                   }));
-  memory::Store32(part + 4 * 16, Stub<void(uint32_t, float)>([this](uint32_t, float h) {
+  memory::Store32(partTable + 4 * 16, Stub<void(uint32_t, float)>([this, part](uint32_t p, float h) {
+                    EXPECT_EQ(p, part);
                     calls.push_back("floor " + std::to_string(h));
                   }));
-  memory::Store32(self + 212, MakeVtable({0, 0, 0, 0, 0, 0, 0, Stub<double(uint32_t)>([](uint32_t) { return 42.0; }), 0,
-                                     Stub<double(uint32_t)>([this](uint32_t) { return current; }),
-                                     Stub<void(uint32_t, float)>([this](uint32_t, float v) {
-                                       calls.push_back("value " + std::to_string(v));
-                                     })}));
+  memory::Store32(pair, MakeVtable({0, 0, 0, 0, 0, 0, 0, Stub<double(uint32_t)>([pair](uint32_t v) {
+                                     EXPECT_EQ(v, pair);
+                                     return 42.0;
+                                   }),
+                                   0,
+                                   Stub<double(uint32_t)>([this, pair](uint32_t v) {
+                                     EXPECT_EQ(v, pair);
+                                     return current;
+                                   }),
+                                   Stub<void(uint32_t, float)>([this, pair](uint32_t v, float f) {
+                                     EXPECT_EQ(v, pair);
+                                     calls.push_back("value " + std::to_string(f));
+                                   })}));
   const uint32_t pack = AllocString("props");
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, float, float)>(
                 0xFEADD, self, pack, 1000u, 2000u, 3000u, 7.0f, 8.0f, 9.0f)),
@@ -322,38 +355,47 @@ TEST_F(AnimatedObjectTest, CodeBuiltObjectsTakeTheirPackItemsAndStartTheirAnimat
 TEST_F(AnimatedObjectTest, DrawPassesThroughTheRenderPart) {
   // The render part answers with distinct values and logs each call.
   const uint32_t part = Alloc(8);
-  auto logged = [this](const char* what, uint32_t v) {
-    return Stub<uint32_t(uint32_t)>([this, what, v](uint32_t) {
-      calls.push_back(what);
+  // Each stub logs its call; those of another object than the one meant say so.
+  auto logged = [this, part](const char* what, uint32_t v) {
+    return Stub<uint32_t(uint32_t)>([this, what, v, part](uint32_t p) {
+      calls.push_back(std::string(what) + (p == part ? "" : " elsewhere"));
       return v;
     });
   };
   std::vector<uint32_t> pt(16, 0);
   pt[1] = logged("part model", 0x3300);
   pt[3] = logged("part word", 0x4400);
-  pt[5] = Stub<uint64_t(uint32_t)>([this](uint32_t) {
-    calls.push_back("part mask");
+  pt[5] = Stub<uint64_t(uint32_t)>([this, part](uint32_t p) {
+    calls.push_back(std::string("part mask") + (p == part ? "" : " elsewhere"));
     return 0x1111222233334444ull;
   });
-  pt[15] = Stub<double(uint32_t)>([this](uint32_t) {
-    calls.push_back("part floor");
+  pt[15] = Stub<double(uint32_t)>([this, part](uint32_t p) {
+    calls.push_back(std::string("part floor") + (p == part ? "" : " elsewhere"));
     return -2.5;
   });
   memory::Store32(part, Table(pt));
   std::vector<uint32_t> table(42, 0);
   table[1] = Stub<uint32_t(uint32_t)>([](uint32_t o) { return o + 56; });
-  table[5] = Stub<double(uint32_t)>([this](uint32_t) {
-    calls.push_back("radius");
+  table[5] = Stub<double(uint32_t)>([this](uint32_t o) {
+    calls.push_back(std::string("radius") + (o == self ? "" : " elsewhere"));
     return 3.0;
   });
-  table[15] = Stub<double(uint32_t)>([this](uint32_t) {
-    calls.push_back("scale");
+  table[15] = Stub<double(uint32_t)>([this](uint32_t o) {
+    calls.push_back(std::string("scale") + (o == self ? "" : " elsewhere"));
     return 1.5;
   });
-  table[38] = Stub<uint32_t(uint32_t)>([part](uint32_t) { return part; });
-  table[41] = Stub<uint32_t(uint32_t)>([this](uint32_t) { return list; });
+  table[38] = Stub<uint32_t(uint32_t)>([this, part](uint32_t o) {
+    EXPECT_EQ(o, self);
+    return part;
+  });
+  table[41] = Stub<uint32_t(uint32_t)>([this](uint32_t o) {
+    EXPECT_EQ(o, self);
+    return list;
+  });
   memory::Store32(self, Table(table));
-  memory::Store32(memory::Load32(list) + 4 * 6, Stub<void(uint32_t)>([this](uint32_t) { calls.push_back("components draw"); }));
+  memory::Store32(memory::Load32(list) + 4 * 6, Stub<void(uint32_t)>([this](uint32_t l) {
+                    calls.push_back(std::string("components draw") + (l == list ? "" : " elsewhere"));
+                  }));
   uint32_t matrix = 0;
   Fake<Cdecl, void(uint32_t, uint32_t)>(0xCFB57, [this, &matrix](uint32_t o, uint32_t m) {
     EXPECT_EQ(o, self);

@@ -26,26 +26,36 @@ class AnimatedSoundObjectTest : public WorldTest {
           return self;
         });
     Fake<Thiscall, void(uint32_t)>(0xD9E96, [this](uint32_t o) { Log("world.dtor " + Hex(o)); });
-    Fake<Thiscall, void(uint32_t)>(0xDB4D8, [this](uint32_t) { Log("world.update"); });
-    Fake<Thiscall, void(uint32_t)>(0xDABA7, [this](uint32_t) { Log("world.draw"); });
+    Fake<Thiscall, void(uint32_t)>(0xDB4D8, [this](uint32_t o) { Log("world.update " + Hex(o)); });
+    Fake<Thiscall, void(uint32_t)>(0xDABA7, [this](uint32_t o) { Log("world.draw " + Hex(o)); });
     Fake<Thiscall, void(uint32_t, float, uint32_t)>(kWorldObjectTouchAt, [this](uint32_t o, float v, uint32_t t) {
-      Log("world.touch " + Num(v) + " " + Hex(t));
+      Log("world.touch " + Hex(o) + " " + Num(v) + " " + Hex(t));
     });
-    // the holder: slot 7 its animated part, whose slot 10 is the player and slot 1 the step
+    // the holder: slot 7 its animated part, whose slot 10 is the player and slot 1 the step;
+    // each asked of itself
     const uint32_t partTable = SlotTable(
-        {{1, Stub<Thiscall, void(uint32_t, uint32_t, float)>([this](uint32_t, uint32_t step, float t) {
+        {{1, Stub<Thiscall, void(uint32_t, uint32_t, float)>([this](uint32_t p, uint32_t step, float t) {
+            EXPECT_EQ(p, animatedPart);
+            stepRecord = step;
             const MotionStep& s = memory::Ref<MotionStep>(step);
             Log("part.step " + Hex(s.object) + " " + Num(s.scale) + " " + Num(s.displacement.x) + " " +
-                std::to_string(s.turn) + " " + Hex(s.flags) + " " + Num(t));
+                Num(s.displacement.y) + " " + Num(s.displacement.z) + " " + std::to_string(s.turn) + " " +
+                Hex(s.flags) + " " + Num(t));
           })},
-         {10, Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t) { return 0x91A7u; })}});
+         {10, Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t p) {
+            EXPECT_EQ(p, animatedPart);
+            return 0x91A7u;
+          })}});
     animatedPart = Alloc(8);
     memory::Store32(animatedPart, partTable);
-    const uint32_t holderTable =
-        SlotTable({{7, Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t) { return animatedPart; })}});
+    const uint32_t holderTable = SlotTable({{7, Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t h) {
+                                               EXPECT_EQ(h, holder);
+                                               return animatedPart;
+                                             })}});
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x108459, [this, holderTable](uint32_t h, uint32_t owner) {
       Log("holder " + Hex(h) + " " + Hex(owner));
       memory::Store32(h, holderTable);
+      holder = h;
       return h;
     });
     Fake<Thiscall, void(uint32_t)>(0x105094, [this](uint32_t h) { Log("holder.dtor " + Hex(h)); });
@@ -67,6 +77,7 @@ class AnimatedSoundObjectTest : public WorldTest {
     Fake<Cdecl, void(int32_t)>(0x6B03D, [this](int32_t h) { Log("hold " + std::to_string(h)); });
     Fake<Cdecl, void(int32_t)>(0x6C560, [this](int32_t h) { Log("stop " + std::to_string(h)); });
     Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0xD0B52, [this](uint32_t o, uint32_t step) {
+      EXPECT_EQ(step, stepRecord) << "the record the part stepped with";
       Log("frame " + Hex(o) + " " + Hex(memory::Load32(step)));
       return 1;
     });
@@ -85,7 +96,7 @@ class AnimatedSoundObjectTest : public WorldTest {
     return self;
   }
   AnimatedSoundObject& A(uint32_t self) { return memory::Ref<AnimatedSoundObject>(self); }
-  uint32_t animatedPart = 0;
+  uint32_t animatedPart = 0, holder = 0, stepRecord = 0;
   bool soundThere = false;
 };
 
@@ -106,8 +117,8 @@ TEST_F(AnimatedSoundObjectTest, SoundIsLookedUpUntilFoundThenKept) {
   const uint32_t self = Build();
   calls.clear();
   Call<Thiscall, void(uint32_t)>(0x1010AB, self);
-  EXPECT_EQ(calls, (std::vector<std::string>{"item 1C63D8 1C75FC 1", "world.update",
-                                             "part.step " + Hex(self) + " 1 0 0 0 0.5",
+  EXPECT_EQ(calls, (std::vector<std::string>{"item 1C63D8 1C75FC 1", "world.update " + Hex(self),
+                                             "part.step " + Hex(self) + " 1 0 0 0 0 0 0.5",
                                              "frame " + Hex(self) + " " + Hex(self)}));
   calls.clear();
   Call<Thiscall, void(uint32_t)>(0x1010AB, self);
@@ -115,8 +126,9 @@ TEST_F(AnimatedSoundObjectTest, SoundIsLookedUpUntilFoundThenKept) {
   soundThere = true;
   calls.clear();
   Call<Thiscall, void(uint32_t)>(0x1010AB, self);
-  EXPECT_EQ(Matching("soundAt "), (std::vector<std::string>{"soundAt 101C75FC 1 2 3 1"}));
-  EXPECT_TRUE(Called("hold 17"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"item 1C63D8 1C75FC 1", "soundAt 101C75FC 1 2 3 1", "hold 17",
+                                             "world.update " + Hex(self), "part.step " + Hex(self) + " 1 0 0 0 0 0 0.5",
+                                             "frame " + Hex(self) + " " + Hex(self)}));
   EXPECT_EQ(A(self).sound, 17);
   calls.clear();
   Call<Thiscall, void(uint32_t)>(0x1010AB, self);
@@ -124,7 +136,7 @@ TEST_F(AnimatedSoundObjectTest, SoundIsLookedUpUntilFoundThenKept) {
   calls.clear();
   Call<Thiscall, void(uint32_t, float, uint32_t)>(0xFB3D1, self, 2.5f, 0xABC);
   Call<Thiscall, void(uint32_t)>(0xFB3CC, self);
-  EXPECT_EQ(calls, (std::vector<std::string>{"world.touch 2.5 ABC", "world.draw"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"world.touch " + Hex(self) + " 2.5 ABC", "world.draw " + Hex(self)}));
   calls.clear();
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0x10108F, self, 0)), self);
   EXPECT_EQ(calls, (std::vector<std::string>{"stop 17", "holder.dtor " + Hex(self + 252), "world.dtor " + Hex(self)}));

@@ -1,6 +1,7 @@
 #include "title/world/arc_link_object.h"
 
 #include <cmath>
+#include <memory>
 
 #include "title/world/test_level_hazards.h"
 
@@ -26,13 +27,19 @@ class ArcLinkObjectTest : public HazardTest {
     FakeEmit();
     FakeRandomDirection();
     render = Alloc(48);
-    memory::Store32(render, Table({{10, Stub<void(uint32_t, uint32_t)>([this](uint32_t, uint32_t v) {
+    // Every stub of this object and its members checks it is asked of its own.
+    memory::Store32(render, Table({{10, Stub<void(uint32_t, uint32_t)>([this](uint32_t r, uint32_t v) {
+                                      EXPECT_EQ(r, render);
                                       Log("colour a " + HzHex(v));
                                     })},
-                                   {12, Stub<void(uint32_t, uint32_t)>([this](uint32_t, uint32_t v) {
+                                   {12, Stub<void(uint32_t, uint32_t)>([this](uint32_t r, uint32_t v) {
+                                      EXPECT_EQ(r, render);
                                       Log("colour b " + HzHex(v));
                                     })}}));
-    self = MakeObject(176, {0.0f, 0.0f, 0.0f}, {{38, Stub<uint32_t(uint32_t)>([this](uint32_t) { return render; })}});
+    self = MakeObject(176, {0.0f, 0.0f, 0.0f}, {{38, Stub<uint32_t(uint32_t)>([this](uint32_t o) {
+                                                   EXPECT_EQ(o, self);
+                                                   return render;
+                                                 })}});
     linked = MakeObject(96, {20.0f, 0.0f, 0.0f});
     // Model points: this object's n at (0, n, 1); the linked object's n at (20, n, 1).
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, int32_t)>(0x5A379, [this](uint32_t out, uint32_t o, int32_t n) {
@@ -40,15 +47,18 @@ class ArcLinkObjectTest : public HazardTest {
       memory::Ref<math::Vec3f>(out) = {o == linked ? 20.0f : 0.0f, float(n), 1.0f};
       return out;
     });
-    Fake<Thiscall, int32_t(uint32_t, int32_t)>(0xFD445, [](uint32_t, int32_t n) {
+    Fake<Thiscall, int32_t(uint32_t, int32_t)>(0xFD445, [this](uint32_t o, int32_t n) {
+      EXPECT_EQ(o, self);
       return n == 0 ? 1 : n == 2 ? 2 : n == 3 ? 4 : n == 4 ? 3 : 0;
     });
     Fake<Cdecl, uint32_t(uint32_t)>(0xCE880, [this](uint32_t h) { return memory::Load32(h) ? linked : 0x44F340u; });
-    Fake<Cdecl, bool(uint32_t, int32_t)>(0x5A9D8, [this](uint32_t, int32_t r) {
+    Fake<Cdecl, bool(uint32_t, int32_t)>(0x5A9D8, [this](uint32_t o, int32_t r) {
+      EXPECT_EQ(o, self);
       Log("activation " + std::to_string(r));
       return active;
     });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x22EDD, [](uint32_t, uint32_t out) {
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x22EDD, [this](uint32_t o, uint32_t out) {
+      EXPECT_EQ(o, self);
       memory::Ref<math::Vec3f>(out) = {0.0f, -1.0f, 0.0f};
       return out;
     });
@@ -75,19 +85,28 @@ class ArcLinkObjectTest : public HazardTest {
   void Update() { Call<Thiscall, void(uint32_t)>(0x101FF5, self); }
   uint32_t Hero(int slot, math::Vec3f at, uint32_t index, uint32_t low = 0) {
     const uint32_t list = Alloc(16), value = Alloc(16), part = Alloc(16);
-    memory::Store32(list, Table({{12, Stub<void(uint32_t, float)>([this, slot](uint32_t, float v) {
+    memory::Store32(list, Table({{12, Stub<void(uint32_t, float)>([this, slot, list](uint32_t l, float v) {
+                                   EXPECT_EQ(l, list);
                                    Log("hero " + std::to_string(slot) + " factor " + HzNum(v));
                                  })}}));
-    memory::Store32(value, Table({{7, Stub<double(uint32_t)>([this](uint32_t) {
+    memory::Store32(value, Table({{7, Stub<double(uint32_t)>([this, value](uint32_t v) {
+                                    EXPECT_EQ(v, value);
                                     Log("maximum");
                                     return 80.0;
                                   })}}));
-    memory::Store32(part, Table({{12, Stub<void(uint32_t, uint32_t)>([this, slot](uint32_t, uint32_t v) {
+    memory::Store32(part, Table({{12, Stub<void(uint32_t, uint32_t)>([this, slot, part](uint32_t p, uint32_t v) {
+                                   EXPECT_EQ(p, part);
                                    Log("hero " + std::to_string(slot) + " tint " + HzHex(v));
                                  })}}));
-    const uint32_t h = MakeObject(96, at, {{38, Stub<uint32_t(uint32_t)>([part](uint32_t) { return part; })},
-                                           {40, Stub<uint32_t(uint32_t)>([value](uint32_t) { return value; })},
-                                           {41, Stub<uint32_t(uint32_t)>([list](uint32_t) { return list; })}});
+    uint32_t* hero = new uint32_t(0);
+    heroes.emplace_back(hero);
+    const auto member = [this, hero](uint32_t m) {
+      return Stub<uint32_t(uint32_t)>([hero, m](uint32_t o) {
+        EXPECT_EQ(o, *hero);
+        return m;
+      });
+    };
+    const uint32_t h = *hero = MakeObject(96, at, {{38, member(part)}, {40, member(value)}, {41, member(list)}});
     memory::Ref<core::GameObject>(h).stateMaskLow = low;
     const uint32_t s = 0x44A820 + 184 * uint32_t(slot);
     memory::Store32(s, index);
@@ -96,8 +115,12 @@ class ArcLinkObjectTest : public HazardTest {
   }
   uint32_t Session(int slot, uint8_t on) {
     const uint32_t o = Alloc(16);
-    memory::Store32(o, Table({{14, Stub<uint8_t(uint32_t)>([on](uint32_t) { return on; })},
-                              {12, Stub<void(uint32_t, uint32_t, float)>([this](uint32_t, uint32_t p, float k) {
+    memory::Store32(o, Table({{14, Stub<uint8_t(uint32_t)>([on, o](uint32_t s) {
+                                 EXPECT_EQ(s, o);
+                                 return on;
+                               })},
+                              {12, Stub<void(uint32_t, uint32_t, float)>([this, o](uint32_t s, uint32_t p, float k) {
+                                 EXPECT_EQ(s, o);
                                  const math::Vec3f v = memory::Ref<math::Vec3f>(p);
                                  Log("push " + HzNum(v.x) + "," + HzNum(v.y) + "," + HzNum(v.z) + " " + HzNum(k));
                                })}}));
@@ -107,6 +130,7 @@ class ArcLinkObjectTest : public HazardTest {
 
   uint32_t self = 0, linked = 0, render = 0;
   bool active = true;
+  std::vector<std::unique_ptr<uint32_t>> heroes;  // each hero's address, for its slots' checks
 };
 
 TEST_F(ArcLinkObjectTest, Constructs) {
@@ -130,16 +154,26 @@ TEST_F(ArcLinkObjectTest, Constructs) {
   EXPECT_EQ(memory::ReadGuestCString(A().linkName, 8), "gate");
   EXPECT_EQ(calls[0].substr(0, 17), "group 4E4E 1,2,3 ");
   EXPECT_EQ((std::vector<std::string>(calls.begin() + 1, calls.end())),
-            (std::vector<std::string>{"handle init", "mask 2000 20", "list 10", "load pack 1C6AF4"}));
+            (std::vector<std::string>{"handle init", "mask " + HzHex(self) + " 2000 20", "list 10 " + HzHex(self),
+                                      "load pack 1C6AF4"}));
 }
 
 TEST_F(ArcLinkObjectTest, DrawsTheArcToTheLinkedObject) {
-  Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.75; });
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [](uint32_t, uint32_t out) {
+  // The object's random floats: 0.75 for r1, 0.375 for r2, in turn.
+  int draws = 0;
+  Fake<Thiscall, double(uint32_t)>(0x5A07F, [this, &draws](uint32_t o) {
+    EXPECT_EQ(o, self);
+    return draws++ % 2 == 0 ? 0.75 : 0.375;
+  });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [this](uint32_t o, uint32_t out) {
+    EXPECT_EQ(o, self);
     memory::Ref<math::Vec3f>(out) = {1.0f, 0.0f, 0.0f};
     return out;
   });
-  Fake<Thiscall, void(uint32_t)>(0xD9277, [this](uint32_t) { Log("prepare"); });
+  Fake<Thiscall, void(uint32_t)>(0xD9277, [this](uint32_t o) {
+    EXPECT_EQ(o, self);
+    Log("prepare");
+  });
   std::vector<std::string> lines;
   Fake<Cdecl, void(float, float, float, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
                    uint32_t, uint32_t, uint32_t)>(
@@ -157,9 +191,10 @@ TEST_F(ArcLinkObjectTest, DrawsTheArcToTheLinkedObject) {
   A().linked = 0x5151;
   Call<Thiscall, void(uint32_t)>(0x101E11, self);
   ASSERT_EQ(lines.size(), 125u);
-  // r1 = 1.5, r2 = 0.5: w = normalise(1.5 - 1, 0, 0.5) x 2; point 0 pairs with the linked point 1.
-  const float k = float(std::sqrt(2.0));
-  EXPECT_EQ(lines[0], HzNum(k) + ",0," + HzNum(1.0f + k) + " " + HzNum(20.0f + k) + ",1," + HzNum(1.0f + k) +
+  // r1 = 1.5, r2 = -0.25: w = normalise(1.5 - 1, 0, -0.25) x 2; point 0 pairs with the linked point 1.
+  EXPECT_EQ(draws, 250);
+  const float n = std::sqrt(0.3125f), wx = 0.5f / n * 2.0f, wz = -0.25f / n * 2.0f;
+  EXPECT_EQ(lines[0], HzNum(wx) + ",0," + HzNum(1.0f + wz) + " " + HzNum(20.0f + wx) + ",1," + HzNum(1.0f + wz) +
                           " 02550128 02550128 0");
   EXPECT_EQ(Count("node linked 1"), 1);
   EXPECT_EQ(Count("node linked 3"), 1);  // for point 4
@@ -313,7 +348,7 @@ TEST_F(ArcLinkObjectTest, DeletingDestructor) {
     Log(h == self + 160 ? "release handle" : "release elsewhere");
     return 0u;
   });
-  Fake<Thiscall, void(uint32_t)>(0x108795, [this](uint32_t) { Log("~group"); });
+  Fake<Thiscall, void(uint32_t)>(0x108795, [this](uint32_t o) { Log(o == self ? "~group" : "~group other"); });
   Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t o) { Log(o == self ? "delete" : "delete other"); });
   A().loopHandle = 0x31;
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0x103545, self, 1)), self);

@@ -23,15 +23,18 @@ class AreaParticleEmitterTest : public HazardTest {
     PlantF32(0x1B49F4, 3.0f);
     FakeBase();
     FakeEmit();
-    self = MakeObject(96, {10.0f, 20.0f, 30.0f}, {{5, Stub<double(uint32_t)>([this](uint32_t) {
+    self = MakeObject(96, {10.0f, 20.0f, 30.0f}, {{5, Stub<double(uint32_t)>([this](uint32_t o) {
+                                                    EXPECT_EQ(o, self);
                                                     Log("size");
                                                     return 4.0;
                                                   })}});
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [](uint32_t, uint32_t out) {
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [this](uint32_t o, uint32_t out) {
+      EXPECT_EQ(o, self);
       memory::Ref<math::Vec3f>(out) = {1.0f, 0.0f, 0.0f};
       return out;
     });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x22EDD, [](uint32_t, uint32_t out) {
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x22EDD, [this](uint32_t o, uint32_t out) {
+      EXPECT_EQ(o, self);
       memory::Ref<math::Vec3f>(out) = {0.0f, -1.0f, 0.0f};
       return out;
     });
@@ -53,13 +56,18 @@ class AreaParticleEmitterTest : public HazardTest {
 TEST_F(AreaParticleEmitterTest, Constructs) {
   memory::FillGuest(self + 88, 0x6B, 8);
   Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
-      0x5D65A, [this](uint32_t, uint32_t name, float x, float y, float z, uint32_t props) {
+      0x5D65A, [this](uint32_t o, uint32_t name, float x, float y, float z, uint32_t props) {
+        EXPECT_EQ(o, self);
         Log("game object " + HzHex(name) + " " + HzNum(x) + "," + HzNum(y) + "," + HzNum(z) + " " +
             std::to_string(props != 0));
         return self;
       });
-  Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A186, [this](uint32_t, uint32_t v) { Log("heading " + HzHex(v)); });
-  Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A1CB, [this](uint32_t, uint32_t v) {
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A186, [this](uint32_t o, uint32_t v) {
+    EXPECT_EQ(o, self);
+    Log("heading " + HzHex(v));
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A1CB, [this](uint32_t o, uint32_t v) {
+    EXPECT_EQ(o, self);
     float f;
     std::memcpy(&f, &v, 4);
     Log("size " + HzNum(f));
@@ -75,7 +83,7 @@ TEST_F(AreaParticleEmitterTest, Constructs) {
                   0xFE3E7, self, 0x4E4E, 1.0f, 2.0f, 3.0f, Properties(k.props), 0x3456)),
               self);
     EXPECT_EQ(calls, (std::vector<std::string>{"game object 4E4E 1,2,3 1", "heading 3456", "size " + HzNum(k.size),
-                                               "list 10", "mask 220200 A0"}));
+                                               "list 10 " + HzHex(self), "mask " + HzHex(self) + " 220200 A0"}));
   }
   EXPECT_EQ(memory::Load32(self), 0x1C6F7Cu);
   EXPECT_EQ(E().enabled, 1);

@@ -1,6 +1,7 @@
 #include "title/world/beam_emitter_object.h"
 
 #include <cmath>
+#include <map>
 
 #include "title/core/test_missing_items.h"
 #include "title/world/object_frame.h"
@@ -31,8 +32,9 @@ class BeamEmitterTest : public HazardTest {
     FakeBase();
     FakeEmit();
     FakeRandomDirection();
-    self = Emitter({10.0f, 20.0f, 0.0f});
-    Fake<Cdecl, bool(uint32_t, int32_t)>(0x5A9D8, [this](uint32_t, int32_t r) {
+    self = subject = Emitter({10.0f, 20.0f, 0.0f});
+    Fake<Cdecl, bool(uint32_t, int32_t)>(0x5A9D8, [this](uint32_t o, int32_t r) {
+      EXPECT_EQ(o, subject);
       Log("activation " + std::to_string(r));
       return active;
     });
@@ -51,9 +53,23 @@ class BeamEmitterTest : public HazardTest {
       Log("engage " + Name(o) + " " + std::to_string(p) + " " + std::to_string(f));
     });
   }
-  // An object whose slots record what is asked of them.
+  // An object whose slots record what is asked of them. Its model member, render part and value
+  // pair are its own: the n-th object made answers the model record 0x3A30 + n and the pose
+  // 0x9090 + n, and its members' logs name it.
   uint32_t Emitter(math::Vec3f at) {
-    const uint32_t o = MakeObject(344, at);
+    const uint32_t o = MakeObject(344, at), n = count_++;
+    const auto answer = [o](double v) {
+      return [o, v](uint32_t s) {
+        EXPECT_EQ(s, o);
+        return v;
+      };
+    };
+    const auto member = [this, o, n](uint32_t (BeamEmitterTest::*make)(uint32_t, uint32_t)) {
+      return Stub<uint32_t(uint32_t)>([this, o, n, make](uint32_t s) {
+        EXPECT_EQ(s, o);
+        return (this->*make)(o, n);
+      });
+    };
     memory::Store32(o, Table({{0, Stub<void(uint32_t, uint32_t)>([this](uint32_t o, uint32_t p) {
                                  const math::Vec3f v = memory::Ref<math::Vec3f>(p);
                                  Log("place " + Name(o) + " " + HzNum(v.x) + "," + HzNum(v.y) + "," + HzNum(v.z));
@@ -63,51 +79,80 @@ class BeamEmitterTest : public HazardTest {
                                  Log("turn " + Name(o) + " " + HzHex(h));
                                })},
                               {3, Stub<uint16_t(uint32_t)>([](uint32_t o) { return memory::Load16(o + 4); })},
-                              {5, Stub<double(uint32_t)>([](uint32_t) { return 1.5; })},
-                              {7, Stub<double(uint32_t)>([](uint32_t) { return 2.0; })},
-                              {15, Stub<double(uint32_t)>([](uint32_t) { return 1.0; })},
+                              {5, Stub<double(uint32_t)>(answer(1.5))},
+                              {7, Stub<double(uint32_t)>(answer(2.0))},
+                              {15, Stub<double(uint32_t)>(answer(1.0))},
                               {29, Stub<void(uint32_t, uint32_t)>([this](uint32_t o, uint32_t r) {
                                  Log("hit " + Name(o) + " " + HzNum(memory::LoadF32(r + 8)));
                                })},
-                              {35, Stub<uint32_t(uint32_t)>([this](uint32_t) { return ModelMember(); })},
-                              {38, Stub<uint32_t(uint32_t)>([this](uint32_t) { return RenderPart(); })},
-                              {40, Stub<uint32_t(uint32_t)>([this](uint32_t) { return ValuePair(); })}}));
+                              {35, member(&BeamEmitterTest::ModelMember)},
+                              {38, member(&BeamEmitterTest::RenderPart)},
+                              {40, member(&BeamEmitterTest::ValuePair)}}));
     return o;
   }
-  uint32_t ModelMember() {
-    if (model_ == 0) {
+  uint32_t ModelMember(uint32_t owner, uint32_t n) {
+    uint32_t& model = model_[owner];
+    if (model == 0) {
       const uint32_t inner = Alloc(16);
-      memory::Store32(inner, Table({{5, Stub<void(uint32_t, uint32_t, uint32_t)>([this](uint32_t, uint32_t o, uint32_t v) {
-                                       Log("show " + Name(o) + " " + std::to_string(v));
+      memory::Store32(inner, Table({{5, Stub<void(uint32_t, uint32_t, uint32_t)>([this, owner, inner](uint32_t s, uint32_t o,
+                                                                                                   uint32_t v) {
+                                       EXPECT_EQ(s, inner);
+                                       Log("show " + Name(owner) + " " + Name(o) + " " + std::to_string(v));
                                      })},
-                                    {6, Stub<void(uint32_t, uint32_t)>([this](uint32_t, uint32_t v) {
-                                       Log("pose " + HzHex(v));
+                                    {6, Stub<void(uint32_t, uint32_t)>([this, owner, inner](uint32_t s, uint32_t v) {
+                                       EXPECT_EQ(s, inner);
+                                       Log("pose " + Name(owner) + " " + HzHex(v));
                                      })},
-                                    {10, Stub<uint32_t(uint32_t)>([](uint32_t) { return 0x9090u; })}}));
-      model_ = Alloc(16);
-      memory::Store32(model_, Table({{6, Stub<uint32_t(uint32_t)>([inner](uint32_t) { return inner; })},
-                                     {7, Stub<uint32_t(uint32_t)>([inner](uint32_t) { return inner; })},
-                                     {12, Stub<uint32_t(uint32_t)>([inner](uint32_t) { return inner; })}}));
+                                    {10, Stub<uint32_t(uint32_t)>([inner, n](uint32_t s) {
+                                       EXPECT_EQ(s, inner);
+                                       return 0x9090u + n;
+                                     })}}));
+      model = Alloc(16);
+      const uint32_t at = model;
+      const auto give = [inner, at](uint32_t s) {
+        EXPECT_EQ(s, at);
+        return inner;
+      };
+      memory::Store32(model, Table({{6, Stub<uint32_t(uint32_t)>(give)},
+                                    {7, Stub<uint32_t(uint32_t)>(give)},
+                                    {12, Stub<uint32_t(uint32_t)>(give)}}));
     }
-    return model_;
+    return model;
   }
-  uint32_t RenderPart() {
-    if (render_ == 0) {
-      render_ = Alloc(48);
-      memory::Store32(render_, Table({{1, Stub<uint32_t(uint32_t)>([](uint32_t) { return 0x3A3Au; })},
-                                      {10, Stub<void(uint32_t, uint32_t)>([this](uint32_t, uint32_t v) {
-                                         Log("tint " + HzHex(v));
-                                       })}}));
+  uint32_t RenderPart(uint32_t owner, uint32_t n) {
+    uint32_t& render = render_[owner];
+    if (render == 0) {
+      render = Alloc(48);
+      const uint32_t at = render;
+      memory::Store32(render, Table({{1, Stub<uint32_t(uint32_t)>([at, n](uint32_t s) {
+                                        EXPECT_EQ(s, at);
+                                        return 0x3A30u + n;
+                                      })},
+                                     {10, Stub<void(uint32_t, uint32_t)>([this, owner, at](uint32_t s, uint32_t v) {
+                                        EXPECT_EQ(s, at);
+                                        Log("tint " + Name(owner) + " " + HzHex(v));
+                                      })}}));
     }
-    return render_;
+    return render;
   }
-  uint32_t ValuePair() {
-    if (value_ == 0) {
-      value_ = Alloc(16);
-      memory::Store32(value_, Table({{7, Stub<double(uint32_t)>([this](uint32_t) { return maximum; })},
-                                     {9, Stub<double(uint32_t)>([this](uint32_t) { return health; })}}));
+  // The value pair answers for the object being updated or hit.
+  uint32_t ValuePair(uint32_t owner, uint32_t) {
+    uint32_t& value = value_[owner];
+    if (value == 0) {
+      value = Alloc(16);
+      const uint32_t at = value;
+      memory::Store32(value, Table({{7, Stub<double(uint32_t)>([this, owner, at](uint32_t s) {
+                                       EXPECT_EQ(s, at);
+                                       EXPECT_EQ(owner, subject);
+                                       return maximum;
+                                     })},
+                                    {9, Stub<double(uint32_t)>([this, owner, at](uint32_t s) {
+                                       EXPECT_EQ(s, at);
+                                       EXPECT_EQ(owner, subject);
+                                       return health;
+                                     })}}));
     }
-    return value_;
+    return value;
   }
   std::string Name(uint32_t o) {
     if (o == self) return "self";
@@ -116,15 +161,20 @@ class BeamEmitterTest : public HazardTest {
     return HzHex(o);
   }
   BeamEmitterObject& B(uint32_t o = 0) { return memory::Ref<BeamEmitterObject>(o ? o : self); }
-  void Update(uint32_t o = 0) { Call<Thiscall, void(uint32_t)>(0xFFCE6, o ? o : self); }
+  void Update(uint32_t o = 0) {
+    subject = o ? o : self;
+    Call<Thiscall, void(uint32_t)>(0xFFCE6, subject);
+    subject = self;
+  }
 
-  uint32_t self = 0;
+  uint32_t self = 0, subject = 0;
   bool active = true;
   double health = 10.0, maximum = 40.0;
   std::vector<std::pair<uint32_t, std::string>> names;
 
  private:
-  uint32_t model_ = 0, render_ = 0, value_ = 0;
+  uint32_t count_ = 0;
+  std::map<uint32_t, uint32_t> model_, render_, value_;
 };
 
 class BeamModeDTest : public BeamEmitterTest {
@@ -150,15 +200,21 @@ class BeamModeDTest : public BeamEmitterTest {
       memory::Ref<math::Vec3f>(out) = {a.x / n, a.y / n, a.z / n};
       return out;
     });
-    Fake<Thiscall, double(uint32_t)>(0x5A07F, [this](uint32_t) {
+    // This object's generator: floats 0.125, 0.25, ... 0.875 in turn; integers 0x12340007, 0x12340008, ...
+    Fake<Thiscall, double(uint32_t)>(0x5A07F, [this](uint32_t o) {
+      EXPECT_EQ(o, self);
       Log("draw float");
-      return 0.5;
+      return 0.125 * double(1 + floats++ % 7);
     });
-    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t) {
+    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t o) {
+      EXPECT_EQ(o, self);
       Log("draw int");
-      return int32_t(0x12340007);
+      return int32_t(0x12340007 + ints++);
     });
-    Fake<Cdecl, double(uint32_t, int32_t)>(0x10F035, [this](uint32_t, int32_t p) { return distance[p]; });
+    Fake<Cdecl, double(uint32_t, int32_t)>(0x10F035, [this](uint32_t o, int32_t p) {
+      EXPECT_EQ(o, self);
+      return distance[p];
+    });
     const auto slot = [this](const char* what, uint32_t result) {
       return [this, what, result](int32_t s) {
         Log(std::string(what) + " " + std::to_string(s));
@@ -166,8 +222,14 @@ class BeamModeDTest : public BeamEmitterTest {
       };
     };
     Fake<Cdecl, uint32_t(int32_t)>(dispatch::TitleEntry(14, 0xC13), slot("active?", 0));
-    Fake<Cdecl, uint32_t(int32_t)>(dispatch::TitleEntry(14, 0xC17), [this](int32_t) { return spawnCount; });
-    Fake<Cdecl, uint32_t(int32_t)>(dispatch::TitleEntry(14, 0xC18), [this](int32_t) { return spawnLimit; });
+    Fake<Cdecl, uint32_t(int32_t)>(dispatch::TitleEntry(14, 0xC17), [this](int32_t s) {
+      EXPECT_EQ(s, B().slot);
+      return spawnCount;
+    });
+    Fake<Cdecl, uint32_t(int32_t)>(dispatch::TitleEntry(14, 0xC18), [this](int32_t s) {
+      EXPECT_EQ(s, B().slot);
+      return spawnLimit;
+    });
     Fake<Cdecl, void(int32_t, uint8_t)>(dispatch::TitleEntry(14, 0xC14), [this](int32_t s, uint8_t r) {
       Log("slot on " + std::to_string(s) + " " + std::to_string(r));
     });
@@ -182,7 +244,10 @@ class BeamModeDTest : public BeamEmitterTest {
       Log("atan2 " + HzNum(y) + " " + HzNum(x));
       return int64_t(0x1100);
     });
-    Fake<Cdecl, int32_t(uint32_t)>(0x55F93, [this](uint32_t) { return sections; });
+    Fake<Cdecl, int32_t(uint32_t)>(0x55F93, [this](uint32_t model) {
+      EXPECT_EQ(model, 0x3A33u) << "the held object's model";
+      return sections;
+    });
     Fake<Cdecl, void(uint32_t, uint32_t, float, float, float, int32_t, int32_t, uint32_t, uint32_t, uint32_t, float)>(
         0x560FF, [this](uint32_t m, uint32_t pose, float x, float y, float z, int32_t h, int32_t k, uint32_t out,
                         uint32_t scratch, uint32_t zero, float s) {
@@ -215,7 +280,7 @@ class BeamModeDTest : public BeamEmitterTest {
     B().charge = charge;
   }
 
-  uint32_t source = 0, spinner = 0, held = 0;
+  uint32_t source = 0, spinner = 0, held = 0, floats = 0, ints = 0;
   double distance[2] = {500.0, 500.0};
   bool slotActive = false;
   uint32_t spawnCount = 1, spawnLimit = 3;
@@ -233,8 +298,15 @@ TEST_F(BeamModeDTest, BudgetsAndTheBeam) {
   EXPECT_EQ(Count("draw float"), 15);
   EXPECT_EQ(Count("draw int"), 20);
   EXPECT_EQ(Count("section"), 20);
-  // k = 7 mod 6.
-  EXPECT_EQ(Matching("section")[0], "section 3A3A 9090 13,24,1 0 1 0 1");
+  // The held object's model 3A33 and pose 9093; k = 7 mod 6, then 8 mod 6.
+  EXPECT_EQ(Matching("section")[0], "section 3A33 9093 13,24,1 0 1 0 1");
+  EXPECT_EQ(Matching("section")[1], "section 3A33 9093 13,24,1 0 2 0 1");
+  // The column: this object's position raised by t x 8 for the five draws 0.125 .. 0.625.
+  const std::vector<std::string> emits = Matching("emit");
+  EXPECT_EQ(std::vector<std::string>(emits.begin() + 4, emits.begin() + 9),
+            (std::vector<std::string>{"emit 453270 10,20,1 0,0,0 0", "emit 453270 10,20,2 0,0,0 0",
+                                      "emit 453270 10,20,3 0,0,0 0", "emit 453270 10,20,4 0,0,0 0",
+                                      "emit 453270 10,20,5 0,0,0 0"}));
   EXPECT_EQ(Matching("create trail"), (std::vector<std::string>{"create trail 3 1000 1.5 2 150 50 200 8"}));
   EXPECT_EQ(Count("trail point 7A7A"), 1);
   EXPECT_EQ(B().beamFrames, 4);
@@ -262,7 +334,7 @@ TEST_F(BeamModeDTest, ChargingAndTheSixtiethFrame) {
   Holding(0);
   memory::Ref<core::GameObject>(held).stateMaskLow = 0x2202FF;
   for (int frame = 1; frame <= 59; ++frame) Update();
-  EXPECT_EQ(Count("tint FF000000"), 59);
+  EXPECT_EQ(Count("tint held FF000000"), 59);
   EXPECT_EQ(Count("emit 453270"), 0 + 59 * 9);
   EXPECT_EQ(Count("play"), 0);
   calls.clear();
@@ -272,7 +344,7 @@ TEST_F(BeamModeDTest, ChargingAndTheSixtiethFrame) {
   EXPECT_EQ(memory::Ref<core::GameObject>(held).stateMaskLow, 0x0200FFu);
   EXPECT_EQ(Matching("play"), (std::vector<std::string>{"play 77380 13,24,1 1", "play 773A0 10,20,0 1"}));
   EXPECT_EQ(Count("hold"), 0);
-  EXPECT_EQ(Count("show held 1"), 1);
+  EXPECT_EQ(Count("show held held 1"), 1);
 }
 
 TEST_F(BeamModeDTest, TakesTheLinkedObjectAndReleasesAfterSixtyBeamFrames) {
@@ -348,16 +420,22 @@ TEST_F(BeamModeDTest, SlotSwitchesWithTheHeroes) {
 TEST_F(BeamEmitterTest, ShakeDataIsSharedByTheClass) {
   const uint32_t other = Emitter({50.0f, 60.0f, 70.0f});
   names = {{other, "other"}};
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5A119, [](uint32_t, uint32_t out) {
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5A119, [this](uint32_t o, uint32_t out) {
+    EXPECT_EQ(o, subject);
     memory::Ref<math::Vec3f>(out) = {0.5f, -0.5f, 0.25f};
     return out;
   });
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x13CB4, [this](uint32_t r, uint32_t o) {
+  uint32_t record = 0;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x13CB4, [this, &record](uint32_t r, uint32_t o) {
     Log("record " + Name(o));
     memory::FillGuest(r, 0, 36);
+    record = r;
     return r;
   });
-  Fake<Thiscall, void(uint32_t)>(0x13CF1, [this](uint32_t) { Log("~record"); });
+  Fake<Thiscall, void(uint32_t)>(0x13CF1, [this, &record](uint32_t r) {
+    EXPECT_EQ(r, record);
+    Log("~record");
+  });
   memory::StoreF32(0x45379C, 9.0f);
   PlantU32(0x4537A8, 0xF0);
   B().mode = 'E';
@@ -396,18 +474,33 @@ TEST_F(BeamEmitterTest, ShakeDataIsSharedByTheClass) {
 TEST_F(BeamEmitterTest, ModeEBeamsHitOncePerLatch) {
   B().mode = 'E';
   B().loopItem = 0x99;
-  const uint32_t hero = MakeObject(96, {40.0f, 20.0f, 0.0f}, {{5, Stub<double(uint32_t)>([](uint32_t) { return 1.5; })}});
+  uint32_t hero = 0;
+  hero = MakeObject(96, {40.0f, 20.0f, 0.0f}, {{5, Stub<double(uint32_t)>([&hero](uint32_t o) {
+                                                  EXPECT_EQ(o, hero);
+                                                  return 1.5;
+                                                })}});
   memory::Store32(0x44A88C, hero);
   memory::Store32(0x44A944, 0);
   names = {{hero, "hero"}};
-  Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0xCFBF0, [](uint32_t, int32_t b, uint32_t out) {
+  // Beam b's node lies at (11 + b, 20, 1): its way from the object (10, 20) is (1 + b, 0, 0), made
+  // (1, 0, 0); the ray's way, q - p, is (10, 0).
+  int32_t beam = -1;
+  Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0xCFBF0, [this, &beam](uint32_t o, int32_t b, uint32_t out) {
+    EXPECT_EQ(o, self);
+    beam = b;
     memory::Ref<math::Vec3f>(out) = {11.0f + float(b), 20.0f, 1.0f};
   });
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t, uint32_t out) {
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [&beam](uint32_t v, uint32_t out) {
+    const math::Vec3f a = memory::Ref<math::Vec3f>(v);
+    EXPECT_EQ(a.x, 1.0f + float(beam));
+    EXPECT_EQ(a.y, 0.0f);
+    EXPECT_EQ(a.z, 0.0f);
     memory::Ref<math::Vec3f>(out) = {1.0f, 0.0f, 0.0f};
     return out;
   });
   Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x37395, [](uint32_t v, uint32_t out) {
+    EXPECT_EQ(memory::LoadF32(v), 10.0f);
+    EXPECT_EQ(memory::LoadF32(v + 4), 0.0f);
     memory::StoreF32(out, 1.0f);
     memory::StoreF32(out + 4, 0.0f);
     return out;
@@ -425,9 +518,9 @@ TEST_F(BeamEmitterTest, ModeEBeamsHitOncePerLatch) {
     return 0u;
   });
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t k, uint32_t, uint32_t amountOut,
+      0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t k, uint32_t extra, uint32_t amountOut,
                       uint32_t resultOut, uint32_t impulse) {
-        EXPECT_EQ(amountOut | resultOut | impulse, 0u) << "no outputs, no impulse";
+        EXPECT_EQ(extra | amountOut | resultOut | impulse, 0u) << "no further flags, no outputs, no impulse";
         Log("damage " + Name(t) + " " + std::to_string(a) + " " + HzNum(lo) + " " + HzNum(hi) + " " + std::to_string(k));
         return 1u;
       });
@@ -463,10 +556,18 @@ TEST_F(BeamEmitterTest, ModeEBeamsHitOncePerLatch) {
 
 TEST_F(BeamEmitterTest, ModeESoundAndDrawnLines) {
   B().mode = 'E';
-  Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0xCFBF0, [](uint32_t, int32_t b, uint32_t out) {
+  // Beam b's node at (b, 0, 1): its way from the object (10, 20) is (b - 10, -20, 0), made (0, 1, 0).
+  int32_t beam = -1;
+  Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0xCFBF0, [this, &beam](uint32_t o, int32_t b, uint32_t out) {
+    EXPECT_EQ(o, self);
+    beam = b;
     memory::Ref<math::Vec3f>(out) = {float(b), 0.0f, 1.0f};
   });
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t, uint32_t out) {
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [&beam](uint32_t v, uint32_t out) {
+    const math::Vec3f a = memory::Ref<math::Vec3f>(v);
+    EXPECT_EQ(a.x, float(beam) - 10.0f);
+    EXPECT_EQ(a.y, -20.0f);
+    EXPECT_EQ(a.z, 0.0f);
     memory::Ref<math::Vec3f>(out) = {0.0f, 1.0f, 0.0f};
     return out;
   });
@@ -496,8 +597,6 @@ TEST_F(BeamEmitterTest, ModeESoundAndDrawnLines) {
   PlantString(0x1C7518, "beam_hum");
   B().mode = 'E';
   missingItems[0x1C7518] = true;
-  Fake<Cdecl, bool(uint32_t, uint32_t, uint32_t)>(0x39BBF, [](uint32_t, uint32_t, uint32_t) { return false; });
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x37395, [](uint32_t, uint32_t out) { return out; });
   memory::Store32(0x44A88C, 0);
   memory::Store32(0x44A944, 0);
   calls.clear();
@@ -527,7 +626,10 @@ TEST_F(BeamEmitterTest, ActivationGatesTheUpdate) {
   B().shaking = 1;
   B().shakeFrames = 3;
   PlantU32(0x4537A8, 1);
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5A119, [](uint32_t, uint32_t out) { return out; });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5A119, [this](uint32_t o, uint32_t out) {
+    EXPECT_EQ(o, self);
+    return out;
+  });
   calls.clear();
   Update();
   EXPECT_EQ(Count("activation"), 0);
@@ -581,7 +683,9 @@ TEST_F(BeamEmitterTest, ConstructsBothModes) {
         memory::Store16(o + 4, 0x4321);
         return o;
       });
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x13C94, [](uint32_t h, uint32_t) {
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x13C94, [this](uint32_t h, uint32_t from) {
+    EXPECT_EQ(h, self + 308 + (h == self + 308 ? 0 : 4));
+    EXPECT_EQ(from, 0u);
     memory::Store32(h, 0);
     return h;
   });
@@ -621,8 +725,9 @@ TEST_F(BeamEmitterTest, ConstructsBothModes) {
   EXPECT_EQ(B().charge, 0);
   EXPECT_EQ(B().latch[0], 0x6B);  // mode 'E' only
   EXPECT_EQ(Matching("spawn"), (std::vector<std::string>{"spawn 1C7408 1,2,3 4321 1", "spawn 1C73F4 1,2,3 4321 1"}));
-  EXPECT_EQ(Matching("mask"), (std::vector<std::string>{"mask 1000 0", "mask 1000 10", "mask 4000000 0",
-                                                        "mask 4000000 0"}));
+  const std::string o = HzHex(self), p = HzHex(part);
+  EXPECT_EQ(Matching("mask"), (std::vector<std::string>{"mask " + o + " 1000 0", "mask " + o + " 1000 10",
+                                                        "mask " + p + " 4000000 0", "mask " + p + " 4000000 0"}));
   EXPECT_EQ(calls.back(), "marker self");
   calls.clear();
   memory::FillGuest(self + 88, 0x6B, 256);
@@ -658,7 +763,8 @@ TEST_F(BeamEmitterTest, SpawnTargetMethods) {
   B().linked = node;
   memory::Ref<core::GameObject>(linked).stateMaskLow = 0x1;
   Call<Thiscall, void(uint32_t)>(0xFAD7B, self + 248);
-  EXPECT_EQ(calls, (std::vector<std::string>{"show linked 1", "pose FFFE", "mask 200201 0"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"show linked linked 1", "pose linked FFFE",
+                                             "mask " + HzHex(linked) + " 200201 0"}));
 }
 
 TEST_F(BeamEmitterTest, TeardownHandsTheHeldObjectToTheNearerHero) {
@@ -691,7 +797,8 @@ TEST_F(BeamEmitterTest, TeardownHandsTheHeldObjectToTheNearerHero) {
   Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t o) { Log("delete " + Name(o)); });
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0xFFBE4, self + 248, 1)), self);
   EXPECT_EQ(calls, (std::vector<std::string>{"release trail 7A", "retire linked", "occupied? 2", "slot off 2 0",
-                                             "mask FFDFFDFF 0", "engage held 3 0", "handle 316 0", "stop 51",
+                                             "mask " + HzHex(held) + " FFDFFDFF 0", "engage held 3 0", "handle 316 0",
+                                             "stop 51",
                                              "release links 316", "release links 312", "release links 308",
                                              "~target 248", "~world object self", "delete self"}));
   EXPECT_EQ(B().loopHandle, 0);

@@ -87,7 +87,8 @@ class ButtonSequenceTest : public WorldTest {
       if (item == 0x1C3590) return kSequenceTestFrameItem;
       return item == 0x1C3584 ? kSequenceTestGlyphItem : 0u;
     });
-    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t) {
+    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t o) {
+      EXPECT_EQ(o, built);
       if (draws.empty()) return 0;
       const int32_t r = draws.front();
       draws.pop_front();
@@ -118,16 +119,20 @@ class ButtonSequenceTest : public WorldTest {
           Log("sound " + Hex(s) + " " + Num(x) + " " + Num(y) + " " + Num(z) + " " + Num(v));
           return 3;
         });
-    // The shared script: slot 1 takes a text, slot 2 the result, slot 4 answers the text's value.
+    // The shared script: slot 1 takes a text, slot 2 the result, slot 4 answers the text's value;
+    // the empty script at 0x1DF280 stands in while the slot holds none.
     scriptSlot = Alloc(4);
     script = Alloc(16);
-    memory::Store32(script, SlotTable({{1, S<void(uint32_t, uint32_t)>([this](uint32_t, uint32_t t) {
+    memory::Store32(script, SlotTable({{1, S<void(uint32_t, uint32_t)>([this](uint32_t s, uint32_t t) {
+                                          EXPECT_EQ(s, memory::Load32(scriptSlot) ? script : 0x1DF280u) << "the shared script, else the empty one";
                                           Log("script.name " + (t ? memory::ReadGuestCString(t, 32) : "0"));
                                         })},
-                                       {2, S<void(uint32_t, int32_t)>([this](uint32_t, int32_t r) {
+                                       {2, S<void(uint32_t, int32_t)>([this](uint32_t s, int32_t r) {
+                                          EXPECT_EQ(s, memory::Load32(scriptSlot) ? script : 0x1DF280u) << "the shared script, else the empty one";
                                           Log("script.result " + std::to_string(r));
                                         })},
-                                       {4, S<int32_t(uint32_t, uint32_t)>([this](uint32_t, uint32_t t) {
+                                       {4, S<int32_t(uint32_t, uint32_t)>([this](uint32_t s, uint32_t t) {
+                                          EXPECT_EQ(s, memory::Load32(scriptSlot) ? script : 0x1DF280u) << "the shared script, else the empty one";
                                           Log("script.run " + (t ? memory::ReadGuestCString(t, 32) : "0"));
                                           return answer;
                                         })}}));
@@ -139,19 +144,27 @@ class ButtonSequenceTest : public WorldTest {
     });
     Fake<Cdecl, uint32_t(uint32_t, int32_t)>(0x506E8, [this](uint32_t key, int32_t style) {
       Log("hudcreate " + memory::ReadGuestCString(key, 64) + " " + std::to_string(style));
-      const uint32_t e = Alloc(0x540);
+      const uint32_t e = created = Alloc(0x540);
       memory::Store32(e + 0x530, 0x3100 + style);
       return e;
     });
-    Fake<Thiscall, int32_t(uint32_t, int32_t)>(0x4CF41, [this](uint32_t, int32_t n) {
+    // The element's own settings are asked of the element just made.
+    Fake<Thiscall, int32_t(uint32_t, int32_t)>(0x4CF41, [this](uint32_t e, int32_t n) {
+      EXPECT_EQ(e, created);
       Log("fade " + std::to_string(n));
       return 0;
     });
-    Fake<Thiscall, void(uint32_t, float)>(0x4CF94, [this](uint32_t, float v) { Log("param " + Num(v)); });
+    Fake<Thiscall, void(uint32_t, float)>(0x4CF94, [this](uint32_t e, float v) {
+      EXPECT_EQ(e, created);
+      Log("param " + Num(v));
+    });
     Fake<Thiscall, void(uint32_t, uint8_t)>(
         0x4CFA5, [this](uint32_t e, uint8_t on) { Log("enable " + Hex(e) + " " + std::to_string(on)); });
     Fake<Thiscall, void(uint32_t, int32_t)>(0x4DA6A,
-                                            [this](uint32_t, int32_t w) { Log("linkword " + Hex(uint32_t(w))); });
+                                            [this](uint32_t e, int32_t w) {
+                                              EXPECT_EQ(e, created);
+                                              Log("linkword " + Hex(uint32_t(w)));
+                                            });
     for (uint32_t i = 0; i < 2; ++i) {
       heroes[i] = MakeObject(0x800).address;
       PlantU32(0x44A88C + 184 * i, heroes[i]);
@@ -169,7 +182,7 @@ class ButtonSequenceTest : public WorldTest {
     return list;
   }
   uint32_t Build(uint32_t props) {
-    const uint32_t self = Alloc(200);
+    const uint32_t self = built = Alloc(200);
     memory::FillGuest(self, 0xCD, 200);
     EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(0xDE2A7, self, 0x4E4Du,
                                                                                            10.0f, 20.0f, 7.0f, props)),
@@ -182,6 +195,7 @@ class ButtonSequenceTest : public WorldTest {
     draws = {1, 2, 3, 0, 1};
     return Build(Props({"n=" + count, "pk=PROMPT", "sc=answer", "t=2", "ln=door", "nm=box", "r=6"}));
   }
+  uint32_t built = 0, created = 0;
   ButtonSequenceObject& B(uint32_t self) { return memory::Ref<ButtonSequenceObject>(self); }
   void Update(uint32_t self) { Call<Thiscall, void(uint32_t)>(0xDE990, self); }
   void Control(uint32_t self) {

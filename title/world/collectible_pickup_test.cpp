@@ -60,7 +60,7 @@ class CollectiblePickupTest : public PickupTest {
   }
 
   uint32_t Construct(const std::string& text, float z = 10.0f) {
-    const uint32_t self = Alloc(kCollectiblePickupSize);
+    const uint32_t self = built = Alloc(kCollectiblePickupSize);
     memory::FillGuest(self, 0xCD, kCollectiblePickupSize);
     TrackObject(self).radius = 1.0f;
     EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float)>(0xD9746, self, AllocString(text),
@@ -70,7 +70,7 @@ class CollectiblePickupTest : public PickupTest {
   }
   CollectiblePickup& P(uint32_t self) { return memory::Ref<CollectiblePickup>(self); }
 
-  uint32_t randomBit = 1;
+  uint32_t randomBit = 1, built = 0;
 };
 
 TEST_F(CollectiblePickupTest, ColourWritesTheKindsColourAndAlpha) {
@@ -291,7 +291,10 @@ class CollectibleCollectTest : public CollectiblePickupTest {
           Log("soundAt " + Hex(s) + " " + Num(x) + " " + Num(y) + " " + Num(z) + " " + Num(v));
           return 0;
         });
-    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t) { return next; });
+    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t o) {
+      EXPECT_EQ(o, built);  // one draw a collection, of the pickup's own generator
+      return next;
+    });
     Fake<Cdecl, void(uint32_t, uint32_t, float)>(0x3A7DC, [this](uint32_t out, uint32_t format, float v) {
       Log("wide " + Hex(format) + " " + Num(v));
       memory::Store32(out, 0x00570057);
@@ -316,7 +319,9 @@ class CollectibleCollectTest : public CollectiblePickupTest {
     element = Alloc(16);
     std::vector<uint32_t> slots(19, 0);
     slots[18] = Stub<Thiscall, void(uint32_t, uint32_t)>(
-        [this](uint32_t, uint32_t k2) { Log("element.text " + memory::ReadGuestCString(k2, 64)); });
+        [this](uint32_t e, uint32_t k2) {
+          Log("element.text " + std::to_string(e == element) + " " + memory::ReadGuestCString(k2, 64));
+        });
     const uint32_t table = Alloc(4 * 19);
     for (uint32_t i = 0; i < 19; ++i) memory::Store32(table + 4 * i, slots[i]);
     memory::Store32(element, table);
@@ -404,7 +409,7 @@ TEST_F(CollectibleCollectTest, CollectsAndShowsTheKindsMessage) {
     want.push_back("element " + k.k1 + " " + std::to_string(k.style));
     want.push_back("fade 1 50");
     want.push_back("param 1 0.625");
-    want.push_back("element.text " + k.k2);
+    want.push_back("element.text 1 " + k.k2);
     EXPECT_EQ(calls, want);
   }
 }

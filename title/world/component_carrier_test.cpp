@@ -36,7 +36,8 @@ class ComponentCarrierTest : public HazardTest {
 TEST_F(ComponentCarrierTest, ConstructsAndTearsDown) {
   memory::Ref<core::GameObject>(self).stateMaskLow = 0x10;
   Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
-      0x5D65A, [this](uint32_t, uint32_t name, float x, float y, float z, uint32_t props) {
+      0x5D65A, [this](uint32_t o, uint32_t name, float x, float y, float z, uint32_t props) {
+        EXPECT_EQ(o, self);
         Log("game object " + HzHex(name) + " " + HzNum(x) + "," + HzNum(y) + "," + HzNum(z) + " " + HzHex(props));
         return self;
       });
@@ -48,7 +49,8 @@ TEST_F(ComponentCarrierTest, ConstructsAndTearsDown) {
   memory::Ref<math::Vec3f>(position) = {4.0f, 5.0f, 6.0f};
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0xFE654, self, position)), self);
   EXPECT_EQ(memory::Load32(self), 0x1C7034u);
-  EXPECT_EQ(calls, (std::vector<std::string>{"game object 1BAEC4 4,5,6 0", "list", "mask 4000210 20", "list 10"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"game object 1BAEC4 4,5,6 0", "list", "mask " + HzHex(self) + " 4000210 20",
+                                             "list 10 " + HzHex(self)}));
   calls.clear();
   Fake<Thiscall, void(uint32_t)>(0x10871C, [this](uint32_t l) { Log(l == self + 88 ? "~list" : "~elsewhere"); });
   Fake<Thiscall, void(uint32_t)>(0x5D7EA, [this](uint32_t o) {

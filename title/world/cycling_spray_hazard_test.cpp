@@ -34,8 +34,14 @@ class CyclingSprayHazardTest : public HazardTest {
     FakeBase();
     FakeEmit();
     FakeRandomDirection();
-    self = MakeObject(184, {1.0f, 2.0f, 3.0f}, {{41, Stub<uint32_t(uint32_t)>([](uint32_t) { return 0u; })}});
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A186, [this](uint32_t, uint32_t v) { Log("heading " + HzHex(v)); });
+    self = MakeObject(184, {1.0f, 2.0f, 3.0f}, {{41, Stub<uint32_t(uint32_t)>([this](uint32_t o) {
+                                                  EXPECT_EQ(o, self);
+                                                  return 0u;
+                                                })}});
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A186, [this](uint32_t o, uint32_t v) {
+      EXPECT_EQ(o, self);
+      Log("heading " + HzHex(v));
+    });
     Fake<Cdecl, double(uint32_t, uint32_t)>(0x1139B, [this](uint32_t a, uint32_t b) {
       const math::Vec3f p = memory::Ref<math::Vec3f>(a), q = memory::Ref<math::Vec3f>(b);
       Log("distance " + HzNum(q.x));
@@ -141,7 +147,8 @@ TEST_F(CyclingSprayHazardTest, ConstructsFromItsProperties) {
   EXPECT_EQ(H().loopItem, 0u);
   EXPECT_EQ(H().unused180, 0x6B6B6B6Bu);
   EXPECT_EQ(calls, (std::vector<std::string>{"group " + HzHex(name) + " 8,9,10 " + HzHex(props), "heading 1234",
-                                             "list 10", "mask 211 24", "load pack 1C69DC"}));
+                                             "list 10 " + HzHex(self), "mask " + HzHex(self) + " 211 24",
+                                             "load pack 1C69DC"}));
   // A non-zero start word starts it on, with the on length.
   Call<Thiscall, uint32_t(uint32_t, uint32_t, int32_t, uint32_t, uint32_t)>(
       0xFCDFF, self, name, 0, position, Properties({"ontime=1", "starton=7"}));
@@ -279,12 +286,18 @@ TEST_F(CyclingSprayHazardTest, RangeIsTheViewPointOrAnyActivationPoint) {
 }
 
 TEST_F(CyclingSprayHazardTest, RayOnTicksThatAreMultiplesOfFifteen) {
-  const uint32_t plain = MakeObject(96, {0, 0, 0}, {{41, Stub<uint32_t(uint32_t)>([this](uint32_t) {
-                                                       return MakeComponents([](uint32_t) { return false; });
-                                                     })}});
-  const uint32_t marked = MakeObject(96, {0, 0, 0}, {{41, Stub<uint32_t(uint32_t)>([this](uint32_t) {
-                                                        return MakeComponents([](uint32_t t) { return t == 0x1DD828; });
-                                                      })}});
+  uint32_t plain = 0, marked = 0;
+  plain = MakeObject(96, {0, 0, 0}, {{41, Stub<uint32_t(uint32_t)>([this, &plain](uint32_t o) {
+                                         EXPECT_EQ(o, plain);
+                                         return MakeComponents([](uint32_t t) {
+                                           EXPECT_EQ(t, 0x1DD828u);  // asked for the marker component
+                                           return false;
+                                         });
+                                       })}});
+  marked = MakeObject(96, {0, 0, 0}, {{41, Stub<uint32_t(uint32_t)>([this, &marked](uint32_t o) {
+                                          EXPECT_EQ(o, marked);
+                                          return MakeComponents([](uint32_t t) { return t == 0x1DD828; });
+                                        })}});
   FakeRay({plain, marked});
   for (int32_t tick : {0, 14, 15, 16, 30, 45, -15}) {
     On();

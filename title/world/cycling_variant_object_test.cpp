@@ -24,12 +24,16 @@ class CyclingVariantObjectTest : public HazardTest {
     FakeBase();
     player = Alloc(64);
     part = Alloc(16);
-    memory::Store32(part, Table({{1, Stub<void(uint32_t, uint32_t, float)>([this](uint32_t, uint32_t r, float k) {
+    memory::Store32(part, Table({{1, Stub<void(uint32_t, uint32_t, float)>([this](uint32_t p, uint32_t r, float k) {
+                                   EXPECT_EQ(p, part);
                                    const MotionStep& s = memory::Ref<MotionStep>(r);
                                    Log("step " + std::string(s.object == self ? "self " : "other ") + HzNum(s.scale) +
                                        " " + std::to_string(s.flags) + " " + HzNum(k));
                                  })},
-                                 {10, Stub<uint32_t(uint32_t)>([this](uint32_t) { return player; })}}));
+                                 {10, Stub<uint32_t(uint32_t)>([this](uint32_t p) {
+                                    EXPECT_EQ(p, part);
+                                    return player;
+                                  })}}));
     const uint32_t holderSlot7 = Stub<uint32_t(uint32_t)>([this](uint32_t h) {
       EXPECT_EQ(h, self + 156);
       return part;
@@ -37,10 +41,17 @@ class CyclingVariantObjectTest : public HazardTest {
     self = MakeObject(720, {1.0f, 2.0f, 3.0f},
                       {{35, Stub<uint32_t(uint32_t)>([](uint32_t o) { return o + 156; })}});
     memory::Store32(self + 156, Table({{7, holderSlot7}}));
+    // The render part at +624: each slot checks that it is asked of it.
+    const auto answer = [this](auto v) {
+      return [this, v](uint32_t p) {
+        EXPECT_EQ(p, self + 624);
+        return v;
+      };
+    };
     memory::Store32(self + 624,
-                    Table({{1, Stub<uint32_t(uint32_t)>([](uint32_t) { return 0x3A3Au; })},
-                           {3, Stub<uint32_t(uint32_t)>([](uint32_t) { return 0x3B3Bu; })},
-                           {5, Stub<uint64_t(uint32_t)>([](uint32_t) { return uint64_t(0x1111222233334444ull); })},
+                    Table({{1, Stub<uint32_t(uint32_t)>(answer(0x3A3Au))},
+                           {3, Stub<uint32_t(uint32_t)>(answer(0x3B3Bu))},
+                           {5, Stub<uint64_t(uint32_t)>(answer(uint64_t(0x1111222233334444ull)))},
                            {8, Stub<void(uint32_t, uint32_t)>([this](uint32_t p, uint32_t bits) {
                               Log("variant bits " + std::to_string(bits) + (p == self + 624 ? "" : " elsewhere"));
                             })}}));
@@ -54,7 +65,8 @@ class CyclingVariantObjectTest : public HazardTest {
 TEST_F(CyclingVariantObjectTest, Constructs) {
   memory::FillGuest(self + 88, 0x6B, 20);
   Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
-      0x5D65A, [this](uint32_t, uint32_t name, float x, float y, float z, uint32_t props) {
+      0x5D65A, [this](uint32_t o, uint32_t name, float x, float y, float z, uint32_t props) {
+        EXPECT_EQ(o, self);
         Log("game object " + HzHex(name) + " " + HzNum(x) + "," + HzNum(y) + "," + HzNum(z) + " " + HzHex(props));
         return self;
       });
@@ -99,7 +111,8 @@ TEST_F(CyclingVariantObjectTest, Constructs) {
                        "game object " + HzHex(name) + " 4,5,6 6060", "clear matrix", "holder", "member b", "member a",
                        "components", "member g", "read CDF6F lamp", "read CF6E2 lamp",
                        "read " + HzHex(0xCE281u) + " lamp", "find item 1C5E1C 1C4770 1",
-                       "play player 74770 0.2 3", "variant bits 1", "mask 20001210 0", "list 10"}));
+                       "play player 74770 0.2 3", "variant bits 1", "mask " + HzHex(self) + " 20001210 0",
+                       "list 10 " + HzHex(self)}));
   // A copy of the empty name, in any letters' case, reads no definition.
   calls.clear();
   Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x102ACB, self, AllocString("UnNamed"), position, 0);

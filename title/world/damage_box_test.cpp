@@ -74,9 +74,11 @@ class DamageBoxTest : public WorldTest {
       memory::Ref<math::Vec3f>(out) = {a.y / n, -a.x / n, 0.0f};  // v x z, normalised
       return out;
     });
+    // The draws run through four distinct values in turn.
     Fake<guest::Conv<guest::kResultXmm0>, float()>(0xA39A7, [this] {
       Log("random");
-      return 0.25f;
+      static constexpr float kDraws[4] = {0.25f, 0.5f, 0.75f, 0.125f};
+      return kDraws[draws++ % 4];
     });
     Fake<Cdecl, uint8_t(int32_t)>(0x131CB8, [this](int32_t p) {
       Log("chance " + std::to_string(p));
@@ -138,6 +140,7 @@ class DamageBoxTest : public WorldTest {
   std::set<int> failWalls;
   int allocations = 0, chances = 0;
   uint8_t onInterval = 0;
+  uint32_t draws = 0;
   std::vector<uint32_t> found;
 };
 
@@ -253,8 +256,13 @@ TEST_F(DamageBoxTest, DrawRaisesTheTopCornersAndQueuesTheColumn) {
     EXPECT_EQ(W(self, k).corners[1].z, 33.0f);
   }
   EXPECT_EQ(Count("emit 4529C8 "), 80);  // active walls: twenty along each top edge
-  // +x wall: corner 0 (15, 15, 33) - edge (0, -10, 0) x 0.25
-  EXPECT_EQ(Count("emit 4529C8 15 17.5 33 2AFA3C 0"), 20);
+  // +x wall first: corner 0 (15, 15, 33) - edge (0, -10, 0) x each draw in turn
+  const float drawn[4] = {0.25f, 0.5f, 0.75f, 0.125f};
+  std::vector<std::string> plusX;
+  for (int i = 0; i < 20; ++i) plusX.push_back("emit 4529C8 15 " + Num(15.0f + 10.0f * drawn[i % 4]) + " 33 2AFA3C 0");
+  const std::vector<std::string> emits = Matching("emit ");
+  ASSERT_EQ(emits.size(), 80u);
+  EXPECT_EQ(std::vector<std::string>(emits.begin(), emits.begin() + 20), plusX);
   // height 33 - 30 = 3; t = 0, 0.25, 0.5, 0.75
   EXPECT_EQ(Matching("sprite "), (std::vector<std::string>{"sprite 10 20 33 1.5 2.5 200 100 50 50 5E7 0 6",
                                                            "sprite 10 20 32.25 1.5 2.5 200 100 50 50 5E7 0 6",

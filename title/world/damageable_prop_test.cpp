@@ -24,22 +24,33 @@ class DamageablePropTest : public WorldTest {
     for (uint32_t i = 0; i < 64; ++i) PlantU32(kDamageablePropVtable + 4 * i, memory::Load32(objectTable + 4 * i));
     PlantU32(kDamageablePropVtable + 4 * 38, 0xD7276);
     PlantU32(kDamageablePropVtable + 4 * 40, 0xD727D);
-    // The value pair: +4 current, +8 maximum; slot 5 the planted flags.
-    PlantU32(kValuePairVtable + 4 * 5, Stub<Thiscall, uint64_t(uint32_t)>([this](uint32_t) { return valueFlags; }));
+    // The value pair at +432: +4 current, +8 maximum; slot 5 the planted flags. The owned list
+    // is at +444, the holder at +88: each stub checks it is asked of the prop's own.
+    PlantU32(kValuePairVtable + 4 * 5, Stub<Thiscall, uint64_t(uint32_t)>([this](uint32_t v) {
+      EXPECT_EQ(v, self + 432);
+      return valueFlags;
+    }));
     PlantU32(kValuePairVtable + 4 * 7, Stub<Thiscall, double(uint32_t)>([](uint32_t v) { return memory::LoadF32(v + 8); }));
     PlantU32(kValuePairVtable + 4 * 9, Stub<Thiscall, double(uint32_t)>([](uint32_t v) { return memory::LoadF32(v + 4); }));
     PlantU32(kValuePairVtable + 4 * 10, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t v, float f) {
+      EXPECT_EQ(v, self + 432);
       memory::StoreF32(v + 4, f);
       Log("points " + Num(f));
     }));
-    ownedTable = MakeVtable({0, 0, 0, 0, 0, 0, Stub<Thiscall, void(uint32_t)>([this](uint32_t) { Log("owned.draw"); }),
-                             Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t s) {
+    ownedTable = MakeVtable({0, 0, 0, 0, 0, 0, Stub<Thiscall, void(uint32_t)>([this](uint32_t l) {
+                               EXPECT_EQ(l, self + 444);
+                               Log("owned.draw");
+                             }),
+                             Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t l, uint32_t s) {
+                               EXPECT_EQ(l, self + 444);
                                Log("owned.step " + Hex(memory::Load32(s)) + " " + Hex(memory::Load32(s + 24)));
                              }),
-                             Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t r) {
+                             Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t l, uint32_t r) {
+                               EXPECT_EQ(l, self + 444);
                                Log("owned.hit " + Num(memory::LoadF32(r + 8)));
                              })});
-    holderTable = MakeVtable({0, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t s) {
+    holderTable = MakeVtable({0, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t h, uint32_t s) {
+                                EXPECT_EQ(h, self + 88);
                                 const MotionStep& m = memory::Ref<MotionStep>(s);
                                 Log("holder.step " + Hex(m.object) + " " + Num(m.scale) + " " + Num(m.displacement.x) +
                                     Num(m.displacement.y) + Num(m.displacement.z) + " " + std::to_string(m.turn) + " " +
@@ -71,7 +82,9 @@ class DamageablePropTest : public WorldTest {
     for (auto [at, what] : {std::pair{0x1050EAu, "dtor.holder"}, {0x10513Au, "dtor.part"}, {0x10871Cu, "dtor.owned"},
                             {0x5D7EAu, "dtor.base"}})
       Fake<Thiscall, void(uint32_t)>(at, [this, what = std::string(what)](uint32_t m) { Log(what + " " + Hex(m)); });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A217, [this](uint32_t, uint32_t v) { Log("short68 " + std::to_string(v)); });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A217, [this](uint32_t o, uint32_t v) {
+      Log("short68 " + Hex(o) + " " + std::to_string(v));
+    });
     Fake<Cdecl, void(uint32_t)>(0xCF9B2, [this](uint32_t o) {
       Log("definition " + Hex(o));
       memory::StoreF32(o + 436, 10.0f);
@@ -91,7 +104,7 @@ class DamageablePropTest : public WorldTest {
     EXPECT_EQ(calls, (std::vector<std::string>{
                          "base " + Hex(name) + " 1 2 3 600D0", "ctor.holder " + Hex(self + 88),
                          "ctor.part " + Hex(self + 384), "ctor.owned " + Hex(self + 444),
-                         "mask " + Hex(self) + " 11000 2", "short68 2", "definition " + Hex(self), "list40 " + Hex(self)}));
+                         "mask " + Hex(self) + " 11000 2", "short68 " + Hex(self) + " 2", "definition " + Hex(self), "list40 " + Hex(self)}));
     calls.clear();
     return self;
   }
@@ -189,7 +202,10 @@ TEST_F(DamageablePropTest, UpdateReportsActivationChanges) {
   Construct();
   float range = 80.0f;
   params = MakeMember(MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                  Stub<Thiscall, double(uint32_t)>([&](uint32_t) { return range; })}));
+                                  Stub<Thiscall, double(uint32_t)>([&](uint32_t p) {
+                                    EXPECT_EQ(p, params);
+                                    return range;
+                                  })}));
   bool next = true;
   Fake<Cdecl, bool(uint32_t, int32_t)>(0x5A9D8, [&](uint32_t o, int32_t r) {
     Log("activation " + std::to_string(r));

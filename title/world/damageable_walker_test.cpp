@@ -40,17 +40,30 @@ class DamageableWalkerTest : public WorldTest {
     animKey = Alloc(20);
     memory::FillGuest(animKey, 0x5A, 20);
     animState = Alloc(8);
-    memory::Store32(animState, SlotTable({{5, S<uint32_t(uint32_t, uint32_t, int32_t)>([this](uint32_t, uint32_t o, int32_t n) {
+    // Every member stub checks it is asked of the walker's own member: the controller at +88, the
+    // render part at +656, the scripts at +704, the owned list at +800.
+    memory::Store32(animState, SlotTable({{5, S<uint32_t(uint32_t, uint32_t, int32_t)>([this](uint32_t a, uint32_t o, int32_t n) {
+                                         EXPECT_EQ(a, animState);
                                          Log("play " + Hex(o) + " " + std::to_string(n));
                                          return 1u;
                                        })},
-                                      {9, S<uint32_t(uint32_t)>([this](uint32_t) { return animKey; })}}));
+                                      {9, S<uint32_t(uint32_t)>([this](uint32_t a) {
+                                         EXPECT_EQ(a, animState);
+                                         return animKey;
+                                       })}}));
     walkerParams = Alloc(8);
-    memory::Store32(walkerParams, SlotTable({{9, S<double(uint32_t)>([](uint32_t) { return 75.0; })}}));
-    PlantU32(kDamageableWalkerVtable + 4 * 2, S<void(uint32_t, int32_t)>([this](uint32_t, int32_t h) {
+    memory::Store32(walkerParams, SlotTable({{9, S<double(uint32_t)>([this](uint32_t p) {
+                                               EXPECT_EQ(p, walkerParams);
+                                               return 75.0;
+                                             })}}));
+    PlantU32(kDamageableWalkerVtable + 4 * 2, S<void(uint32_t, int32_t)>([this](uint32_t o, int32_t h) {
+      EXPECT_EQ(o, self);
       Log("setHeading " + Hex(uint32_t(h)));
     }));
-    PlantU32(kDamageableWalkerVtable + 4 * 3, S<uint16_t(uint32_t)>([this](uint32_t) { return heading; }));
+    PlantU32(kDamageableWalkerVtable + 4 * 3, S<uint16_t(uint32_t)>([this](uint32_t o) {
+      EXPECT_EQ(o, self);
+      return heading;
+    }));
     PlantU32(kDamageableWalkerVtable + 4 * 35, S<uint32_t(uint32_t)>([](uint32_t o) { return o + 88; }));
     PlantU32(kDamageableWalkerVtable + 4 * 38, 0xD6FC1);
     PlantU32(kDamageableWalkerVtable + 4 * 40, 0xD6FC8);
@@ -63,16 +76,32 @@ class DamageableWalkerTest : public WorldTest {
                {2, S<void(uint32_t, uint32_t)>([this](uint32_t c, uint32_t r) {
                   Log("controller.hit " + Hex(c) + " " + Num(memory::LoadF32(r + 8)));
                 })},
-               {6, S<uint32_t(uint32_t)>([this](uint32_t) { return animState; })},
-               {12, S<uint32_t(uint32_t)>([this](uint32_t) { return walkerParams; })}});
+               {6, S<uint32_t(uint32_t)>([this](uint32_t c) {
+                  EXPECT_EQ(c, self + 88);
+                  return animState;
+                })},
+               {12, S<uint32_t(uint32_t)>([this](uint32_t c) {
+                  EXPECT_EQ(c, self + 88);
+                  return walkerParams;
+                })}});
     const uint32_t ownedTable =
         SlotTable({{6, S<void(uint32_t)>([this](uint32_t o) { Log("owned.draw " + Hex(o)); })},
-               {7, S<void(uint32_t, uint32_t)>([this](uint32_t, uint32_t s) {
+               {7, S<void(uint32_t, uint32_t)>([this](uint32_t l, uint32_t s) {
+                  EXPECT_EQ(l, self + 800);
                   Log("owned.step " + Hex(memory::Load32(s)) + " " + Hex(memory::Load32(s + 24)));
                 })},
-               {8, S<void(uint32_t, uint32_t)>([this](uint32_t, uint32_t r) { Log("owned.hit " + Num(memory::LoadF32(r + 8))); })}});
-    const uint32_t partTableW = SlotTable({{7, S<uint32_t(uint32_t)>([this](uint32_t) { return group; })},
-                                       {8, S<void(uint32_t, uint32_t)>([this](uint32_t, uint32_t g) { Log("group " + Hex(g)); })}});
+               {8, S<void(uint32_t, uint32_t)>([this](uint32_t l, uint32_t r) {
+                  EXPECT_EQ(l, self + 800);
+                  Log("owned.hit " + Num(memory::LoadF32(r + 8)));
+                })}});
+    const uint32_t partTableW = SlotTable({{7, S<uint32_t(uint32_t)>([this](uint32_t p) {
+                                            EXPECT_EQ(p, self + 656);
+                                            return group;
+                                          })},
+                                       {8, S<void(uint32_t, uint32_t)>([this](uint32_t p, uint32_t g) {
+                                          EXPECT_EQ(p, self + 656);
+                                          Log("group " + Hex(g));
+                                        })}});
     const uint32_t scriptsTable =
         SlotTable({{3, S<void(uint32_t, uint32_t)>([this](uint32_t p, uint32_t o) { Log("scripts.draw " + Hex(p) + " " + Hex(o)); })}});
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
@@ -106,7 +135,9 @@ class DamageableWalkerTest : public WorldTest {
     for (auto [at, what] : {std::pair{0xD6C26u, "dtor.controller"}, {0x108550u, "dtor.scripts"},
                             {0x10513Au, "dtor.part"}, {0x10871Cu, "dtor.owned"}, {0x5D7EAu, "dtor.base"}})
       Fake<Thiscall, void(uint32_t)>(at, [this, what = std::string(what)](uint32_t m) { Log(what + " " + Hex(m)); });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A217, [this](uint32_t, uint32_t v) { Log("short68 " + std::to_string(v)); });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A217, [this](uint32_t o, uint32_t v) {
+      Log("short68 " + Hex(o) + " " + std::to_string(v));
+    });
     Fake<Cdecl, void(uint32_t)>(0xCF9B2, [this](uint32_t o) {
       Log("definition " + Hex(o));
       memory::StoreF32(o + 768 + 4, 10.0f);
@@ -153,7 +184,7 @@ TEST_F(DamageableWalkerTest, ConstructorBuildsMembersInOrderAndMarksNamedWalkers
   EXPECT_EQ(calls, (std::vector<std::string>{
                        "base " + Hex(name) + " 1.5 -2 3.25 600D0", "ctor.controller " + Hex(self + 88) + " " + Hex(self),
                        "ctor.part " + Hex(self + 656), "ctor.scripts " + Hex(self + 704), "ctor.owned " + Hex(self + 800),
-                       "mask " + Hex(self) + " 11000 2", "short68 2", "definition " + Hex(self), "list40 " + Hex(self),
+                       "mask " + Hex(self) + " 11000 2", "short68 " + Hex(self) + " 2", "definition " + Hex(self), "list40 " + Hex(self),
                        "strstr old guard 2 boss", "strstr old guard 2 guard", "mask " + Hex(self) + " 13000 2"}));
   // The first key found: no second search.
   Construct("bossy");

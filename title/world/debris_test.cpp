@@ -61,6 +61,7 @@ class DebrisTest : public WorldTest {
     PlantF32(0x1C3990, 0.0f);
     PlantF32(0x1BD8E4, 100.0f);
     PlantF32(0x1B4A0C, 0.25f);
+    PlantU32(0x2AFD54, 0x7A5E0);  // the level structure
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
         0x5D65A, [this](uint32_t self, uint32_t name, float x, float y, float z, uint32_t props) {
           Log("base " + Hex(name) + " " + Num(x) + " " + Num(y) + " " + Num(z) + " " + Hex(props));
@@ -83,54 +84,83 @@ class DebrisTest : public WorldTest {
       Game(o).rectAngle = uint16_t(v);
       Obj(o).heading = uint16_t(v);
     });
-    Fake<Cdecl, void(uint32_t)>(0x5A845, [](uint32_t) {});
+    Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t o) { Log("list10 " + Hex(o)); });
     Fake<Cdecl, uint32_t()>(0xF797E, [this] {
       const uint32_t r = drawsB.empty() ? 0 : drawsB.front();
       if (!drawsB.empty()) drawsB.pop_front();
       Log("drawB " + std::to_string(r));
       return r;
     });
-    Fake<Cdecl, uint32_t(uint32_t, float)>(0x45EFD, [this](uint32_t, float r) { return near ? 1u : 0u; });
+    Fake<Cdecl, uint32_t(uint32_t, float)>(0x45EFD, [this](uint32_t p, float r) {
+      Log("near " + Num(memory::LoadF32(p)) + " " + Num(memory::LoadF32(p + 4)) + " " + Num(memory::LoadF32(p + 8)) +
+          " " + Num(r));
+      return near ? 1u : 0u;
+    });
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t n) {
       Log("new " + std::to_string(n));
       return AllocFilled(n);
     });
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t item, uint32_t) {
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t pack, uint32_t item, uint32_t load) {
+      EXPECT_EQ(pack, 0x1E5FECu);
+      EXPECT_EQ(load, 1u);
       return item + 0x10000000;
     });
     Fake<Cdecl, uint8_t(int32_t)>(0x131CB8, [this](int32_t p) {
       Log("chance " + std::to_string(p));
       return uint8_t(chance);
     });
-    Fake<Cdecl, int32_t()>(0x163467, [] { return 4; });  // rand: 4 mod 3 = 1
+    // rand: the planted values in turn, then 4 (4 mod 3 = 1)
+    Fake<Cdecl, int32_t()>(0x163467, [this] {
+      if (rands.empty()) return 4;
+      const int32_t r = rands.front();
+      rands.pop_front();
+      return r;
+    });
     Fake<Cdecl, int32_t(uint32_t, float, float, float, float)>(
         0x6C759, [this](uint32_t s, float x, float y, float z, float v) {
-          Log("soundAt " + Hex(s) + " " + Num(x) + " " + Num(y) + " " + Num(z));
+          Log("soundAt " + Hex(s) + " " + Num(x) + " " + Num(y) + " " + Num(z) + " " + Num(v));
           return 1;
         });
-    Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t s, uint32_t o, float) {
-      Log("sound " + Hex(s));
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t s, uint32_t o, float v) {
+      Log("sound " + Hex(s) + " " + Hex(o) + " " + Num(v));
       return 1;
     });
     Fake<Cdecl, void(float, float, float, int32_t, float, uint32_t, uint32_t, uint32_t)>(
-        0x3C4EE, [this](float x, float y, float z, int32_t a, float r, uint32_t k, uint32_t, uint32_t) {
-          Log("ground " + Num(z) + " " + std::to_string(a) + " " + Num(r) + " " + std::to_string(k));
+        0x3C4EE, [this](float x, float y, float z, int32_t a, float r, uint32_t k, uint32_t kind, uint32_t last) {
+          Log("ground " + Num(x) + " " + Num(y) + " " + Num(z) + " " + std::to_string(a) + " " + Num(r) + " " +
+              std::to_string(k) + " " + std::to_string(kind) + " " + Hex(last));
         });
     Fake<Cdecl, void(uint32_t)>(0x5AA98, [this](uint32_t o) { Log("retire " + Hex(o)); });
-    Fake<Cdecl, void(uint32_t)>(0x5ABC8, [](uint32_t) {});
-    Fake<Cdecl, void(uint32_t)>(0x519A1, [](uint32_t) {});
-    Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x759E4, [this](uint32_t, float, float, float, float) {
+    // The grid moves of an object of this test: relinked, its node (+100) moved.
+    Fake<Cdecl, void(uint32_t)>(0x5ABC8, [this](uint32_t o) { EXPECT_TRUE(HasObject(o)); });
+    Fake<Cdecl, void(uint32_t)>(0x519A1, [this](uint32_t n) { EXPECT_TRUE(HasObject(n - 100)); });
+    Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x759E4, [this](uint32_t level, float x, float y, float z,
+                                                                             float r) {
+      EXPECT_EQ(level, memory::Load32(0x2AFD54));
+      EXPECT_EQ(r, 2.0f);
+      floorQuery = {x, y, z};
       return floor;
     });
-    Fake<Cdecl, uint8_t(float)>(0x10EBC7, [](float) { return uint8_t(0); });
+    Fake<Cdecl, uint8_t(float)>(0x10EBC7, [](float interval) {
+      EXPECT_EQ(interval, 0.5f);
+      return uint8_t(0);
+    });
     Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t)>(
-        0x3FDEC, [this](uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t) { Log("trail"); });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5A119, [](uint32_t, uint32_t out) {
-      memory::Ref<math::Vec3f>(out) = {0.0f, 0.0f, -0.5f};
+        0x3FDEC, [this](uint32_t p, uint32_t v, float size, float scale, uint32_t z, uint32_t a, uint32_t b) {
+          const math::Vec3f at = memory::Ref<math::Vec3f>(p);
+          Log("trail " + Hex(v - 88) + " " + Num(at.x) + "," + Num(at.y) + "," + Num(at.z) + " " + Num(size) + " " +
+              Num(scale) + " " + Hex(z) + " " + std::to_string(a) + " " + std::to_string(b));
+        });
+    // The object's random points of the unit sphere: the two planted in turn.
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5A119, [this](uint32_t o, uint32_t out) {
+      EXPECT_TRUE(HasObject(o));
+      memory::Ref<math::Vec3f>(out) = sphere[size_t(sphereDraws++) % 2];
       return out;
     });
-    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t, uint32_t, uint32_t, float) {
-      Log("emit");
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t def, uint32_t p, uint32_t v, float a) {
+      const math::Vec3f q = memory::Ref<math::Vec3f>(p), d = memory::Ref<math::Vec3f>(v);
+      Log("emit " + Hex(def) + " " + Num(q.x) + "," + Num(q.y) + "," + Num(q.z) + " " + Num(d.x) + "," + Num(d.y) + "," +
+          Num(d.z) + " " + Num(a));
     });
     Fake<Cdecl, double(uint32_t)>(0x112B8, [](uint32_t v) {
       const math::Vec3f a = memory::Ref<math::Vec3f>(v);
@@ -159,9 +189,12 @@ class DebrisTest : public WorldTest {
   DebrisSpawner& S(uint32_t self) { return memory::Ref<DebrisSpawner>(self); }
   DebrisPiece& P(uint32_t self) { return memory::Ref<DebrisPiece>(self); }
   std::deque<uint32_t> drawsB;
+  std::deque<int32_t> rands;
   bool near = true;
   int chance = 0;
   double floor = -1000.0;
+  math::Vec3f floorQuery{}, sphere[2] = {{0.5f, -0.25f, -0.5f}, {0.25f, 0.5f, 0.125f}};
+  int sphereDraws = 0;
 };
 
 TEST_F(DebrisTest, SpawnerReadsItsPropertiesAndStartsAtARandomPhase) {
@@ -198,6 +231,7 @@ TEST_F(DebrisTest, FirstPieceAfterPeriodMinusPhaseOnlyNearAPlayer) {
   drawsB = {0};  // angle 0 + heading 0x2000 + 5000
   Call<Thiscall, void(uint32_t)>(0x1012FD, self);
   EXPECT_EQ(Matching("new "), (std::vector<std::string>{"new 232"}));
+  EXPECT_EQ(Matching("near "), (std::vector<std::string>{"near 10 20 30 500"}));
   EXPECT_EQ(S(self).counter, 0);
   near = false;
   calls.clear();
@@ -227,7 +261,7 @@ TEST_F(DebrisTest, PiecesMakeAtMostThreeGroundEffectsPerSpawner) {
       Call<Thiscall, void(uint32_t)>(0xFBF60, piece);
       if (bounce == 0) {
         EXPECT_EQ(Count("ground "), 0);  // never on the first contact
-        EXPECT_EQ(Matching("sound "), (std::vector<std::string>{"sound 101C674C"}));
+        EXPECT_EQ(Matching("sound "), (std::vector<std::string>{"sound 101C674C " + Hex(piece) + " 1"}));
       } else {
         effects += Count("ground ");
       }
@@ -249,8 +283,11 @@ TEST_F(DebrisTest, SlowPieceOnTheFloorRetiresWithoutBouncing) {
   Call<Thiscall, void(uint32_t)>(0x1014F0, piece);
   EXPECT_EQ(P(piece).bounces, 0);
   EXPECT_EQ(P(piece).retired, 1);
-  EXPECT_EQ(Matching("soundAt "), (std::vector<std::string>{"soundAt 101C6710 1.1 2 10.5"}));
+  EXPECT_EQ(Matching("soundAt "), (std::vector<std::string>{"soundAt 101C6710 1.1 2 10.5 1"}));
   EXPECT_TRUE(Called("retire " + Hex(piece)));
+  EXPECT_EQ(floorQuery.x, 1.1f);
+  EXPECT_EQ(floorQuery.y, 2.0f);
+  EXPECT_EQ(floorQuery.z, 10.5f);
   calls.clear();
   Call<Thiscall, void(uint32_t)>(0x1014F0, piece);
   EXPECT_TRUE(calls.empty());
@@ -263,13 +300,32 @@ TEST_F(DebrisTest, BouncesBurstSplitAndSpinFaster) {
   P(piece).velocity = {2.0f, 0.0f, -4.0f};
   floor = 5.0;  // contact at 5 + 1.5 above the next height 10 - 4 - ... = 6
   chance = 1;
-  Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [](uint32_t) { return 1; });  // 1 mod 3 + 2 = 3 fragments
+  Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [piece](uint32_t o) {
+    EXPECT_EQ(o, piece);
+    return 1;  // 1 mod 3 + 2 = 3 fragments
+  });
+  std::vector<uint32_t> made;
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [&](uint32_t n) {
+    Log("new " + std::to_string(n));
+    made.push_back(AllocFilled(n));
+    return made.back();
+  });
   drawsB = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
+  rands = {4, 5, 6, 7};  // the first-contact sound, then each fragment's removal sound
+  sphereDraws = 0;
   calls.clear();
   Call<Thiscall, void(uint32_t)>(0x1014F0, piece);
   EXPECT_EQ(P(piece).bounces, 1);
   EXPECT_EQ(Count("emit"), 20);
+  // d = (0.5, -0.25, -0.5) x 6 made upward, q = P + (0.25, 0.5, 0.125) x 6 with P = (3, 2, 6.5)
+  EXPECT_EQ(Matching("emit")[0], "emit 453480 4.5,5,7.25 3,-1.5,3 0");
+  EXPECT_EQ(Matching("sound "), (std::vector<std::string>{"sound 101C674C " + Hex(piece) + " 1"}));  // 4 mod 3
   EXPECT_EQ(Count("new 136"), 3);
+  ASSERT_EQ(made.size(), 3u);
+  const uint32_t removal[3] = {0x101C66FC, 0x101C6724, 0x101C6710};  // 5, 6, 7 mod 3: the third, first, second
+  for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(memory::Ref<DebrisFragment>(made[k]).sound, removal[k]) << k;
+  // the trail of the piece's own speed, its byte +16, scale 1 and its two settings (0 here)
+  EXPECT_EQ(Matching("trail "), std::vector<std::string>{"trail " + Hex(piece) + " 3,2,6.5 0 1 0 0 0"});  // at P
   EXPECT_EQ(P(piece).spinSpeed, 4000);
   EXPECT_EQ(P(piece).nodeSize, 5.0f);
   EXPECT_EQ(P(piece).nodeInverse2, 0.04f);
@@ -301,8 +357,9 @@ TEST_F(DebrisTest, DamagePassHurtsTheListedObjectsWithOneOptionsRecord) {
   });
   uint32_t list = 0;
   Fake<Cdecl, void(float, float, float, float, float, float, uint32_t, int32_t)>(
-      0x5AC73, [&](float, float, float, float, float, float, uint32_t out, int32_t capacity) {
+      0x5AC73, [&](float x0, float y0, float z0, float x1, float y1, float z1, uint32_t out, int32_t capacity) {
         EXPECT_EQ(capacity, 64);
+        Log("box " + Num(x0) + "," + Num(y0) + "," + Num(z0) + " " + Num(x1) + "," + Num(y1) + "," + Num(z1));
         list = out;
         for (uint32_t i = 0; i < 65; ++i) memory::Store32(out + 4 * i, 0xEEEEEEEE);
         const uint32_t found[] = {a, piece, b, 0, a};
@@ -331,6 +388,8 @@ TEST_F(DebrisTest, DamagePassHurtsTheListedObjectsWithOneOptionsRecord) {
   calls.clear();
   Call<Thiscall, void(uint32_t)>(0x1014F0, piece);
   EXPECT_EQ(Matching("clock "), std::vector<std::string>{"clock 0.5"});
+  // P = (1, 2, 10) + (2, 0, -4), give or take the radius 1.5
+  EXPECT_EQ(Matching("box "), std::vector<std::string>{"box 1.5,0.5,4.5 4.5,3.5,7.5"});
   EXPECT_EQ(Matching("key "), std::vector<std::string>{"key 21 1 1 0"});
   EXPECT_EQ(Matching("hurt "), (std::vector<std::string>{"hurt " + Hex(a) + " 6 6 806020 0", "hurt " + Hex(b) + " 6 6 806020 0"}));
   ASSERT_NE(options, 0u);
@@ -358,7 +417,7 @@ TEST_F(DebrisTest, FragmentPlaysItsRemovalSoundAfterRetiring) {
     calls.clear();
     Call<Thiscall, void(uint32_t)>(0x101A9E, f);
     std::vector<std::string> want = {"retire " + Hex(f), "chance 35"};
-    if (c2) want.push_back("soundAt 50D 1 2 -115");  // the speed (0.001 x 3000 + 0.5) x -4, less 1
+    if (c2) want.push_back("soundAt 50D 1 2 -115 1");  // the speed (0.001 x 3000 + 0.5) x -4, less 1
     EXPECT_EQ(calls, want);
     EXPECT_EQ(d.retired, 1);
   }
@@ -630,12 +689,16 @@ TEST_F(DebrisTest, FragmentsLandAtTheFloorEdgeAndTurnWhenDeep) {
 // A rising piece skips the floor and the removal height; once it has bounced, a piece held at
 // the lowest vertical speed rests: no floor test and no damage pass that update.
 TEST_F(DebrisTest, RisingAndRestingPiecesSkipTheirFloorTests) {
-  Fake<Cdecl, uint8_t(float)>(0x10EBC7, [this](float) {
+  Fake<Cdecl, uint8_t(float)>(0x10EBC7, [this](float interval) {
+    EXPECT_EQ(interval, 0.5f);
     Log("clock");
     return uint8_t(0);
   });
-  Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x759E4, [this](uint32_t, float, float, float, float) {
-    Log("floor");
+  Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x759E4, [this](uint32_t level, float x, float y, float z,
+                                                                           float r) {
+    EXPECT_EQ(level, memory::Load32(0x2AFD54));
+    EXPECT_EQ(r, 2.0f);
+    Log("floor " + Num(x) + " " + Num(y) + " " + Num(z));
     return floor;
   });
   const uint32_t counter = Alloc(4);

@@ -32,11 +32,18 @@ class FadingWorldObjectTest : public WorldTest {
           return self;
         });
     Fake<Thiscall, void(uint32_t)>(0xD9E96, [this](uint32_t o) { Log("world.dtor " + Hex(o)); });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A217, [this](uint32_t, uint32_t v) { Log("short68 " + Hex(v)); });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0xDBD5E, [this](uint32_t o, uint32_t r) {
-      Log("living " + Num(memory::LoadF32(r + 8)));
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A217, [this](uint32_t o, uint32_t v) {
+      Log("short68 " + Hex(o) + " " + Hex(v));
     });
-    Fake<Cdecl, void(uint32_t, uint32_t)>(0xCFB57, [this](uint32_t, uint32_t) { Log("attached"); });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0xDBD5E, [this](uint32_t o, uint32_t r) {
+      Log("living " + Hex(o) + " " + Hex(r) + " " + Num(memory::LoadF32(r + 8)));
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t)>(0xCFB57, [this](uint32_t o, uint32_t w) {
+      bool zero = true;
+      for (uint32_t k = 0; k < 48; ++k) zero = zero && memory::Load8(w + k) == 0;
+      Log("attached " + Hex(o) + (zero ? " zeroed" : " unset"));
+      world = w;
+    });
     Fake<Cdecl, void(uint32_t)>(0x5131D, [this](uint32_t v) {
       Log("offsets " + std::to_string(memory::Load16(v)) + " " + std::to_string(memory::Load16(v + 2)) + " " +
           std::to_string(memory::Load16(v + 4)) + " " + std::to_string(memory::Load16(v + 6)));
@@ -51,8 +58,8 @@ class FadingWorldObjectTest : public WorldTest {
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t,
                      uint32_t)>(0x5779D, [this](uint32_t m, uint32_t s, float x, float y, float z, uint32_t f,
                                                 uint32_t w, uint32_t p, uint32_t lo, uint32_t hi) {
-      Log("draw " + Hex(m) + " " + Hex(s) + " " + Hex(f) + " " + Num(x) + " " + Num(y) + " " + Num(z) + " " + Hex(p) +
-          " " + Hex(lo) + " " + Hex(hi));
+      Log("draw " + Hex(m) + " " + Hex(s) + " " + Hex(f) + " " + Num(x) + " " + Num(y) + " " + Num(z) + " " +
+          (w == world ? "W" : Hex(w)) + " " + Hex(p) + " " + Hex(lo) + " " + Hex(hi));
       return 0u;
     });
     Fake<Cdecl, uint32_t()>(0x55F14, [this] {
@@ -60,10 +67,12 @@ class FadingWorldObjectTest : public WorldTest {
       return 0u;
     });
     Fake<Cdecl, void()>(0x51491, [this] { Log("load"); });
-    Fake<Cdecl, void(uint32_t, int32_t, int32_t, int32_t, int32_t)>(
-        0xCF5D6, [this](uint32_t, int32_t a, int32_t, int32_t, int32_t) { Log("fadeA " + std::to_string(a)); });
-    Fake<Cdecl, void(uint32_t, int32_t, int32_t, int32_t, int32_t)>(
-        0xCF65C, [this](uint32_t, int32_t a, int32_t, int32_t, int32_t) { Log("fadeB " + std::to_string(a)); });
+    for (const auto& [at, name] : {std::pair{0xCF5D6u, "fadeA"}, std::pair{0xCF65Cu, "fadeB"}})
+      Fake<Cdecl, void(uint32_t, int32_t, int32_t, int32_t, int32_t)>(
+          at, [this, name = std::string(name)](uint32_t part, int32_t r, int32_t g, int32_t b, int32_t a) {
+            Log(name + " " + Hex(part) + " " + std::to_string(r) + " " + std::to_string(g) + " " + std::to_string(b) +
+                " " + std::to_string(a));
+          });
     Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t o) { Log("free " + Hex(o)); });
   }
   uint32_t Build() {
@@ -77,13 +86,14 @@ class FadingWorldObjectTest : public WorldTest {
     Obj(self).height = 4.0f;
     return self;
   }
+  uint32_t world = 0;
 };
 
 TEST_F(FadingWorldObjectTest, ConstructionAndOnlyFlaggedHits) {
   const uint32_t self = Build();
   EXPECT_EQ(memory::Load32(self), kFadingWorldObjectVtable);
   EXPECT_EQ(Game(self).stateMaskHigh, 0x222u);
-  EXPECT_TRUE(Called("short68 0"));
+  EXPECT_TRUE(Called("short68 " + Hex(self) + " 0"));
   const uint32_t record = Alloc(36);
   memory::StoreF32(record + 8, 1000.0f);
   for (uint8_t bits : {0x00, 0x01, 0xFD}) {
@@ -94,7 +104,7 @@ TEST_F(FadingWorldObjectTest, ConstructionAndOnlyFlaggedHits) {
   }
   memory::Store8(record + 19, 0x02);
   Call<Thiscall, void(uint32_t, uint32_t)>(0xFB793, self, record);
-  EXPECT_EQ(calls, (std::vector<std::string>{"living 10"}));  // value 6 + 4
+  EXPECT_EQ(calls, (std::vector<std::string>{"living " + Hex(self) + " " + Hex(record) + " 10"}));  // value 6 + 4
 }
 
 TEST_F(FadingWorldObjectTest, DrawFlashesOnceLightsByTheFloorCellAndFades) {
@@ -110,11 +120,13 @@ TEST_F(FadingWorldObjectTest, DrawFlashesOnceLightsByTheFloorCellAndFades) {
   calls.clear();
   Call<Thiscall, void(uint32_t)>(0xFB7C6, self);
   // P.z = 3 + 0.5 x 4; h = (3 - 1) + 2 = 4; K = 4 / 4 = 1: S = (1 - 1, 2 + 2)
-  EXPECT_EQ(calls, (std::vector<std::string>{"script.prepare " + Hex(self), "components.prepare", "attached",
-                                             "mask " + Hex(self) + " 10000 222", "offsets 255 255 255 0",
-                                             "cell 7A5E0 0 4 1", "word 0.75", "byte25", "level 16",
-                                             "draw 40DE 5EC 1 1 2 5 A111 9 7", "reset", "load", "offsets 0 0 0 0",
-                                             "fadeA -2", "fadeB -2"}));
+  const std::string o = Hex(self), part = Hex(Obj(self).part);
+  EXPECT_EQ(calls, (std::vector<std::string>{"script.prepare " + o + " " + o, "components.prepare " + o,
+                                             "attached " + o + " zeroed", "mask " + o + " 10000 222",
+                                             "offsets 255 255 255 0", "cell 7A5E0 0 4 1", "word 0.75", "byte25",
+                                             "level 16", "draw 40DE 5EC 1 1 2 5 W A111 9 7", "reset", "load",
+                                             "offsets 0 0 0 0", "fadeA " + part + " -2 -2 -2 -2",
+                                             "fadeB " + part + " -2 -2 -2 -2"}));
   calls.clear();
   Call<Thiscall, void(uint32_t)>(0xFB7C6, self);
   EXPECT_EQ(Matching("offsets "), (std::vector<std::string>{"offsets 17 34 51 0", "offsets 0 0 0 0"}));

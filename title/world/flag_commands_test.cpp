@@ -17,17 +17,25 @@ class FlagCommandsTest : public world_testing::CommandTest {
     CommandTest::SetUp();
     object = Placed(1, 2, 3, 0x20, 0x6);
     std::vector<uint32_t> p(16, 0);
-    p[5] = Stub<Thiscall, uint64_t(uint32_t)>([this](uint32_t) { return pairWord; });
-    p[6] = Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>([this](uint32_t, uint32_t low, uint32_t high) {
+    p[5] = Stub<Thiscall, uint64_t(uint32_t)>([this](uint32_t m) {
+      EXPECT_EQ(m, pair);
+      return pairWord;
+    });
+    p[6] = Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>([this](uint32_t m, uint32_t low, uint32_t high) {
+      EXPECT_EQ(m, pair);
       pairWord = uint64_t(high) << 32 | low;
       Log("pair.word " + Hex(low) + " " + Hex(high));
     });
-    p[11] = Stub<Thiscall, uint8_t(uint32_t)>([this](uint32_t) { return pairFlags; });
-    p[12] = Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t v) {
+    p[11] = Stub<Thiscall, uint8_t(uint32_t)>([this](uint32_t m) {
+      EXPECT_EQ(m, pair);
+      return pairFlags;
+    });
+    p[12] = Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t m, uint32_t v) {
+      EXPECT_EQ(m, pair);
       pairFlags = uint8_t(v);
       Log("pair.flags " + Hex(v & 0xFF));
     });
-    const uint32_t pair = Alloc(8);
+    pair = Alloc(8);
     memory::Store32(pair, Table(p));
     Obj(object).hitPoints = pair;
     attachment = Obj(object).attachment;
@@ -45,7 +53,7 @@ class FlagCommandsTest : public world_testing::CommandTest {
     Game(object).stateMaskHigh = high;
   }
 
-  uint32_t object = 0, attachment = 0;
+  uint32_t object = 0, attachment = 0, pair = 0;
   uint64_t pairWord = 0x56'00001234ull;
   uint8_t pairFlags = 0x90;
   bool takeable = false;
@@ -215,7 +223,7 @@ TEST_F(FlagCommandsTest, SwitchesAndSingleOperations) {
   EXPECT_EQ(Command(0xD3AB7, object, bits), 0u);
   EXPECT_EQ(calls, (std::vector<std::string>{"enable " + Hex(object), "disable " + Hex(object),
                                              "op33 " + Hex(object) + " BEEF", "slot6 " + Hex(object) + " -7",
-                                             "slot14 -2.25"}));
+                                             "slot14 " + Hex(object) + " -2.25"}));
   calls.clear();
   EXPECT_EQ(Command(0xD2B9D, 0, 1), 0u);
   for (uint32_t at : {0xD3AD1u, 0xD3AE6u, 0xD3A99u, 0xD3AB7u}) EXPECT_EQ(Command(at, 0, 1), 0u);

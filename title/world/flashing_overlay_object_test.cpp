@@ -29,15 +29,20 @@ class FlashingOverlayTest : public WorldTest {
           return self;
         });
     Fake<Thiscall, void(uint32_t)>(0xD9E96, [this](uint32_t o) { Log("world.dtor " + Hex(o)); });
-    Fake<Thiscall, void(uint32_t)>(0xDB4D8, [this](uint32_t o) { Log("world.update"); });
-    Fake<Thiscall, void(uint32_t)>(0xDABA7, [this](uint32_t o) { Log("world.draw"); });
+    Fake<Thiscall, void(uint32_t)>(0xDB4D8, [this](uint32_t o) {
+      EXPECT_EQ(o, stepping);  // the world object's own update, of the overlay stepped
+      Log("world.update");
+    });
+    Fake<Thiscall, void(uint32_t)>(0xDABA7, [this](uint32_t o) { Log("world.draw " + Hex(o)); });
     Fake<Thiscall, uint32_t(uint32_t)>(0x1084DF, [this](uint32_t m) {
       AdoptPart(m);
       Log("ctor.part " + Hex(m));
       return m;
     });
     Fake<Thiscall, void(uint32_t)>(0x10513A, [this](uint32_t m) { Log("dtor.part " + Hex(m)); });
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t pack, uint32_t item, uint32_t) {
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t pack, uint32_t item, uint32_t load) {
+      EXPECT_EQ(pack, 0x1C6304u);  // the overlay's pack name
+      EXPECT_EQ(load, 1u);
       return item + 0x10000000;
     });
     Fake<Cdecl, void(uint32_t)>(0x5A88C, [this](uint32_t o) { Log("list20 " + Hex(o)); });
@@ -66,7 +71,11 @@ class FlashingOverlayTest : public WorldTest {
     return self;
   }
   FlashingOverlayObject& F(uint32_t self) { return memory::Ref<FlashingOverlayObject>(self); }
-  void Step(uint32_t self) { Call<Thiscall, void(uint32_t)>(0xFB1DB, self); }
+  void Step(uint32_t self) {
+    stepping = self;
+    Call<Thiscall, void(uint32_t)>(0xFB1DB, self);
+  }
+  uint32_t stepping = 0;
   bool failNew = false;
 };
 
@@ -158,7 +167,7 @@ TEST_F(FlashingOverlayTest, DrawScalesTheWorldMatrixAndColoursTheOverlay) {
   ASSERT_EQ(calls.size(), 9u);
   const std::string w = calls[1].substr(9);
   const std::string m = calls[2].substr(9);
-  EXPECT_EQ(calls, (std::vector<std::string>{"world.draw", "attached " + w, "identity " + m, "scale " + m + " 1.25",
+  EXPECT_EQ(calls, (std::vector<std::string>{"world.draw " + Hex(self), "attached " + w, "identity " + m, "scale " + m + " 1.25",
                                              "multiply " + w + " " + m + " " + w, "offsets 17 34 51 0",
                                              "draw 101C6310 5EC 0 1 2 3 " + w + " 0 2 3", "reset", "load"}));
 }

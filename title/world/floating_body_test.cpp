@@ -96,14 +96,20 @@ class FloatingBodyTest : public WorldTest {
     });
     // The local matrix of node i: the identity moved to (i, 0, 0).
     Fake<Cdecl, void(uint32_t, uint32_t, int32_t, uint32_t, float)>(
-        0x56848, [](uint32_t, uint32_t, int32_t node, uint32_t out, float) {
+        0x56848, [](uint32_t model, uint32_t pose, int32_t node, uint32_t out, float scale) {
+          EXPECT_NE(model, 0u);
+          EXPECT_EQ(pose, 0u);
+          EXPECT_EQ(scale, 1.0f);
           for (uint32_t k = 0; k < 12; ++k) memory::StoreF32(out + 4 * k, k % 4 == 0 && k < 9 ? 1.0f : 0.0f);
           memory::StoreF32(out + 36, float(node));
         });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A217,
-                                             [this](uint32_t, uint32_t v) { Log("short68 " + std::to_string(v)); });
-    Fake<Cdecl, void(uint32_t)>(0x5A8F1, [this](uint32_t) { Log("list40"); });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0xDBD5E, [this](uint32_t, uint32_t) { Log("living"); });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A217, [this](uint32_t o, uint32_t v) {
+      Log("short68 " + std::to_string(v) + (HasObject(o) ? "" : " elsewhere"));
+    });
+    Fake<Cdecl, void(uint32_t)>(0x5A8F1, [this](uint32_t o) { Log("list40 " + Hex(o)); });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0xDBD5E, [this](uint32_t o, uint32_t r) {
+      Log("living " + Hex(o) + " " + Hex(r));
+    });
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       Log("new " + std::to_string(size));
       return AllocFilled(size);
@@ -116,10 +122,13 @@ class FloatingBodyTest : public WorldTest {
       pieces.push_back(piece);
       return piece;
     });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0xF4689,
-                                             [this](uint32_t, uint32_t w) { Log("transform " + std::to_string(w)); });
-    Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(
-        0x22BFB, [](uint32_t handle, uint32_t) { return uint8_t(memory::Load32(handle) != 0); });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0xF4689, [this](uint32_t p, uint32_t w) {
+      Log("transform " + std::to_string(w) + (!pieces.empty() && p == pieces.back() ? "" : " elsewhere"));
+    });
+    Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0x22BFB, [](uint32_t handle, uint32_t other) {
+      EXPECT_EQ(other, 0u);
+      return uint8_t(memory::Load32(handle) != 0);
+    });
   }
   uint32_t Build(const std::string& name, int32_t heading = 0) {
     const uint32_t self = Alloc(504);
@@ -201,7 +210,7 @@ TEST_F(FloatingBodyTest, ConstructionWithFloatModels) {
             (std::vector<std::string>{"packitem floats.pak raft_fl 1", "packitem floats.pak buoy_f2 1"}));
   EXPECT_TRUE(Called("bounds 6A00 FFFFFFFF FFFFFFFF"));
   EXPECT_TRUE(Called("short68 4"));
-  EXPECT_FALSE(Called("list40"));  // a pre-damaged placement stays out of list state 0x40
+  EXPECT_EQ(Count("list40"), 0);  // a pre-damaged placement stays out of list state 0x40
 }
 
 TEST_F(FloatingBodyTest, WithoutAFloatModelNothingFloatsOrDraws) {
@@ -213,7 +222,7 @@ TEST_F(FloatingBodyTest, WithoutAFloatModelNothingFloatsOrDraws) {
   EXPECT_EQ(B(self).halfHeight, 0.0f);
   EXPECT_EQ(Count("packitem"), 0);
   EXPECT_EQ(Count("bounds"), 0);
-  EXPECT_TRUE(Called("list40"));
+  EXPECT_EQ(Matching("list40"), std::vector<std::string>{"list40 " + Hex(self)});
   // Points keep the node's own height.
   EXPECT_EQ(B(self).floatPoint[0].z, 4.0f);
   std::vector<std::string> draws;
@@ -363,8 +372,8 @@ TEST_F(FloatingBodyTest, TheUpdateOfADestroyedBodyOnlyRetiresIt) {
   const uint32_t self = Build("Plank");
   std::vector<std::string> log;
   Fake<Cdecl, void(uint32_t)>(0x5AA98, [&](uint32_t o) { log.push_back("retire " + Hex(o)); });
-  Fake<Cdecl, bool(uint32_t, int32_t)>(0x5A9D8, [&](uint32_t, int32_t) {
-    log.push_back("activation");
+  Fake<Cdecl, bool(uint32_t, int32_t)>(0x5A9D8, [&](uint32_t o, int32_t r) {
+    log.push_back("activation " + Hex(o) + " " + std::to_string(r));
     return true;
   });
   WorldObjectAt(self).destroyed = 1;
@@ -374,11 +383,14 @@ TEST_F(FloatingBodyTest, TheUpdateOfADestroyedBodyOnlyRetiresIt) {
 
 TEST_F(FloatingBodyTest, AFreeUpdateStepsTheComponentsAndClearsTheAccumulators) {
   const uint32_t self = Build("Plank");
-  Fake<Cdecl, bool(uint32_t, int32_t)>(0x5A9D8, [this](uint32_t, int32_t r) {
+  Fake<Cdecl, bool(uint32_t, int32_t)>(0x5A9D8, [this, self](uint32_t o, int32_t r) {
+    EXPECT_EQ(o, self);
     Log("activation " + std::to_string(r));
     return true;
   });
-  Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0xD0B52, [this](uint32_t, uint32_t) {
+  Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0xD0B52, [this, self](uint32_t o, uint32_t step) {
+    EXPECT_EQ(o, self);
+    EXPECT_EQ(memory::Load32(step), self);
     Log("frame");
     return uint8_t(1);
   });
@@ -453,8 +465,9 @@ TEST_F(FloatingBodyTest, AHitWithoutAHitterOnlyReachesTheBase) {
   const uint32_t self = Build("Raft");
   WorldObjectAt(self).stage = 0;
   PlantU32(0x2AFA30, 5);
-  Call<Thiscall, void(uint32_t, uint32_t)>(0xDD1FA, self, Hit(0, 2.5f, 0));
-  EXPECT_EQ(calls, (std::vector<std::string>{"living"}));
+  const uint32_t record = Hit(0, 2.5f, 0);
+  Call<Thiscall, void(uint32_t, uint32_t)>(0xDD1FA, self, record);
+  EXPECT_EQ(calls, (std::vector<std::string>{"living " + Hex(self) + " " + Hex(record)}));
   EXPECT_EQ(memory::Load32(0x2AFA30), 5u);
 }
 
@@ -467,7 +480,8 @@ TEST_F(FloatingBodyTest, ADestroyingHitBurstsIntoSpraysARingFloatsAndDebris) {
   PlantF32(0x1B80A8, 4.0f);  // ring radius
   const uint32_t self = Build("Raft");
   WorldObjectAt(self).stage = 2;  // the last stage
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x22EDD, [](uint32_t, uint32_t out) {
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x22EDD, [self](uint32_t o, uint32_t out) {
+    EXPECT_EQ(o, self);
     memory::Ref<Vec3f>(out) = {0.0f, -1.0f, 0.0f};
     return out;
   });
@@ -482,7 +496,10 @@ TEST_F(FloatingBodyTest, ADestroyingHitBurstsIntoSpraysARingFloatsAndDebris) {
         Log("ring " + Num(x) + " " + Num(y) + " " + Num(z) + " " + std::to_string(a) + " " + Num(r) + " " +
             std::to_string(kind) + " " + std::to_string(m) + " " + std::to_string(b));
       });
-  Fake<Cdecl, uint32_t(uint32_t, int32_t)>(0x55EA9, [](uint32_t, int32_t j) { return uint32_t(j < 3); });
+  Fake<Cdecl, uint32_t(uint32_t, int32_t)>(0x55EA9, [](uint32_t model, int32_t j) {
+    EXPECT_EQ(model, 0x6C00u);  // the debris model
+    return uint32_t(j < 3);
+  });
   Fake<Thiscall,
        uint32_t(uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float)>(
       0xF5A9C, [this](uint32_t piece, float x, float y, float z, uint32_t a, uint32_t b, uint32_t lo, uint32_t hi,
@@ -499,8 +516,9 @@ TEST_F(FloatingBodyTest, ADestroyingHitBurstsIntoSpraysARingFloatsAndDebris) {
   const uint32_t seed = 0x12345;
   PlantU32(0x2AFA28, seed);
   const uint32_t own = memory::Load32(self + 52) * 1664525u + 1013904223u;
-  Call<Thiscall, void(uint32_t, uint32_t)>(0xDD1FA, self, Hit(0, 2.5f, 0));
-  std::vector<std::string> want = {"living", "spray 10 18 8 10 -0 10 -0 0 35", "spray 10 21 8 10 -0 10 -0 0 35",
+  const uint32_t record = Hit(0, 2.5f, 0);
+  Call<Thiscall, void(uint32_t, uint32_t)>(0xDD1FA, self, record);
+  std::vector<std::string> want = {"living " + Hex(self) + " " + Hex(record), "spray 10 18 8 10 -0 10 -0 0 35", "spray 10 21 8 10 -0 10 -0 0 35",
                                    "ring 10 20 0 " + std::to_string(int16_t(int32_t(own) >> 16)) + " 4 15 0 0"};
   for (int i = 0; i < 4; ++i) want.insert(want.end(), {"new 568", "float piece 6A00 0 0:1 33582 1", "transform 577"});
   want.insert(want.end(), {"packitem floats.pak debris_a 1", "packitem floats.pak debris_b 1"});

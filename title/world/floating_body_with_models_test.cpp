@@ -44,7 +44,7 @@ class FloatingModelsTest : public WorldTest {
       Log("packitem " + memory::ReadGuestCString(pack, 32) + " " + Hex(item) + " " + std::to_string(load));
       return 0x10000u + (item & 0xFFFF);
     });
-    Fake<Thiscall, void(uint32_t)>(0xDDB80, [this](uint32_t) { Log("body.update"); });
+    Fake<Thiscall, void(uint32_t)>(0xDDB80, [this](uint32_t o) { Log("body.update " + Hex(o)); });
     Fake<Cdecl, void(float, float, float, float, float, int32_t, int32_t, int32_t, int32_t, uint32_t, int32_t,
                      int32_t)>(0x606D9, [this](float x, float y, float z, float d, float s, int32_t r, int32_t g,
                                                int32_t b, int32_t a, uint32_t t, int32_t rot, int32_t mode) {
@@ -92,9 +92,11 @@ TEST_F(FloatingModelsTest, TheFirstTwoAlternateWithGlowsAndTheThirdIsLitThirtyOf
   M(self).nodeFour = {4.0f, 5.0f, 6.0f};
   calls.clear();
   Update(self);  // 51, 26, 1
-  EXPECT_EQ(calls, (std::vector<std::string>{"body.update", "part.colourA FFFFFF",
-                                             "sprite 1 2 3 10 3.5 255 50 50 40 61A 0 2", "part.colourA 0",
-                                             "part.colourA FFFFFF", "sprite 4 5 6 10 3.5 50 50 255 40 61A 0 2"}));
+  const std::string first = Hex(Extra(self, 0)), second = Hex(Extra(self, 1));
+  EXPECT_EQ(calls, (std::vector<std::string>{"body.update " + Hex(self), "part.colourA " + first + " FFFFFF",
+                                             "sprite 1 2 3 10 3.5 255 50 50 40 61A 0 2", "part.colourA " + first + " 0",
+                                             "part.colourA " + second + " FFFFFF",
+                                             "sprite 4 5 6 10 3.5 50 50 255 40 61A 0 2"}));
   EXPECT_EQ(M(self).blink[0], 0);
   EXPECT_EQ(M(self).blink[1], 26);
   EXPECT_EQ(Part(Extra(self, 0)).colourA, 0u);
@@ -143,12 +145,19 @@ TEST_F(FloatingModelsTest, DestructionUndoesThePartsInReverseOrder) {
 TEST_F(FloatingModelsTest, DrawPlacesTheExtraModelsOnlyWhileUndamaged) {
   const uint32_t self = Build();
   std::vector<std::string> draws;
-  Fake<Thiscall, void(uint32_t)>(0xDD58E, [&](uint32_t) { draws.push_back("body"); });
+  Fake<Thiscall, void(uint32_t)>(0xDD58E, [&](uint32_t o) { draws.push_back("body " + Hex(o)); });
+  // The body's matrix, handed on as a copy to the node points and the draws.
+  for (uint32_t k = 0; k < 12; ++k) memory::StoreF32(self + 284 + 4 * k, float(k + 2));
+  uint32_t matrix = 0;
   Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(
-      0x56A71, [&](uint32_t model, float x, float y, float z, int32_t h, uint32_t, int32_t node, uint32_t out,
+      0x56A71, [&](uint32_t model, float x, float y, float z, int32_t h, uint32_t pose, int32_t node, uint32_t out,
                    uint32_t dir, float s) {
+        EXPECT_NE(pose, self + 284);
+        if (matrix == 0) matrix = pose;
+        EXPECT_EQ(pose, matrix);
         draws.push_back("node " + Hex(model) + " " + Num(x) + " " + Num(y) + " " + Num(z) + " " + Hex(uint32_t(h)) +
-                        " " + std::to_string(node) + " " + Hex(dir) + " " + Num(s));
+                        " " + Num(memory::LoadF32(pose)) + ".." + Num(memory::LoadF32(pose + 44)) + " " +
+                        std::to_string(node) + " " + Hex(out - self) + " " + Hex(dir) + " " + Num(s));
         memory::Ref<Vec3f>(out) = {float(node), 7.0f, 8.0f};
       });
   Fake<Cdecl, void(uint32_t)>(0x5131D, [&](uint32_t v) {
@@ -158,9 +167,10 @@ TEST_F(FloatingModelsTest, DrawPlacesTheExtraModelsOnlyWhileUndamaged) {
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
       0x5779D, [&](uint32_t m, uint32_t w, float x, float y, float z, uint32_t mode, uint32_t mat, uint32_t pose,
                    uint32_t lo, uint32_t hi) {
+        EXPECT_EQ(mat, matrix);
         draws.push_back("draw " + Hex(m) + " " + Hex(w) + " " + Num(x) + " " + Num(y) + " " + Num(z) + " " +
-                        std::to_string(mode) + " " + Num(memory::LoadF32(mat + 36)) + " " + Hex(pose) + " " + Hex(lo) +
-                        " " + Hex(hi));
+                        std::to_string(mode) + " " + Num(memory::LoadF32(mat)) + " " + Num(memory::LoadF32(mat + 36)) +
+                        " " + Hex(pose) + " " + Hex(lo) + " " + Hex(hi));
         return 0u;
       });
   Fake<Cdecl, uint32_t()>(0x55F14, [&] {
@@ -170,7 +180,7 @@ TEST_F(FloatingModelsTest, DrawPlacesTheExtraModelsOnlyWhileUndamaged) {
   Fake<Cdecl, void()>(0x51491, [&] { draws.push_back("settings"); });
   PartOf(self).group = 1;
   Call<Thiscall, void(uint32_t)>(0xDD90D, self);
-  EXPECT_EQ(draws, (std::vector<std::string>{"body"}));
+  EXPECT_EQ(draws, (std::vector<std::string>{"body " + Hex(self)}));
   draws.clear();
   PartOf(self).group = 0;
   PartOf(self).model = 0xB0D;
@@ -182,11 +192,12 @@ TEST_F(FloatingModelsTest, DrawPlacesTheExtraModelsOnlyWhileUndamaged) {
   EXPECT_EQ(M(self).nodeFour.x, 4.0f);
   const std::string m0 = Hex(Part(Extra(self, 0)).model), m1 = Hex(Part(Extra(self, 1)).model),
                     m2 = Hex(Part(Extra(self, 2)).model);
-  EXPECT_EQ(draws, (std::vector<std::string>{"body", "node B0D 1 2 3 2000 5 0 1", "node B0D 1 2 3 2000 4 0 1",
-                                             "offsets 16 32 48 0", "draw " + m0 + " 1 5 7 8 1 5 0 FFFFFFFF FFFFFFFF",
-                                             "offsets 16 32 48 0", "draw " + m1 + " 77 5 7 8 1 5 0 FFFFFFFF FFFFFFFF",
-                                             "offsets 16 32 48 0", "draw " + m2 + " 1 5 7 8 1 5 0 FFFFFFFF FFFFFFFF",
-                                             "reset", "settings"}));
+  // The nodes are written to +660 (node 5) and +672 (node 4).
+  EXPECT_EQ(draws, (std::vector<std::string>{"body " + Hex(self), "node B0D 1 2 3 2000 2..13 5 294 0 1",
+                                             "node B0D 1 2 3 2000 2..13 4 2A0 0 1", "offsets 16 32 48 0",
+                                             "draw " + m0 + " 1 5 7 8 1 2 5 0 FFFFFFFF FFFFFFFF", "offsets 16 32 48 0",
+                                             "draw " + m1 + " 77 5 7 8 1 2 5 0 FFFFFFFF FFFFFFFF", "offsets 16 32 48 0",
+                                             "draw " + m2 + " 1 5 7 8 1 2 5 0 FFFFFFFF FFFFFFFF", "reset", "settings"}));
 }
 
 }  // namespace

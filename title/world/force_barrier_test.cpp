@@ -58,11 +58,13 @@ class ForceBarrierTest : public WorldTest {
         });
     Fake<Cdecl, void(int32_t)>(0x6B03D, [this](int32_t h) { Log("hold " + std::to_string(h)); });
     Fake<Cdecl, void(int32_t)>(0x6C560, [this](int32_t h) { Log("stop " + std::to_string(h)); });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [](uint32_t, uint32_t out) {
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [this](uint32_t o, uint32_t out) {
+      EXPECT_TRUE(HasObject(o));
       memory::Ref<math::Vec3f>(out) = {1.0f, 0.0f, 0.0f};
       return out;
     });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x22EDD, [](uint32_t, uint32_t out) {
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x22EDD, [this](uint32_t o, uint32_t out) {
+      EXPECT_TRUE(HasObject(o));
       memory::Ref<math::Vec3f>(out) = {0.0f, -1.0f, 0.0f};
       return out;
     });
@@ -172,9 +174,9 @@ TEST_F(ForceBarrierTest, SkipsAbsentAndDefeatedHeroesAndSwitchesOff) {
 TEST_F(ForceBarrierTest, TouchHurtsMarkedObjectsWhileActive) {
   const uint32_t self = Build();
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t k, uint32_t, uint32_t amountOut,
+      0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t k, uint32_t extra, uint32_t amountOut,
                       uint32_t resultOut, uint32_t impulse) {
-        EXPECT_EQ(amountOut | resultOut | impulse, 0u) << "no outputs, no impulse";
+        EXPECT_EQ(extra | amountOut | resultOut | impulse, 0u) << "no further flags, no outputs, no impulse";
         Log("damage " + Hex(t) + " " + Hex(a) + " " + Num(lo) + " " + Num(hi) + " " + std::to_string(k));
         return 0u;
       });
@@ -194,7 +196,8 @@ TEST_F(ForceBarrierTest, TouchHurtsMarkedObjectsWhileActive) {
 
 TEST_F(ForceBarrierTest, DrawsRedLinesAroundAndBetweenNodes) {
   const uint32_t self = Build();
-  Fake<Cdecl, uint32_t(uint32_t, uint32_t, int32_t)>(0x5A379, [](uint32_t out, uint32_t, int32_t node) {
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, int32_t)>(0x5A379, [self](uint32_t out, uint32_t o, int32_t node) {
+    EXPECT_EQ(o, self);
     memory::Ref<math::Vec3f>(out) = {float(10 * node), 0.0f, 0.0f};
     return out;
   });
@@ -209,7 +212,12 @@ TEST_F(ForceBarrierTest, DrawsRedLinesAroundAndBetweenNodes) {
     memory::Ref<math::Vec3f>(out) = a;
     return out;
   });
-  Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.5; });
+  // The object's random floats: 0.75 for the first of each line's two draws, 0.25 for the second.
+  int draws = 0;
+  Fake<Thiscall, double(uint32_t)>(0x5A07F, [self, &draws](uint32_t o) {
+    EXPECT_EQ(o, self);
+    return draws++ % 2 == 0 ? 0.75 : 0.25;
+  });
   Fake<Cdecl, void(float, float, float, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
                    uint32_t, uint32_t, uint32_t, uint32_t)>(
       0x5E834, [this](float ax, float ay, float az, float bx, float by, float bz, uint32_t r, uint32_t g, uint32_t b,
@@ -225,10 +233,11 @@ TEST_F(ForceBarrierTest, DrawsRedLinesAroundAndBetweenNodes) {
   EXPECT_EQ(Count("line "), 150);
   // node 3 at (30, 0, 0): the direction (0, 3, 0) flattened and normalised, one unit out, 3 up
   EXPECT_EQ(Count("line 30 1 0 30 1 3 255 0 0 128 255 0 0 128 0"), 25);
-  // nodes 0 and 1: 2 x 0.5 - 1 across and 2 x 0.5 - 1 up: no shift
-  EXPECT_EQ(Count("line 0 0 0 10 0 0 "), 25);
-  // nodes 2 and 7: 0.25 x 0.5 + 0.5 across, no height: (0, -0.625, 0) normalised, one unit
-  EXPECT_EQ(Count("line 20 -1 0 70 -1 0 "), 25);
+  // nodes 0 and 1: 2 x 0.75 - 1 across and 2 x 0.25 - 1 up: (0, -0.5, -0.5) normalised, one unit
+  EXPECT_EQ(Count("line 0 -0.707107 -0.707107 10 -0.707107 -0.707107 "), 25);
+  // nodes 2 and 7: 0.25 x 0.75 + 0.5 across and the same height: (0, -0.6875, -0.5) normalised
+  EXPECT_EQ(Count("line 20 -0.808736 -0.588172 70 -0.808736 -0.588172 "), 25);
+  EXPECT_EQ(draws, 100);
   Game(self).stateMaskLow &= ~0x10u;
   calls.clear();
   Call<Thiscall, void(uint32_t)>(0xFC6E8, self);

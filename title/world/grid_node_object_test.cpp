@@ -22,7 +22,8 @@ class GridNodeObjectTest : public HazardTest {
     FakeBase();
     self = MakeObject(96, {0, 0, 0});
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
-        0x5D65A, [this](uint32_t, uint32_t name, float x, float y, float z, uint32_t props) {
+        0x5D65A, [this](uint32_t o, uint32_t name, float x, float y, float z, uint32_t props) {
+        EXPECT_EQ(o, self);
           Log("game object " + HzHex(name) + " " + HzNum(x) + "," + HzNum(y) + "," + HzNum(z) + " " + HzHex(props));
           return self;
         });
@@ -55,7 +56,8 @@ TEST_F(GridNodeObjectTest, ConstructsWithItsRecord) {
   EXPECT_EQ(memory::Load32(self + 92), 0x6B6B6B6Bu);
   // The third value is kept to 16 bits.
   EXPECT_EQ(calls, (std::vector<std::string>{"game object 1C6F6C 1,2,3 0", "alloc 60",
-                                             "set 6100 1,2,3 6.5 0 7 -2 -25536 7F 0", "mask 200 0"}));
+                                             "set 6100 1,2,3 6.5 0 7 -2 -25536 7F 0",
+                                             "mask " + HzHex(self) + " 200 0"}));
   // Absent properties still make the record; a failed allocation leaves none.
   build({});
   EXPECT_EQ(calls[2], "set 6100 1,2,3 0 0 0 0 0 7F 0");

@@ -25,7 +25,8 @@ class HandleValueObjectTest : public HazardTest {
 
 TEST_F(HandleValueObjectTest, ConstructsWithTargetAndValue) {
   Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
-      0x5D65A, [this](uint32_t, uint32_t name, float x, float y, float z, uint32_t props) {
+      0x5D65A, [this](uint32_t o, uint32_t name, float x, float y, float z, uint32_t props) {
+        EXPECT_EQ(o, self);
         Log("game object " + HzHex(name) + " " + HzNum(x) + "," + HzNum(y) + "," + HzNum(z) + " " + HzHex(props));
         return self;
       });
@@ -35,11 +36,18 @@ TEST_F(HandleValueObjectTest, ConstructsWithTargetAndValue) {
   });
   Fake<Thiscall, uint32_t(uint32_t)>(0xD747A, [this](uint32_t m) {
     Log(m == self + 96 ? "member g" : "member g elsewhere");
-    memory::Store32(m, Table({{8, Stub<void(uint32_t, float)>([this](uint32_t, float v) { Log("maximum " + HzNum(v)); })},
-                              {10, Stub<void(uint32_t, float)>([this](uint32_t, float v) { Log("current " + HzNum(v)); })}}));
+    memory::Store32(m, Table({{8, Stub<void(uint32_t, float)>([this, m](uint32_t s, float v) {
+                                 EXPECT_EQ(s, m);
+                                 Log("maximum " + HzNum(v));
+                               })},
+                              {10, Stub<void(uint32_t, float)>([this, m](uint32_t s, float v) {
+                                 EXPECT_EQ(s, m);
+                                 Log("current " + HzNum(v));
+                               })}}));
     return m;
   });
-  Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A1CB, [this](uint32_t, uint32_t v) {
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A1CB, [this](uint32_t o, uint32_t v) {
+    EXPECT_EQ(o, self);
     float f;
     std::memcpy(&f, &v, 4);
     Log("reach " + HzNum(f));
@@ -54,7 +62,8 @@ TEST_F(HandleValueObjectTest, ConstructsWithTargetAndValue) {
             self);
   EXPECT_EQ(memory::Load32(self), 0x1C77BCu);
   EXPECT_EQ(calls, (std::vector<std::string>{"game object 1C786C 1,2,3 6060", "handle init", "member g", "reach 7.5",
-                                             "list 10", "mask 55 B", "maximum 42", "current 42", "handle set 7777"}));
+                                             "list 10 " + HzHex(self), "mask " + HzHex(self) + " 55 B", "maximum 42",
+                                             "current 42", "handle set 7777"}));
 }
 
 TEST_F(HandleValueObjectTest, DeletingDestructorReleasesTheHandle) {

@@ -585,7 +585,8 @@ TEST_F(HeroOperationsTest, ReviveRestoresHealthAndListStateWithOptionalEffect) {
   const uint32_t slot = Alloc(4);
   Fake<Cdecl, uint32_t()>(0x50AAD, [slot] { return slot; });
   const uint32_t empty = 0x1DF280;
-  PlantU32(empty, SlotTable({{4, S<uint32_t(uint32_t, uint32_t)>([this](uint32_t, uint32_t text) {
+  PlantU32(empty, SlotTable({{4, S<uint32_t(uint32_t, uint32_t)>([this, empty](uint32_t s, uint32_t text) {
+                                EXPECT_EQ(s, empty);
                                 Log("script " + memory::ReadGuestCString(text, 32));
                                 return 0u;
                               })}}));
@@ -603,7 +604,8 @@ TEST_F(HeroOperationsTest, ReviveRestoresHealthAndListStateWithOptionalEffect) {
     EXPECT_EQ(memory::Load32(o + 464), 0x200001u);
     std::vector<std::string> want = {"mask " + Hex(o) + " 200810 2", "list10 " + Hex(o)};
     if (effect)
-      want.insert(want.end(), {"part.colourA 32FF8000", "part.colourB 96FF8000", "item 1B47DC 1C39D8 1",
+      want.insert(want.end(), {"part.colourA " + Hex(o) + " 32FF8000", "part.colourB " + Hex(o) + " 96FF8000",
+                               "item 1B47DC 1C39D8 1",
                                "sound 3D000 " + Hex(o) + " 1"});
     want.insert(want.end(), {"mode " + Hex(o) + " 0", "find " + Hex(o) + " 1C39C8 0", "script revived"});
     EXPECT_EQ(calls, want);

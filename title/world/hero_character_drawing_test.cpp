@@ -56,8 +56,15 @@ class HeroDrawTest : public HeroTest {
     Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x55FD7, [this](uint32_t m, uint32_t lo, uint32_t hi) {
       Log("sections " + Hex(m) + " " + Hex(hi) + ":" + Hex(lo));
     });
-    Fake<Cdecl, int32_t(uint32_t)>(0x55F93, [this](uint32_t) { return sectionCount; });
-    Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0x55FB8, [](uint32_t, uint32_t) { return uint8_t(1); });
+    Fake<Cdecl, int32_t(uint32_t)>(0x55F93, [this](uint32_t m) {
+      EXPECT_EQ(m, 0x3F000u);
+      return sectionCount;
+    });
+    Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0x55FB8, [this](uint32_t m, uint32_t n) {
+      EXPECT_EQ(m, 0x3F000u);
+      EXPECT_LT(n, uint32_t(sectionCount));
+      return uint8_t(1);
+    });
     Fake<Cdecl, void(uint32_t, uint32_t, float, float, float, int32_t, int32_t, uint32_t, uint32_t, uint32_t, float)>(
         0x560FF, [this](uint32_t m, uint32_t pose, float x, float y, float z, int32_t h, int32_t i, uint32_t out,
                         uint32_t extent, uint32_t z0, float s) {
@@ -67,10 +74,11 @@ class HeroDrawTest : public HeroTest {
           memory::StoreF32(extent, 0.5f);
         });
     Fake<Cdecl, void(float, float, float, float, float, int32_t, int32_t, int32_t, int32_t, uint32_t, int32_t, int32_t)>(
-        0x606D9, [this](float x, float, float, float d, float s, int32_t r, int32_t g, int32_t b, int32_t a, uint32_t t,
-                        int32_t, int32_t mode) {
-          Log("sprite " + Num(x) + " " + Num(d) + " " + Num(s) + " " + std::to_string(r) + "," + std::to_string(g) +
-              "," + std::to_string(b) + "," + std::to_string(a) + " " + Hex(t) + " " + std::to_string(mode));
+        0x606D9, [this](float x, float y, float z, float d, float s, int32_t r, int32_t g, int32_t b, int32_t a,
+                        uint32_t t, int32_t rotation, int32_t mode) {
+          Log("sprite " + Num(x) + " " + Num(y) + " " + Num(z) + " " + Num(d) + " " + Num(s) + " " + std::to_string(r) +
+              "," + std::to_string(g) + "," + std::to_string(b) + "," + std::to_string(a) + " " + Hex(t) + " " +
+              std::to_string(rotation) + " " + std::to_string(mode));
         });
     Fake<Cdecl, void(float)>(0x56B83, [this](float s) { Log("shadowScale " + Num(s)); });
     Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t)>(0x55F40, [this](uint32_t m, uint32_t w, uint32_t lo,
@@ -137,7 +145,10 @@ class HeroDrawTest : public HeroTest {
     PartOf(o).floorHeight = 26.0f;
     PartOf(o).groupMasks[1] = 0x0000000300000005ull;
     Mem(poseObject).animation = 0x2B000;
-    Obj(o).hitPoints = MakeMember(SlotTable({{5, S<uint64_t(uint32_t)>([this](uint32_t) { return lightMask; })}}));
+    Obj(o).hitPoints = MakeMember(SlotTable({{5, S<uint64_t(uint32_t)>([this, o](uint32_t m) {
+                                                 EXPECT_EQ(m, Obj(o).hitPoints);
+                                                 return lightMask;
+                                               })}}));
     return o;
   }
   uint32_t Draw(uint32_t o, uint32_t instance, uint32_t shadowModel) {
@@ -275,7 +286,8 @@ TEST_F(HeroDrawTest, GlowSpritesAroundThePointAhead) {
   EXPECT_EQ(sections[0], "section 3F000 2B000 10 20 28 1000 0 1.5");
   const std::vector<std::string> sprites = Matching("sprite");
   ASSERT_EQ(sprites.size(), 4u);
-  EXPECT_EQ(sprites[0].substr(sprites[0].find(' ', 7)), " 7 3.5 16,32,64,128 7E77 7");
+  // at the section's point (i, 1, 2), turning with the tick (0x30 x 64)
+  EXPECT_EQ(sprites[0].substr(sprites[0].find(' ', 7)), " 1 2 7 3.5 16,32,64,128 7E77 3072 7");
   sectionCount = 1;
   Draw(self, 0, 0);
   EXPECT_EQ(Count("sprite"), 0);

@@ -142,7 +142,7 @@ TEST_F(HeroHitTest, RecordAttackerAndAlert) {
   hitRecord = Record(12.5f, 0, attacker);
   const uint32_t given = Record(99.0f, 0, other);
   Hit(self, given);
-  EXPECT_EQ(calls.front(), "components.hit " + Hex(given));
+  EXPECT_EQ(calls.front(), "components.hit " + Hex(self) + " " + Hex(given));
   EXPECT_EQ(memory::LoadF32(self + 480), 37.5f);
   EXPECT_EQ(HandleTarget(self + 516), attacker);
   EXPECT_EQ(memory::Load16(self + 514), 0x4000);  // 0x4000 - atan2(0, 20)
@@ -452,9 +452,10 @@ TEST_F(HeroUpdateTest, LocalClockTicksByTheTimeFactor) {
   const uint32_t marked = Hero(), plain = Hero();
   Game(marked).stateMaskLow = 0x110000;
   Step(marked);
-  EXPECT_EQ(Matching("components.timeScale"), (std::vector<std::string>{"components.timeScale 0.25"}));
+  EXPECT_EQ(Matching("components.timeScale"),
+            (std::vector<std::string>{"components.timeScale " + Hex(marked) + " 0.25"}));
   Step(plain);
-  EXPECT_EQ(Matching("components.timeScale"), (std::vector<std::string>{"components.timeScale 0.75"}));
+  EXPECT_EQ(Matching("components.timeScale"), (std::vector<std::string>{"components.timeScale " + Hex(plain) + " 0.75"}));
   memory::Store8(0x2AFCDD, 0xFE);
   Step(plain);
   EXPECT_EQ(Count("components.timeScale"), 0);

@@ -1,5 +1,7 @@
 #include "title/world/hero_stream_hazard.h"
 
+#include <memory>
+
 #include "title/world/test_level_hazards.h"
 
 namespace world {
@@ -30,7 +32,7 @@ class HeroStreamHazardTest : public HazardTest {
     FakeBase();
     FakeEmit();
     FakeRandomDirection();
-    directions = {{1.0f, 0.0f, 0.0f}};
+    directions = {{1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};  // drawn in turn
     self = MakeObject(168, {10.0f, 10.0f, 0.0f});
     Fake<Cdecl, bool(uint32_t, int32_t)>(0x5A9D8, [this](uint32_t o, int32_t r) {
       EXPECT_EQ(o, self);
@@ -44,7 +46,8 @@ class HeroStreamHazardTest : public HazardTest {
       return out;
     });
     // Side (0, -1, 0): the stream runs along +y for n = -s.
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x22EDD, [](uint32_t, uint32_t out) {
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x22EDD, [this](uint32_t o, uint32_t out) {
+      EXPECT_EQ(o, self);
       memory::Ref<math::Vec3f>(out) = {0.0f, -1.0f, 0.0f};
       return out;
     });
@@ -71,8 +74,16 @@ class HeroStreamHazardTest : public HazardTest {
   void Update() { Call<Thiscall, void(uint32_t)>(0xFD4E1, self); }
   uint32_t Hero(int slot, math::Vec3f at, uint32_t index, uint32_t form = 0, double maximum = 40.0) {
     const uint32_t value = Alloc(16);
-    memory::Store32(value, Table({{7, Stub<double(uint32_t)>([maximum](uint32_t) { return maximum; })}}));
-    const uint32_t h = MakeObject(1900, at, {{40, Stub<uint32_t(uint32_t)>([value](uint32_t) { return value; })}});
+    memory::Store32(value, Table({{7, Stub<double(uint32_t)>([maximum, value](uint32_t v) {
+                                    EXPECT_EQ(v, value);
+                                    return maximum;
+                                  })}}));
+    heroes.emplace_back(new uint32_t(0));
+    uint32_t* hero = heroes.back().get();
+    const uint32_t h = *hero = MakeObject(1900, at, {{40, Stub<uint32_t(uint32_t)>([value, hero](uint32_t o) {
+                                                        EXPECT_EQ(o, *hero);
+                                                        return value;
+                                                      })}});
     memory::Store32(h + 1872, form);
     const uint32_t s = 0x44A820 + 184 * uint32_t(slot);
     memory::Store32(s, index);
@@ -81,11 +92,13 @@ class HeroStreamHazardTest : public HazardTest {
   }
   uint32_t Session(int slot, uint8_t activeSession) {
     const uint32_t o = Alloc(16);
-    memory::Store32(o, Table({{14, Stub<uint8_t(uint32_t)>([this, activeSession](uint32_t) {
+    memory::Store32(o, Table({{14, Stub<uint8_t(uint32_t)>([this, activeSession, o](uint32_t s) {
+                                 EXPECT_EQ(s, o);
                                  Log("session active?");
                                  return activeSession;
                                })},
-                              {12, Stub<void(uint32_t, uint32_t, float)>([this](uint32_t, uint32_t e, float k) {
+                              {12, Stub<void(uint32_t, uint32_t, float)>([this, o](uint32_t s, uint32_t e, float k) {
+                                 EXPECT_EQ(s, o);
                                  const math::Vec3f v = memory::Ref<math::Vec3f>(e);
                                  Log("push " + HzNum(v.x) + "," + HzNum(v.y) + "," + HzNum(v.z) + " " + HzNum(k));
                                })}}));
@@ -95,6 +108,7 @@ class HeroStreamHazardTest : public HazardTest {
 
   uint32_t self = 0;
   bool active = true;
+  std::vector<std::unique_ptr<uint32_t>> heroes;  // each hero's address, for its slot's check
 };
 
 TEST_F(HeroStreamHazardTest, ConstructsEnabledWithoutSound) {
@@ -109,8 +123,8 @@ TEST_F(HeroStreamHazardTest, ConstructsEnabledWithoutSound) {
   EXPECT_EQ(H().loopHandle, -1);
   EXPECT_EQ(H().loopItem, 0u);
   EXPECT_EQ(H().unused164, 0x6B6B6B6Bu);
-  EXPECT_EQ(calls, (std::vector<std::string>{"group 5A5A 1.5,2.5,3.5 6060", "list 10", "mask 6B6B6B6B 6B6B6B6B",
-                                             "load pack 1C6AF4"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"group 5A5A 1.5,2.5,3.5 6060", "list 10 " + HzHex(self),
+                                             "mask " + HzHex(self) + " 6B6B6B6B 6B6B6B6B", "load pack 1C6AF4"}));
 }
 
 TEST_F(HeroStreamHazardTest, EightyEmissionsPerActiveFrame) {
@@ -124,12 +138,14 @@ TEST_F(HeroStreamHazardTest, EightyEmissionsPerActiveFrame) {
   EXPECT_EQ(Count("emit 453690"), 20);
   EXPECT_EQ(directionDraws, 2 * (30 + 10));
   EXPECT_EQ(Matching("node"), (std::vector<std::string>{"node 0", "node 1"}));
-  // u = s x 4; first spread 0.5, then 0.25; normalised (0,1,0) times 3.
+  // u = s x 4; the first direction (1, 0, 0) spread 0.5, the second (0, 0, 1) spread 0.25;
+  // normalised (0,1,0) times 3.
   EXPECT_EQ(Matching("normalize")[0], "normalize 0.5,-4,0");
-  EXPECT_EQ(Matching("normalize")[1], "normalize 0.25,-4,0");
+  EXPECT_EQ(Matching("normalize")[1], "normalize 0,-4,0.25");
   EXPECT_EQ(Matching("emit")[0], "emit 4535E0 0,1,2 0,3,0 0");
-  // Q = P + s x 2; h = (1,0,0) + (P - Q) x 0.5.
+  // Q = P + s x 2; h = a direction + (P - Q) x 0.5, the directions in turn.
   EXPECT_EQ(Matching("emit 453690")[0], "emit 453690 0,-1,2 1,1,0 0");
+  EXPECT_EQ(Matching("emit 453690")[1], "emit 453690 0,-1,2 0,1,1 0");
   // The loop sound starts once.
   EXPECT_EQ(Matching("find item"), (std::vector<std::string>{"find item 1C6AF4 1C6BD8 1"}));
   EXPECT_EQ(Matching("hold"), (std::vector<std::string>{"hold 80"}));

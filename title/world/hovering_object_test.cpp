@@ -90,7 +90,7 @@ TEST_F(HoveringObjectTest, ConstructionRestsAboveTheFloorOrTheStart) {
     EXPECT_EQ(PartOf(self).shadowFlags & 1, 1);
     // The base, the list state, the render part's shadow bit, the mask's bit 0x20, then the floor.
     EXPECT_EQ(calls, (std::vector<std::string>{"base 1B4C88 10 20 30 51F0", "ctor.part " + Hex(self + 88),
-                                               "definition " + Hex(self), "list10 " + Hex(self), "part.shadow 1",
+                                               "definition " + Hex(self), "list10 " + Hex(self), "part.shadow " + Hex(self + 88) + " 1",
                                                "mask " + Hex(self) + " 10000 22", "floor 7A5E0 10 20 30 2.5"}))
         << int(k.flags) << " " << k.floor;
   }
@@ -112,12 +112,13 @@ TEST_F(HoveringObjectTest, FallsThenLandsKeepingTheLastPosition) {
   EXPECT_EQ(H(self).fallSpeed, -12.5f);
   EXPECT_FALSE(Called("setPosition " + Hex(self)));
   state::GameTick = 11;  // 11 x 1500 = 16500
+  calls.clear();
   Step(self);
-  EXPECT_TRUE(Called("sin 16500"));
+  EXPECT_EQ(Matching("sin "), std::vector<std::string>{"sin 16500"});  // one bob a step
   const float bob = float(std::sin(16500.0 * 6.283185307179586 / 65536.0) * 0.25);
   EXPECT_FLOAT_EQ(Game(self).position.z, 28.5f + bob);
   EXPECT_EQ(Game(self).position.x, 10.0f);
-  EXPECT_TRUE(Called("setHeading " + Hex(self) + " 1F4"));
+  EXPECT_EQ(Matching("setHeading "), std::vector<std::string>{"setHeading " + Hex(self) + " 1F4"});
 }
 
 TEST_F(HoveringObjectTest, NothingMovesWhileInactive) {
@@ -160,8 +161,8 @@ TEST_F(HoveringObjectTest, DrawPreparesAndSetsBothColours) {
   const uint32_t self = Build();
   calls.clear();
   Call<Thiscall, void(uint32_t)>(0xF854A, self);
-  EXPECT_EQ(calls, (std::vector<std::string>{"prepare " + Hex(self) + " 1 1", "part.colourA 64ACC8",
-                                             "part.colourB 201E4878"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"prepare " + Hex(self) + " 1 1", "part.colourA " + Hex(self) + " 64ACC8",
+                                             "part.colourB " + Hex(self) + " 201E4878"}));
 }
 
 TEST_F(HoveringObjectTest, TestStateBit20ReturnsTheWholeWord) {
@@ -286,11 +287,12 @@ class HoveringPickUpTest : public HoveringObjectTest {
           Log("format " + Hex(format) + " " + Num(v) + " " + Hex(a | b | cc | d | e | f | g));
           wide = out;
         });
+    const uint32_t keyed = Alloc(8);
     const uint32_t keyedTable = SlotTable({{5, Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>(
-                                                   [this](uint32_t, uint32_t zero, uint32_t text) {
+                                                   [this, keyed](uint32_t k, uint32_t zero, uint32_t text) {
+                                                     EXPECT_EQ(k, keyed);
                                                      Log("keyed " + Hex(zero) + " " + Hex(text));
                                                    })}});
-    const uint32_t keyed = Alloc(8);
     memory::Store32(keyed, keyedTable);
     Fake<Cdecl, uint32_t()>(0x113CA, [keyed] { return keyed; });
     element = Alloc(64);
@@ -338,11 +340,14 @@ TEST_F(HoveringPickUpTest, FirstPickUpUsesTheFirstKeyLaterOnesTheOther) {
                        "soundAt 101C71D0 4 5 6 1", "format 1B4820 1 0", "keyed 0 " + Hex(wide), "hud 1C71C8 1",
                        "fade " + Hex(element) + " 30", "hud.param " + Hex(element) + " 1C71B0", "retire " + Hex(first)}));
   EXPECT_EQ(H(first).taken, 1);
+  // A later pick-up, by the hero of player index 1: the count 2, the other key, the argument 2.
   const uint32_t second = Resting();
   calls.clear();
   Take(second, Taker(1));
-  EXPECT_TRUE(Called("format 1B4820 2 0"));
-  EXPECT_TRUE(Called("hud 1C71C0 2"));
+  EXPECT_EQ(calls, (std::vector<std::string>{
+                       "manager", "new 104", "effect " + Hex(second + 56) + " 5", "add orb", "item 1B47DC 1C71D0 1",
+                       "soundAt 101C71D0 4 5 6 1", "format 1B4820 2 0", "keyed 0 " + Hex(wide), "hud 1C71C0 2",
+                       "fade " + Hex(element) + " 30", "hud.param " + Hex(element) + " 1C71B0", "retire " + Hex(second)}));
 }
 
 TEST_F(HoveringPickUpTest, AFullListPlaysVoiceLineTwelve) {
@@ -350,10 +355,10 @@ TEST_F(HoveringPickUpTest, AFullListPlaysVoiceLineTwelve) {
   count = 3;
   const uint32_t self = Resting();
   Take(self, Taker(1));
-  EXPECT_TRUE(Called("voice 1 12"));
-  EXPECT_EQ(Count("soundAt "), 0);
-  EXPECT_TRUE(Called("format 1B4820 3 0"));
-  EXPECT_TRUE(Called("hud 1C71C0 2"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"manager", "new 104", "effect " + Hex(self + 56) + " 5", "add orb",
+                                             "voice 1 12", "format 1B4820 3 0", "keyed 0 " + Hex(wide),
+                                             "hud 1C71C0 2", "fade " + Hex(element) + " 30",
+                                             "hud.param " + Hex(element) + " 1C71B0", "retire " + Hex(self)}));
   // no entry for the name: count 0, the later key
   namePlace = 99;
   calls.clear();

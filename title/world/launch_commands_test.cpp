@@ -98,7 +98,10 @@ class LaunchCommandsTest : public world_testing::CommandTest {
         });
     // The target's motion vector: its slot-40 member's slot 13.
     memory::Store32(hitPointsTable + 4 * 13,
-                    Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t) { return motionVector; }));
+                    Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t m) {
+                      EXPECT_EQ(m, Obj(target).hitPoints);
+                      return motionVector;
+                    }));
     motionVector = Alloc(12);
   }
   static void ExpectVec(const Vec3f& v, double x, double y, double z) {

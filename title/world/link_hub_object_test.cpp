@@ -78,8 +78,12 @@ class LinkHubObjectTest : public WorldTest {
           return ++sounds;
         });
     Fake<Cdecl, void(int32_t)>(0x6B03D, [this](int32_t h) { Log("hold " + std::to_string(h)); });
-    Fake<guest::Conv<guest::kResultXmm0>, float()>(0xA39A7, [] { return 0.5f; });
-    Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.5; });
+    // The shared random floats answer 0.5 and 0.75 in turn, the hub's own 0.5 and 0.25.
+    Fake<guest::Conv<guest::kResultXmm0>, float()>(0xA39A7, [this] { return shared++ % 2 == 0 ? 0.5f : 0.75f; });
+    Fake<Thiscall, double(uint32_t)>(0x5A07F, [this](uint32_t o) {
+      EXPECT_TRUE(HasObject(o));
+      return own++ % 2 == 0 ? 0.5 : 0.25;
+    });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t out) {
       math::Vec3f& a = memory::Ref<math::Vec3f>(v);
       const float n = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
@@ -121,6 +125,7 @@ class LinkHubObjectTest : public WorldTest {
   uint32_t modal = 0;
   bool haveItem = true;
   int32_t sounds = 0;
+  int shared = 0, own = 0;
 };
 
 TEST_F(LinkHubObjectTest, ConstructionReadsItsFourModelPointsAndClearsTheFlags) {
@@ -162,9 +167,11 @@ TEST_F(LinkHubObjectTest, TargetsSplitAtTheFixedXAndStartSoundsWaitForTheItem) {
   EXPECT_EQ(Count("emit "), 16);
   EXPECT_EQ(Count("emit 452AD8 "), 16);
   // point 0 (0, 1, 2) from the centre (1, 2, 3): d = (-1, -1, -1), e = 0.5 x 2 + 0.5 = 1.5,
-  // s = (-0.5, 0.5, 1.5), v = normalised (s - point) x 4
-  EXPECT_EQ(Count("emit 452AD8 -0.5 0.5 1.5 -2.3094 -2.3094 -2.3094 0"), 4);
-  EXPECT_EQ(Count("emit 452AD8 44.5 0.5 1.5 "), 4);  // point 3 (30, 1, 2)
+  // s = (-0.5, 0.5, 1.5), v = normalised (s - point) x 4; with the draw 0.75, e = 2 and s = (-1, 0, 1)
+  EXPECT_EQ(Count("emit 452AD8 -0.5 0.5 1.5 -2.3094 -2.3094 -2.3094 0"), 2);
+  EXPECT_EQ(Count("emit 452AD8 -1 0 1 -2.3094 -2.3094 -2.3094 0"), 2);
+  EXPECT_EQ(Count("emit 452AD8 44.5 0.5 1.5 "), 2);  // point 3 (30, 1, 2)
+  EXPECT_EQ(Count("emit 452AD8 59 0 1 "), 2);
 }
 
 TEST_F(LinkHubObjectTest, ActivatedTargetsSpiralAndGrowTheGlow) {
@@ -201,9 +208,11 @@ TEST_F(LinkHubObjectTest, SpiralPointsTurnAroundTheHalfwayLine) {
   calls.clear();
   Call<Thiscall, void(uint32_t)>(0xF92FC, self);
   // A = ((60, 0, 0) - (1, 2, 3)) x 0.5, r = 0.5: P1 = (14.75, -0.5, -0.75); G = 1.5 at angle 0:
-  // O1 = (1.5, 0, 0); Q1 = P1 + O1 + hub; the velocity O1 x 0.25
-  EXPECT_EQ(Count("emit 452B30 17.25 1.5 2.25 0.375 "), 20);
-  EXPECT_EQ(Count("emit 452B88 17.25 1.5 2.25 0.375 "), 20);
+  // O1 = (1.5, 0, 0); Q1 = P1 + O1 + hub; the velocity O1 x 0.25. Every other draw is 0.25:
+  // P1 = (7.375, -0.25, -0.375), G = 0.75.
+  EXPECT_EQ(Count("emit 452B30 17.25 1.5 2.25 0.375 "), 10);
+  EXPECT_EQ(Count("emit 452B30 9.125 1.75 2.625 0.1875 "), 10);
+  EXPECT_EQ(Count("emit 452B88 17.25 1.5 2.25 0.375 "), 10);
 }
 
 TEST_F(LinkHubObjectTest, ActivationSetsAFlagOrBothAndRefusesOtherIndices) {

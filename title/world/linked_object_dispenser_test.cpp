@@ -22,29 +22,53 @@ class LinkedObjectDispenserTest : public HazardTest {
     FakeSounds();
     FakeBase();
     player = Alloc(64);
+    // The animated part, the MemberD and the holder each check that they are asked of themselves.
     const uint32_t part = Alloc(16);
-    memory::Store32(part, Table({{1, Stub<void(uint32_t, uint32_t, float)>([this](uint32_t, uint32_t r, float k) {
+    memory::Store32(part, Table({{1, Stub<void(uint32_t, uint32_t, float)>([this, part](uint32_t p, uint32_t r, float k) {
+                                   EXPECT_EQ(p, part);
+                                   step = r;
                                    const MotionStep& s = memory::Ref<MotionStep>(r);
                                    Log("step " + std::string(s.object == self ? "self " : "other ") + HzNum(s.scale) +
                                        " " + HzNum(k));
                                  })},
-                                 {10, Stub<uint32_t(uint32_t)>([this](uint32_t) {
+                                 {10, Stub<uint32_t(uint32_t)>([this, part](uint32_t p) {
+                                    EXPECT_EQ(p, part);
                                     Log("player");
                                     return player;
                                   })},
-                                 {13, Stub<double(uint32_t)>([](uint32_t) { return 0.75; })}}));
+                                 {13, Stub<double(uint32_t)>([part](uint32_t p) {
+                                    EXPECT_EQ(p, part);
+                                    return 0.75;
+                                  })}}));
     memberD = Alloc(16);
-    memory::Store32(memberD, Table({{5, Stub<uint32_t(uint32_t)>([](uint32_t) { return 0x5050u; })},
-                                    {8, Stub<uint8_t(uint32_t)>([this](uint32_t) { return holds; })},
-                                    {9, Stub<uint8_t(uint32_t)>([this](uint32_t) { return attached; })}}));
+    memory::Store32(memberD, Table({{5, Stub<uint32_t(uint32_t)>([this](uint32_t m) {
+                                       EXPECT_EQ(m, memberD);
+                                       return 0x5050u;
+                                     })},
+                                    {8, Stub<uint8_t(uint32_t)>([this](uint32_t m) {
+                                       EXPECT_EQ(m, memberD);
+                                       return holds;
+                                     })},
+                                    {9, Stub<uint8_t(uint32_t)>([this](uint32_t m) {
+                                       EXPECT_EQ(m, memberD);
+                                       return attached;
+                                     })}}));
     self = MakeObject(720, {10.0f, 20.0f, 0.0f},
-                      {{29, Stub<void(uint32_t, uint32_t)>([this](uint32_t, uint32_t r) {
+                      {{29, Stub<void(uint32_t, uint32_t)>([this](uint32_t o, uint32_t r) {
+                          EXPECT_EQ(o, self);
                           Log("hit " + HzNum(memory::LoadF32(r + 8)));
                         })},
                        {35, Stub<uint32_t(uint32_t)>([](uint32_t o) { return o + 268; })},
-                       {37, Stub<uint32_t(uint32_t)>([this](uint32_t) { return memberD; })}});
-    memory::Store32(self + 268, Table({{7, Stub<uint32_t(uint32_t)>([part](uint32_t) { return part; })}}));
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x22EDD, [](uint32_t, uint32_t out) {
+                       {37, Stub<uint32_t(uint32_t)>([this](uint32_t o) {
+                          EXPECT_EQ(o, self);
+                          return memberD;
+                        })}});
+    memory::Store32(self + 268, Table({{7, Stub<uint32_t(uint32_t)>([this, part](uint32_t h) {
+                                          EXPECT_EQ(h, self + 268);
+                                          return part;
+                                        })}}));
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x22EDD, [this](uint32_t o, uint32_t out) {
+      EXPECT_EQ(o, self);
       memory::Ref<math::Vec3f>(out) = {0.0f, -1.0f, 0.0f};
       return out;
     });
@@ -76,8 +100,8 @@ class LinkedObjectDispenserTest : public HazardTest {
                                                     Log("place " + HzHex(o) + " " + HzNum(v.x) + "," + HzNum(v.y) + "," +
                                                         HzNum(v.z));
                                                   })},
-                                                  {2, Stub<void(uint32_t, uint32_t)>([this](uint32_t, uint32_t h) {
-                                                    Log("turn " + HzHex(h));
+                                                  {2, Stub<void(uint32_t, uint32_t)>([this](uint32_t o, uint32_t h) {
+                                                    Log("turn " + HzHex(o) + " " + HzHex(h));
                                                   })}});
     const uint32_t node = Alloc(16);
     memory::Store32(node, next);
@@ -87,7 +111,7 @@ class LinkedObjectDispenserTest : public HazardTest {
   }
   LinkedObjectDispenser& D() { return memory::Ref<LinkedObjectDispenser>(self); }
 
-  uint32_t self = 0, player = 0, memberD = 0;
+  uint32_t self = 0, player = 0, memberD = 0, step = 0;
   uint8_t holds = 0, attached = 0;
 };
 
@@ -106,8 +130,9 @@ TEST_F(LinkedObjectDispenserTest, ReleasePlacesLinkedObjectsInFront) {
   // Placed 3 + 1 along -side (0, 1, 0), facing it.
   EXPECT_EQ(calls, (std::vector<std::string>{"find item 1C6E9C 1C6EA4 1", "find item 1C6E9C 1C6E88 1", "player",
                                              "blend 76EA4 0.2 802", "player", "from current 76E88 806",
-                                             "place " + HzHex(second) + " 10,24,0", "atan2 1 -0", "turn 4000",
-                                             "mask 200 0", "component " + HzHex(second) + " 2.5 1B70F8",
+                                             "place " + HzHex(second) + " 10,24,0", "atan2 1 -0",
+                                             "turn " + HzHex(second) + " 4000", "mask " + HzHex(second) + " 200 0",
+                                             "component " + HzHex(second) + " 2.5 1B70F8",
                                              "release pair " + HzHex(secondNode)}));
   EXPECT_EQ(D().opened, 1);
   // The next release places the next object without the animations.
@@ -141,31 +166,43 @@ TEST_F(LinkedObjectDispenserTest, ConstructsAndAnswers) {
   EXPECT_EQ(D().targetByte, 0);
   EXPECT_EQ(D().opened, 0);
   EXPECT_EQ(memory::ReadGuestCString(D().propertyText, 8), "hello");
-  EXPECT_EQ(calls, (std::vector<std::string>{"world object 4E4E 1,2,3 2222", "holder", "mask 0 10", "list 10"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"world object 4E4E 1,2,3 2222", "holder", "mask " + HzHex(self) + " 0 10",
+                                             "list 10 " + HzHex(self)}));
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0xFDF6D, self + 248)), D().propertyText);
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0xFDF74, self)), self + 268);
 }
 
 TEST_F(LinkedObjectDispenserTest, UpdateStepsAndAppliesItsSelfHits) {
-  Fake<Cdecl, bool(uint32_t, int32_t)>(0x5A9D8, [this](uint32_t, int32_t r) {
+  Fake<Cdecl, bool(uint32_t, int32_t)>(0x5A9D8, [this](uint32_t o, int32_t r) {
+    EXPECT_EQ(o, self);
     Log("activation " + std::to_string(r));
     return true;
   });
-  Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0xD0B52, [this](uint32_t, uint32_t) {
+  Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0xD0B52, [this](uint32_t o, uint32_t r) {
+    EXPECT_EQ(o, self);
+    EXPECT_EQ(r, step) << "the record the part stepped with";
     Log("frame");
     return uint8_t(0);
   });
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x13CB4, [](uint32_t r, uint32_t) { return r; });
-  Fake<Thiscall, void(uint32_t)>(0x13CF1, [](uint32_t) {});
-  Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(0x22BFB, [](uint32_t h, uint32_t) { return h == 0x5050 ? 1u : 0u; });
-  Fake<Thiscall, void(uint32_t)>(0xD9FD1, [this](uint32_t) { Log("hold counter"); });
-  Fake<Cdecl, void(uint32_t)>(0x5AA98, [this](uint32_t) { Log("retire"); });
+  uint32_t record = 0;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x13CB4, [this, &record](uint32_t r, uint32_t o) {
+    EXPECT_EQ(o, self);
+    record = r;
+    return r;
+  });
+  Fake<Thiscall, void(uint32_t)>(0x13CF1, [&record](uint32_t r) { EXPECT_EQ(r, record); });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(0x22BFB, [](uint32_t h, uint32_t other) {
+    EXPECT_EQ(other, 0u);
+    return h == 0x5050 ? 1u : 0u;
+  });
+  Fake<Thiscall, void(uint32_t)>(0xD9FD1, [this](uint32_t o) { Log(o == self ? "hold counter" : "hold counter other"); });
+  Fake<Cdecl, void(uint32_t)>(0x5AA98, [this](uint32_t o) { Log(o == self ? "retire" : "retire other"); });
   Fake<Cdecl, uint32_t(int32_t)>(dispatch::TitleEntry(14, 0xC13), [this](int32_t s) {
     Log("active? " + std::to_string(s));
     return 1u;
   });
-  Fake<Cdecl, void(int32_t, uint8_t)>(dispatch::TitleEntry(14, 0xC15), [this](int32_t s, uint8_t) {
-    Log("slot off " + std::to_string(s));
+  Fake<Cdecl, void(int32_t, uint8_t)>(dispatch::TitleEntry(14, 0xC15), [this](int32_t s, uint8_t r) {
+    Log("slot off " + std::to_string(s) + " " + std::to_string(r));
   });
   WorldObject& w = D().base;
   w.selfHits = 2;
@@ -178,7 +215,7 @@ TEST_F(LinkedObjectDispenserTest, UpdateStepsAndAppliesItsSelfHits) {
   holds = 1;
   Call<Thiscall, void(uint32_t)>(0x102CFF, self);
   EXPECT_EQ(calls, (std::vector<std::string>{"step self 1 0.75", "hold counter", "frame", "hit -7", "hit -7", "retire",
-                                             "active? 4", "slot off 4"}));
+                                             "active? 4", "slot off 4 0"}));
   EXPECT_EQ(w.selfHits, 0);
   // Not held: the activation runs; attached: the slot stays.
   holds = 0;
@@ -201,8 +238,8 @@ TEST_F(LinkedObjectDispenserTest, Teardown) {
     Log("active? " + std::to_string(s));
     return 1u;
   });
-  Fake<Cdecl, void(int32_t, uint8_t)>(dispatch::TitleEntry(14, 0xC15), [this](int32_t s, uint8_t) {
-    Log("slot off " + std::to_string(s));
+  Fake<Cdecl, void(int32_t, uint8_t)>(dispatch::TitleEntry(14, 0xC15), [this](int32_t s, uint8_t r) {
+    Log("slot off " + std::to_string(s) + " " + std::to_string(r));
   });
   Fake<Thiscall, void(uint32_t)>(0x105094, [this](uint32_t h) { Log(h == self + 268 ? "~holder" : "~holder wrong"); });
   Fake<Thiscall, void(uint32_t)>(0xF799A, [this](uint32_t p) { Log(p == self + 248 ? "~target" : "~target wrong"); });
@@ -212,7 +249,7 @@ TEST_F(LinkedObjectDispenserTest, Teardown) {
     calls.clear();
     Call<Thiscall, void(uint32_t)>(0xFDF7B, self);
     std::vector<std::string> want = {"occupied? " + std::to_string(slot)};
-    if (slot >= 0) want.insert(want.end(), {"active? 5", "slot off 5"});
+    if (slot >= 0) want.insert(want.end(), {"active? 5", "slot off 5 0"});
     want.insert(want.end(), {"~holder", "~target", "~world object 1C6DD4"});
     EXPECT_EQ(calls, want);
   }

@@ -25,17 +25,22 @@ class ListedWorldObjectTest : public HazardTest {
     PlantF32(0x1BA970, 0.75f);
     FakeSounds();
     FakeBase();
-    self = MakeObject(112, {1.0f, 2.0f, 3.0f}, {{5, Stub<double(uint32_t)>([this](uint32_t) {
+    self = MakeObject(112, {1.0f, 2.0f, 3.0f}, {{5, Stub<double(uint32_t)>([this](uint32_t o) {
+                                                  EXPECT_EQ(o, self);
                                                   Log("reach");
                                                   return reach;
                                                 })}});
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
         0x5D65A, [this](uint32_t o, uint32_t name, float x, float y, float z, uint32_t props) {
+          EXPECT_EQ(o, self);
           Log("game object " + HzHex(name) + " " + HzNum(x) + "," + HzNum(y) + "," + HzNum(z) + " " + HzHex(props));
           memory::Ref<core::GameObject>(o).properties = props;
           return o;
         });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A186, [this](uint32_t, uint32_t v) { Log("heading " + HzHex(v)); });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A186, [this](uint32_t o, uint32_t v) {
+      EXPECT_EQ(o, self);
+      Log("heading " + HzHex(v));
+    });
     Fake<Thiscall, int32_t(uint32_t, uint32_t, int32_t)>(0x59FA5, [this](uint32_t o, uint32_t key, int32_t n) {
       EXPECT_EQ(o, self);
       EXPECT_EQ(key, 0x1C73DCu);
@@ -56,6 +61,7 @@ class ListedWorldObjectTest : public HazardTest {
     });
   }
   ListedWorldObject& L() { return memory::Ref<ListedWorldObject>(self); }
+  std::string Mask(const std::string& words) const { return "mask " + HzHex(self) + " " + words; }
   core::GameObject& G() { return memory::Ref<core::GameObject>(self); }
   uint32_t Build(float height, float first, float second, int32_t mode, uint32_t sounds = 1) {
     const uint32_t position = Alloc(12);
@@ -80,7 +86,7 @@ TEST_F(ListedWorldObjectTest, SetObjectModeAndItsSavedWord) {
   Call<Thiscall, void(uint32_t, int32_t)>(0xFA3DE, self, 2);
   Call<Thiscall, void(uint32_t, int32_t)>(0xFA3DE, self, 2);
   // Mode 2 twice: the one-shot sound plays twice, the loop is stopped once.
-  EXPECT_EQ(calls, (std::vector<std::string>{"mask 1234 F", "play 4545 1,2,3 1", "stop 51", "mask 1234 F",
+  EXPECT_EQ(calls, (std::vector<std::string>{Mask("1234 F"), "play 4545 1,2,3 1", "stop 51", Mask("1234 F"),
                                              "play 4545 1,2,3 1"}));
   EXPECT_EQ(L().loopHandle, -1);
   EXPECT_EQ(L().mode, 2);
@@ -88,7 +94,7 @@ TEST_F(ListedWorldObjectTest, SetObjectModeAndItsSavedWord) {
     calls.clear();
     G().stateMaskHigh = 0x10;
     Call<Thiscall, void(uint32_t, int32_t)>(0xFA3DE, self, mode);
-    EXPECT_EQ(calls, (std::vector<std::string>{"mask 1234 210"})) << mode;
+    EXPECT_EQ(calls, (std::vector<std::string>{Mask("1234 210")})) << mode;
     EXPECT_EQ(L().mode, mode);
   }
   // Without sounds mode 2 only clears the bit.
@@ -96,7 +102,7 @@ TEST_F(ListedWorldObjectTest, SetObjectModeAndItsSavedWord) {
   L().loopHandle = 0x33;
   calls.clear();
   Call<Thiscall, void(uint32_t, int32_t)>(0xFA3DE, self, 2);
-  EXPECT_EQ(calls, (std::vector<std::string>{"mask 1234 10"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{Mask("1234 10")}));
   EXPECT_EQ(L().loopHandle, 0x33);
   // Checked: 0..2 only.
   for (int32_t mode : {3, -1}) {
@@ -119,7 +125,7 @@ TEST_F(ListedWorldObjectTest, SetObjectModeAndItsSavedWord) {
   calls.clear();
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0xFF6D3, self, word)), 4u);
   EXPECT_EQ(L().mode, 2);
-  EXPECT_EQ(calls, (std::vector<std::string>{"mask 1234 10", "play 4646 1,2,3 1", "stop 51"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{Mask("1234 10"), "play 4646 1,2,3 1", "stop 51"}));
 }
 
 TEST_F(ListedWorldObjectTest, ExplicitConstructionAndCompanions) {
@@ -142,7 +148,7 @@ TEST_F(ListedWorldObjectTest, ExplicitConstructionAndCompanions) {
   EXPECT_EQ(L().mode, 0);
   EXPECT_NE(L().companion, 0u);
   EXPECT_EQ(calls, (std::vector<std::string>{"game object 1BDC30 7,8,9 7070", "heading 12345", "alloc 56",
-                                             "sprite companion", "mask 3001 202", "list 10"}));
+                                             "sprite companion", Mask("3001 202"), "list 10 " + HzHex(self)}));
   struct Case {
     int32_t property, mode;
     bool fails;
@@ -207,7 +213,8 @@ class ListedWorldObjectUpdateTest : public ListedWorldObjectTest {
     L().soundsEnabled = 1;
     L().loopHandle = -1;
     Fake<Cdecl, uint32_t()>(0x22025, [this]() { return modal; });
-    Fake<Cdecl, bool(uint32_t, int32_t)>(0x5A9D8, [this](uint32_t, int32_t r) {
+    Fake<Cdecl, bool(uint32_t, int32_t)>(0x5A9D8, [this](uint32_t o, int32_t r) {
+      EXPECT_EQ(o, self);
       Log("activation " + std::to_string(r));
       return active;
     });
@@ -250,8 +257,9 @@ class ListedWorldObjectUpdateTest : public ListedWorldObjectTest {
   }
   uint32_t Other(const std::string& name, uint32_t low) {
     const uint32_t o = MakeObject(96, {0, 0, 0}, {{25, Stub<void(uint32_t, uint32_t, uint32_t)>(
-                                                         [this, name](uint32_t, uint32_t code, uint32_t other) {
-                                                           Log("touch " + name + " " + std::to_string(code) +
+                                                         [this, name](uint32_t o, uint32_t code, uint32_t other) {
+                                                           Log("touch " + name + (Name(o) == name ? "" : " elsewhere") +
+                                                               " " + std::to_string(code) +
                                                                (other == self ? " self" : " other"));
                                                          })}});
     memory::Ref<core::GameObject>(o).stateMaskLow = low;
@@ -333,7 +341,9 @@ TEST_F(ListedWorldObjectUpdateTest, SoundPackNamesAndTheirLimit) {
 
 TEST_F(ListedWorldObjectUpdateTest, ActivationRunsTheCompanionThenPushesOut) {
   const uint32_t companion = Alloc(8);
-  memory::Store32(companion, Table({{1, Stub<void(uint32_t)>([this](uint32_t) { Log("companion"); })}}));
+  memory::Store32(companion, Table({{1, Stub<void(uint32_t)>([this, companion](uint32_t c) {
+                                      Log(c == companion ? "companion" : "companion other");
+                                    })}}));
   L().companion = companion;
   reach = 2.5;
   active = false;
@@ -379,7 +389,8 @@ TEST_F(ListedWorldObjectUpdateTest, OverlappingObjectsAreTouchedAndPushed) {
 
 TEST_F(ListedWorldObjectTest, TeardownDeletesTheCompanion) {
   const uint32_t companion = Alloc(8);
-  memory::Store32(companion, Table({{0, Stub<uint32_t(uint32_t, uint32_t)>([this](uint32_t c, uint32_t f) {
+  memory::Store32(companion, Table({{0, Stub<uint32_t(uint32_t, uint32_t)>([this, companion](uint32_t c, uint32_t f) {
+                                      EXPECT_EQ(c, companion);
                                       Log("delete companion " + std::to_string(f));
                                       return c;
                                     })}}));

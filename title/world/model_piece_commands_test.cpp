@@ -136,8 +136,8 @@ TEST_F(ModelPieceCommandsTest, PieceStartsAtTheSourceWithItsColourMotionAndSprea
   EXPECT_FLOAT_EQ(memory::LoadF32(p.self + 244), 7 + 0.5f * 3);
   EXPECT_FLOAT_EQ(memory::LoadF32(p.self + 248), 11 - 0.5f * 3);
   EXPECT_EQ(memory::Load32(p.self + 252), 0u);
-  EXPECT_TRUE(Called("transform " + Hex(p.self) + " 577"));
-  EXPECT_EQ(Count("activate"), 0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"construct " + Hex(p.self), "part.colourA " + Hex(p.self) + " 11223344",
+                                             "transform " + Hex(p.self) + " 577"}));
 }
 
 TEST_F(ModelPieceCommandsTest, SlidingComponentGivesFactorOne) {
@@ -238,8 +238,13 @@ TEST_F(ModelPieceCommandsTest, SpawningShowsTheGroupOnceAndRestoresIt) {
   for (int i = 0; i < 3; ++i) DrawSpread();
   EXPECT_EQ(Command(0xD1749, source, texts[0], texts[1], texts[2], 0x8), 0u);
   EXPECT_EQ(part.group, 0x1u);
-  EXPECT_EQ(Matching("part.group"), (std::vector<std::string>{"part.group 8", "part.group 1"}));
   ASSERT_EQ(pieces.size(), 3u);
+  std::vector<std::string> want = {"part.group " + Hex(source) + " 8"};
+  for (const PieceRecord& p : pieces)
+    want.insert(want.end(), {"construct " + Hex(p.self), "part.colourA " + Hex(p.self) + " 11223344",
+                             "transform " + Hex(p.self) + " 577"});
+  want.push_back("part.group " + Hex(source) + " 1");
+  EXPECT_EQ(calls, want);
   EXPECT_EQ(pieces[0].mask, 0x2ull);
   EXPECT_EQ(pieces[1].mask, 0x4ull);
   EXPECT_EQ(pieces[2].mask, 0x1'00000000ull);
@@ -248,9 +253,7 @@ TEST_F(ModelPieceCommandsTest, SpawningShowsTheGroupOnceAndRestoresIt) {
     EXPECT_EQ(p.item, "lid.mdl");
     EXPECT_FLOAT_EQ(memory::LoadF32(p.self + 244), 7 + 0.5f * 5);
     EXPECT_FLOAT_EQ(memory::LoadF32(p.self + 248), 11 - 0.5f * 5);
-    EXPECT_TRUE(Called("transform " + Hex(p.self) + " 577"));
   }
-  EXPECT_EQ(Count("activate"), 0);
 }
 
 TEST_F(ModelPieceCommandsTest, SpawningDoesNothingWithoutObjectBitsOrWhenTheGroupIsShown) {

@@ -137,8 +137,10 @@ TEST_F(ObjectDefinitionsTest, BehaviourColumnsReachTheirSlotsAndSidesAccumulate)
     Game(object).stateMaskHigh = 0x40;
     Row(0x1B4CC8, 0x1C1BA0, text);
     Call<Cdecl, void(uint32_t, uint32_t)>(0xCF6E2, object, name);
-    EXPECT_EQ(calls, (std::vector<std::string>{"slot14 2.25", "setRadius 7.5", "slot8 -3", "slot10 17", "slot12 11",
-                                               "mask " + Hex(object) + " 12345 " + Hex(0x40 | bit)}))
+    const std::string o = Hex(object);
+    EXPECT_EQ(calls, (std::vector<std::string>{"slot14 " + o + " 2.25", "setRadius " + o + " 7.5", "slot8 " + o + " -3",
+                                               "slot10 " + o + " 17", "slot12 " + o + " 11",
+                                               "mask " + o + " 12345 " + Hex(0x40 | bit)}))
         << text;
   }
   EXPECT_EQ(kinds.back(), "metal");
@@ -153,7 +155,8 @@ TEST_F(ObjectDefinitionsTest, ValuePairStartsFull) {
   EXPECT_TRUE(calls.empty());
   Row(0x1B4CC8, 0x1C1B50, "45.5");
   Call<Cdecl, void(uint32_t, uint32_t)>(0xCE281, object, name);
-  EXPECT_EQ(calls, (std::vector<std::string>{"hitPoints.current 45.5", "hitPoints.max 45.5"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"hitPoints.current " + Hex(object) + " 45.5",
+                                             "hitPoints.max " + Hex(object) + " 45.5"}));
 }
 
 TEST_F(ObjectDefinitionsTest, ControllerParamsAreScaledAndTheViewAngleHalved) {
@@ -188,12 +191,14 @@ class DefinitionResourcesTest : public ObjectDefinitionsTest {
   }
   uint32_t Table2() {
     return MakeVtable({0, 0,
-                       Stub<Thiscall, uint32_t(uint32_t, uint32_t)>([this](uint32_t, uint32_t o) {
+                       Stub<Thiscall, uint32_t(uint32_t, uint32_t)>([this](uint32_t s, uint32_t o) {
+                         EXPECT_EQ(s, scriptSlot);
                          Log("owner " + Hex(o));
                          return 0u;
                        }),
                        0,
-                       Stub<Thiscall, uint32_t(uint32_t, uint32_t)>([this](uint32_t, uint32_t e) {
+                       Stub<Thiscall, uint32_t(uint32_t, uint32_t)>([this](uint32_t s, uint32_t e) {
+                         EXPECT_EQ(s, scriptSlot);
                          Log("entry " + memory::ReadGuestCString(e, 20));
                          return 0u;
                        })});
@@ -205,7 +210,8 @@ TEST_F(DefinitionResourcesTest, LoadsThePackAndStartsTheScript) {
   Row(0x1B4CC8, 0x1B4CD8, "Town");
   Row(0x1B4CC8, 0x1C1B84, "Crate.SCR");
   Call<Cdecl, void(uint32_t, uint32_t)>(0xCF475, object, name);
-  EXPECT_EQ(calls, (std::vector<std::string>{"load town.xpr", "script.pack town.xpr", "script 6660000 crate.scr [town.xpr]",
+  EXPECT_EQ(calls, (std::vector<std::string>{"load town.xpr", "script.pack " + Hex(object) + " town.xpr",
+                                             "script 6660000 crate.scr [town.xpr]",
                                              "owner " + Hex(object), "entry main"}));
   EXPECT_EQ(memory::Load32(Obj(object).script + 4), scriptSlot);
 }
@@ -247,9 +253,11 @@ TEST_F(DefinitionResourcesTest, ApplyRunsTheReadersInOrderUnlessTheNameIsEmpty) 
     return int32_t(memory::ReadGuestCString(a, 20) != "none");
   });
   Call<Cdecl, void(uint32_t)>(0xCF9B2, object);
-  EXPECT_EQ(calls, (std::vector<std::string>{"stricmp Crate none", "floorAt 5150000 10 20 30 3", "part.floor -2.5", "setRadius 7.5",
-                                             "hitPoints.current 45.5", "hitPoints.max 45.5", "params.2 6",
-                                             "load town.xpr", "script.pack town.xpr"}));
+  const std::string o = Hex(object);
+  EXPECT_EQ(calls, (std::vector<std::string>{"stricmp Crate none", "floorAt 5150000 10 20 30 3", "part.floor " + o + " -2.5",
+                                             "setRadius " + o + " 7.5", "hitPoints.current " + o + " 45.5",
+                                             "hitPoints.max " + o + " 45.5", "params.2 6", "load town.xpr",
+                                             "script.pack " + o + " town.xpr"}));
   calls.clear();
   Game(object).name = AllocString("none");
   Call<Cdecl, void(uint32_t)>(0xCF9B2, object);

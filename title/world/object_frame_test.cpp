@@ -58,8 +58,12 @@ class ObjectFrameTest : public WorldTest {
     Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x55FD7, [this](uint32_t m, uint32_t lo, uint32_t hi) {
       Log("bits " + Hex(m) + " " + Hex(hi) + ":" + Hex(lo));
     });
-    Fake<Cdecl, int32_t(uint32_t)>(0x55F93, [this](uint32_t) { return sections; });
-    Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0x55FB8, [this](uint32_t, uint32_t n) {
+    Fake<Cdecl, int32_t(uint32_t)>(0x55F93, [this](uint32_t model) {
+      EXPECT_EQ(model, kModel);
+      return sections;
+    });
+    Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0x55FB8, [this](uint32_t model, uint32_t n) {
+      EXPECT_EQ(model, kModel);
       tested.push_back(n);
       return uint8_t(shown.count(n) != 0);
     });
@@ -124,6 +128,13 @@ class ObjectFrameTest : public WorldTest {
   void Draw(uint32_t matrix = 0) {
     Call<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t)>(0xD04C8, object, matrix, 0xD1u, 0x5Eu);
   }
+  // The whole draw with a model shadow, in order, and both colours faded by 2.
+  std::vector<std::string> WholeDraw(const std::string& shadow) const {
+    const std::string o = Hex(object);
+    return {"matrix " + o, shadow, "offsets 16,32,64,0", "light 5150000 8.5 20.75 1", "settings 0.625", "level 96",
+            "draw 7700000 31 10 20 7 D1 1 2ADB2C 1:23456789", "resetModel", "loadSettings", "offsets 0,0,0,0",
+            "part.colourA " + o + " 7E3E1E0E", "part.colourB " + o + " 0"};
+  }
   uint32_t object = 0;
   int32_t sections = 0;
   std::set<uint32_t> shown;
@@ -145,12 +156,7 @@ TEST_F(ObjectFrameTest, NoModelOrNoDrawWordDrawsNothing) {
 // The whole draw with the model shadow, in order, and both colours faded by 2.
 TEST_F(ObjectFrameTest, DrawsModelShadowLightAndLevelThenFades) {
   Draw();
-  const std::string o = Hex(object);
-  EXPECT_EQ(calls, (std::vector<std::string>{
-                       "matrix " + o, "shadow 7700000 1 9 5E 1 1:23456789 2ADB2C 0", "offsets 16,32,64,0",
-                       "light 5150000 8.5 20.75 1", "settings 0.625", "level 96",
-                       "draw 7700000 31 10 20 7 D1 1 2ADB2C 1:23456789", "resetModel", "loadSettings",
-                       "offsets 0,0,0,0", "part.colourA 7E3E1E0E", "part.colourB 0"}));
+  EXPECT_EQ(calls, WholeDraw("shadow 7700000 1 9 5E 1 1:23456789 2ADB2C 0"));
   EXPECT_TRUE(sprites.empty());
 }
 
@@ -160,10 +166,12 @@ TEST_F(ObjectFrameTest, GivenMatrixIsCopiedAndBlobShadowUsesTheRadius) {
   PartOf(object).shadowFlags = 2;
   PartOf(object).blobSize = 1.5f;
   Draw(m);
-  EXPECT_EQ(Count("matrix"), 0);
-  EXPECT_TRUE(Called("blob 10 20 5 1 4.5 5E"));
-  EXPECT_EQ(Count("shadow"), 0);
-  EXPECT_EQ(Matching("draw")[0], "draw 7700000 31 10 20 7 D1 42 2ADB2C 1:23456789");
+  // No matrix of its own, the blob in the shadow's place, the given matrix drawn.
+  const std::string o = Hex(object);
+  EXPECT_EQ(calls, (std::vector<std::string>{
+                       "blob 10 20 5 1 4.5 5E", "offsets 16,32,64,0", "light 5150000 8.5 20.75 1", "settings 0.625",
+                       "level 96", "draw 7700000 31 10 20 7 D1 42 2ADB2C 1:23456789", "resetModel", "loadSettings",
+                       "offsets 0,0,0,0", "part.colourA " + o + " 7E3E1E0E", "part.colourB " + o + " 0"}));
 }
 
 // No shadow with flag 1, at or above the height limit, or wholly below the floor.
@@ -188,9 +196,9 @@ TEST_F(ObjectFrameTest, AttachedObjectUsesTheParentsFloorForTheShadow) {
   PartOf(parent).floorHeight = -1;
   Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, Obj(object).attachment + 4, parent);
   Mem(Obj(object).attachment).attached = true;
+  calls.clear();
   Draw();
-  EXPECT_TRUE(Called("shadow 7700000 -1 9 5E 1 1:23456789 2ADB2C 0"));
-  EXPECT_TRUE(Called("light 5150000 8.5 20.75 1"));
+  EXPECT_EQ(calls, WholeDraw("shadow 7700000 -1 9 5E 1 1:23456789 2ADB2C 0"));
 }
 
 TEST_F(ObjectFrameTest, FlashIsOneFrameAndTintIsConstant) {
@@ -276,15 +284,17 @@ TEST_F(ObjectFrameTest, SingleSectionModelHasNoGlow) {
 
 TEST_F(ObjectFrameTest, PrepareThenDrawAndDim) {
   Call<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0xD0B15, object, 0xD1u, 0x5Eu);
-  EXPECT_EQ(calls[0], "script.prepare " + Hex(object));
-  EXPECT_EQ(calls[1], "components.prepare");
-  EXPECT_EQ(calls[2], "matrix " + Hex(object));
-  EXPECT_TRUE(Called("draw 7700000 31 10 20 7 D1 1 2ADB2C 1:23456789"));
+  const std::string o = Hex(object);
+  EXPECT_EQ(calls, (std::vector<std::string>{
+                       "script.prepare " + o + " " + o, "components.prepare " + o, "matrix " + o,
+                       "shadow 7700000 1 9 5E 1 1:23456789 2ADB2C 0", "offsets 16,32,64,0", "light 5150000 8.5 20.75 1",
+                       "settings 0.625", "level 96", "draw 7700000 31 10 20 7 D1 1 2ADB2C 1:23456789", "resetModel",
+                       "loadSettings", "offsets 0,0,0,0", "part.colourA " + o + " 7E3E1E0E", "part.colourB " + o + " 0"}));
   calls.clear();
   PartOf(object).colourA = 0x80402010;
   PartOf(object).colourB = 0x00FF0102;
   Call<Cdecl, void(uint32_t)>(0xD0ADB, object);
-  EXPECT_EQ(calls, (std::vector<std::string>{"part.colourA 7F3F1F0F", "part.colourB FE0001"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"part.colourA " + o + " 7F3F1F0F", "part.colourB " + o + " FE0001"}));
 }
 
 class ObjectUpdateTest : public ObjectFrameTest {
@@ -325,14 +335,21 @@ class ObjectUpdateTest : public ObjectFrameTest {
 TEST_F(ObjectUpdateTest, FreeObjectTurnsAndMovesOnlyPastTheThreshold) {
   memory::Ref<MotionStep>(step).displacement = {0.3f, 0.3f, 0.2f};  // 0.22: only turns
   EXPECT_EQ(Update(), 0);
-  const std::string s = Hex(step);
-  EXPECT_EQ(calls, (std::vector<std::string>{"motion.step " + s, "part.colourA 7F3F1F0F", "part.colourB 0",
-                                             "memberE.step " + s, "components.step " + s,
-                                             "setHeading " + Hex(object) + " F222", "link.step " + s}));
+  const std::string o = Hex(object), s = o + " " + Hex(step);
+  EXPECT_EQ(calls, (std::vector<std::string>{"motion.step " + s, "part.colourA " + o + " 7F3F1F0F",
+                                             "part.colourB " + o + " 0", "memberE.step " + s, "components.step " + s,
+                                             "setHeading " + o + " F222", "link.step " + s}));
   memory::Ref<MotionStep>(step).displacement = {0.3f, 0.3f, 0.3f};  // 0.27
   calls.clear();
   EXPECT_EQ(Update(), 0);
-  EXPECT_TRUE(Called("move " + Hex(object) + " " + Hex(step + 8) + " 0"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"motion.step " + s, "part.colourA " + o + " 7E3E1E0E",
+                                             "part.colourB " + o + " 0", "memberE.step " + s, "components.step " + s,
+                                             "setHeading " + o + " C222", "move " + o + " " + Hex(step + 8) + " 0",
+                                             "link.step " + s}));
+  memory::Ref<MotionStep>(step).displacement = {0.5f, 0.0f, 0.0f};  // exactly 0.25 does not exceed it
+  calls.clear();
+  Update();
+  EXPECT_EQ(Count("move"), 0);
 }
 
 TEST_F(ObjectUpdateTest, ChangesFromMotionOrComponents) {
@@ -348,19 +365,25 @@ TEST_F(ObjectUpdateTest, AttachedObjectRefreshesItsFloorHeight) {
   Mem(Obj(object).attachment).attached = true;
   memory::Ref<MotionStep>(step).displacement = {5, 5, 5};
   Update();
-  EXPECT_EQ(Count("setHeading"), 0);
-  EXPECT_EQ(Count("move"), 0);
-  EXPECT_TRUE(Called("floorAt 5150000 10 20 5 2"));
+  const std::string o = Hex(object), s = o + " " + Hex(step);
+  // 0.5 x radius 3 is below the smallest radius 2.
+  EXPECT_EQ(calls, (std::vector<std::string>{"motion.step " + s, "part.colourA " + o + " 7F3F1F0F",
+                                             "part.colourB " + o + " 0", "memberE.step " + s, "components.step " + s,
+                                             "floorAt 5150000 10 20 5 2", "part.floor " + o + " 3", "link.step " + s}));
   EXPECT_EQ(PartOf(object).floorHeight, 3.0f);
   Obj(object).radius = 6;  // 0.5 * 6 = 3 beats the smallest radius
   core::GroundContactMode = 1;
   ground = -1000.5;
   calls.clear();
   Update();
-  EXPECT_EQ(Matching("ground"), std::vector<std::string>{"ground 5150000 " + Hex(object)});
-  EXPECT_TRUE(Called("simple 5150000 10 20 5 3"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"motion.step " + s, "part.colourA " + o + " 7E3E1E0E",
+                                             "part.colourB " + o + " 0", "memberE.step " + s, "components.step " + s,
+                                             "ground 5150000 " + o, "part.floor " + o + " -1000.5",
+                                             "simple 5150000 10 20 5 3", "part.floor " + o + " 7", "link.step " + s}));
   EXPECT_EQ(PartOf(object).floorHeight, 7.0f);
-  EXPECT_EQ(calls.back(), "link.step " + Hex(step));
+  ground = -1000.0;  // at the limit a floor was found
+  Update();
+  EXPECT_EQ(PartOf(object).floorHeight, -1000.0f);
 }
 
 }  // namespace

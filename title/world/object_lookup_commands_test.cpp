@@ -105,7 +105,9 @@ TEST_F(ObjectCommandsTest, CollectedObjectsFillTheFoundListFromItsStart) {
     memory::Store32(out + 4, 0x2200);
     memory::Store32(out + 8, 0);
   });
-  Fake<Cdecl, void(uint32_t, uint32_t, int32_t)>(0x59409, [&](uint32_t, uint32_t, int32_t) { asked.push_back("name table"); });
+  Fake<Cdecl, void(uint32_t, uint32_t, int32_t)>(0x59409, [&](uint32_t name, uint32_t out, int32_t capacity) {
+    asked.push_back("name table " + memory::ReadGuestCString(name, 64) + " " + Hex(out) + " " + std::to_string(capacity));
+  });
   FoundObjectIndex = 17;
   EXPECT_EQ(Command(0xD1305, AllocString("barrel")), 0x2100u);
   EXPECT_EQ(asked, std::vector<std::string>{"barrel " + Hex(kFoundObjects) + " 96"});

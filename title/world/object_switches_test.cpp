@@ -38,19 +38,21 @@ TEST_F(ObjectSwitchesTest, DisablingTwiceEqualsOnceAndEnablingClearsTheBits) {
 TEST_F(ObjectSwitchesTest, ResetSequenceRunsTheMembersInOrder) {
   Call<Cdecl, void(uint32_t)>(0xCE418, object);
   const std::string o = Hex(object);
-  EXPECT_EQ(calls, (std::vector<std::string>{"object.reset", "motion.reset", "memberE.reset", "pose.reset",
-                                             "mode.reset " + o, "part11.reset", "params.reset", "sub9.reset",
-                                             "sub9part.reset", "sub10.reset", "sub10part.reset", "link.reset " + o,
-                                             "attachment.reset " + o, "part.reset", "script.reset", "hitPoints.reset",
-                                             "components.reset"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"object.reset " + o, "motion.reset " + o, "memberE.reset " + o,
+                                             "pose.reset", "mode.reset " + o, "part11.reset", "params.reset",
+                                             "sub9.reset", "sub9part.reset", "sub10.reset", "sub10part.reset",
+                                             "link.reset " + o + " " + o, "attachment.reset " + o + " " + o,
+                                             "part.reset " + o, "script.reset " + o, "hitPoints.reset " + o,
+                                             "components.reset " + o}));
 }
 
 TEST_F(ObjectSwitchesTest, BroadcastReachesFiveMembers) {
   const uint32_t record = Alloc(20);
   Call<Cdecl, void(uint32_t, uint32_t)>(0xCE49E, object, record);
-  const std::string r = Hex(record);
-  EXPECT_EQ(calls, (std::vector<std::string>{"components.record " + r, "motion.strike " + r, "attachment.strike " + r,
-                                             "memberE.record " + r, "script.record " + Hex(object) + " " + r}));
+  const std::string o = Hex(object), r = Hex(record);
+  EXPECT_EQ(calls, (std::vector<std::string>{"components.record " + o + " " + r, "motion.strike " + o + " " + r,
+                                             "attachment.strike " + o + " " + r, "memberE.record " + o + " " + r,
+                                             "script.record " + o + " " + o + " " + r}));
 }
 
 // Each byte moves on its own and stops at 0 and 255.

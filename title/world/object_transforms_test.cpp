@@ -60,7 +60,7 @@ TEST_F(ObjectTransformsTest, OwnTransformTurnsByAQuarterAndTheParentGivesTheAtta
     Mem(Obj(object).attachment).hangs = hangs;
     calls.clear();
     Call<Cdecl, void(uint32_t, uint32_t)>(0xCFB57, object, out);
-    EXPECT_EQ(calls, std::vector<std::string>{"link.matrix " + Hex(Obj(parent).link)});
+    EXPECT_EQ(calls, std::vector<std::string>{"link.matrix " + Hex(parent)});
     EXPECT_EQ(memory::LoadF32(out + 44), 111.0f);
   }
 }
@@ -141,10 +141,21 @@ TEST_F(ObjectTransformsTest, TurnStepsAreDampedAndClamped) {
   PlantF32(0x1C1BC8, 2.0f);
   PlantF32(0x1B4F10, 0.5f);
   PlantF64(0x1C1BC0, 0.25);
-  const uint32_t turn = MakeMember(MakeVtable(
-      {0, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 300.0; }), 0,
-       Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t) { return rate; }),
-       Stub<Thiscall, void(uint32_t, int32_t)>([this](uint32_t, int32_t v) { stored.push_back(v); })}));
+  uint32_t turn = 0;
+  turn = MakeMember(MakeVtable({0,
+                                Stub<Thiscall, double(uint32_t)>([&turn](uint32_t m) {
+                                  EXPECT_EQ(m, turn);
+                                  return 300.0;
+                                }),
+                                0,
+                                Stub<Thiscall, uint16_t(uint32_t)>([this, &turn](uint32_t m) {
+                                  EXPECT_EQ(m, turn);
+                                  return rate;
+                                }),
+                                Stub<Thiscall, void(uint32_t, int32_t)>([this, &turn](uint32_t m, int32_t v) {
+                                  EXPECT_EQ(m, turn);
+                                  stored.push_back(v);
+                                })}));
   Obj(object).hitPoints = turn;
   Place(object, 1, 2, 0);
   Obj(object).heading = 0x100;

@@ -44,8 +44,16 @@ class ParticleColumnTest : public WorldTest {
     Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t o) { Log("list10 " + Hex(o)); });
     Fake<Cdecl, void(uint32_t)>(0x637F1, [this](uint32_t o) { Log("unindex " + Hex(o)); });
     Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t o) { Log("free " + Hex(o)); });
-    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [](uint32_t) { return 0x10000; });  // angle 0
-    Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.5; });
+    // The column's generator: the angles 0 and 0x4000 in turn (x + 4 or y + 4 on the ring), the
+    // height fractions 0.5 and 0.25 in turn.
+    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t o) {
+      EXPECT_TRUE(HasObject(o));
+      return angles++ % 2 == 0 ? 0x10000 : 0x14000;
+    });
+    Fake<Thiscall, double(uint32_t)>(0x5A07F, [this](uint32_t o) {
+      EXPECT_TRUE(HasObject(o));
+      return heights++ % 2 == 0 ? 0.5 : 0.25;
+    });
     Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t def, uint32_t p, uint32_t v,
                                                                           float age) {
       const math::Vec3f& a = memory::Ref<math::Vec3f>(p);
@@ -70,6 +78,7 @@ class ParticleColumnTest : public WorldTest {
   ParticleColumn& P(uint32_t self) { return memory::Ref<ParticleColumn>(self); }
   void Mode(uint32_t self, int32_t m) { Call<Thiscall, void(uint32_t, int32_t)>(0xFA51A, self, m); }
   void Step(uint32_t self) { Call<Thiscall, void(uint32_t)>(0xFA57C, self); }
+  int angles = 0, heights = 0;
 };
 
 TEST_F(ParticleColumnTest, ConstructionStartsInModeMinusOne) {
@@ -115,7 +124,9 @@ TEST_F(ParticleColumnTest, RisesToTheFullHeightThenStands) {
   const auto emits = Matching("emit ");
   ASSERT_EQ(emits.size(), 125u);
   EXPECT_EQ(emits[0], "emit 452D48 14 20 34 2AFA3C 0");   // top ring: z + height
+  EXPECT_EQ(emits[1], "emit 452D48 10 24 34 2AFA3C 0");   // the next angle
   EXPECT_EQ(emits[50], "emit 452DA0 14 20 33 2AFA3C 0");  // body: z + 0.5 x height
+  EXPECT_EQ(emits[51], "emit 452DA0 10 24 32.5 2AFA3C 0");  // z + 0.25 x height
   Step(self);
   Step(self);  // 6 >= 5: full height, standing
   EXPECT_EQ(P(self).height, 5.0f);
@@ -130,13 +141,16 @@ TEST_F(ParticleColumnTest, StandingBurstsAtCounter180) {
   P(self).height = 0.0f;
   for (int i = 0; i < 179; ++i) Step(self);
   EXPECT_EQ(Count("emit 452CF0 "), 0);
-  EXPECT_EQ(Count("emit 452DA0 14 20 32.5 "), 179 * 75);  // body up to the full height
+  // body up to the full height: each point's angle and height drawn in step
+  EXPECT_EQ(Count("emit 452DA0 14 20 32.5 "), (179 * 75 + 1) / 2);
+  EXPECT_EQ(Count("emit 452DA0 10 24 31.25 "), 179 * 75 / 2);
   calls.clear();
   Step(self);  // counter 180
-  EXPECT_EQ(Count("emit 452CF0 14 20 30 "), 50);
+  EXPECT_EQ(Count("emit 452CF0 14 20 30 "), 25);
+  EXPECT_EQ(Count("emit 452CF0 10 24 30 "), 25);
   EXPECT_EQ(P(self).height, 3.0f);
   Step(self);  // 6 >= 5: restart
-  EXPECT_EQ(Count("emit 452CF0 14 20 33 "), 50);
+  EXPECT_EQ(Count("emit 452CF0 14 20 33 ") + Count("emit 452CF0 10 24 33 "), 50);
   EXPECT_EQ(P(self).height, 0.0f);
   EXPECT_EQ(P(self).frames, 0);
 }
@@ -150,8 +164,9 @@ TEST_F(ParticleColumnTest, SinkStartsFromTheFullHeightAndFinishes) {
   Step(self);  // 5 - 2
   EXPECT_EQ(P(self).height, 3.0f);
   EXPECT_EQ(Game(self).position.z, 28.0f);
-  EXPECT_EQ(Count("emit 452DA0 14 20 29.5 "), 75);
-  EXPECT_EQ(Count("emit 452D48 14 20 31 "), 50);
+  EXPECT_EQ(Count("emit 452DA0 14 20 29.5 "), 38);   // 0.5 x 3
+  EXPECT_EQ(Count("emit 452DA0 10 24 28.75 "), 37);  // 0.25 x 3
+  EXPECT_EQ(Count("emit 452D48 14 20 31 ") + Count("emit 452D48 10 24 31 "), 50);
   Step(self);
   Step(self);  // -1: finished
   EXPECT_EQ(P(self).height, 0.0f);

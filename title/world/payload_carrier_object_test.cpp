@@ -19,27 +19,49 @@ class PayloadCarrierObjectTest : public HazardTest {
     PlantF32(0x1B49E0, 3.0f);
     FakeBase();
     FakeEmit();
-    render = Alloc(48);
-    memory::Store32(render, Table({{1, Stub<uint32_t(uint32_t)>([this](uint32_t) {
-                                      Log("model");
-                                      return 0x3A3Au;
-                                    })},
-                                   {3, Stub<uint32_t(uint32_t)>([this](uint32_t) {
-                                      Log("value");
-                                      return 0x3B3Bu;
-                                    })},
-                                   {7, Stub<uint32_t(uint32_t)>([this](uint32_t) { return variantBits; })},
-                                   {10, Stub<void(uint32_t, uint32_t)>([this](uint32_t, uint32_t v) {
-                                      Log("tint " + HzHex(v));
-                                    })}}));
+    // Each object's render part is its own and its logs name it; the carrier's model is 4A4A, its
+    // value 4B4B, the payload's 3A3A and 3B3B.
+    const auto renderOf = [this](const uint32_t* owner) {
+      const uint32_t render = Alloc(48);
+      memory::Store32(render, Table({{1, Stub<uint32_t(uint32_t)>([this, owner, render](uint32_t r) {
+                                        EXPECT_EQ(r, render);
+                                        Log("model " + Name(*owner));
+                                        return *owner == payload ? 0x3A3Au : 0x4A4Au;
+                                      })},
+                                     {3, Stub<uint32_t(uint32_t)>([this, owner, render](uint32_t r) {
+                                        EXPECT_EQ(r, render);
+                                        Log("value " + Name(*owner));
+                                        return *owner == payload ? 0x3B3Bu : 0x4B4Bu;
+                                      })},
+                                     {7, Stub<uint32_t(uint32_t)>([this, owner, render](uint32_t r) {
+                                        EXPECT_EQ(r, render);
+                                        return *owner == self ? variantBits : 0u;
+                                      })},
+                                     {10, Stub<void(uint32_t, uint32_t)>([this, owner, render](uint32_t r, uint32_t v) {
+                                        EXPECT_EQ(r, render);
+                                        Log("tint " + Name(*owner) + " " + HzHex(v));
+                                      })}}));
+      return Stub<uint32_t(uint32_t)>([owner, render](uint32_t o) {
+        EXPECT_EQ(o, *owner);
+        return render;
+      });
+    };
     attachment = Alloc(16);
-    memory::Store32(attachment, Table({{9, Stub<uint8_t(uint32_t)>([this](uint32_t) { return attached; })}}));
-    const uint32_t renderSlot = Stub<uint32_t(uint32_t)>([this](uint32_t) { return render; });
+    memory::Store32(attachment, Table({{9, Stub<uint8_t(uint32_t)>([this](uint32_t a) {
+                                          EXPECT_EQ(a, attachment);
+                                          return attached;
+                                        })}}));
     self = MakeObject(208, {1.0f, 2.0f, 3.0f},
-                      {{7, Stub<double(uint32_t)>([](uint32_t) { return 4.0; })},
-                       {37, Stub<uint32_t(uint32_t)>([this](uint32_t) { return attachment; })},
-                       {38, renderSlot}});
-    payload = MakeObject(96, {10.0f, 20.0f, 30.0f}, {{38, renderSlot}});
+                      {{7, Stub<double(uint32_t)>([this](uint32_t o) {
+                          EXPECT_EQ(o, self);
+                          return 4.0;
+                        })},
+                       {37, Stub<uint32_t(uint32_t)>([this](uint32_t o) {
+                          EXPECT_EQ(o, self);
+                          return attachment;
+                        })},
+                       {38, renderOf(&self)}});
+    payload = MakeObject(96, {10.0f, 20.0f, 30.0f}, {{38, renderOf(&payload)}});
     Fake<Cdecl, uint32_t(uint32_t)>(0xCE880, [this](uint32_t h) {
       EXPECT_EQ(h, self + 200);
       return memory::Load32(h) != 0 ? payload : 0x44F340u;
@@ -74,7 +96,7 @@ class PayloadCarrierObjectTest : public HazardTest {
   std::string Name(uint32_t o) { return o == self ? "self" : o == payload ? "payload" : HzHex(o); }
   PayloadCarrierObject& P() { return memory::Ref<PayloadCarrierObject>(self); }
 
-  uint32_t self = 0, payload = 0, render = 0, attachment = 0, matrix = 0;
+  uint32_t self = 0, payload = 0, attachment = 0, matrix = 0;
   uint32_t variantBits = 0;
   uint8_t attached = 0;
   bool allocFails = false;
@@ -116,7 +138,8 @@ TEST_F(PayloadCarrierObjectTest, ConstructsItsPayload) {
   EXPECT_EQ(P().byte197, 0x6B);
   EXPECT_EQ(P().word204, 0u);
   EXPECT_EQ(calls, (std::vector<std::string>{"compact 4E4E 1,2,3 6060", "handle init", "spawn 1C752C 1,2,3 9ABC 0",
-                                             "handle set payload", "mask 4000010 0", "list 20 payload"}));
+                                             "handle set payload", "mask " + HzHex(payload) + " 4000010 0",
+                                             "list 20 payload"}));
   // Without a hook the null game object takes the state and the list.
   made = 0;
   calls.clear();
@@ -146,7 +169,7 @@ TEST_F(PayloadCarrierObjectTest, DrawTintsSpraysAndReleasesWhenAttached) {
   P().payload = 0x5151;
   draw();
   ASSERT_EQ(Count("emit"), 10);
-  EXPECT_EQ(calls[1], "tint 806060");
+  EXPECT_EQ(calls[1], "tint payload 806060");
   // top = (10, 20, 30 + 4 + 0.5); p = top + u x 0.5; v = w x 3.
   EXPECT_EQ(Matching("emit")[0], "emit 453378 10.5,19.5,34.75 1.5,0.75,-3 0");
   EXPECT_EQ(draws, 20);
@@ -178,7 +201,7 @@ TEST_F(PayloadCarrierObjectTest, ReleaseOrderAndFailures) {
   P().payload = 0x5151;
   Call<Thiscall, void(uint32_t)>(0xFAF3D, self);
   // The render part's slot 3 is asked before slot 1.
-  EXPECT_EQ(calls, (std::vector<std::string>{"matrix self", "new 568", "value", "model",
+  EXPECT_EQ(calls, (std::vector<std::string>{"matrix self", "new 568", "value payload", "model payload",
                                              "body 7100 1,2,7 matrix 3A3A 3B3B 1 0 830A 1", "retire payload"}));
   allocFails = true;
   calls.clear();

@@ -65,7 +65,8 @@ class PeriodicHazardObjectTest : public WorldTest {
         return 0;
       }
     });
-    Fake<Thiscall, double(uint32_t)>(0x5A07F, [this](uint32_t) {
+    Fake<Thiscall, double(uint32_t)>(0x5A07F, [this](uint32_t o) {
+      EXPECT_TRUE(HasObject(o));
       const double r = draws.empty() ? 0.5 : draws.front();
       if (!draws.empty()) draws.pop_front();
       return r;
@@ -256,7 +257,8 @@ TEST_F(PeriodicHazardObjectTest, DamagePassOnEveryFifthTickHitsAtMostElevenOther
     H(self).effectTimer = 0.5f;
     state::GameTick = tick;
     draws = {0.5, 0.5, 0.25};
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5A119, [](uint32_t, uint32_t out) {
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5A119, [self](uint32_t o, uint32_t out) {
+      EXPECT_EQ(o, self);
       memory::Ref<math::Vec3f>(out) = {1.0f, 0.0f, 0.0f};
       return out;
     });
@@ -281,7 +283,8 @@ TEST_F(PeriodicHazardObjectTest, DamagePassOnEveryFifthTickHitsAtMostElevenOther
 TEST_F(PeriodicHazardObjectTest, AFullBufferOfOthersDamagesEleven) {
   const uint32_t self = Build(Props({"ring=1"}));
   int32_t hits = 0;
-  Fake<Cdecl, void(uint32_t)>(0x590FF, [](uint32_t) {});
+  // The mask and the kinds are the other test's; here the others all come through, none critical.
+  Fake<Cdecl, void(uint32_t)>(0x590FF, [](uint32_t m) { EXPECT_EQ(memory::Load32(m), 0x800200u); });
   Fake<Cdecl, void()>(0x59128, [] {});
   Fake<Cdecl, uint32_t(float, float, float, float, float, float, uint32_t, int32_t)>(
       0x5AC73, [this](float a, float, float, float d, float, float f, uint32_t out, int32_t capacity) {
@@ -292,9 +295,10 @@ TEST_F(PeriodicHazardObjectTest, AFullBufferOfOthersDamagesEleven) {
       });
   Fake<Cdecl, uint32_t()>(0xE7AED, [] { return 50u; });
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x48E4A, [&](uint32_t t, uint32_t a, float lo, float hi, uint32_t, uint32_t p, uint32_t q, uint32_t r,
+      0x48E4A, [&](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t p, uint32_t q, uint32_t r,
                    uint32_t s) {
         EXPECT_EQ(t, 0x9000 + 16 * uint32_t(hits)) << "the others in the order found";
+        EXPECT_EQ(kind, 0u);  // 50 mod 100 is not below 20
         EXPECT_EQ(a, self);
         EXPECT_LE(lo, hi);
         EXPECT_EQ(p | q | r | s, 0u);

@@ -69,7 +69,7 @@ TEST_F(PickupObjectTest, ConstructorPlacesOnTheFloorOrAtItsOwnHeight) {
                                                "mask " + world_testing::Hex(self) + " 10200 2",
                                                "definition " + world_testing::Hex(self),
                                                "list10 " + world_testing::Hex(self), "floor 7A5E0 3 -4 10 2.5",
-                                               "place " + world_testing::Num(k.placed)}));
+                                               "place " + world_testing::Hex(self) + " " + world_testing::Num(k.placed)}));
   }
 }
 

@@ -1,6 +1,7 @@
 #include "title/world/pulse_ring_field.h"
 
 #include <cmath>
+#include <memory>
 
 #include "title/world/test_level_hazards.h"
 
@@ -29,7 +30,8 @@ class PulseRingFieldTest : public HazardTest {
     FakeSounds();
     FakeBase();
     FakeEmit();
-    Fake<Cdecl, bool(uint32_t, int32_t)>(0x5A9D8, [this](uint32_t, int32_t r) {
+    Fake<Cdecl, bool(uint32_t, int32_t)>(0x5A9D8, [this](uint32_t o, int32_t r) {
+      EXPECT_EQ(o, self);
       Log("activation " + std::to_string(r));
       return false;
     });
@@ -40,14 +42,20 @@ class PulseRingFieldTest : public HazardTest {
       return nextHandle++;
     });
     self = MakeObject(168, {10.0f, 20.0f, 3.0f},
-                      {{3, Stub<uint16_t(uint32_t)>([](uint32_t) { return uint16_t(0x2000); })}});
+                      {{3, Stub<uint16_t(uint32_t)>([this](uint32_t o) {
+                         EXPECT_EQ(o, self);
+                         return uint16_t(0x2000);
+                       })}});
     part = self + 120;
-    memory::Store32(part, Table({{1, Stub<uint32_t(uint32_t)>([](uint32_t) { return 0x30303u; })},
+    memory::Store32(part, Table({{1, Stub<uint32_t(uint32_t)>([this](uint32_t p) {
+                                   EXPECT_EQ(p, part);
+                                   return 0x30303u;
+                                 })},
                                  {2, Stub<void(uint32_t, uint32_t)>([this](uint32_t p, uint32_t v) {
                                     Log("part model " + HzHex(v) + (p == part ? "" : " elsewhere"));
                                   })},
-                                 {4, Stub<void(uint32_t, uint32_t)>([this](uint32_t, uint32_t v) {
-                                    Log("part second " + HzHex(v));
+                                 {4, Stub<void(uint32_t, uint32_t)>([this](uint32_t p, uint32_t v) {
+                                    Log("part second " + HzHex(v) + (p == part ? "" : " elsewhere"));
                                   })}}));
     Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(
         0x56A71, [this](uint32_t model, float x, float y, float z, int32_t h, uint32_t pose, int32_t node, uint32_t out,
@@ -69,10 +77,16 @@ class PulseRingFieldTest : public HazardTest {
   void Update() { Call<Thiscall, void(uint32_t)>(0x1027F7, self); }
   uint32_t Hero(int slot, math::Vec3f at) {
     const uint32_t list = Alloc(16);
-    memory::Store32(list, Table({{12, Stub<void(uint32_t, float)>([this, slot](uint32_t, float v) {
+    memory::Store32(list, Table({{12, Stub<void(uint32_t, float)>([this, slot, list](uint32_t l, float v) {
+                                    EXPECT_EQ(l, list);
                                     Log("hero " + std::to_string(slot) + " factor " + HzNum(v));
                                   })}}));
-    const uint32_t h = MakeObject(96, at, {{41, Stub<uint32_t(uint32_t)>([list](uint32_t) { return list; })}});
+    heroes.emplace_back(new uint32_t(0));
+    uint32_t* hero = heroes.back().get();
+    const uint32_t h = *hero = MakeObject(96, at, {{41, Stub<uint32_t(uint32_t)>([list, hero](uint32_t o) {
+                                                      EXPECT_EQ(o, *hero);
+                                                      return list;
+                                                    })}});
     memory::Store32(0x44A820 + 184 * uint32_t(slot) + 0x6C, h);
     return h;
   }
@@ -85,6 +99,7 @@ class PulseRingFieldTest : public HazardTest {
   }
 
   uint32_t self = 0, part = 0;
+  std::vector<std::unique_ptr<uint32_t>> heroes;  // each hero's address, for its slot's check
 };
 
 TEST_F(PulseRingFieldTest, Constructs) {
@@ -99,7 +114,8 @@ TEST_F(PulseRingFieldTest, Constructs) {
     return p;
   });
   Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
-      0x5D65A, [this](uint32_t, uint32_t name, float x, float y, float z, uint32_t props) {
+      0x5D65A, [this](uint32_t o, uint32_t name, float x, float y, float z, uint32_t props) {
+        EXPECT_EQ(o, self);
         Log("game object " + HzHex(name) + " " + HzNum(x) + "," + HzNum(y) + "," + HzNum(z) + " " +
             std::to_string(props != 0));
         return self;
@@ -118,8 +134,8 @@ TEST_F(PulseRingFieldTest, Constructs) {
   EXPECT_EQ(F().unused116, 0x6B6B6B6Bu);
   EXPECT_EQ(calls, (std::vector<std::string>{"game object 4E4E 1,2,3 1", "member a", "find item 1C6CD8 1C6CE4 1",
                                              "find item 1C6CD8 1C6CCC 1", "find item 1B47DC 1B5BD8 1",
-                                             "part model 76CE4", "part second 76CCC", "mask 4211 24",
-                                             "list 10"}));
+                                             "part model 76CE4", "part second 76CCC", "mask " + HzHex(self) + " 4211 24",
+                                             "list 10 " + HzHex(self)}));
   // Missing keys give 0.
   Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0xFDCA6, self, 0x4E4E, position, Properties({}));
   EXPECT_EQ(F().radius, 0.0f);

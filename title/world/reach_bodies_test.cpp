@@ -34,9 +34,18 @@ class ReachBodiesTest : public WorldTest {
     PlantU32(0x2AFD54, 0x7E7E);
     // ControllerParams: slot 11 a point, 13 the body radius, 15 the reach distance.
     const uint32_t table = memory::Load32(params);
-    memory::Store32(table + 4 * 11, S<uint32_t(uint32_t)>([this](uint32_t) { return paramsPoint; }));
-    memory::Store32(table + 4 * 13, S<double(uint32_t)>([this](uint32_t) { return double(bodyRadius); }));
-    memory::Store32(table + 4 * 15, S<double(uint32_t)>([this](uint32_t) { return double(reach); }));
+    memory::Store32(table + 4 * 11, S<uint32_t(uint32_t)>([this](uint32_t p) {
+                      EXPECT_EQ(p, params);
+                      return paramsPoint;
+                    }));
+    memory::Store32(table + 4 * 13, S<double(uint32_t)>([this](uint32_t p) {
+                      EXPECT_EQ(p, params);
+                      return double(bodyRadius);
+                    }));
+    memory::Store32(table + 4 * 15, S<double(uint32_t)>([this](uint32_t p) {
+                      EXPECT_EQ(p, params);
+                      return double(reach);
+                    }));
     paramsPoint = Alloc(12);
     Fake<Cdecl, double(uint32_t, uint32_t)>(0x3A597, [](uint32_t a, uint32_t b) {
       const Vec3f& p = memory::Ref<Vec3f>(a);
@@ -45,13 +54,14 @@ class ReachBodiesTest : public WorldTest {
     });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, uint32_t, uint32_t)>(
         0x2BE1A, [this](uint32_t self, uint32_t centre, float extra, uint32_t half, uint32_t angle) {
+          rect = self;
           Log("rect " + Num(memory::LoadF32(centre)) + " " + Num(memory::LoadF32(centre + 4)) + " " + Num(extra) + " " +
               Num(memory::LoadF32(half)) + " " + Num(memory::LoadF32(half + 4)) + " " + Hex(angle));
           return self;
         });
-    Fake<Cdecl, bool(uint32_t, uint32_t, uint32_t)>(0x391A7, [this](uint32_t circle, uint32_t, uint32_t out) {
+    Fake<Cdecl, bool(uint32_t, uint32_t, uint32_t)>(0x391A7, [this](uint32_t circle, uint32_t rect, uint32_t out) {
       Log("sweep " + Num(memory::LoadF32(circle)) + " " + Num(memory::LoadF32(circle + 4)) + " " +
-          Num(memory::LoadF32(circle + 8)) + " " + Hex(out));
+          Num(memory::LoadF32(circle + 8)) + (rect == this->rect ? " rect " : " elsewhere ") + Hex(out));
       return touching;
     });
     Fake<Cdecl, bool(uint32_t, uint32_t)>(0x8F5D3, [this](uint32_t object, uint32_t handle) {
@@ -82,10 +92,19 @@ class ReachBodiesTest : public WorldTest {
     ownerHandle = Alloc(4);
     Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, ownerHandle, owner);
     body = Alloc(16);
-    memory::Store32(body, SlotTable({{3, S<uint8_t(uint32_t)>([this](uint32_t) { return uint8_t(active); })},
-                                     {5, S<uint32_t(uint32_t)>([this](uint32_t) { return ownerHandle; })},
-                                     {7, S<uint32_t(uint32_t)>([this](uint32_t) { return point; })},
-                                     {15, S<uint8_t(uint32_t)>([this](uint32_t) { return shape; })}}));
+    const auto answer = [this](auto v) {
+      return [this, v](uint32_t b) {
+        EXPECT_EQ(b, body);
+        return *v;
+      };
+    };
+    memory::Store32(body, SlotTable({{3, S<uint8_t(uint32_t)>([this](uint32_t b) {
+                                        EXPECT_EQ(b, body);
+                                        return uint8_t(active);
+                                      })},
+                                     {5, S<uint32_t(uint32_t)>(answer(&ownerHandle))},
+                                     {7, S<uint32_t(uint32_t)>(answer(&point))},
+                                     {15, S<uint8_t(uint32_t)>(answer(&shape))}}));
   }
   static uint32_t HandleTargetOf(uint32_t handle) {
     const uint32_t node = memory::Load32(handle);
@@ -100,7 +119,7 @@ class ReachBodiesTest : public WorldTest {
     return memory::Ref<Vec3f>(out);
   }
 
-  uint32_t a = 0, owner = 0, point = 0, ownerHandle = 0, body = 0, paramsPoint = 0;
+  uint32_t a = 0, owner = 0, point = 0, ownerHandle = 0, body = 0, paramsPoint = 0, rect = 0;
   bool active = true, touching = true;
   uint8_t shape = kBodyAroundOwner;
   float bodyRadius = 0.5f, reach = 2.0f;
@@ -160,7 +179,7 @@ TEST_F(ReachBodiesTest, ARectangularOwnerIsSweptWithACircleOneStepTowardThePoint
   touching = false;
   EXPECT_FALSE(Overlap());
   EXPECT_EQ(Matching("rect"), (std::vector<std::string>(2, "rect 4 0 1 2.5 0.75 1234")));
-  EXPECT_EQ(Matching("sweep"), (std::vector<std::string>(2, "sweep 2 0 1 0")));
+  EXPECT_EQ(Matching("sweep"), (std::vector<std::string>(2, "sweep 2 0 1 rect 0")));
 }
 
 TEST_F(ReachBodiesTest, APointBodyIsReachedWithinTheLargerRadius) {

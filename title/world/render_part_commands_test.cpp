@@ -37,7 +37,10 @@ class RenderPartCommandsTest : public world_testing::CommandTest {
       mode[k] = Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>([this, k](uint32_t m, uint32_t o, uint32_t v) {
         Log("mode." + std::to_string(k) + " " + Hex(m) + " " + Hex(o) + " " + Hex(v));
       });
-    mode[8] = Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t) { return 0x3Du; });
+    mode[8] = Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t m) {
+      EXPECT_EQ(m, modeObject);
+      return 0x3Du;
+    });
     for (uint32_t k : {12u, 13u})
       mode[k] = Stub<Thiscall, void(uint32_t, uint32_t, int16_t)>([this, k](uint32_t m, uint32_t item, int16_t v) {
         Log("mode." + std::to_string(k) + " " + Hex(m) + " " + Hex(item) + " " + std::to_string(v));
@@ -47,7 +50,8 @@ class RenderPartCommandsTest : public world_testing::CommandTest {
     pose[3] = Stub<Thiscall, void(uint32_t, uint8_t, float)>([this](uint32_t p, uint8_t ch, float w) {
       Log("pose.3 " + Hex(p) + " " + std::to_string(ch) + " " + Num(w));
     });
-    pose[4] = Stub<Thiscall, double(uint32_t, uint8_t)>([this](uint32_t, uint8_t ch) {
+    pose[4] = Stub<Thiscall, double(uint32_t, uint8_t)>([this](uint32_t p, uint8_t ch) {
+      EXPECT_EQ(p, poseObject);
       Log("pose.4 " + std::to_string(ch));
       return poseWeight;
     });
@@ -114,11 +118,11 @@ TEST_F(RenderPartCommandsTest, AnimationsGoToTheModeObject) {
   items["hero.pak/run.anm"] = 0x6300;
   Command(0xD1C0D, object, AllocString("hero"), AllocString("run"), 0x1FFFE);
   EXPECT_EQ(Count("find hero.pak/run.anm 1"), 2);
-  EXPECT_TRUE(Called("mode.12 " + Hex(modeObject) + " 6300 -2"));
+  EXPECT_EQ(Matching("mode."), std::vector<std::string>{"mode.12 " + Hex(modeObject) + " 6300 -2"});
   calls.clear();
   Command(0xD1CDA, object, AllocString("hero"), AllocString("run"), 9);
   EXPECT_EQ(Count("find"), 1);
-  EXPECT_TRUE(Called("mode.13 " + Hex(modeObject) + " 6300 9"));
+  EXPECT_EQ(Matching("mode."), std::vector<std::string>{"mode.13 " + Hex(modeObject) + " 6300 9"});
   calls.clear();
   Command(0xD1C0D, object, AllocString("hero"), AllocString("walk"), 9);
   Command(0xD1CDA, object, AllocString("hero"), AllocString("walk"), 9);
@@ -152,7 +156,7 @@ TEST_F(RenderPartCommandsTest, PoseWeightWithinPercentOnly) {
 TEST_F(RenderPartCommandsTest, PoseWeightReadsAsTruncatedPercent) {
   poseWeight = 0.377;
   EXPECT_EQ(Command(0xD1E46, object, 0x105), 37u);
-  EXPECT_TRUE(Called("pose.4 5"));
+  EXPECT_EQ(Matching("pose."), std::vector<std::string>{"pose.4 5"});  // the channel byte
   poseWeight = -0.019;
   EXPECT_EQ(Command(0xD1E46, object, 1), uint32_t(-1));
   EXPECT_EQ(Command(0xD1E46, 0, 1), 0u);
@@ -186,11 +190,11 @@ TEST_F(RenderPartCommandsTest, MarkersAreWrittenInTheItemForIndicesBelowFour) {
 
 TEST_F(RenderPartCommandsTest, ModeQueriesAndCommandsPassTheObjectAndValue) {
   EXPECT_EQ(Command(0xD1F35, object, 0x44), 0xA5u);
-  EXPECT_TRUE(Called("mode.5 " + Hex(modeObject) + " " + Hex(object) + " 44"));
   Command(0xD2088, object, 0x45);
   Command(0xD20B6, object, 0x46);
-  EXPECT_TRUE(Called("mode.6 " + Hex(modeObject) + " " + Hex(object) + " 45"));
-  EXPECT_TRUE(Called("mode.7 " + Hex(modeObject) + " " + Hex(object) + " 46"));
+  EXPECT_EQ(Matching("mode."), (std::vector<std::string>{"mode.5 " + Hex(modeObject) + " " + Hex(object) + " 44",
+                                                         "mode.6 " + Hex(modeObject) + " " + Hex(object) + " 45",
+                                                         "mode.7 " + Hex(modeObject) + " " + Hex(object) + " 46"}));
   calls.clear();
   EXPECT_EQ(Command(0xD1F35, 0, 1), 0u);
   Command(0xD2088, 0, 1);

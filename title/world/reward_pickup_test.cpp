@@ -193,7 +193,7 @@ TEST_F(RewardPickupTest, ConstructorSetsItsFieldsAndSnapsTheGround) {
                          "base 0 3 -4 20 0", "ctor.part " + Hex(self + 96), "mask " + Hex(self) + " 10200 2", "definition " + Hex(self),
                          "list10 " + Hex(self), "word8 " + Hex(self) + " 4.5", "random " + Hex(self),
                          "randomFloat " + Hex(self), "randomFloat " + Hex(self), "floor 7A5E0 3 -4 20 2.5",
-                         "place 32"}));
+                         "place " + Hex(self) + " 32"}));
   }
   PlantU8(0x2AFCDD, 0);
 }
@@ -331,7 +331,8 @@ TEST_F(RewardPickupTest, CollectSharesTheValueFlashesGreenAndPlaysTheSound) {
     const uint32_t colour = k.flashed << 24 | 0x32C832;
     EXPECT_EQ(PartOf(hero).colourB, colour);
     EXPECT_EQ(calls, (std::vector<std::string>{"cast " + Hex(hero) + " 0 1DCEC4 1DD738 0", "award 6 77",
-                                               "part.colourB " + Hex(colour), "soundAt 101C3F04 8 9 10 1"}));
+                                               "part.colourB " + Hex(hero) + " " + Hex(colour),
+                                               "soundAt 101C3F04 8 9 10 1"}));
   }
   const uint32_t self = Landed(8.0f, 9.0f, 10.0f);
   const uint32_t other = MakeObject(880).address;

@@ -25,6 +25,7 @@ class SlotSpawningTest : public testing_guest::GuestTest {
       return alive;
     });
     Fake<Thiscall, uint8_t(uint32_t)>(0xF7429, [this](uint32_t s) {
+      EXPECT_EQ(s, self);
       calls.push_back("spawn");
       if (!spawnWorks) return uint8_t(0);
       S().spawned = uint16_t(S().spawned + 1);

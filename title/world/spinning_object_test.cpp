@@ -46,11 +46,16 @@ class SpinningObjectTest : public WorldTest {
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x13CB4, [this](uint32_t r, uint32_t o) {
       Log("record " + Hex(o));
       memory::FillGuest(r, 0, 36);
+      record = r;
       return r;
     });
-    Fake<Thiscall, void(uint32_t)>(0x13CF1, [this](uint32_t) { Log("record.dtor"); });
+    Fake<Thiscall, void(uint32_t)>(0x13CF1, [this](uint32_t r) {
+      EXPECT_EQ(r, record);
+      Log("record.dtor");
+    });
     Fake<Thiscall, void(uint32_t, uint32_t)>(0xDBD5E, [this](uint32_t o, uint32_t r) {
-      Log("living " + Num(memory::LoadF32(r + 8)) + " " + Hex(memory::Load32(r + 16)));
+      Log("living " + Hex(o) + " " + (r == record ? "record" : Hex(r)) + " " + Num(memory::LoadF32(r + 8)) + " " +
+          Hex(memory::Load32(r + 16)));
     });
     Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
         0x5C83C, [this](uint32_t o, uint32_t d, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
@@ -73,6 +78,7 @@ class SpinningObjectTest : public WorldTest {
   }
   SpinningObject& S(uint32_t self) { return memory::Ref<SpinningObject>(self); }
   void Step(uint32_t self) { Call<Thiscall, void(uint32_t)>(0x1011F9, self); }
+  uint32_t record = 0;
 };
 
 TEST_F(SpinningObjectTest, ConstructionAndSpinThatWrapsBefore0xFFFE) {
@@ -109,18 +115,19 @@ TEST_F(SpinningObjectTest, UnarmedExpiresFrom180AndIgnoresHits) {
   for (int i = 0; i < 179; ++i) Step(self);
   EXPECT_EQ(Count("living "), 0);
   Step(self);
-  EXPECT_EQ(Matching("living "), (std::vector<std::string>{"living 14 0"}));  // maximum 10 + 4
+  // maximum 10 + 4, dealt to itself through a record built for it
+  EXPECT_EQ(Matching("living "), (std::vector<std::string>{"living " + Hex(self) + " record 14 0"}));
   Step(self);
   EXPECT_EQ(Count("living "), 2);
-  const uint32_t record = Alloc(36);
+  const uint32_t hit = Alloc(36);
   calls.clear();
-  Call<Thiscall, void(uint32_t, uint32_t)>(0xFB72B, self, record);
+  Call<Thiscall, void(uint32_t, uint32_t)>(0xFB72B, self, hit);
   EXPECT_TRUE(calls.empty());
   S(self).armed = 1;
   Step(self);
   EXPECT_EQ(Count("living "), 0);
-  Call<Thiscall, void(uint32_t, uint32_t)>(0xFB72B, self, record);
-  EXPECT_EQ(Matching("living "), (std::vector<std::string>{"living 0 10000000"}));
+  Call<Thiscall, void(uint32_t, uint32_t)>(0xFB72B, self, hit);
+  EXPECT_EQ(Matching("living "), (std::vector<std::string>{"living " + Hex(self) + " " + Hex(hit) + " 0 10000000"}));
 }
 
 TEST_F(SpinningObjectTest, LaunchDeceleratesToRestThenLands) {
@@ -147,19 +154,26 @@ class SpinningReactTest : public SpinningObjectTest {
     S(self).armed = 1;
     motion = Alloc(16);
     memory::Store32(motion, SlotTable({{4, Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>(
-                                               [this](uint32_t, uint32_t owner, uint32_t v) {
-                                                 Log("setVector " + Hex(owner) + " " +
+                                               [this](uint32_t m, uint32_t owner, uint32_t v) {
+                                                 EXPECT_EQ(m, motion);
+                                                 Log("setVector " + Hex(owner) + " " + Num(memory::LoadF32(v)) + " " +
+                                                     Num(memory::LoadF32(v + 4)) + " " +
                                                      Num(memory::LoadF32(v + 8)));
                                                })},
-                                           {5, Stub<Thiscall, uint32_t(uint32_t, uint32_t)>([](uint32_t, uint32_t out) {
+                                           {5, Stub<Thiscall, uint32_t(uint32_t, uint32_t)>([this](uint32_t m,
+                                                                                                   uint32_t out) {
+                                              EXPECT_EQ(m, motion);
                                               memory::Ref<math::Vec3f>(out) = {1.0f, 2.0f, 6.0f};
                                               return out;
                                             })}}));
     Obj(self).motion = motion;
+    // The reference record reaches MemberB (+156) and MemberD (+144), each asked of itself.
     memory::Store32(self + 156, SlotTable({{3, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t m, uint32_t r) {
+                                              EXPECT_EQ(m, self + 156);
                                               Log("motion.record " + Hex(memory::Load32(r + 4)));
                                             })}}));
     memory::Store32(self + 144, SlotTable({{1, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t m, uint32_t r) {
+                                              EXPECT_EQ(m, self + 144);
                                               Log("holder.record " + Hex(memory::Load32(r + 4)));
                                             })}}));
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
@@ -171,9 +185,9 @@ class SpinningReactTest : public SpinningObjectTest {
           return r;
         });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t k, uint32_t, uint32_t amountOut,
+        0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t k, uint32_t extra, uint32_t amountOut,
                         uint32_t resultOut, uint32_t impulse) {
-          EXPECT_EQ(amountOut | resultOut | impulse, 0u) << "no outputs, no impulse";
+          EXPECT_EQ(extra | amountOut | resultOut | impulse, 0u) << "no further flags, no outputs, no impulse";
           Log("strike " + Hex(t) + " " + Hex(a) + " " + Num(lo) + " " + Num(hi) + " " + Hex(k));
           return 0u;
         });
@@ -196,7 +210,7 @@ TEST_F(SpinningReactTest, UnarmedIgnoresEveryReaction) {
 
 TEST_F(SpinningReactTest, RisingBelowTheStoredHeightScalesTheMotion) {
   React(4);  // z 3 below 12: the height is refreshed (first reaction)
-  EXPECT_EQ(calls, (std::vector<std::string>{"setVector " + Hex(self) + " 3"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"setVector " + Hex(self) + " 1 2 3"}));
   EXPECT_EQ(S(self).storedHeight, 3.0f);
   EXPECT_EQ(S(self).reacted, 1u);
   Game(self).position.z = 5.0f;  // above 3: launched, nothing more
@@ -210,8 +224,7 @@ TEST_F(SpinningReactTest, RisingBelowTheStoredHeightScalesTheMotion) {
 
 TEST_F(SpinningReactTest, FlagsFiveDoNotDefeatFlagsSixAfterTheLaunchDoAndStrike) {
   React(5);
-  EXPECT_EQ(Count("hit "), 0);
-  EXPECT_EQ(Count("strike "), 0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"setVector " + Hex(self) + " 1 2 3"}));
   React(1);
   EXPECT_EQ(calls, (std::vector<std::string>{"ref " + Hex(self) + " 1 " + Hex(other), "motion.record 1",
                                              "holder.record 1", "record " + Hex(self), "hit " + Hex(self) + " 14",
@@ -219,46 +232,70 @@ TEST_F(SpinningReactTest, FlagsFiveDoNotDefeatFlagsSixAfterTheLaunchDoAndStrike)
   S(self).launched = 1;
   Game(self).position.z = 50.0f;  // above the stored height, already launched: goes on
   React(6);
-  EXPECT_EQ(Count("setVector "), 1);
-  EXPECT_TRUE(Called("hit " + Hex(self) + " 14"));
-  EXPECT_TRUE(Called("strike " + Hex(other) + " " + Hex(self) + " 9 9 10000000"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"setVector " + Hex(self) + " 1 2 3", "ref " + Hex(self) + " 6 " + Hex(other),
+                                             "motion.record 6", "holder.record 6", "record " + Hex(self),
+                                             "hit " + Hex(self) + " 14",
+                                             "strike " + Hex(other) + " " + Hex(self) + " 9 9 10000000", "record.dtor"}));
   EXPECT_EQ(S(self).storedHeight, 3.0f);
 }
 
 TEST_F(SpinningObjectTest, ArmedDrawTurnsTheModelAndDrawsTheNodeLine) {
   const uint32_t self = Build();
-  Fake<Cdecl, void(uint32_t, uint32_t)>(0xCFB57, [this](uint32_t, uint32_t m) { Log("attached"); });
-  Fake<Cdecl, uint32_t(uint32_t)>(0x36D00, [this](uint32_t m) {
-    Log("identity");
+  // Matrices are named as they appear: W the attached one, T and R the two identities, M the
+  // product; each routine must be handed the one its step names.
+  std::map<uint32_t, std::string> names;
+  const auto name = [&names](uint32_t m, const char* fresh) {
+    auto it = names.find(m);
+    return it != names.end() ? it->second : (names[m] = fresh);
+  };
+  const auto zeroed = [](uint32_t m) {
+    for (uint32_t k = 0; k < 48; ++k)
+      if (memory::Load8(m + k) != 0) return false;
+    return true;
+  };
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0xCFB57, [&, this](uint32_t o, uint32_t m) {
+    Log("attached " + Hex(o) + " " + name(m, "W") + (zeroed(m) ? "" : " unset"));
+  });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x36D00, [&, this](uint32_t m) {
+    Log("identity " + name(m, names.size() == 1 ? "T" : "R") + (zeroed(m) ? "" : " unset"));
     return m;
   });
-  Fake<Cdecl, uint32_t(uint32_t, float, float, float)>(0x36E94, [this](uint32_t m, float x, float y, float z) {
-    Log("translate " + Num(x) + " " + Num(y) + " " + Num(z));
+  Fake<Cdecl, uint32_t(uint32_t, float, float, float)>(0x36E94, [&, this](uint32_t m, float x, float y, float z) {
+    Log("translate " + name(m, "?") + " " + Num(x) + " " + Num(y) + " " + Num(z));
     return m;
   });
-  Fake<Cdecl, uint32_t(uint32_t, int32_t, int32_t)>(0x3836A, [this](uint32_t m, int32_t mode, int32_t a) {
-    Log("rotate " + std::to_string(mode) + " " + Hex(uint32_t(a)));
+  Fake<Cdecl, uint32_t(uint32_t, int32_t, int32_t)>(0x3836A, [&, this](uint32_t m, int32_t mode, int32_t a) {
+    Log("rotate " + name(m, "?") + " " + std::to_string(mode) + " " + Hex(uint32_t(a)));
     return m;
   });
-  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x382AE, [this](uint32_t o, uint32_t a, uint32_t b) {
-    Log("multiply");
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x382AE, [&, this](uint32_t o, uint32_t a, uint32_t b) {
+    const bool fresh = names.count(o) == 0;
+    Log("multiply " + name(o, "M") + (fresh && !zeroed(o) ? " unset" : "") + " " + name(a, "?") + " " + name(b, "?"));
     return o;
   });
   Fake<Cdecl, void(uint32_t, uint32_t, int32_t, uint32_t, uint32_t)>(
-      0x569E5, [](uint32_t model, uint32_t, int32_t node, uint32_t out, uint32_t) {
+      0x569E5, [&, this](uint32_t model, uint32_t pose, int32_t node, uint32_t out, uint32_t dir) {
+        EXPECT_EQ(model, PartOf(self).model);
+        EXPECT_EQ(pose, 0u);
+        EXPECT_NE(dir, 0u);
+        EXPECT_NE(dir, out);
         memory::Ref<math::Vec3f>(out) = {float(node), 0.0f, 0.0f};
       });
-  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x37252, [](uint32_t out, uint32_t, uint32_t p) {
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x37252, [&](uint32_t out, uint32_t m, uint32_t p) {
+    EXPECT_EQ(out, p) << "in place";
+    EXPECT_EQ(name(m, "?"), "M");
     math::Vec3f v = memory::Ref<math::Vec3f>(p);
     memory::Ref<math::Vec3f>(out) = {v.x + 10, v.y, v.z};
     return out;
   });
-  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t def, uint32_t p, uint32_t, float) {
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t def, uint32_t p, uint32_t w,
+                                                                         float f) {
     const math::Vec3f& a = memory::Ref<math::Vec3f>(p);
-    Log("emit " + Hex(def) + " " + Num(a.x) + " " + Num(a.y) + " " + Num(a.z));
+    Log("emit " + Hex(def) + " " + Num(a.x) + " " + Num(a.y) + " " + Num(a.z) + " " + Hex(w) + " " + Num(f));
   });
-  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t)>(0xD04C8, [this](uint32_t, uint32_t, uint32_t a, uint32_t b) {
-    Log("render " + std::to_string(a) + " " + std::to_string(b));
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t)>(0xD04C8, [&, this](uint32_t o, uint32_t m, uint32_t a,
+                                                                             uint32_t b) {
+    Log("render " + Hex(o) + " " + name(m, "?") + " " + std::to_string(a) + " " + std::to_string(b));
   });
   calls.clear();
   Call<Thiscall, void(uint32_t)>(0xFB47C, self);
@@ -271,11 +308,13 @@ TEST_F(SpinningObjectTest, ArmedDrawTurnsTheModelAndDrawsTheNodeLine) {
     S(self).updates = updates;
     calls.clear();
     Call<Thiscall, void(uint32_t)>(0xFB47C, self);
-    std::vector<std::string> want = {"attached", "identity", "translate 0 0 3", "identity", "rotate 1 2345",
-                                     "multiply", "multiply", "emit 453428 10 0 4", "emit 453428 10.25 0 4",
-                                     "emit 453428 10.5 0 4", "emit 453428 10.75 0 4"};
-    if (updates == 150) want.push_back("part.colourA BBCC64");
-    want.push_back("render 1 1");
+    names.clear();
+    std::vector<std::string> want = {"attached " + Hex(self) + " W", "identity T", "translate T 0 0 3", "identity R",
+                                     "rotate R 1 2345", "multiply M R T", "multiply M M W",
+                                     "emit 453428 10 0 4 2AFA3C 0", "emit 453428 10.25 0 4 2AFA3C 0",
+                                     "emit 453428 10.5 0 4 2AFA3C 0", "emit 453428 10.75 0 4 2AFA3C 0"};
+    if (updates == 150) want.push_back("part.colourA " + Hex(self) + " BBCC64");
+    want.push_back("render " + Hex(self) + " M 1 1");
     EXPECT_EQ(calls, want);
   }
   for (uint32_t flags : {0u, 1u}) {

@@ -1,6 +1,7 @@
 #include "title/world/targeting_animated_object.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "title/components/entries.h"
 #include "title/state/frame.h"
@@ -50,6 +51,7 @@ class TargetingObjectTest : public WorldTest {
     Fake<Thiscall, void(uint32_t)>(0xFED30, [this](uint32_t o) { Log("animated.update " + Hex(o)); });
     Fake<Thiscall, void(uint32_t)>(0xF869B, [this](uint32_t o) { Log("animated.draw " + Hex(o)); });
     Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0xF8637, [this](uint32_t o, uint32_t a, uint32_t f) {
+      EXPECT_EQ(o, building);
       Log("play " + Hex(a) + " " + std::to_string(f));
     });
     Fake<Cdecl, int32_t(int32_t, int32_t)>(0x22E7E, [this](int32_t lo, int32_t hi) {
@@ -58,26 +60,35 @@ class TargetingObjectTest : public WorldTest {
     });
     Fake<Cdecl, bool(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
         components::kAttachTypedComponentFAt, [this](uint32_t o, uint32_t a, uint32_t b, uint32_t cc, uint32_t d) {
+          EXPECT_EQ(o, building);
           Log("typedF " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(cc) + " " +
               std::to_string(d));
           return true;
         });
-    Fake<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x3596E, [this](uint32_t, uint32_t a, uint32_t b,
+    Fake<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x3596E, [this](uint32_t o, uint32_t a, uint32_t b,
                                                                                  uint32_t cc) {
-      Log("typedJ " + std::to_string(a + b + cc));
+      EXPECT_EQ(o, building);
+      Log("typedJ " + std::to_string(a) + std::to_string(b) + std::to_string(cc));
       return 1;
     });
-    Fake<Cdecl, bool(uint32_t)>(0x337A7, [this](uint32_t) {
+    Fake<Cdecl, bool(uint32_t)>(0x337A7, [this](uint32_t o) {
+      EXPECT_EQ(o, building);
       Log("marker");
       return true;
     });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A217, [this](uint32_t, uint32_t v) { Log("short68 " + Hex(v)); });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A217, [this](uint32_t o, uint32_t v) {
+      EXPECT_EQ(o, building);
+      Log("short68 " + Hex(v));
+    });
     Fake<Cdecl, void(uint32_t)>(0x5AA98, [this](uint32_t o) { Log("retire " + Hex(o)); });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0xDBD5E, [this](uint32_t o, uint32_t r) { Log("living " + Hex(r)); });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0xDBD5E, [this](uint32_t o, uint32_t r) {
+      Log("living " + Hex(r) + (o == building ? "" : " elsewhere"));
+    });
     Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t o) { Log("free " + Hex(o)); });
   }
+  uint32_t building = 0;  // the object under test
   uint32_t Build() {
-    const uint32_t self = Alloc(kTargetingObjectSize);
+    const uint32_t self = building = Alloc(kTargetingObjectSize);
     memory::FillGuest(self + 336, 0xCD, 64);
     EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(0xFEDE1, self, 0x1C1111,
                                                                                            1.0f, 2.0f, 3.0f, 0x5150)),
@@ -112,7 +123,7 @@ TEST_F(TargetingObjectTest, ConstructionClearsTheFieldsAndAttachesItsComponents)
   EXPECT_EQ(memory::Load32(memory::Load32(0x452A20) + 12), self);  // in the global list
   EXPECT_EQ(calls, (std::vector<std::string>{
                        "animated 1C1111 1 2 3 5150", "range 0 5", "range 6 13", "range 14 22", "range 23 30",
-                       "typedF 0 5 1 2", "typedF 6 13 7 2", "typedF 14 22 15 2", "typedF 23 31 24 2", "typedJ 3",
+                       "typedF 0 5 1 2", "typedF 6 13 7 2", "typedF 14 22 15 2", "typedF 23 31 24 2", "typedJ 111",
                        "marker", "short68 2", "mask " + Hex(self) + " 10000 92"}));
 }
 
@@ -229,8 +240,14 @@ class TargetingBeamTest : public TargetingObjectTest {
           Log("point " + std::to_string(t) + " " + Num(a) + " " + Num(b) + " " + Num(cc) + " " + Num(d) + " " + Num(e) +
               " " + Num(f) + " " + Num(v));
         });
-    Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.5; });
+    // The object's own draws: 1/16, 2/16, ... 10/16 in turn.
+    Fake<Thiscall, double(uint32_t)>(0x5A07F, [this](uint32_t o) {
+      EXPECT_EQ(o, building);
+      return Drawn(draws++);
+    });
   }
+  static double Drawn(uint32_t i) { return double(i % 10 + 1) / 16.0; }
+  uint32_t draws = 0;
 };
 
 TEST_F(TargetingBeamTest, BeamFadesTheTargetAndFinishes) {
@@ -249,7 +266,8 @@ TEST_F(TargetingBeamTest, BeamFadesTheTargetAndFinishes) {
     for (uint32_t a : alphas) {
       calls.clear();
       Call<Thiscall, void(uint32_t)>(0xF8A21, self);
-      EXPECT_EQ(Matching("part.colourA "), (std::vector<std::string>{"part.colourA " + Hex(a << 24)})) << mode;
+      EXPECT_EQ(Matching("part.colourA "), (std::vector<std::string>{"part.colourA " + Hex(t.address) + " " + Hex(a << 24)}))
+          << mode;
       EXPECT_EQ(Count("emit 452A28 "), 50);
       EXPECT_EQ(Count("emit 452A80 "), 10);
     }
@@ -263,6 +281,7 @@ TEST_F(TargetingBeamTest, BeamFadesTheTargetAndFinishes) {
   }
   // the column: from 3 + 2 + 1 = 6 down by 0.6 per particle, no spread
   calls.clear();
+  draws = 0;
   Call<Thiscall, void(uint32_t)>(0xF8A21, self);
   const auto column = Matching("emit 452A28 ");
   EXPECT_EQ(column.front(), "emit 452A28 11 2 6");
@@ -271,6 +290,17 @@ TEST_F(TargetingBeamTest, BeamFadesTheTargetAndFinishes) {
   // m x 2 + 3 (m = 0.25): D = (10, 0, 1.5), bend (0, -4, 0) x (1 - 2 x 0.5) = 0; the end one unit
   // of the radius past the target along D: (1, 2, 5) + D + D / |D|
   EXPECT_EQ(Matching("point "), (std::vector<std::string>{"point 77 2 2 5 11.9889 2 6.64834 3"}));
+  // the beam's ten particles: the start (2, 2, 5) + (D + D / |D|) x each draw in turn
+  const std::vector<std::string> beam = Matching("emit 452A80 ");
+  ASSERT_EQ(beam.size(), 10u);
+  const double length = std::sqrt(10.0 * 10.0 + 1.5 * 1.5), gx = 10.0 + 10.0 / length, gz = 1.5 + 1.5 / length;
+  for (uint32_t i = 0; i < 10; ++i) {
+    float x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(beam[i].c_str(), "emit 452A80 %f %f %f", &x, &y, &z), 3) << beam[i];
+    EXPECT_NEAR(x, 2.0 + gx * Drawn(i), 1e-4) << i;
+    EXPECT_NEAR(y, 2.0, 1e-6) << i;
+    EXPECT_NEAR(z, 5.0 + gz * Drawn(i), 1e-4) << i;
+  }
   // with an empty target: finished at once
   Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, self + 336, 0u);
   T(self).finished = 0;
@@ -304,9 +334,9 @@ TEST_F(TargetingBeamTest, DamagesNamedObjectsBehindItsFacingEvery120Ticks) {
         return 0u;
       });
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t k, uint32_t, uint32_t amountOut,
+      0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t k, uint32_t extra, uint32_t amountOut,
                       uint32_t resultOut, uint32_t impulse) {
-        EXPECT_EQ(amountOut | resultOut | impulse, 0u) << "no outputs, no impulse";
+        EXPECT_EQ(extra | amountOut | resultOut | impulse, 0u) << "no further flags, no outputs, no impulse";
         Log("damage " + Hex(t) + " " + Hex(a) + " " + Num(lo) + " " + Num(hi) + " " + std::to_string(k));
         return 0u;
       });
@@ -322,10 +352,21 @@ TEST_F(TargetingBeamTest, DamagesNamedObjectsBehindItsFacingEvery120Ticks) {
 
 TEST_F(TargetingObjectTest, SequenceRunsThroughItsStates) {
   const uint32_t self = Build();
-  Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, float)>(0x6CBC6, [this](uint32_t p, uint32_t n, uint32_t, float) {
-    Log("sound " + Hex(n));
+  Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, float)>(0x6CBC6, [this, self](uint32_t p, uint32_t n, uint32_t o,
+                                                                                 float v) {
+    Log("sound " + Hex(p) + " " + Hex(n) + (o == self ? " self " : " other ") + Num(v));
     return 1;
   });
+  // The sequence's own steps, in order (the beam's particles and trail are the beam tests').
+  const auto steps = [this] {
+    std::vector<std::string> out;
+    for (const std::string& k : calls)
+      if (k.rfind("play", 0) == 0 || k.rfind("sound", 0) == 0 || k.rfind("mask", 0) == 0 ||
+          k.rfind("animated", 0) == 0)
+        out.push_back(k);
+    return out;
+  };
+  const std::string o = Hex(self);
   state::GameTick = 1;
   calls.clear();
   Call<Thiscall, void(uint32_t)>(0xFEF93, self);
@@ -338,7 +379,7 @@ TEST_F(TargetingObjectTest, SequenceRunsThroughItsStates) {
     Call<Thiscall, void(uint32_t)>(0xFEF93, self);
   };
   step(0);
-  EXPECT_TRUE(Called("play 1C73C0 6"));
+  EXPECT_EQ(steps(), (std::vector<std::string>{"animated.update " + o, "play 1C73C0 6"}));
   EXPECT_EQ(T(self).state, 1);
   step(0);
   EXPECT_EQ(T(self).state, 1);
@@ -349,9 +390,8 @@ TEST_F(TargetingObjectTest, SequenceRunsThroughItsStates) {
   T(self).finished = 1;  // a stop request before state 3 waits
   step(0x400);
   EXPECT_EQ(T(self).state, 4);  // entered 3, then the stop request takes it on
-  EXPECT_TRUE(Called("play 1C5F9C 3"));
-  EXPECT_TRUE(Called("sound 1C73A0"));
-  EXPECT_TRUE(Called("play 1C7374 6"));
+  EXPECT_EQ(steps(), (std::vector<std::string>{"animated.update " + o, "play 1C5F9C 3", "sound 1C7394 1C73A0 self 1",
+                                               "mask " + o + " 10000 92", "play 1C7374 6", "mask " + o + " 10000 92"}));
   EXPECT_EQ(T(self).beamShown, 0);
   EXPECT_EQ(T(self).base.takesDamage, 0);
   EXPECT_EQ(Game(self).stateMaskHigh, 0x92u);
@@ -360,7 +400,7 @@ TEST_F(TargetingObjectTest, SequenceRunsThroughItsStates) {
   step(0x80);
   EXPECT_EQ(T(self).state, 5);
   step(0x80);
-  EXPECT_TRUE(Called("play 1C7358 3"));
+  EXPECT_EQ(steps(), (std::vector<std::string>{"animated.update " + o, "play 1C7358 3"}));
   EXPECT_EQ(T(self).state, 0);
   EXPECT_EQ(T(self).running, 0);
   EXPECT_EQ(T(self).finished, 0);
@@ -368,8 +408,9 @@ TEST_F(TargetingObjectTest, SequenceRunsThroughItsStates) {
 
 TEST_F(TargetingBeamTest, StateThreeCallsUpAnObjectOnItsFirstFrame) {
   const uint32_t self = Build();
-  Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, float)>(0x6CBC6, [this](uint32_t, uint32_t n, uint32_t, float) {
-    Log("sound " + Hex(n));
+  Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, float)>(0x6CBC6, [this, self](uint32_t p, uint32_t n, uint32_t o,
+                                                                                 float v) {
+    Log("sound " + Hex(p) + " " + Hex(n) + (o == self ? " self " : " other ") + Num(v));
     return 1;
   });
   FakeObject& first = MakeObject();
@@ -383,7 +424,8 @@ TEST_F(TargetingBeamTest, StateThreeCallsUpAnObjectOnItsFirstFrame) {
         return held.address;
       });
   Fake<Cdecl, bool(uint32_t, uint32_t, float, uint32_t, uint32_t)>(
-      0x339CB, [this](uint32_t o, uint32_t a, float v, uint32_t b, uint32_t k) {
+      0x339CB, [this, &held](uint32_t o, uint32_t a, float v, uint32_t b, uint32_t k) {
+        EXPECT_EQ(o, held.address);
         Log("typedC " + Hex(a) + " " + Num(v) + " " + std::to_string(b) + " " + std::to_string(k));
         return true;
       });
@@ -405,17 +447,21 @@ TEST_F(TargetingBeamTest, StateThreeCallsUpAnObjectOnItsFirstFrame) {
   T(self).destination = {4, 5, 6};
   calls.clear();
   Call<Thiscall, void(uint32_t)>(0xFEF93, self);
-  EXPECT_TRUE(Called("hook drone 4 5 6 0 0"));
   EXPECT_EQ(Game(held.address).stateMaskLow & 0x800, 0x800u);
-  EXPECT_EQ(Matching("params."), (std::vector<std::string>{"params.8 1.5", "params.14 2.5", "params.8 3.5",
-                                                           "params.6 65534"}));
-  EXPECT_TRUE(Called("slot14 0"));
-  EXPECT_TRUE(Called("typedC 0 1 15 0"));
+  // The call-up in its order, then the frame's sound (the beam's particles are the beam tests').
+  std::vector<std::string> callUp;
+  for (const std::string& k : calls)
+    if (k.rfind("emit", 0) != 0 && k.rfind("trail", 0) != 0 && k.rfind("point", 0) != 0 &&
+        k.rfind("part.", 0) != 0 && k.rfind("animated", 0) != 0)
+      callUp.push_back(k);
+  EXPECT_EQ(callUp, (std::vector<std::string>{
+                        "hook drone 4 5 6 0 0", "mask " + Hex(held.address) + " 10800 2", "params.8 1.5",
+                        "params.14 2.5", "params.8 3.5", "params.6 65534", "slot14 " + Hex(held.address) + " 0",
+                        "typedC 0 1 15 0", "manager", "effect " + Hex(self + 388) + " 6",
+                        "sound 1C7394 1C7380 self 1"}));
   EXPECT_EQ(Game(held.address).flags70, 0x43);
   EXPECT_EQ(Target0(self), held.address);
   EXPECT_EQ(memory::Load32(T(self).heldB + 12), held.address);
-  EXPECT_TRUE(Called("effect " + Hex(self + 388) + " 6"));
-  EXPECT_TRUE(Called("sound 1C7380"));
   EXPECT_EQ(Count("emit 452A28 "), 50);  // the beam runs on the new target
   EXPECT_EQ(T(self).stateFrames, 1);
   calls.clear();

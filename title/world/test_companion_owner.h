@@ -15,7 +15,8 @@ class CompanionTest : public HazardTest {
  protected:
   void SetUp() override {
     HazardTest::SetUp();
-    owner = MakeObject(112, {10.0f, 20.0f, 30.0f}, {{7, Stub<double(uint32_t)>([this](uint32_t) {
+    owner = MakeObject(112, {10.0f, 20.0f, 30.0f}, {{7, Stub<double(uint32_t)>([this](uint32_t o) {
+                                                       EXPECT_EQ(o, owner);
                                                        Log("slot 7");
                                                        return slot7;
                                                      })}});

@@ -27,9 +27,15 @@ class HeroTest : public WorldTest {
           Log("notify " + Hex(o) + " " + Hex(a) + " " + Num(r) + " " + Num(x) + " " + Num(y) + " " + Num(z) + " " +
               Hex(b));
         });
-    s[42] = S<uint32_t(uint32_t, uint32_t)>([this](uint32_t, uint32_t o) { return scores.count(o) ? scores[o] : 0u; });
-    s[44] = S<uint32_t(uint32_t, uint32_t)>(
-        [this](uint32_t, uint32_t o) { return areaScores.count(o) ? areaScores[o] : 0u; });
+    // The two filters are asked by the searching object about another one.
+    s[42] = S<uint32_t(uint32_t, uint32_t)>([this](uint32_t self, uint32_t o) {
+      EXPECT_NE(self, o);
+      return scores.count(o) ? scores[o] : 0u;
+    });
+    s[44] = S<uint32_t(uint32_t, uint32_t)>([this](uint32_t self, uint32_t o) {
+      EXPECT_NE(self, o);
+      return areaScores.count(o) ? areaScores[o] : 0u;
+    });
     s[47] = S<void(uint32_t, uint32_t, float, float, float)>([this](uint32_t o, uint32_t z0, float x, float y, float z) {
       Log("aim " + Hex(o) + " " + Hex(z0) + " " + Num(x) + " " + Num(y) + " " + Num(z));
     });
@@ -39,12 +45,12 @@ class HeroTest : public WorldTest {
     // The component list: slot 8 hands back the hit record to use, slot 12 takes a time scale.
     heroComponentsTable = Alloc(16 * 4);
     for (uint32_t i = 0; i < 16; ++i) memory::Store32(heroComponentsTable + 4 * i, memory::Load32(componentsTable + 4 * i));
-    memory::Store32(heroComponentsTable + 4 * 8, S<uint32_t(uint32_t, uint32_t)>([this](uint32_t, uint32_t r) {
-                      Log("components.hit " + Hex(r));
+    memory::Store32(heroComponentsTable + 4 * 8, S<uint32_t(uint32_t, uint32_t)>([this](uint32_t m, uint32_t r) {
+                      Log("components.hit " + OwnerOf(m) + " " + Hex(r));
                       return hitRecord ? hitRecord : r;
                     }));
-    memory::Store32(heroComponentsTable + 4 * 12, S<void(uint32_t, float)>([this](uint32_t, float v) {
-                      Log("components.timeScale " + Num(v));
+    memory::Store32(heroComponentsTable + 4 * 12, S<void(uint32_t, float)>([this](uint32_t m, float v) {
+                      Log("components.timeScale " + OwnerOf(m) + " " + Num(v));
                     }));
   }
 

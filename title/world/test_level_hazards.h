@@ -117,10 +117,10 @@ class HazardTest : public testing_guest::GuestTest {
           memory::Store32(self, 0x1C7B8C);
           return self;
         });
-    Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t) { Log("list 10"); });
+    Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t o) { Log("list 10 " + HzHex(o)); });
     Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [](uint32_t o) { return memory::Ref<core::GameObject>(o).StateMask(); });
     Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x5D91F, [this](uint32_t o, uint32_t low, uint32_t high) {
-      Log("mask " + HzHex(low) + " " + HzHex(high));
+      Log("mask " + HzHex(o) + " " + HzHex(low) + " " + HzHex(high));
       memory::Ref<core::GameObject>(o).stateMaskLow = low;
       memory::Ref<core::GameObject>(o).stateMaskHigh = high;
     });

@@ -59,7 +59,7 @@ class PickupTest : public WorldTest {
     Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t o) { Log("free " + Hex(o)); });
     Fake<Thiscall, void(uint32_t, uint32_t)>(0x5D8CE, [this](uint32_t o, uint32_t p) {
       Game(o).position = memory::Ref<math::Vec3f>(p);
-      Log("place " + Num(Game(o).position.z));
+      Log("place " + Hex(o) + " " + Num(Game(o).position.z));
     });
     Fake<Cdecl, double(uint32_t, float, float, float, float)>(
         0x7571A, [this](uint32_t level, float x, float y, float z, float r) {

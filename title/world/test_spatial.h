@@ -44,32 +44,57 @@ class SpatialTest : public WorldTest {
     Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(0x22BFB, [](uint32_t handle, uint32_t object) {
       return uint32_t(HandleTarget(handle) != object);
     });
-    // Controller parameters: slot n answers params[n].
+    // Controller parameters: slot n answers params[n]; each slot checks it is asked of them.
     std::vector<uint32_t> slots(24, 0);
     for (uint32_t k : {3u, 5u, 17u})
-      slots[k] = Stub<Thiscall, double(uint32_t)>([this, k](uint32_t) { return double(paramFloat[k]); });
-    slots[7] = Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t) { return paramAngle; });
-    slots[21] = Stub<Thiscall, uint8_t(uint32_t)>([this](uint32_t) { return paramPercent; });
+      slots[k] = Stub<Thiscall, double(uint32_t)>([this, k](uint32_t m) {
+        EXPECT_EQ(m, params) << k;
+        return double(paramFloat[k]);
+      });
+    slots[7] = Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t m) {
+      EXPECT_EQ(m, params);
+      return paramAngle;
+    });
+    slots[21] = Stub<Thiscall, uint8_t(uint32_t)>([this](uint32_t m) {
+      EXPECT_EQ(m, params);
+      return paramPercent;
+    });
     for (uint32_t k : {8u, 16u})
-      slots[k] = Stub<Thiscall, void(uint32_t, float)>(
-          [this, k](uint32_t, float v) { Log("params." + std::to_string(k) + " " + Num(v)); });
-    slots[20] = Stub<Thiscall, void(uint32_t, int32_t)>(
-        [this](uint32_t, int32_t v) { Log("params.20 " + std::to_string(v)); });
-    slots[11] = Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t) { return paramValue; });
+      slots[k] = Stub<Thiscall, void(uint32_t, float)>([this, k](uint32_t m, float v) {
+        EXPECT_EQ(m, params) << k;
+        Log("params." + std::to_string(k) + " " + Num(v));
+      });
+    slots[20] = Stub<Thiscall, void(uint32_t, int32_t)>([this](uint32_t m, int32_t v) {
+      EXPECT_EQ(m, params);
+      Log("params.20 " + std::to_string(v));
+    });
+    slots[11] = Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t m) {
+      EXPECT_EQ(m, params);
+      return paramValue;
+    });
     params = Alloc(8);
     memory::Store32(params, Table(slots));
     // The tracker (MemberE slot 8) and its target part (tracker slot 5), whose slot 5 hands
     // out the address of a real handle.
     targetHandle = Alloc(4);
     std::vector<uint32_t> partSlots(20, 0);
-    partSlots[5] = Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t) { return targetHandle; });
+    partSlots[5] = Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t p) {
+      EXPECT_EQ(p, targetPart);
+      return targetHandle;
+    });
     targetPart = Alloc(8);
     memory::Store32(targetPart, Table(partSlots));
     std::vector<uint32_t> trackerSlots(12, 0);
-    trackerSlots[5] = Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t) { return targetPart; });
+    trackerSlots[5] = Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t t) {
+      EXPECT_EQ(t, tracker);
+      return targetPart;
+    });
     tracker = Alloc(8);
     memory::Store32(tracker, Table(trackerSlots));
-    memory::Store32(memberETable + 4 * 8, Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t) { return tracker; }));
+    memory::Store32(memberETable + 4 * 8, Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t m) {
+                      EXPECT_NE(OwnerOf(m), Hex(m)) << "asked of a member no object holds";
+                      return tracker;
+                    }));
   }
 
   uint32_t Table(const std::vector<uint32_t>& slots) {

@@ -197,6 +197,15 @@ class WorldTest : public testing_guest::GuestTest {
   FakePart& Part(uint32_t p) { return parts_.at(p); }
   FakePart& PartOf(uint32_t o) { return parts_.at(objects_.at(o).part); }
   FakeMembers& Mem(uint32_t m) { return members_[m]; }
+  // The object a member belongs to, as the fixture's logs name it: the object whose member
+  // slot hands it out, else the member's own address.
+  std::string OwnerOf(uint32_t m) const {
+    for (const auto& [o, f] : objects_)
+      if (m == f.motion || m == f.memberE || m == f.link || m == f.attachment || m == f.part || m == f.script ||
+          m == f.hitPoints || m == f.components)
+        return Hex(o);
+    return Hex(m);
+  }
   core::GameObject& Game(uint32_t o) { return memory::Ref<core::GameObject>(o); }
   void Place(uint32_t o, float x, float y, float z) { Game(o).position = {x, y, z}; }
 
@@ -241,29 +250,37 @@ class WorldTest : public testing_guest::GuestTest {
       return it == cells.end() ? nullptr : &it->second;
     };
     const uint32_t floatAt = Stub<Thiscall, double(uint32_t, uint32_t, uint32_t, uint32_t)>(
-        [cell](uint32_t, uint32_t a, uint32_t b, uint32_t k) {
+        [this, cell](uint32_t self, uint32_t a, uint32_t b, uint32_t k) {
+          EXPECT_EQ(self, textDatabase);
           const std::string* s = cell(a, b, k);
           return s ? std::stod(*s) : 0.0;
         });
     const uint32_t intAt = Stub<Thiscall, int32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
-        [cell](uint32_t, uint32_t a, uint32_t b, uint32_t k) {
+        [this, cell](uint32_t self, uint32_t a, uint32_t b, uint32_t k) {
+          EXPECT_EQ(self, textDatabase);
           const std::string* s = cell(a, b, k);
           return s ? int32_t(std::stol(*s)) : -1;
         });
     const uint32_t textAt = Stub<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
-        [this, cell](uint32_t, uint32_t a, uint32_t b, uint32_t k) {
+        [this, cell](uint32_t self, uint32_t a, uint32_t b, uint32_t k) {
+          EXPECT_EQ(self, textDatabase);
           const std::string* s = cell(a, b, k);
           return s ? AllocString(*s) : 0u;
         });
     const uint32_t hasAt = Stub<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
-        [cell](uint32_t, uint32_t a, uint32_t b, uint32_t k) { return uint8_t(cell(a, b, k) != nullptr); });
-    const uint32_t rowAt = Stub<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t)>([this, key](uint32_t, uint32_t a, uint32_t b) {
+        [this, cell](uint32_t self, uint32_t a, uint32_t b, uint32_t k) {
+          EXPECT_EQ(self, textDatabase);
+          return uint8_t(cell(a, b, k) != nullptr);
+        });
+    const uint32_t rowAt = Stub<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t)>([this, key](uint32_t self, uint32_t a, uint32_t b) {
+      EXPECT_EQ(self, textDatabase);
       for (const auto& [k, v] : cells)
         if (std::get<0>(k) == key(a) && std::get<1>(k) == key(b)) return uint8_t(1);
       return uint8_t(0);
     });
     const uint32_t intoAt = Stub<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        [cell](uint32_t, uint32_t a, uint32_t b, uint32_t k, uint32_t out) {
+        [this, cell](uint32_t self, uint32_t a, uint32_t b, uint32_t k, uint32_t out) {
+          EXPECT_EQ(self, textDatabase);
           const std::string* s = cell(a, b, k);
           if (!s) return uint8_t(0);
           memory::Store32(out, uint32_t(std::stol(*s)));
@@ -276,7 +293,7 @@ class WorldTest : public testing_guest::GuestTest {
     memory::Store32(table + 4 * 11, textAt);
     memory::Store32(table + 4 * 14, hasAt);
     memory::Store32(table + 4 * 17, rowAt);
-    const uint32_t db = Alloc(16);
+    const uint32_t db = textDatabase = Alloc(16);
     memory::Store32(db, table);
     Fake<Cdecl, uint32_t()>(0x1C90F, [db] { return db; });
     auto three = [](uint32_t a, uint32_t b, uint32_t k) {
@@ -310,7 +327,7 @@ class WorldTest : public testing_guest::GuestTest {
            scriptTable = 0, hitPointsTable = 0, componentsTable = 0, modeTable = 0, poseTable = 0, subTable = 0,
            paramsTable = 0;
   uint32_t modeObject = 0, poseObject = 0, sub9 = 0, sub9Part = 0, sub10 = 0, sub10Part = 0, part11 = 0,
-           params = 0, scriptWord = 0;
+           params = 0, scriptWord = 0, textDatabase = 0;
 
  private:
   // The shared tables: each slot a fake that finds its object's host state by ecx.
@@ -329,14 +346,14 @@ class WorldTest : public testing_guest::GuestTest {
     s[3] = Stub<Thiscall, uint16_t(uint32_t)>([obj](uint32_t o) { return obj(o).heading; });
     s[4] = Stub<Thiscall, void(uint32_t, float)>([this, obj](uint32_t o, float r) {
       obj(o).radius = r;
-      Log("setRadius " + Num(r));
+      Log("setRadius " + Hex(o) + " " + Num(r));
     });
     s[5] = Stub<Thiscall, double(uint32_t)>([obj](uint32_t o) { return obj(o).radius; });
     s[7] = Stub<Thiscall, double(uint32_t)>([obj](uint32_t o) { return obj(o).height; });
     for (uint32_t k : {8u, 10u, 12u})
       s[k] = Stub<Thiscall, void(uint32_t, int32_t)>(
-          [this, k](uint32_t, int32_t v) { Log("slot" + std::to_string(k) + " " + std::to_string(v)); });
-    s[14] = Stub<Thiscall, void(uint32_t, float)>([this](uint32_t, float v) { Log("slot14 " + Num(v)); });
+          [this, k](uint32_t o, int32_t v) { Log("slot" + std::to_string(k) + " " + Hex(o) + " " + std::to_string(v)); });
+    s[14] = Stub<Thiscall, void(uint32_t, float)>([this](uint32_t o, float v) { Log("slot14 " + Hex(o) + " " + Num(v)); });
     s[9] = Stub<Thiscall, int32_t(uint32_t)>([obj](uint32_t o) { return obj(o).strength; });
     s[13] = Stub<Thiscall, int32_t(uint32_t)>([obj](uint32_t o) { return obj(o).surface; });
     s[15] = Stub<Thiscall, double(uint32_t)>([obj](uint32_t o) { return obj(o).scale; });
@@ -344,7 +361,7 @@ class WorldTest : public testing_guest::GuestTest {
       Log("delete " + Hex(o) + " " + std::to_string(f));
       return o;
     });
-    s[21] = Stub<Thiscall, void(uint32_t)>([this](uint32_t) { Log("object.reset"); });
+    s[21] = Stub<Thiscall, void(uint32_t)>([this](uint32_t o) { Log("object.reset " + Hex(o)); });
     s[29] = Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t o, uint32_t r) {
       Log("hit " + Hex(o) + " " + Num(memory::LoadF32(r + 8)));
     });
@@ -367,15 +384,35 @@ class WorldTest : public testing_guest::GuestTest {
     for (size_t i = 0; i < slots.size(); ++i) memory::Store32(t + 4 * uint32_t(i), slots[i]);
     return t;
   }
-  uint32_t Reset0(const std::string& name) {
-    return Stub<Thiscall, void(uint32_t)>([this, name](uint32_t) { Log(name + ".reset"); });
+  // A member's reset: the log names the member's object; a member the fixture shares among
+  // every object (`shared`) checks instead that it is the one asked.
+  uint32_t Reset0(const std::string& name, const uint32_t* shared = nullptr) {
+    return Stub<Thiscall, void(uint32_t)>([this, name, shared](uint32_t m) {
+      if (shared) {
+        EXPECT_EQ(m, *shared) << name;
+        Log(name + ".reset");
+      } else {
+        Log(name + ".reset " + OwnerOf(m));
+      }
+    });
   }
-  uint32_t Reset1(const std::string& name) {
-    return Stub<Thiscall, void(uint32_t, uint32_t)>(
-        [this, name](uint32_t, uint32_t o) { Log(name + ".reset " + Hex(o)); });
+  uint32_t Reset1(const std::string& name, const uint32_t* shared = nullptr) {
+    return Stub<Thiscall, void(uint32_t, uint32_t)>([this, name, shared](uint32_t m, uint32_t o) {
+      if (shared) {
+        EXPECT_EQ(m, *shared) << name;
+        Log(name + ".reset " + Hex(o));
+      } else {
+        Log(name + ".reset " + OwnerOf(m) + " " + Hex(o));
+      }
+    });
   }
-  uint32_t Returns(const uint32_t* value) {
-    return Stub<Thiscall, uint32_t(uint32_t)>([value](uint32_t) { return *value; });
+  // A getter of a shared member, asked of `owner` (a member of an object when `owner` is 0).
+  uint32_t Returns(const uint32_t* value, const uint32_t* owner = nullptr) {
+    return Stub<Thiscall, uint32_t(uint32_t)>([this, value, owner](uint32_t m) {
+      if (owner) EXPECT_EQ(m, *owner);
+      else EXPECT_NE(OwnerOf(m), Hex(m)) << "asked of a member no object holds";
+      return *value;
+    });
   }
 
   void BuildMemberTables() {
@@ -383,10 +420,10 @@ class WorldTest : public testing_guest::GuestTest {
     // motion member
     s[0] = Reset0("motion");
     s[1] = Stub<Thiscall, uint8_t(uint32_t, uint32_t)>([this](uint32_t m, uint32_t step) {
-      Log("motion.step " + Hex(step));
+      Log("motion.step " + OwnerOf(m) + " " + Hex(step));
       return Mem(m).motionChanged;
     });
-    s[3] = Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t r) { Log("motion.strike " + Hex(r)); });
+    s[3] = Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t m, uint32_t r) { Log("motion.strike " + OwnerOf(m) + " " + Hex(r)); });
     s[5] = Stub<Thiscall, uint32_t(uint32_t, uint32_t)>([this](uint32_t m, uint32_t out) {
       std::memcpy(memory::Host(out), Mem(m).velocity, 12);
       return out;
@@ -396,31 +433,41 @@ class WorldTest : public testing_guest::GuestTest {
     motionTable = Table(s);
 
     // MemberE and its parts
-    modeTable = Table({Reset1("mode")});
-    poseTable = Table({Reset0("pose"), 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                       Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t p) { return Mem(p).animation; })});
+    // the mode, pose, sub-part and parameter members: one each, shared by every object's MemberE
+    modeTable = Table({Reset1("mode", &modeObject)});
+    poseTable = Table({Reset0("pose", &poseObject), 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                       Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t p) {
+                         EXPECT_EQ(p, poseObject);
+                         return Mem(p).animation;
+                       })});
     modeObject = MakeMember(modeTable);
     poseObject = MakeMember(poseTable);
-    const uint32_t sub9PartTable = Table({Reset0("sub9part")});
-    const uint32_t sub10PartTable = Table({Reset0("sub10part")});
+    const uint32_t sub9PartTable = Table({Reset0("sub9part", &sub9Part)});
+    const uint32_t sub10PartTable = Table({Reset0("sub10part", &sub10Part)});
     sub9Part = MakeMember(sub9PartTable);
     sub10Part = MakeMember(sub10PartTable);
-    sub9 = MakeMember(Table({Reset0("sub9"), 0, 0, 0, 0, Returns(&sub9Part)}));
-    sub10 = MakeMember(Table({Reset0("sub10"), 0, 0, 0, 0, Returns(&sub10Part)}));
-    part11 = MakeMember(Table({Reset0("part11")}));
+    sub9 = MakeMember(Table({Reset0("sub9", &sub9), 0, 0, 0, 0, Returns(&sub9Part, &sub9)}));
+    sub10 = MakeMember(Table({Reset0("sub10", &sub10), 0, 0, 0, 0, Returns(&sub10Part, &sub10)}));
+    part11 = MakeMember(Table({Reset0("part11", &part11)}));
     std::vector<uint32_t> p(20, 0);
-    p[0] = Reset0("params");
+    p[0] = Reset0("params", &params);
     for (uint32_t k : {2u, 4u, 8u, 12u, 14u})
-      p[k] = Stub<Thiscall, void(uint32_t, float)>(
-          [this, k](uint32_t, float v) { Log("params." + std::to_string(k) + " " + Num(v)); });
+      p[k] = Stub<Thiscall, void(uint32_t, float)>([this, k](uint32_t m, float v) {
+        EXPECT_EQ(m, params);
+        Log("params." + std::to_string(k) + " " + Num(v));
+      });
     for (uint32_t k : {6u, 18u})
-      p[k] = Stub<Thiscall, void(uint32_t, int32_t)>(
-          [this, k](uint32_t, int32_t v) { Log("params." + std::to_string(k) + " " + std::to_string(v)); });
+      p[k] = Stub<Thiscall, void(uint32_t, int32_t)>([this, k](uint32_t m, int32_t v) {
+        EXPECT_EQ(m, params);
+        Log("params." + std::to_string(k) + " " + std::to_string(v));
+      });
     params = MakeMember(Table(p));
     std::vector<uint32_t> e(16, 0);
     e[0] = Reset0("memberE");
-    e[1] = Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t step) { Log("memberE.step " + Hex(step)); });
-    e[3] = Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t r) { Log("memberE.record " + Hex(r)); });
+    e[1] = Stub<Thiscall, void(uint32_t, uint32_t)>(
+        [this](uint32_t m, uint32_t step) { Log("memberE.step " + OwnerOf(m) + " " + Hex(step)); });
+    e[3] = Stub<Thiscall, void(uint32_t, uint32_t)>(
+        [this](uint32_t m, uint32_t r) { Log("memberE.record " + OwnerOf(m) + " " + Hex(r)); });
     e[6] = Returns(&modeObject);
     e[7] = Returns(&poseObject);
     e[9] = Returns(&sub9);
@@ -432,9 +479,10 @@ class WorldTest : public testing_guest::GuestTest {
     // link member
     std::vector<uint32_t> l(16, 0);
     l[0] = Reset1("link");
-    l[5] = Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t step) { Log("link.step " + Hex(step)); });
+    l[5] = Stub<Thiscall, void(uint32_t, uint32_t)>(
+        [this](uint32_t m, uint32_t step) { Log("link.step " + OwnerOf(m) + " " + Hex(step)); });
     l[11] = Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t m, uint32_t out) {
-      Log("link.matrix " + Hex(m));
+      Log("link.matrix " + OwnerOf(m));
       for (uint32_t i = 0; i < 12; ++i) memory::StoreF32(out + 4 * i, float(100 + i));
     });
     linkTable = Table(l);
@@ -442,7 +490,7 @@ class WorldTest : public testing_guest::GuestTest {
     // attachment: its parent handle is the word at +4
     std::vector<uint32_t> a(16, 0);
     a[0] = Reset1("attachment");
-    a[1] = Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t r) { Log("attachment.strike " + Hex(r)); });
+    a[1] = Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t m, uint32_t r) { Log("attachment.strike " + OwnerOf(m) + " " + Hex(r)); });
     a[2] = Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t m) { return Mem(m).attachmentFlags; });
     a[3] = Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t m, uint32_t f) { Mem(m).attachmentFlags = f; });
     a[5] = Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t m) { return m + 4; });
@@ -454,11 +502,14 @@ class WorldTest : public testing_guest::GuestTest {
     std::vector<uint32_t> sc(16, 0);
     sc[0] = Reset0("script");
     sc[1] = Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t m) { return m + 4; });
-    sc[3] = Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t o) { Log("script.prepare " + Hex(o)); });
-    sc[6] = Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>(
-        [this](uint32_t, uint32_t o, uint32_t r) { Log("script.record " + Hex(o) + " " + Hex(r)); });
-    sc[11] = Stub<Thiscall, void(uint32_t, uint32_t)>(
-        [this](uint32_t, uint32_t pack) { Log("script.pack " + memory::ReadGuestCString(pack, 64)); });
+    sc[3] = Stub<Thiscall, void(uint32_t, uint32_t)>(
+        [this](uint32_t m, uint32_t o) { Log("script.prepare " + OwnerOf(m) + " " + Hex(o)); });
+    sc[6] = Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>([this](uint32_t m, uint32_t o, uint32_t r) {
+      Log("script.record " + OwnerOf(m) + " " + Hex(o) + " " + Hex(r));
+    });
+    sc[11] = Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t m, uint32_t pack) {
+      Log("script.pack " + OwnerOf(m) + " " + memory::ReadGuestCString(pack, 64));
+    });
     scriptTable = Table(sc);
 
     // hit points
@@ -467,12 +518,12 @@ class WorldTest : public testing_guest::GuestTest {
     h[7] = Stub<Thiscall, double(uint32_t)>([this](uint32_t m) { return Mem(m).maximum; });
     h[8] = Stub<Thiscall, void(uint32_t, float)>([this](uint32_t m, float v) {
       Mem(m).maximum = v;
-      Log("hitPoints.max " + Num(v));
+      Log("hitPoints.max " + OwnerOf(m) + " " + Num(v));
     });
     h[9] = Stub<Thiscall, double(uint32_t)>([this](uint32_t m) { return Mem(m).current; });
     h[10] = Stub<Thiscall, void(uint32_t, float)>([this](uint32_t m, float v) {
       Mem(m).current = v;
-      Log("hitPoints.current " + Num(v));
+      Log("hitPoints.current " + OwnerOf(m) + " " + Num(v));
     });
     hitPointsTable = Table(h);
 
@@ -483,12 +534,13 @@ class WorldTest : public testing_guest::GuestTest {
       auto it = Mem(m).componentsByType.find(type);
       return it == Mem(m).componentsByType.end() ? 0u : it->second;
     });
-    k[6] = Stub<Thiscall, void(uint32_t)>([this](uint32_t) { Log("components.prepare"); });
+    k[6] = Stub<Thiscall, void(uint32_t)>([this](uint32_t m) { Log("components.prepare " + OwnerOf(m)); });
     k[7] = Stub<Thiscall, uint8_t(uint32_t, uint32_t)>([this](uint32_t m, uint32_t step) {
-      Log("components.step " + Hex(step));
+      Log("components.step " + OwnerOf(m) + " " + Hex(step));
       return Mem(m).componentsChanged;
     });
-    k[10] = Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t r) { Log("components.record " + Hex(r)); });
+    k[10] = Stub<Thiscall, void(uint32_t, uint32_t)>(
+        [this](uint32_t m, uint32_t r) { Log("components.record " + OwnerOf(m) + " " + Hex(r)); });
     k[13] = Stub<Thiscall, double(uint32_t)>([this](uint32_t m) { return Mem(m).componentFloat; });
     componentsTable = Table(k);
   }
@@ -499,49 +551,49 @@ class WorldTest : public testing_guest::GuestTest {
     s[1] = Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t p) { return Part(p).model; });
     s[2] = Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t p, uint32_t m) {
       Part(p).model = m;
-      Log("part.model " + Hex(m));
+      Log("part.model " + OwnerOf(p) + " " + Hex(m));
     });
     s[3] = Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t p) { return Part(p).drawWord; });
     s[4] = Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t p, uint32_t m) {
       Part(p).secondItem = m;
-      Log("part.second " + Hex(m));
+      Log("part.second " + OwnerOf(p) + " " + Hex(m));
     });
     s[5] = Stub<Thiscall, uint64_t(uint32_t)>([this](uint32_t p) { return Part(p).Selected(); });
     s[6] = Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>([this](uint32_t p, uint32_t low, uint32_t high) {
       Part(p).explicitSelected = true;
       Part(p).explicitMask = (uint64_t(high) << 32) | low;
-      Log("part.select " + Hex(high) + ":" + Hex(low));
+      Log("part.select " + OwnerOf(p) + " " + Hex(high) + ":" + Hex(low));
     });
     s[7] = Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t p) { return Part(p).group; });
     s[8] = Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t p, uint32_t g) {
       Part(p).group = g;
       Part(p).explicitSelected = false;
-      Log("part.group " + Hex(g));
+      Log("part.group " + OwnerOf(p) + " " + Hex(g));
     });
     s[9] = Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t p) { return Part(p).colourA; });
     s[10] = Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t p, uint32_t v) {
       Part(p).colourA = v;
-      Log("part.colourA " + Hex(v));
+      Log("part.colourA " + OwnerOf(p) + " " + Hex(v));
     });
     s[11] = Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t p) { return Part(p).colourB; });
     s[12] = Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t p, uint32_t v) {
       Part(p).colourB = v;
-      Log("part.colourB " + Hex(v));
+      Log("part.colourB " + OwnerOf(p) + " " + Hex(v));
     });
     s[13] = Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t p, uint32_t v) {
       Part(p).shadowFlags = uint8_t(v);
-      Log("part.shadow " + Hex(v & 0xFF));
+      Log("part.shadow " + OwnerOf(p) + " " + Hex(v & 0xFF));
     });
     s[14] = Stub<Thiscall, uint8_t(uint32_t)>([this](uint32_t p) { return Part(p).shadowFlags; });
     s[15] = Stub<Thiscall, double(uint32_t)>([this](uint32_t p) { return Part(p).floorHeight; });
     s[16] = Stub<Thiscall, void(uint32_t, float)>([this](uint32_t p, float v) {
       Part(p).floorHeight = v;
-      Log("part.floor " + Num(v));
+      Log("part.floor " + OwnerOf(p) + " " + Num(v));
     });
     s[17] = Stub<Thiscall, double(uint32_t)>([this](uint32_t p) { return Part(p).blobSize; });
     s[18] = Stub<Thiscall, void(uint32_t, float)>([this](uint32_t p, float v) {
       Part(p).blobSize = v;
-      Log("part.blob " + Num(v));
+      Log("part.blob " + OwnerOf(p) + " " + Num(v));
     });
     partTable = Table(s);
   }

@@ -33,33 +33,28 @@ class WorldObjectTest : public WorldTest {
     PlantF32(0x1BE2DC, 100.0f);
     PlantF32(0x1B58D8, 50.0f);
     // The class's table (47 slots before the image's texts that follow it): the fixture's
-    // slots with WorldObject's own accessors.
+    // slots with WorldObject's own accessors; the fixture's slots hand out each object's own
+    // model, link, script and component members.
     for (uint32_t i = 0; i < 47; ++i) PlantU32(kWorldObjectVtable + 4 * i, memory::Load32(objectTable + 4 * i));
     PlantU32(kWorldObjectVtable + 4 * 34, 0xD9E88);
     PlantU32(kWorldObjectVtable + 4 * 37, 0xD9ED0);
     PlantU32(kWorldObjectVtable + 4 * 38, 0xCD614);
     PlantU32(kWorldObjectVtable + 4 * 40, 0xD9E8F);
-    PlantU32(kWorldObjectVtable + 4 * 41, Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t o) { return componentsOf[o]; }));
-    PlantU32(kWorldObjectVtable + 4 * 35, Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t) { return memberE; }));
-    PlantU32(kWorldObjectVtable + 4 * 36, Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t) { return link; }));
-    PlantU32(kWorldObjectVtable + 4 * 39, Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t) { return script; }));
-    memberE = MakeMember(memberETable);
-    link = MakeMember(linkTable);
-    script = MakeMember(scriptTable, 8);
-    // The value pair: +4 current, +8 maximum, for these tests.
+    // The value pair: +4 current, +8 maximum, for these tests; its logs name the object it is in.
     PlantU32(kValuePairVtable + 4 * 7, Stub<Thiscall, double(uint32_t)>([](uint32_t v) { return memory::LoadF32(v + 8); }));
     PlantU32(kValuePairVtable + 4 * 8, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t v, float f) {
       memory::StoreF32(v + 8, f);
-      Log("points.max " + Num(f));
+      Log("points.max " + Hex(v - offsetof(WorldObject, hitPoints)) + " " + Num(f));
     }));
     PlantU32(kValuePairVtable + 4 * 9, Stub<Thiscall, double(uint32_t)>([](uint32_t v) { return memory::LoadF32(v + 4); }));
     PlantU32(kValuePairVtable + 4 * 10, Stub<Thiscall, void(uint32_t, float)>([this](uint32_t v, float f) {
       memory::StoreF32(v + 4, f);
-      Log("points.current " + Num(f));
+      Log("points.current " + Hex(v - offsetof(WorldObject, hitPoints)) + " " + Num(f));
     }));
     ownedTable = MakeVtable({0, 0, 0, 0, 0, 0, 0, 0,
-                             Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t r) {
-                               Log("owned.hit " + Num(memory::LoadF32(r + 8)));
+                             Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t list, uint32_t r) {
+                               Log("owned.hit " + Hex(list - offsetof(WorldObject, ownedObjects)) + " " + Hex(r) + " " +
+                                   Num(memory::LoadF32(r + 8)));
                              })});
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
         0x5D65A, [this](uint32_t self, uint32_t name, float x, float y, float z, uint32_t props) {
@@ -76,26 +71,27 @@ class WorldObjectTest : public WorldTest {
           g.stateMaskHigh = 2;
           return self;
         });
+    // The member constructors log the member's offset in the object being built.
     Fake<Thiscall, uint32_t(uint32_t)>(0x1084DF, [this](uint32_t m) {
       AdoptPart(m);
       Part(m) = partSetup;
-      Log("ctor.part");
+      Log("ctor.part +" + Hex(m - building));
       return m;
     });
     Fake<Thiscall, uint32_t(uint32_t)>(0x105EDC, [this](uint32_t m) {
       AdoptMember(m, attachmentTable);
       memory::Store32(m + 4, 0);
-      Log("ctor.attachment");
+      Log("ctor.attachment +" + Hex(m - building));
       return m;
     });
     Fake<Thiscall, uint32_t(uint32_t)>(0x105890, [this](uint32_t m) {
       AdoptMember(m, motionTable);
-      Log("ctor.motion");
+      Log("ctor.motion +" + Hex(m - building));
       return m;
     });
     Fake<Thiscall, uint32_t(uint32_t)>(0x108702, [this](uint32_t m) {
       memory::Store32(m, ownedTable);
-      Log("ctor.owned");
+      Log("ctor.owned +" + Hex(m - building));
       return m;
     });
     for (auto [at, what] : {std::pair{0x10513Au, "dtor.part"}, {0x105EFDu, "dtor.attachment"},
@@ -104,7 +100,9 @@ class WorldObjectTest : public WorldTest {
     Fake<Cdecl, void(uint32_t)>(0x5A964, [this](uint32_t o) { Log("list80 " + Hex(o)); });
     Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t o) { Log("list10 " + Hex(o)); });
     Fake<Cdecl, void(uint32_t)>(0xCF9B2, [this](uint32_t o) { Log("definition " + Hex(o)); });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A217, [this](uint32_t, uint32_t v) { Log("short68 " + std::to_string(v)); });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A217, [this](uint32_t o, uint32_t v) {
+      Log("short68 " + Hex(o) + " " + std::to_string(v));
+    });
     Fake<Thiscall, uint32_t(uint32_t)>(0x5A271, [](uint32_t o) { return memory::Ref<core::GameObject>(o).flags70 & 3u; });
     Fake<Cdecl, uint32_t(uint32_t, int32_t)>(0x55EA9, [this](uint32_t model, int32_t k) {
       Log("hasGroup " + Hex(model) + " " + std::to_string(k));
@@ -126,8 +124,15 @@ class WorldObjectTest : public WorldTest {
   uint32_t Construct(uint32_t properties = 0) {
     const uint32_t self = Alloc(kWorldObjectSize + 8);
     memory::FillGuest(self, 0xCD, kWorldObjectSize + 8);
-    componentsOf[self] = MakeMember(componentsTable);
-    TrackObject(self);
+    FakeObject& f = TrackObject(self);
+    f.memberE = MakeMember(memberETable);
+    f.link = MakeMember(linkTable);
+    f.script = MakeMember(scriptTable, 8);
+    f.components = MakeMember(componentsTable);
+    f.part = PartAt(self);
+    f.attachment = AttachmentAt(self);
+    f.motion = MotionAt(self);
+    building = self;
     const uint32_t r = Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
         0xDA58E, self, name, 1.5f, -2.0f, 3.0f, properties);
     EXPECT_EQ(r, self);
@@ -158,7 +163,9 @@ class WorldObjectTest : public WorldTest {
   // The run-time cast answers for the objects the test marks as the hero's power objects.
   void FakeDynamicCast() {
     Fake<Cdecl, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, uint32_t)>(
-        0x162571, [this](uint32_t o, int32_t, uint32_t from, uint32_t to, uint32_t) {
+        0x162571, [this](uint32_t o, int32_t offset, uint32_t from, uint32_t to, uint32_t reference) {
+          EXPECT_EQ(offset, 0);
+          EXPECT_EQ(reference, 0u);
           EXPECT_EQ(from, kGameObjectTypeRecord);
           return to == kHeroPowerObjectTypeRecord && powerObjects.count(o) ? o : 0u;
         });
@@ -170,8 +177,7 @@ class WorldObjectTest : public WorldTest {
   uint32_t MotionAt(uint32_t self) { return self + offsetof(WorldObject, motion); }
   void Row(uint32_t column, const std::string& value) { SetCell(0x1BD304, name, column, value); }
 
-  uint32_t name = 0, memberE = 0, link = 0, script = 0, ownedTable = 0;
-  std::map<uint32_t, uint32_t> componentsOf;
+  uint32_t name = 0, ownedTable = 0, building = 0;
   FakePart partSetup;
   float baseRadius = 10, baseHeight = 20;
   uint8_t flags70 = 0xFC, statusFlag = 0;

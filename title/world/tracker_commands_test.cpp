@@ -15,30 +15,68 @@ class TrackerCommandsTest : public world_testing::CommandTest {
     CommandTest::SetUp();
     PlantF32(0x1B4994, 4.0f);
     std::vector<uint32_t> p(20, 0);
-    p[3] = Stub<Thiscall, uint8_t(uint32_t)>([this](uint32_t) { return uint8_t(hasTarget ? 0x40 : 0); });
-    p[4] = Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t o) { Log("part.target " + Hex(o)); });
-    p[5] = Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t) { return targetHandle; });
-    p[7] = Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t) { return targetPosition; });
-    p[9] = Stub<Thiscall, void(uint32_t, uint32_t)>(
-        [this](uint32_t, uint32_t t) { Log("part.name " + memory::ReadGuestCString(t, 300)); });
-    p[10] = Stub<Thiscall, void(uint32_t)>([this](uint32_t) { Log("part.reset"); });
-    p[11] = Stub<Thiscall, uint8_t(uint32_t)>([](uint32_t) { return uint8_t(0xB7); });
-    p[12] = Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t v) { Log("part.value " + Hex(v)); });
-    p[13] = Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t) { return wordA; });
-    p[14] = Stub<Thiscall, void(uint32_t, uint16_t)>([this](uint32_t, uint16_t v) {
+    p[3] = Stub<Thiscall, uint8_t(uint32_t)>([this](uint32_t s) {
+      EXPECT_EQ(s, targetPart);
+      return uint8_t(hasTarget ? 0x40 : 0);
+    });
+    p[4] = Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t s, uint32_t o) {
+      EXPECT_EQ(s, targetPart);
+      Log("part.target " + Hex(o));
+    });
+    p[5] = Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t s) {
+      EXPECT_EQ(s, targetPart);
+      return targetHandle;
+    });
+    p[7] = Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t s) {
+      EXPECT_EQ(s, targetPart);
+      return targetPosition;
+    });
+    p[9] = Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t s, uint32_t t) {
+      EXPECT_EQ(s, targetPart);
+      Log("part.name " + memory::ReadGuestCString(t, 300));
+    });
+    p[10] = Stub<Thiscall, void(uint32_t)>([this](uint32_t s) {
+      EXPECT_EQ(s, targetPart);
+      Log("part.reset");
+    });
+    p[11] = Stub<Thiscall, uint8_t(uint32_t)>([this](uint32_t s) {
+      EXPECT_EQ(s, targetPart);
+      return uint8_t(0xB7);
+    });
+    p[12] = Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t s, uint32_t v) {
+      EXPECT_EQ(s, targetPart);
+      Log("part.value " + Hex(v));
+    });
+    p[13] = Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t s) {
+      EXPECT_EQ(s, targetPart);
+      return wordA;
+    });
+    p[14] = Stub<Thiscall, void(uint32_t, uint16_t)>([this](uint32_t s, uint16_t v) {
+      EXPECT_EQ(s, targetPart);
       wordA = v;
       Log("part.A " + Hex(v));
     });
-    p[15] = Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t) { return wordB; });
-    p[16] = Stub<Thiscall, void(uint32_t, uint16_t)>([this](uint32_t, uint16_t v) {
+    p[15] = Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t s) {
+      EXPECT_EQ(s, targetPart);
+      return wordB;
+    });
+    p[16] = Stub<Thiscall, void(uint32_t, uint16_t)>([this](uint32_t s, uint16_t v) {
+      EXPECT_EQ(s, targetPart);
       wordB = v;
       Log("part.B " + Hex(v));
     });
     memory::Store32(targetPart, Table(p));
     std::vector<uint32_t> t(8, 0);
-    t[5] = Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t) { return targetPart; });
-    t[6] = Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t) { return trackerFlags; });
-    t[7] = Stub<Thiscall, void(uint32_t, uint16_t)>([this](uint32_t, uint16_t v) {
+    t[5] = Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t s) {
+      EXPECT_EQ(s, tracker);
+      return targetPart;
+    });
+    t[6] = Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t s) {
+      EXPECT_EQ(s, tracker);
+      return trackerFlags;
+    });
+    t[7] = Stub<Thiscall, void(uint32_t, uint16_t)>([this](uint32_t s, uint16_t v) {
+      EXPECT_EQ(s, tracker);
       trackerFlags = v;
       Log("tracker.flags " + Hex(v));
     });
@@ -99,8 +137,9 @@ TEST_F(TrackerCommandsTest, WordCommandsSetClearAndRead) {
 }
 
 TEST_F(TrackerCommandsTest, NamesComeFromTextsAndNumberedProperties) {
+  calls.clear();
   EXPECT_EQ(Command(0xD2438, object, AllocString("door")), 0u);
-  EXPECT_TRUE(Called("part.name door"));
+  EXPECT_EQ(calls, std::vector<std::string>{"part.name door"});
   PlantString(0x1C1C38, "tgt");
   PlantString(0x1B3D40, "obj");
   std::vector<std::string> keys;
@@ -163,8 +202,9 @@ TEST_F(TrackerCommandsTest, TrackerFlagsAndReset) {
   EXPECT_EQ(Command(0xD2BBA, object, 0x000F), 0u);
   EXPECT_EQ(trackerFlags, 0xFF00);
   EXPECT_EQ(Command(0xD2B75, object), 0xFF00u);
+  calls.clear();
   EXPECT_EQ(Command(0xD2B02, object), 0u);
-  EXPECT_TRUE(Called("part.reset"));
+  EXPECT_EQ(calls, std::vector<std::string>{"part.reset"});
   calls.clear();
   EXPECT_EQ(Command(0xD2B26, 0, 1), 0u);
   EXPECT_EQ(Command(0xD2BBA, 0, 1), 0u);
@@ -174,10 +214,10 @@ TEST_F(TrackerCommandsTest, TrackerFlagsAndReset) {
 }
 
 TEST_F(TrackerCommandsTest, ControllerParametersAreScaledAndClamped) {
+  calls.clear();
   EXPECT_EQ(Command(0xD2C10, object, 3), 0u);
   EXPECT_EQ(Command(0xD2C85, object, -7), 0u);
-  EXPECT_TRUE(Called("params.8 12"));
-  EXPECT_TRUE(Called("params.16 -7"));
+  EXPECT_EQ(calls, (std::vector<std::string>{"params.8 12", "params.16 -7"}));
   struct Case {
     int32_t in, out;
   };

@@ -267,8 +267,10 @@ TEST_F(TypeNameFactoryTest, EveryRowBuildsItsClass) {
     EXPECT_EQ(got, k.built) << "row " << k.row;
     // The common finish: the type name, the heading, the node effects.
     EXPECT_EQ(Game(o).name, nameAt) << k.row;
-    EXPECT_TRUE(Called("setHeading " + Hex(o) + " 1234")) << k.row;
-    EXPECT_EQ(calls.back(), "effects " + Hex(o)) << k.row;
+    ASSERT_GE(calls.size(), 2u) << k.row;
+    EXPECT_EQ(std::vector<std::string>(calls.end() - 2, calls.end()),
+              (std::vector<std::string>{"setHeading " + Hex(o) + " 1234", "effects " + Hex(o)}))
+        << k.row;
   }
 }
 
@@ -295,8 +297,17 @@ TEST_F(TypeNameFactoryTest, PrefixRowTakesAtMostOneMoreCharacter) {
     EXPECT_EQ(Count("ctor D8FFC"), takes ? 1 : 0) << name;
   }
   PlantString(0x1C46A4, "Ambient99");  // the next row takes what row 71 leaves
+  PlantU32(0x2C2FA4, 0x0E5A00);
   Fake<Thiscall, void(uint32_t, uint32_t, float, float, float, int32_t, uint32_t)>(
-      0x17390, [this](uint32_t, uint32_t, float, float, float, int32_t, uint32_t) { Log("point"); });
+      0x17390, [this](uint32_t view, uint32_t, float px, float py, float pz, int32_t heading, uint32_t properties) {
+        EXPECT_EQ(view, 0x0E5A00u);  // the current view object
+        EXPECT_EQ(px, x);
+        EXPECT_EQ(py, y);
+        EXPECT_EQ(pz, z);
+        EXPECT_EQ(heading, expectedHeading);
+        EXPECT_EQ(properties, props);
+        Log("point");
+      });
   Spawn("Ambient99");
   EXPECT_EQ(Count("point"), 1);
 }
@@ -346,7 +357,8 @@ TEST_F(TypeNameFactoryTest, HeadingAdjustment) {
     statusFlag = k.status;
     frameCallback = k.callback;
     const uint32_t o = Spawn(RowName(k.row), 0x1000);
-    EXPECT_TRUE(Called("setHeading " + Hex(o) + " " + Hex(uint32_t(k.heading)))) << k.row << " " << int(k.status);
+    EXPECT_EQ(Matching("setHeading"), std::vector<std::string>{"setHeading " + Hex(o) + " " + Hex(uint32_t(k.heading))})
+        << k.row << " " << int(k.status);
   }
   EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t)>(0xE29E6, AllocString("OTHER"))), 1u);
   EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t)>(0xE29E6, AllocString("Others"))), 0u);
@@ -608,7 +620,8 @@ TEST_F(TypeNameFactoryRowsTest, RowWithItsOwnFinish) {
   ASSERT_NE(o, 0u);
   const std::string h = Hex(o);
   EXPECT_EQ(calls, (std::vector<std::string>{"new 264", "ctor 1C4660 X Y Z H P", "mask " + h + " 1001 8",
-                                             "hitPoints.current 40", "hitPoints.max 40", "setHeading " + h + " 1234",
+                                             "hitPoints.current " + h + " 40", "hitPoints.max " + h + " 40",
+                                             "setHeading " + h + " 1234",
                                              "pack packA", "pack packB", "effects " + h}));
   EXPECT_EQ(memory::Load32(o + 232), 4u);
   EXPECT_EQ(Game(o).name, 0x1C4660u);  // no name of the factory's stored over it

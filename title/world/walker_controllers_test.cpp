@@ -55,49 +55,100 @@ class WalkerControllerTest : public WorldTest {
     memory::Ref<math::Vec3f>(targetPoint) = {20.0f, 30.0f, 40.0f};
     memory::Ref<math::Vec3f>(position) = {5.0f, 6.0f, 7.0f};
     memory::Ref<math::Vec3f>(root) = {4.0f, 8.0f, 12.0f};
-    PlantU32(kWalkerControllerVtable + 4 * 8, S<uint32_t(uint32_t)>([this](uint32_t) { return self + 360; }));
+    // Every member stub checks it is asked of its own member: the controller's at their offsets,
+    // the goal object, the object and the object's members.
+    PlantU32(kWalkerControllerVtable + 4 * 8, S<uint32_t(uint32_t)>([this](uint32_t o) {
+               EXPECT_EQ(o, self);
+               return self + 360;
+             }));
     memory::Store32(self + 320, Table({{1, S<void(uint32_t, uint32_t)>([this](uint32_t m, uint32_t s) {
                                         Log("params.step " + Hex(m - self) + " " + Hex(s));
                                       })}}));
-    memory::Store32(self + 20, Table({{1, S<void(uint32_t, uint32_t, float)>([this](uint32_t, uint32_t, float r) {
-                                         Log("part.advance " + Num(r));
+    memory::Store32(self + 20, Table({{1, S<void(uint32_t, uint32_t, float)>([this](uint32_t m, uint32_t s, float r) {
+                                         EXPECT_EQ(m, self + 20);
+                                         Log("part.advance " + Hex(s) + " " + Num(r));
                                        })},
-                                      {7, S<uint32_t(uint32_t, uint32_t, int32_t)>([this, root](uint32_t, uint32_t, int32_t h) {
+                                      {7, S<uint32_t(uint32_t, uint32_t, int32_t)>([this, root](uint32_t m, uint32_t out,
+                                                                                              int32_t h) {
+                                         EXPECT_EQ(m, self + 20);
+                                         EXPECT_NE(out, 0u);
                                          Log("part.root " + Hex(h));
                                          return root;
                                        })},
-                                      {8, S<uint32_t(uint32_t)>([](uint32_t) { return 0x11u; })}}));
-    memory::Store32(self + 4, Table({{1, S<void(uint32_t, uint32_t)>([this](uint32_t, uint32_t) { Log("record.floor"); })},
-                                     {9, S<uint32_t(uint32_t)>([this](uint32_t) {
+                                      {8, S<uint32_t(uint32_t)>([this](uint32_t m) {
+                                         EXPECT_EQ(m, self + 20);
+                                         return 0x11u;
+                                       })}}));
+    memory::Store32(self + 4, Table({{1, S<void(uint32_t, uint32_t)>([this](uint32_t m, uint32_t s) {
+                                        EXPECT_EQ(m, self + 4);
+                                        Log("record.floor " + Hex(s));
+                                      })},
+                                     {9, S<uint32_t(uint32_t)>([this](uint32_t m) {
+                                        EXPECT_EQ(m, self + 4);
                                         memory::Store8(key + 16, in.mode);
                                         return key;
                                       })},
-                                     {10, S<uint8_t(uint32_t)>([this](uint32_t) { return uint8_t(in.settled); })}}));
-    memory::Store32(self + 304, Table({{2, S<uint8_t(uint32_t)>([this](uint32_t) { return uint8_t(in.targetSet); })},
+                                     {10, S<uint8_t(uint32_t)>([this](uint32_t m) {
+                                        EXPECT_EQ(m, self + 4);
+                                        return uint8_t(in.settled);
+                                      })}}));
+    memory::Store32(self + 304, Table({{2, S<uint8_t(uint32_t)>([this](uint32_t m) {
+                                          EXPECT_EQ(m, self + 304);
+                                          return uint8_t(in.targetSet);
+                                        })},
                                        {3, S<void(uint32_t, uint32_t, uint32_t, uint32_t)>(
-                                               [this](uint32_t, uint32_t, uint32_t o, uint32_t b) {
-                                                 Log("target.from " + Hex(o) + " " + Hex(b));
+                                               [this](uint32_t m, uint32_t s, uint32_t o, uint32_t b) {
+                                                 EXPECT_EQ(m, self + 304);
+                                                 Log("target.from " + Hex(s) + " " + Hex(o) + " " + Hex(b));
                                                })},
-                                       {4, S<uint32_t(uint32_t)>([targetPoint](uint32_t) { return targetPoint; })}}));
-    memory::Store32(self + 360, Table({{1, S<void(uint32_t, uint32_t, uint32_t)>([this](uint32_t, uint32_t, uint32_t b) {
-                                         Log("goal.advance " + Hex(b));
+                                       {4, S<uint32_t(uint32_t)>([this, targetPoint](uint32_t m) {
+                                          EXPECT_EQ(m, self + 304);
+                                          return targetPoint;
+                                        })}}));
+    memory::Store32(self + 360, Table({{1, S<void(uint32_t, uint32_t, uint32_t)>([this](uint32_t m, uint32_t s,
+                                                                                       uint32_t b) {
+                                         EXPECT_EQ(m, self + 360);
+                                         Log("goal.advance " + Hex(s) + " " + Hex(b));
                                        })},
-                                       {5, S<uint32_t(uint32_t)>([this](uint32_t) { return goalObject; })},
-                                       {6, S<uint32_t(uint32_t)>([this](uint32_t) { return in.goalFlags; })}}));
-    memory::Store32(goalObject, Table({{3, S<uint8_t(uint32_t)>([this](uint32_t) { return uint8_t(in.hasGoal); })},
-                                       {7, S<uint32_t(uint32_t)>([goalPoint](uint32_t) { return goalPoint; })}}));
+                                       {5, S<uint32_t(uint32_t)>([this](uint32_t m) {
+                                          EXPECT_EQ(m, self + 360);
+                                          return goalObject;
+                                        })},
+                                       {6, S<uint32_t(uint32_t)>([this](uint32_t m) {
+                                          EXPECT_EQ(m, self + 360);
+                                          return in.goalFlags;
+                                        })}}));
+    memory::Store32(goalObject, Table({{3, S<uint8_t(uint32_t)>([this](uint32_t g) {
+                                          EXPECT_EQ(g, goalObject);
+                                          return uint8_t(in.hasGoal);
+                                        })},
+                                       {7, S<uint32_t(uint32_t)>([this, goalPoint](uint32_t g) {
+                                          EXPECT_EQ(g, goalObject);
+                                          return goalPoint;
+                                        })}}));
     const uint32_t components = Alloc(8), holder = Alloc(8), state = Alloc(8);
-    memory::Store32(components, Table({{13, S<double(uint32_t)>([](uint32_t) { return 2.0; })}}));
-    memory::Store32(state, Table({{5, S<uint32_t(uint32_t, uint32_t, int32_t)>([this](uint32_t, uint32_t o, int32_t n) {
+    const auto answer = [](uint32_t of, auto v) {
+      return [of, v](uint32_t s) {
+        EXPECT_EQ(s, of);
+        return v;
+      };
+    };
+    memory::Store32(components, Table({{13, S<double(uint32_t)>(answer(components, 2.0))}}));
+    memory::Store32(state, Table({{5, S<uint32_t(uint32_t, uint32_t, int32_t)>([this, state](uint32_t s, uint32_t o,
+                                                                                         int32_t n) {
+                                    EXPECT_EQ(s, state);
                                     Log("play " + Hex(o) + " " + std::to_string(n));
                                     return 1u;
                                   })}}));
-    memory::Store32(holder, Table({{6, S<uint32_t(uint32_t)>([state](uint32_t) { return state; })}}));
+    memory::Store32(holder, Table({{6, S<uint32_t(uint32_t)>(answer(holder, state))}}));
     object = Alloc(96);
-    memory::Store32(object, Table({{1, S<uint32_t(uint32_t)>([position](uint32_t) { return position; })},
-                                   {3, S<uint16_t(uint32_t)>([this](uint32_t) { return heading; })},
-                                   {35, S<uint32_t(uint32_t)>([holder](uint32_t) { return holder; })},
-                                   {41, S<uint32_t(uint32_t)>([components](uint32_t) { return components; })}}));
+    memory::Store32(object, Table({{1, S<uint32_t(uint32_t)>(answer(object, position))},
+                                   {3, S<uint16_t(uint32_t)>([this](uint32_t o) {
+                                      EXPECT_EQ(o, object);
+                                      return heading;
+                                    })},
+                                   {35, S<uint32_t(uint32_t)>(answer(object, holder))},
+                                   {41, S<uint32_t(uint32_t)>(answer(object, components))}}));
     Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(0xCF9FC, [this](uint32_t o, uint32_t p) {
       const math::Vec3f v = memory::Ref<math::Vec3f>(p);
       Log("turn " + Hex(o) + " " + Num(v.x) + " " + Num(v.y) + " " + Num(v.z));
@@ -149,13 +200,14 @@ TEST_F(WalkerControllerTest, AnimationFollowsTheAngleToTheFacingPoint) {
 
 TEST_F(WalkerControllerTest, StepsTheMembersAndTurnsTowardTheGoal) {
   MotionStep& s = Run();
-  EXPECT_EQ(calls.at(0), "params.step 140 " + Hex(stepAt));
-  EXPECT_EQ(calls.at(1), "part.advance 2");
-  EXPECT_EQ(calls.at(2), "record.floor");
-  EXPECT_EQ(calls.at(3), "goal.advance 1");
-  EXPECT_EQ(calls.at(4), "target.from " + Hex(goalObject) + " 1");
-  // Walking toward a goal turns toward the goal point itself: 0x100 + 0x11 + 0x30 x 2.
-  EXPECT_TRUE(Called("turn " + Hex(object) + " 50 60 70"));
+  // Walking toward a goal turns toward the goal point itself: 0x100 + 0x11 + 0x30 x 2; the root
+  // movement at the object's heading, then the animation for the way to the target point (24, 15).
+  const std::string step = Hex(stepAt);
+  EXPECT_EQ(calls, (std::vector<std::string>{"params.step 140 " + step, "part.advance " + step + " 2",
+                                             "record.floor " + step, "goal.advance " + step + " 1",
+                                             "target.from " + step + " " + Hex(goalObject) + " 1",
+                                             "turn " + Hex(object) + " 50 60 70", "part.root 1000", "atan 24 15",
+                                             "play " + Hex(object) + " 5"}));
   EXPECT_EQ(s.turn, 0x100 + 0x11 + 0x60);
   // Steering turns toward the target point when it is set, else toward the goal point.
   in.goalFlags = kGoalSteer;
@@ -224,42 +276,89 @@ class ScriptedWalkerStepTest : public WorldTest {
     self = Alloc(568);
     memory::FillGuest(self, 0xCD, 568);
     memory::Store32(self, kScriptedWalkerControllerVtable);
-    memory::Store32(self + 4, Table({{1, S<void(uint32_t, uint32_t)>([this](uint32_t, uint32_t) { Log("actions.step"); })},
-                                     {5, S<uint32_t(uint32_t, uint32_t, uint32_t)>([this](uint32_t, uint32_t, uint32_t n) {
-                                        Log("actions.play " + std::to_string(n));
+    // Every member stub checks it is asked of its own member.
+    memory::Store32(self + 4, Table({{1, S<void(uint32_t, uint32_t)>([this](uint32_t m, uint32_t s) {
+                                        EXPECT_EQ(m, self + 4);
+                                        EXPECT_EQ(memory::Load32(s), object);
+                                        Log("actions.step");
+                                      })},
+                                     {5, S<uint32_t(uint32_t, uint32_t, uint32_t)>([this](uint32_t m, uint32_t o,
+                                                                                        uint32_t n) {
+                                        EXPECT_EQ(m, self + 4);
+                                        Log("actions.play " + Hex(o) + " " + std::to_string(n));
                                         return 0u;
                                       })},
-                                     {10, S<uint8_t(uint32_t)>([](uint32_t) { return uint8_t(1); })},
-                                     {11, S<uint8_t(uint32_t)>([](uint32_t) { return uint8_t(1); })}}));
-    memory::Store32(self + 60, Table({{1, S<void(uint32_t, uint32_t, float)>([this](uint32_t, uint32_t, float r) {
+                                     {10, S<uint8_t(uint32_t)>([this](uint32_t m) {
+                                        EXPECT_EQ(m, self + 4);
+                                        return uint8_t(1);
+                                      })},
+                                     {11, S<uint8_t(uint32_t)>([this](uint32_t m) {
+                                        EXPECT_EQ(m, self + 4);
+                                        return uint8_t(1);
+                                      })}}));
+    memory::Store32(self + 60, Table({{1, S<void(uint32_t, uint32_t, float)>([this](uint32_t m, uint32_t s, float r) {
+                                         EXPECT_EQ(m, self + 60);
+                                         EXPECT_EQ(memory::Load32(s), object);
                                          Log("part.advance " + Num(r));
                                        })}}));
-    memory::Store32(self + 528, Table({{17, S<double(uint32_t)>([this](uint32_t) { return lead; })}}));
+    memory::Store32(self + 528, Table({{17, S<double(uint32_t)>([this](uint32_t m) {
+                                          EXPECT_EQ(m, self + 528);
+                                          return lead;
+                                        })}}));
     goalPoint = Alloc(12);
     memory::Ref<math::Vec3f>(goalPoint) = {-3.0f, -4.0f, -5.0f};
     for (uint32_t g = 0; g < 2; ++g) {
       goalObject[g] = Alloc(8);
       handle[g] = Alloc(4);
-      memory::Store32(goalObject[g], Table({{3, S<uint8_t(uint32_t)>([this, g](uint32_t) { return uint8_t(hasGoal[g]); })},
-                                            {5, S<uint32_t(uint32_t)>([this, g](uint32_t) { return handle[g]; })},
-                                            {7, S<uint32_t(uint32_t)>([this](uint32_t) { return goalPoint; })}}));
-      memory::Store32(self + (g == 0 ? 344 : 436),
-                      Table({{1, S<void(uint32_t, uint32_t, uint32_t)>([this, g](uint32_t, uint32_t, uint32_t b) {
+      memory::Store32(goalObject[g], Table({{3, S<uint8_t(uint32_t)>([this, g](uint32_t o) {
+                                               EXPECT_EQ(o, goalObject[g]);
+                                               return uint8_t(hasGoal[g]);
+                                             })},
+                                            {5, S<uint32_t(uint32_t)>([this, g](uint32_t o) {
+                                               EXPECT_EQ(o, goalObject[g]);
+                                               return handle[g];
+                                             })},
+                                            {7, S<uint32_t(uint32_t)>([this, g](uint32_t o) {
+                                               EXPECT_EQ(o, goalObject[g]);
+                                               return goalPoint;
+                                             })}}));
+      const uint32_t member = self + (g == 0 ? 344 : 436);
+      memory::Store32(member,
+                      Table({{1, S<void(uint32_t, uint32_t, uint32_t)>([this, g, member](uint32_t m, uint32_t s,
+                                                                                         uint32_t b) {
+                               EXPECT_EQ(m, member);
+                               EXPECT_EQ(memory::Load32(s), object);
                                Log("goal" + std::to_string(g) + ".advance " + std::to_string(b & 0xFF) + " " +
                                    std::to_string(memory::Load8(self + 564)));
                              })},
-                             {5, S<uint32_t(uint32_t)>([this, g](uint32_t) { return goalObject[g]; })},
-                             {6, S<uint32_t(uint32_t)>([](uint32_t) { return kGoalWalk; })}}));
+                             {5, S<uint32_t(uint32_t)>([this, g, member](uint32_t m) {
+                                EXPECT_EQ(m, member);
+                                return goalObject[g];
+                              })},
+                             {6, S<uint32_t(uint32_t)>([member](uint32_t m) {
+                                EXPECT_EQ(m, member);
+                                return kGoalWalk;
+                              })}}));
     }
     const uint32_t components = Alloc(8), position = Alloc(12);
     memory::Ref<math::Vec3f>(position) = {0.0f, 0.0f, 0.0f};
-    memory::Store32(components, Table({{13, S<double(uint32_t)>([](uint32_t) { return 2.0; })}}));
+    memory::Store32(components, Table({{13, S<double(uint32_t)>([components](uint32_t m) {
+                                          EXPECT_EQ(m, components);
+                                          return 2.0;
+                                        })}}));
     object = Alloc(96);
-    memory::Store32(object, Table({{1, S<uint32_t(uint32_t)>([position](uint32_t) { return position; })},
-                                   {41, S<uint32_t(uint32_t)>([components](uint32_t) { return components; })}}));
+    memory::Store32(object, Table({{1, S<uint32_t(uint32_t)>([this, position](uint32_t o) {
+                                      EXPECT_EQ(o, object);
+                                      return position;
+                                    })},
+                                   {41, S<uint32_t(uint32_t)>([this, components](uint32_t o) {
+                                      EXPECT_EQ(o, object);
+                                      return components;
+                                    })}}));
     target = MakeObject().address;
     Place(target, 10.0f, 0.0f, 2.0f);
-    memory::Store32(Obj(target).hitPoints, Table({{13, S<uint32_t(uint32_t, uint32_t)>([this](uint32_t, uint32_t out) {
+    memory::Store32(Obj(target).hitPoints, Table({{13, S<uint32_t(uint32_t, uint32_t)>([this](uint32_t m, uint32_t out) {
+                                                     EXPECT_EQ(m, Obj(target).hitPoints);
                                                      memory::Ref<math::Vec3f>(out) = motions[motionCalls++ & 1];
                                                      return out;
                                                    })}}));
@@ -362,7 +461,7 @@ TEST_F(ScriptedWalkerStepTest, TheFirstGoalLeadsWhileItHasAGoal) {
   Run();
   EXPECT_EQ(Matching("turn "), std::vector<std::string>{"turn " + Hex(object) + " 10 0 2"});
   EXPECT_EQ(Matching("goal"), (std::vector<std::string>{"goal0.advance 1 1", "goal1.advance 1 2"}));
-  EXPECT_EQ(Matching("actions.play"), std::vector<std::string>{"actions.play 1"});
+  EXPECT_EQ(Matching("actions.play"), std::vector<std::string>{"actions.play " + Hex(object) + " 1"});
   EXPECT_EQ(memory::Load8(self + 564), 1);
 }
 

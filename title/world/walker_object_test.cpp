@@ -25,6 +25,23 @@ class WalkerObjectTest : public WorldTest {
   uint8_t sendHome = 0;
   uint32_t seenFlags = 0xFFFF;
 
+  // The walker's own heading (answering `heading`), heading setter (logged) and radius 1.5, each
+  // checking it is asked of the walker.
+  void PlantOwnSlots(uint16_t heading) {
+    PlantU32(kWalkerObjectVtable + 4 * 3, S<uint16_t(uint32_t)>([this, heading](uint32_t o) {
+               EXPECT_EQ(o, self);
+               return heading;
+             }));
+    PlantU32(kWalkerObjectVtable + 4 * 2, S<void(uint32_t, int32_t)>([this](uint32_t o, int32_t h) {
+               EXPECT_EQ(o, self);
+               Log("heading " + Hex(h));
+             }));
+    PlantU32(kWalkerObjectVtable + 4 * 5, S<double(uint32_t)>([this](uint32_t o) {
+               EXPECT_EQ(o, self);
+               return 1.5;
+             }));
+  }
+
   void SetUp() override {
     WorldTest::SetUp();
     FakeStateMask();
@@ -39,33 +56,53 @@ class WalkerObjectTest : public WorldTest {
     Game(self).stateMaskHigh = 4;
     home = Alloc(12);
     params = Alloc(8);
-    memory::Store32(params, SlotTable({{9, S<double(uint32_t)>([this](uint32_t) { return range; })},
-                                   {11, S<uint32_t(uint32_t)>([this](uint32_t) { return home; })}}));
+    // Every stub checks it is asked of the walker or of its own member.
+    memory::Store32(params, SlotTable({{9, S<double(uint32_t)>([this](uint32_t p) {
+                                          EXPECT_EQ(p, params);
+                                          return range;
+                                        })},
+                                       {11, S<uint32_t(uint32_t)>([this](uint32_t p) {
+                                          EXPECT_EQ(p, params);
+                                          return home;
+                                        })}}));
     PlantU32(kWalkerObjectVtable + 4 * 35, S<uint32_t(uint32_t)>([](uint32_t o) { return o + 112; }));
-    PlantU32(kWalkerControllerVtable + 4 * 12, S<uint32_t(uint32_t)>([this](uint32_t) { return params; }));
+    PlantU32(kWalkerControllerVtable + 4 * 12, S<uint32_t(uint32_t)>([this](uint32_t c) {
+               EXPECT_EQ(c, self + 112);
+               return params;
+             }));
     PlantU32(kWalkerControllerVtable + 4 * 1, S<void(uint32_t, uint32_t)>([this](uint32_t c, uint32_t s) {
       Log("controller " + Hex(c - self));
       seenFlags = memory::Ref<MotionStep>(s).flags;
     }));
-    PlantU32(kWalkerObjectVtable + 4 * 0, S<void(uint32_t, uint32_t)>([this](uint32_t, uint32_t p) {
+    PlantU32(kWalkerObjectVtable + 4 * 0, S<void(uint32_t, uint32_t)>([this](uint32_t o, uint32_t p) {
+      EXPECT_EQ(o, self);
       const math::Vec3f v = memory::Ref<math::Vec3f>(p);
       Log("place " + Num(v.x) + " " + Num(v.y) + " " + Num(v.z));
     }));
-    memory::Store32(self + 88, SlotTable({{1, S<uint8_t(uint32_t, uint32_t)>([this](uint32_t, uint32_t) {
-                                        Log("motion");
-                                        return uint8_t(0);
-                                      })}}));
-    memory::Store32(self + 688, SlotTable({{7, S<void(uint32_t, uint32_t)>([this](uint32_t, uint32_t) { Log("owned"); })}}));
-    memory::Store32(self + 680, SlotTable({{11, S<uint8_t(uint32_t)>([this](uint32_t) { return sendHome; })}}));
+    memory::Store32(self + 88, SlotTable({{1, S<uint8_t(uint32_t, uint32_t)>([this](uint32_t m, uint32_t s) {
+                                            EXPECT_EQ(m, self + 88);
+                                            EXPECT_EQ(memory::Load32(s), self);
+                                            Log("motion");
+                                            return uint8_t(0);
+                                          })}}));
+    memory::Store32(self + 688, SlotTable({{7, S<void(uint32_t, uint32_t)>([this](uint32_t m, uint32_t s) {
+                                             EXPECT_EQ(m, self + 688);
+                                             EXPECT_EQ(memory::Load32(s), self);
+                                             Log("owned");
+                                           })}}));
+    memory::Store32(self + 680, SlotTable({{11, S<uint8_t(uint32_t)>([this](uint32_t m) {
+                                              EXPECT_EQ(m, self + 680);
+                                              return sendHome;
+                                            })}}));
     Fake<Cdecl, double(uint32_t)>(0xCFAD3, [this](uint32_t o) {
       Log("distance " + Hex(o));
       return distance;
     });
-    Fake<Cdecl, void(uint32_t)>(0xD0ADB, [this](uint32_t) { Log("dim"); });
-    Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t) { Log("list10"); });
-    Fake<Cdecl, void(uint32_t)>(0x5A8F1, [this](uint32_t) { Log("list40"); });
-    Fake<Cdecl, void(uint32_t)>(0xCE418, [this](uint32_t) { Log("sequence"); });
-    Fake<Cdecl, void(uint32_t)>(0xCF9B2, [this](uint32_t) { Log("definition"); });
+    for (const auto& [at, name] : {std::pair{0xD0ADBu, "dim"}, {0x5A845u, "list10"}, {0x5A8F1u, "list40"},
+                                   {0xCE418u, "sequence"}, {0xCF9B2u, "definition"}})
+      Fake<Cdecl, void(uint32_t)>(at, [this, name = std::string(name)](uint32_t o) {
+        Log(name + (o == self ? "" : " elsewhere"));
+      });
   }
   void Update() {
     calls.clear();
@@ -158,14 +195,23 @@ TEST_F(WalkerObjectTest, FarActiveWalkerStopsAndAFarSentHomeWalkerIsResetHome) {
   distance = 1e9;
   sendHome = 1;
   memory::Ref<math::Vec3f>(home) = {7.0f, 8.0f, 9.0f};
-  PlantU32(kWalkerObjectVtable + 4 * 1, S<uint32_t(uint32_t)>([this](uint32_t) { return home; }));
-  Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x759E4, [](uint32_t, float, float, float, float) { return -100.0; });
-  PlantU32(kWalkerObjectVtable + 4 * 3, S<uint16_t(uint32_t)>([](uint32_t) { return uint16_t(0x1234); }));
-  PlantU32(kWalkerObjectVtable + 4 * 2, S<void(uint32_t, int32_t)>([this](uint32_t, int32_t h) { Log("heading " + Hex(h)); }));
-  PlantU32(kWalkerObjectVtable + 4 * 5, S<double(uint32_t)>([](uint32_t) { return 1.5; }));
+  PlantU32(kWalkerObjectVtable + 4 * 1, S<uint32_t(uint32_t)>([this](uint32_t o) {
+             EXPECT_EQ(o, self);
+             return home;
+           }));
+  // The stand-still step: the floor at the walker's own place (home) with its radius, then with
+  // the second query's radius (0 here).
+  PlantU32(0x2AFD54, 0x1E7E1);
+  Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x759E4, [this](uint32_t level, float x, float y, float z,
+                                                                           float r) {
+    Log("floor " + Hex(level) + " " + Num(x) + " " + Num(y) + " " + Num(z) + " " + Num(r));
+    return -100.0;
+  });
+  PlantOwnSlots(0x1234);
   Update();
   EXPECT_EQ(seenFlags, 2u);
   EXPECT_EQ(Matching("mask ").at(0), "mask " + Hex(self) + " 8210 4");
+  EXPECT_EQ(Matching("floor "), (std::vector<std::string>{"floor 1E7E1 7 8 9 1.5", "floor 1E7E1 7 8 9 0"}));
   const std::vector<std::string> tail(calls.end() - 4, calls.end());
   EXPECT_EQ(tail, (std::vector<std::string>{"sequence", "definition", "mask " + Hex(self) + " 208210 4", "place 7 8 9"}));
 }
@@ -190,13 +236,13 @@ class WalkerBackOffTest : public WalkerObjectTest {
     Game(self).position = {10.0f, 20.0f, 5.0f};
     distance = 0;
     PlantU32(kWalkerObjectVtable + 4 * 1, S<uint32_t(uint32_t)>([](uint32_t o) { return o + 56; }));
-    PlantU32(kWalkerObjectVtable + 4 * 3, S<uint16_t(uint32_t)>([](uint32_t) { return uint16_t(0xFFF0); }));
-    PlantU32(kWalkerObjectVtable + 4 * 2, S<void(uint32_t, int32_t)>([this](uint32_t, int32_t h) { Log("heading " + Hex(h)); }));
-    PlantU32(kWalkerObjectVtable + 4 * 5, S<double(uint32_t)>([](uint32_t) { return 1.5; }));
-    PlantU32(kWalkerObjectVtable + 4 * 25, S<void(uint32_t, uint32_t, uint32_t)>([this](uint32_t, uint32_t a, uint32_t b) {
+    PlantOwnSlots(0xFFF0);
+    PlantU32(kWalkerObjectVtable + 4 * 25, S<void(uint32_t, uint32_t, uint32_t)>([this](uint32_t o, uint32_t a, uint32_t b) {
+      EXPECT_EQ(o, self);
       Log("notice " + std::to_string(a) + " " + std::to_string(b));
     }));
-    PlantU32(kWalkerControllerVtable + 4 * 1, S<void(uint32_t, uint32_t)>([](uint32_t, uint32_t s) {
+    PlantU32(kWalkerControllerVtable + 4 * 1, S<void(uint32_t, uint32_t)>([this](uint32_t c, uint32_t s) {
+      EXPECT_EQ(c, self + 112);
       MotionStep& m = memory::Ref<MotionStep>(s);
       m.displacement = {4.0f, -2.0f, 1.5f};
       m.turn = 0x20;

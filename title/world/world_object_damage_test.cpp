@@ -39,15 +39,22 @@ class WorldObjectDamageTest : public WorldObjectTest {
       return factor;
     });
     Fake<Thiscall, void(uint32_t)>(0xDA05C, [this](uint32_t o) { Log("particles " + Hex(o)); });
-    Fake<Thiscall, void(uint32_t, float, uint32_t)>(0xDAC7D, [this](uint32_t, float a, uint32_t h) {
+    // Each routine of the object's own is asked of the object under test.
+    Fake<Thiscall, void(uint32_t, float, uint32_t)>(0xDAC7D, [this](uint32_t o, float a, uint32_t h) {
+      EXPECT_EQ(o, self);
       Log("spray " + Num(a) + " " + Hex(h));
     });
-    Fake<Thiscall, void(uint32_t, float, uint32_t)>(0xDAEED, [this](uint32_t, float a, uint32_t h) {
+    Fake<Thiscall, void(uint32_t, float, uint32_t)>(0xDAEED, [this](uint32_t o, float a, uint32_t h) {
+      EXPECT_EQ(o, self);
       Log("scatter " + Num(a) + " " + Hex(h));
     });
     Fake<Cdecl, void(uint32_t)>(0xCE506, [this](uint32_t o) { Log("drop " + Hex(o)); });
-    Fake<Thiscall, void(uint32_t, uint32_t)>(0xDB1A7, [this](uint32_t, uint32_t f) { Log("layer " + std::to_string(f)); });
-    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0xDA24A, [this](uint32_t, uint32_t o, uint32_t out) {
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0xDB1A7, [this](uint32_t o, uint32_t f) {
+      EXPECT_EQ(o, self);
+      Log("layer " + std::to_string(f));
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0xDA24A, [this](uint32_t s, uint32_t o, uint32_t out) {
+      EXPECT_EQ(s, self);
       Log("edge " + Hex(o));
       memory::Ref<Vec3f>(out) = {7, 8, 9};
     });
@@ -62,7 +69,11 @@ class WorldObjectDamageTest : public WorldObjectTest {
               std::to_string(k) + " " + std::to_string(m) + " " + std::to_string(s));
         });
     Fake<Cdecl, double()>(0x22EB4, [this] { return detail; });
-    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t) { return random; });
+    // The object's generator: 0x1234, 0x2345, ... one value a draw.
+    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t o) {
+      EXPECT_EQ(o, self);
+      return 0x1234 + 0x1111 * draws++;
+    });
     Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t, uint32_t)>(
         0x59653, [this](uint32_t n, float x, float y, float z, int32_t h, uint32_t props) {
           Log("spawn " + memory::ReadGuestCString(n, 40) + " " + Num(x) + " " + Num(y) + " " + Num(z) + " " + Hex(uint32_t(h)) +
@@ -91,7 +102,7 @@ class WorldObjectDamageTest : public WorldObjectTest {
   }
   uint32_t self = 0, hitter = 0;
   double factor = 1.0, detail = 0.25;
-  int32_t random = 0x1234;
+  int32_t draws = 0;
 };
 
 TEST_F(WorldObjectDamageTest, PointsAreTruncatedWithinAStage) {
@@ -103,8 +114,9 @@ TEST_F(WorldObjectDamageTest, PointsAreTruncatedWithinAStage) {
   EXPECT_EQ(W(self).stage, 0);
   EXPECT_EQ(Mem(Obj(self).hitPoints).current, float(40.0 - float(2.6f * 1.5)));
   const std::string h = Hex(hitter);
-  EXPECT_EQ(calls, (std::vector<std::string>{"particles " + Hex(self), "factor " + h, "owned.hit 3.9",
-                                             "hitPoints.current " + Num(40.0f - 3.9f), "spray 3.9 " + h,
+  EXPECT_EQ(calls, (std::vector<std::string>{"particles " + Hex(self), "factor " + h,
+                                             "owned.hit " + Hex(self) + " " + Hex(record) + " 3.9",
+                                             "hitPoints.current " + Hex(self) + " " + Num(40.0f - 3.9f), "spray 3.9 " + h,
                                              "scatter 3.9 " + h}));
 }
 
@@ -200,8 +212,9 @@ TEST_F(WorldObjectDamageTest, LastStageBurstsRingsAndBreaks) {
     W(self).stage = 1;
     Part(PartAt(self)).group = 1;
     Obj(self).radius = k.radius;
+    draws = 0;
     Call<Thiscall, void(uint32_t, float, uint32_t)>(0xDB7D8, self, 2.0f, hitter);
-    EXPECT_EQ(calls, (std::vector<std::string>{"part.group 2", "edge " + Hex(hitter), "burst 1 2 3 4 0 0",
+    EXPECT_EQ(calls, (std::vector<std::string>{"part.group " + Hex(self) + " 2", "edge " + Hex(hitter), "burst 1 2 3 4 0 0",
                                                "ring 1 2 -0.5 1234 " + Num(k.ring) + " 15 0 0", "layer 0",
                                                "item common crash_3 1", "sound 9990000 1 2 3 1"}))
         << k.radius;
@@ -271,8 +284,9 @@ TEST_F(WorldObjectStrikeTest, WithoutBitOneAlwaysBreaks) {
   EXPECT_TRUE(Broke());
   const std::vector<std::string> strikes = Matching("motion.strike");
   ASSERT_EQ(strikes.size(), 1u);
-  const uint32_t record = std::stoul(strikes[0].substr(14), nullptr, 16);
-  EXPECT_TRUE(Called("attachment.strike " + Hex(record)));
+  const uint32_t record = std::stoul(strikes[0].substr(strikes[0].rfind(' ') + 1), nullptr, 16);
+  EXPECT_EQ(strikes[0], "motion.strike " + Hex(self) + " " + Hex(record));
+  EXPECT_TRUE(Called("attachment.strike " + Hex(self) + " " + Hex(record)));
   EXPECT_EQ(memory::Ref<RefRecord>(record).byte16, 0);
   EXPECT_EQ(memory::Ref<RefRecord>(record).flags, 5u);
   EXPECT_EQ(memory::Load32(hitter + 32), 0u) << "the striker handle is released";

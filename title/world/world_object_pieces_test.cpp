@@ -63,17 +63,33 @@ class WorldObjectPiecesTest : public WorldObjectTest {
               Num(scale));
           return p;
         });
+    // The piece routines are asked of the piece last made.
     Fake<Thiscall, void(uint32_t, uint32_t)>(0xF4689, [this](uint32_t p, uint32_t w) {
+      EXPECT_EQ(p, lastPiece);
       Log("transform " + std::to_string(w) + " v=" + Num(memory::LoadF32(p + 244)) + "," + Num(memory::LoadF32(p + 248)) +
           " f=" + Num(memory::LoadF32(p + 388)) + " c=" + Hex(Part(p + 400).colourA));
     });
-    Fake<Thiscall, void(uint32_t, uint8_t)>(0xF4910, [this](uint32_t, uint8_t m) { Log("flagop " + std::to_string(m)); });
-    Fake<Thiscall, void(uint32_t, int16_t)>(0xF3DF7, [this](uint32_t, int16_t t) { Log("activate " + std::to_string(t)); });
-    Fake<Thiscall, void(uint32_t, uint8_t)>(0xF3E24, [this](uint32_t, uint8_t b) { Log("activateByte " + std::to_string(b)); });
-    Fake<Cdecl, double()>(0xD9E5F, [] { return 0.75; });
+    Fake<Thiscall, void(uint32_t, uint8_t)>(0xF4910, [this](uint32_t p, uint8_t m) {
+      EXPECT_EQ(p, lastPiece);
+      Log("flagop " + std::to_string(m));
+    });
+    Fake<Thiscall, void(uint32_t, int16_t)>(0xF3DF7, [this](uint32_t p, int16_t t) {
+      EXPECT_EQ(p, lastPiece);
+      Log("activate " + std::to_string(t));
+    });
+    Fake<Thiscall, void(uint32_t, uint8_t)>(0xF3E24, [this](uint32_t p, uint8_t b) {
+      EXPECT_EQ(p, lastPiece);
+      Log("activateByte " + std::to_string(b));
+    });
+    // The object's random floats: 0.75 for the first of each pair of draws (x), 0.625 for the second (y).
+    Fake<Cdecl, double()>(0xD9E5F, [this] { return floats++ % 2 == 0 ? 0.75 : 0.625; });
     Fake<Cdecl, double()>(0x22EB4, [this] { return detail; });
-    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t) { return random++; });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5A119, [this](uint32_t, uint32_t out) {
+    Fake<Thiscall, int32_t(uint32_t)>(0x5A06A, [this](uint32_t o) {
+      EXPECT_EQ(o, self);
+      return random++;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x5A119, [this](uint32_t o, uint32_t out) {
+      EXPECT_EQ(o, self);
       memory::Ref<Vec3f>(out) = sphere;
       return out;
     });
@@ -86,13 +102,16 @@ class WorldObjectPiecesTest : public WorldObjectTest {
     memory::Store32(p, pieceTable);
     memory::Ref<Vec3f>(p + 56) = {x + pieceShift, y, z};
     AdoptPart(p + 400);
+    lastPiece = p;
+    pieces.push_back(p + 400);
   }
-  uint32_t self = 0, pieceTable = 0;
+  uint32_t self = 0, pieceTable = 0, lastPiece = 0, floats = 0;
   bool failAllocation = false, hasGroup = true;
   double detail = 0.25;
   int32_t random = 0x1234;
   float pieceShift = 0;
   Vec3f sphere{0, 0, 2};
+  std::vector<uint32_t> pieces;  // the render parts of the pieces made, in order
 };
 
 // Parts 0, 5 and 40 of group 2: three pieces at the edge point, each with only its own part.
@@ -107,12 +126,17 @@ TEST_F(WorldObjectPiecesTest, SprayMakesOnePiecePerPartAtTheEdgePoint) {
   W(self).lastSprayTick = 80;
   Call<Thiscall, void(uint32_t, float, uint32_t)>(0xDAC7D, self, 9.0f, hitter);
   EXPECT_EQ(W(self).lastSprayTick, 100);
-  // (0, 0, 2) normalised is (0, 0, 1): velocity is the random term (0.75 - 0.5) * 4 alone.
-  const std::string t = "transform 577 v=1,1 f=0.375 c=AABBCCDD", c = "part.colourA AABBCCDD";
-  EXPECT_EQ(calls, (std::vector<std::string>{"hasGroup 7700000 2", "part.group 4",
-                                             "piece 1 0 3.5 7700000 31 0:1 33582 0 1", c, t,
-                                             "piece 1 0 3.5 7700000 31 0:20 33582 0 1", c, t,
-                                             "piece 1 0 3.5 7700000 31 100:0 33582 0 1", c, t, "part.group 40"}));
+  ASSERT_EQ(pieces.size(), 3u);
+  // (0, 0, 2) normalised is (0, 0, 1): velocity is the random terms (0.75 - 0.5) * 4 and
+  // (0.625 - 0.5) * 4 alone.
+  const std::string t = "transform 577 v=1,0.5 f=0.375 c=AABBCCDD", o = Hex(self);
+  std::vector<std::string> want = {"hasGroup 7700000 2", "part.group " + o + " 4"};
+  const char* masks[] = {"0:1", "0:20", "100:0"};
+  for (uint32_t k = 0; k < 3; ++k)
+    want.insert(want.end(), {"piece 1 0 3.5 7700000 31 " + std::string(masks[k]) + " 33582 0 1",
+                             "part.colourA " + Hex(pieces[k]) + " AABBCCDD", t});
+  want.push_back("part.group " + o + " 40");
+  EXPECT_EQ(calls, want);
 }
 
 TEST_F(WorldObjectPiecesTest, SprayIsRateLimited) {
@@ -186,10 +210,15 @@ TEST_F(WorldObjectPiecesTest, LayerBreaksOffOnceWithThePresetPieces) {
   Part(PartAt(self)).group = 0x20;
   sphere = {2, 0, 0};
   Call<Thiscall, void(uint32_t, uint32_t)>(0xDB1A7, self, 7u);
-  EXPECT_EQ(calls, (std::vector<std::string>{"part.select 0:6", "preset 1 2 3 2345 7700000 31 0:2 33582 0 1",
-                                             "part.colourA AABBCCDD", "transform 577 v=4,2 f=0.375 c=AABBCCDD",
-                                             "preset 1 2 3 2345 7700000 31 0:4 33582 0 1", "part.colourA AABBCCDD",
-                                             "transform 577 v=4,2 f=0.375 c=AABBCCDD", "part.group 20"}));
+  // (1, 0) * 2 and the random terms (0.25, 0.125) * 8.
+  ASSERT_EQ(pieces.size(), 2u);
+  const std::string o = Hex(self);
+  EXPECT_EQ(calls, (std::vector<std::string>{"part.select " + o + " 0:6", "preset 1 2 3 2345 7700000 31 0:2 33582 0 1",
+                                             "part.colourA " + Hex(pieces[0]) + " AABBCCDD",
+                                             "transform 577 v=4,1 f=0.375 c=AABBCCDD",
+                                             "preset 1 2 3 2345 7700000 31 0:4 33582 0 1",
+                                             "part.colourA " + Hex(pieces[1]) + " AABBCCDD",
+                                             "transform 577 v=4,1 f=0.375 c=AABBCCDD", "part.group " + o + " 20"}));
   EXPECT_EQ(W(self).layerBroken, 1);
   calls.clear();
   Call<Thiscall, void(uint32_t, uint32_t)>(0xDB1A7, self, 7u);
@@ -212,24 +241,36 @@ TEST_F(WorldObjectPiecesTest, NoStorageNoPiece) {
 // +388, one in four flagged while the burst is set, activation for a collecting object, and
 // six at most at low detail.
 TEST_F(WorldObjectPiecesTest, LastStagePieces) {
-  for (uint32_t at : {0xDA05Cu, 0xDB1A7u, 0xDB443u}) Fake<Thiscall, void(uint32_t)>(at, [](uint32_t) {});
-  Fake<Thiscall, void(uint32_t, uint32_t)>(0xDB1A7, [](uint32_t, uint32_t) {});
+  // The stage's other steps (their arguments are the damage tests'): each asked of this object.
+  for (const auto& [at, name] : {std::pair{0xDA05Cu, "particles"}, {0xDB443u, "sound"}})
+    Fake<Thiscall, void(uint32_t)>(at, [this, name = std::string(name)](uint32_t o) { Log(name + " " + Hex(o)); });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0xDB1A7, [this](uint32_t o, uint32_t flag) {
+    Log("layer " + Hex(o) + " " + std::to_string(flag));
+  });
   Fake<Cdecl, void(float, float, float, int16_t, float, int16_t, uint8_t, int32_t)>(
-      0x3C4EE, [](float, float, float, int16_t, float, int16_t, uint8_t, int32_t) {});
+      0x3C4EE, [this](float x, float y, float, int16_t, float, int16_t, uint8_t, int32_t) {
+        Log("ring " + Num(x) + " " + Num(y));
+      });
   Fake<Cdecl, void(float, float, float, float, uint32_t, uint32_t, uint32_t, float)>(
-      0x40A70, [](float, float, float, float, uint32_t, uint32_t, uint32_t, float) {});
-  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0xDA24A, [](uint32_t, uint32_t, uint32_t out) {
+      0x40A70, [this](float x, float y, float z, float s, uint32_t, uint32_t, uint32_t, float) {
+        Log("burst " + Num(x) + " " + Num(y) + " " + Num(z) + " " + Num(s));
+      });
+  uint32_t hitter = 0;
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0xDA24A, [this, &hitter](uint32_t o, uint32_t other, uint32_t out) {
+    EXPECT_EQ(o, self);
+    EXPECT_EQ(other, hitter);
     memory::Ref<Vec3f>(out) = {7, 2, 9};
   });
-  const uint32_t hitter = MakeObject().address;
+  hitter = MakeObject().address;
   Part(PartAt(self)).groupMasks[2] = 0xFF;
   W(self).stage = 1;
   W(self).burstStrength = 0;
   pieceShift = 1;
   Call<Thiscall, void(uint32_t, float, uint32_t)>(0xDB7D8, self, 2.0f, hitter);
-  // From (7, 2) to the piece at (2, 2): (-1, 0) * (2 * 0.5 + 2) + (0.75 - 0.5) * 4.
-  EXPECT_EQ(Matching("transform"), std::vector<std::string>(8, "transform 577 v=-2,1 f=0.375 c=AABBCCDD"));
+  // From (7, 2) to the piece at (2, 2): (-1, 0) * (2 * 0.5 + 2) + (0.75 - 0.5, 0.625 - 0.5) * 4.
+  EXPECT_EQ(Matching("transform"), std::vector<std::string>(8, "transform 577 v=-2,0.5 f=0.375 c=AABBCCDD"));
   EXPECT_EQ(Count("flagop") + Count("activate"), 0);
+  EXPECT_EQ(Matching("layer"), std::vector<std::string>{"layer " + Hex(self) + " 0"});
 
   Mem(Obj(self).components).componentsByType[0x1DD828] = 0x4440000;
   W(self).stage = 1;
@@ -242,7 +283,8 @@ TEST_F(WorldObjectPiecesTest, LastStagePieces) {
   calls.clear();
   Call<Thiscall, void(uint32_t, float, uint32_t)>(0xDB7D8, self, 2.0f, hitter);
   // Not pushed: from the object (1, 2) to the piece (2, 2) times 2, random terms times 8.
-  EXPECT_EQ(Matching("transform"), std::vector<std::string>(6, "transform 577 v=4,2 f=1 c=AABBCCDD"));
+  EXPECT_EQ(Matching("transform"), std::vector<std::string>(6, "transform 577 v=4,1 f=1 c=AABBCCDD"));
+  EXPECT_EQ(Matching("burst"), std::vector<std::string>{"burst 1 2 3 2"});
   EXPECT_EQ(Count("flagop 1"), 1);
   EXPECT_EQ(Count("activate 0"), 6);
   EXPECT_EQ(Count("activateByte 60"), 6);
@@ -255,7 +297,10 @@ TEST_F(WorldObjectPiecesTest, BreakParticlesCount) {
   PlantF32(0x1B8494, 3.0f);
   PlantF32(0x1B4A20, 0.25f);
   int32_t sections = 0;
-  Fake<Cdecl, int32_t(uint32_t)>(0x55F93, [&](uint32_t) { return sections; });
+  Fake<Cdecl, int32_t(uint32_t)>(0x55F93, [&](uint32_t model) {
+    EXPECT_EQ(model, 0x7700000u);
+    return sections;
+  });
   std::vector<int32_t> chosen;
   Fake<Cdecl, void(uint32_t, uint32_t, float, float, float, int32_t, int32_t, uint32_t, uint32_t, uint32_t, float)>(
       0x560FF, [&](uint32_t model, uint32_t pose, float x, float y, float z, int32_t h, int32_t n, uint32_t out,
@@ -287,8 +332,9 @@ TEST_F(WorldObjectPiecesTest, BreakParticlesCount) {
     EXPECT_EQ(int32_t(emitted.size()), want) << n;
     if (!want) continue;
     EXPECT_EQ(chosen[0], 33 % want);
-    // x: 3 + (3 - 1) * 0.5 + 0.5; y: -2 + (-2 - 2) * 0.5 + 0.5; v: (0, 0, 2) * 3 + (4, 0, -8) * 0.25.
-    EXPECT_EQ(emitted.back(), "2C11E8 4.5 -3.5 5 1 0 4 0");
+    // x: 3 + (3 - 1) * 0.5 + (0.75 - 0.5) * 2; y: -2 + (-2 - 2) * 0.5 + (0.625 - 0.5) * 2;
+    // v: (0, 0, 2) * 3 + (4, 0, -8) * 0.25.
+    EXPECT_EQ(emitted.back(), "2C11E8 4.5 -3.75 5 1 0 4 0");
   }
 }
 

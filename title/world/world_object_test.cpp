@@ -25,9 +25,10 @@ TEST_F(WorldObjectTest, ConstructsInOrder) {
   const uint32_t self = Construct(props);
   const std::string o = Hex(self);
   EXPECT_EQ(calls, (std::vector<std::string>{
-                       "base " + Hex(name) + " 1.5 -2 3 " + Hex(props), "ctor.part", "ctor.attachment", "ctor.motion",
-                       "ctor.owned", "list80 " + o, "points.current 45", "points.max 45", "definition " + o,
-                       "mask " + o + " 80010400 3", "short68 8", "part.group 0", "hasGroup 7700000 3",
+                       "base " + Hex(name) + " 1.5 -2 3 " + Hex(props), "ctor.part +60", "ctor.attachment +90",
+                       "ctor.motion +9C", "ctor.owned +B4", "list80 " + o, "points.current " + o + " 45",
+                       "points.max " + o + " 45", "definition " + o, "mask " + o + " 80010400 3", "short68 " + o + " 8",
+                       "part.group " + o + " 0", "hasGroup 7700000 3",
                        "mask " + o + " 80010C00 3", "mask " + o + " 80011C00 3", "mask " + o + " 80211C00 3",
                        "componentJ " + o + " 111 80211C00", "mask " + o + " 80011C00 3"}));
   const WorldObject& w = W(self);
@@ -200,7 +201,9 @@ TEST_F(WorldObjectPartsTest, EmptyRangesAndModels) {
   Choose(0x1F, "R0,0");
   EXPECT_EQ(Count("part.group"), 1);  // only the constructor's own
   EXPECT_EQ(Choose(0, "R1,3"), 0u);
-  EXPECT_EQ(Matching("part.group"), (std::vector<std::string>{"part.group 0", "part.group 8", "part.group 0"}));
+  const std::string o = Hex(last);
+  EXPECT_EQ(Matching("part.group"),
+            (std::vector<std::string>{"part.group " + o + " 0", "part.group " + o + " 8", "part.group " + o + " 0"}));
   EXPECT_EQ(std::popcount(Choose(0xFF, "R3")), 3);
   EXPECT_EQ(Choose(0xFF, "R0"), 0u);
 }
@@ -272,11 +275,11 @@ TEST_F(WorldObjectPartsTest, ApplyPartsMaskSelectsTheChosenPartsOrTheGroup) {
   Part(PartAt(self)).group = 0x20;
   calls.clear();
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0xDA4C9, self)), 0x20u);
-  EXPECT_EQ(calls, std::vector<std::string>{"part.group 8"});
+  EXPECT_EQ(calls, std::vector<std::string>{"part.group " + Hex(self) + " 8"});
   W(self).partsMaskHigh = 0x1;
   calls.clear();
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0xDA4C9, self)), 8u);
-  EXPECT_EQ(calls, std::vector<std::string>{"part.select 1:0"});
+  EXPECT_EQ(calls, std::vector<std::string>{"part.select " + Hex(self) + " 1:0"});
 }
 
 TEST_F(WorldObjectTest, AccessorsAndDestruction) {

@@ -75,6 +75,7 @@ TEST_F(WorldObjectUpdateTest, PlacementHitsComeInTheFirstUpdate) {
   EXPECT_EQ(W(self).selfHits, 0);
   // When each hit takes a stage the third is not sent.
   PlantU32(objectTable + 4 * 29, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t o, uint32_t r) {
+    EXPECT_EQ(o, self);
     Log("stage hit " + Num(memory::LoadF32(r + 8)));
     ++memory::Ref<WorldObject>(o).stage;
   }));
@@ -151,8 +152,9 @@ TEST_F(WorldObjectUpdateTest, DrawsTheChosenLayerInASecondPass) {
   Part(PartAt(self)).group = 0x20;
   Call<Thiscall, void(uint32_t)>(0xDABA7, self);
   const std::string o = Hex(self);
-  EXPECT_EQ(calls, (std::vector<std::string>{"render " + o + " 3 3 shadow=4 sel=no", "part.shadow 5", "part.select 0:6",
-                                             "render " + o + " 4 4 shadow=5 sel=yes", "part.group 20", "part.shadow 4"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"render " + o + " 3 3 shadow=4 sel=no", "part.shadow " + o + " 5",
+                                             "part.select " + o + " 0:6", "render " + o + " 4 4 shadow=5 sel=yes",
+                                             "part.group " + o + " 20", "part.shadow " + o + " 4"}));
   W(self).layerBroken = 1;
   calls.clear();
   Call<Thiscall, void(uint32_t)>(0xDABA7, self);
