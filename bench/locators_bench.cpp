@@ -1,12 +1,20 @@
 // What the locators' kinds cost over long routines of an image of crafted code: one straight run
 // of 1,000 to 8,000 instructions (float reads, products, stores and calls among them), a routine of
-// 100 to 800 sequential tests (a compare and a branch past a body, then a call every way makes),
-// and a routine of 1,500 or 3,000 calls into long branching routines, resolved as the start
-// resolves the game's data: one reading of the image for all of its locators. Each timed pass
-// reads the image afresh (a new reading, so nothing of an earlier pass is kept).
+// 100 to 800 sequential tests (a compare and a branch past a body, then a call every way makes), a
+// routine of 100 to 800 tests whose ways each hand a text of their own to one call they share after
+// a long stretch of code, and a routine of 1,500 or 3,000 calls into long branching routines,
+// resolved as the start resolves the game's data: one reading of the image for all of its locators.
+// Each timed pass reads the image afresh (a new reading, so nothing of an earlier pass is kept).
 //
 // build/bench/bench/locators_bench [--benchmark_filter=...]; it ends with the ratio of each
 // kind's time at the largest size to its time at half of it.
+//
+// build/bench/bench/locators_bench --one-pass [REGEX] resolves each case whose name
+// (shape/kind/size) the regular expression finds, once, in a routine of its own (OnePass), and
+// prints its name and what it found; --list prints the names. Under callgrind with
+// --collect-atstart=no --toggle-collect='*OnePass*' that counts the instructions of the passes
+// alone, which no load of the machine changes (scripts/locator-instructions.sh counts each case so
+// and prints the ratios).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +22,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,6 +62,10 @@ struct Assembler {
   Assembler& Call(uint32_t target) {
     const uint32_t next = Here() + 5;
     return Raw({0xE8}).Word(target - next);
+  }
+  Assembler& Jump(uint32_t target) {
+    const uint32_t next = Here() + 5;
+    return Raw({0xE9}).Word(target - next);
   }
 };
 
@@ -136,6 +149,31 @@ std::unique_ptr<CraftedImage> SequentialTests(uint32_t tests) {
   return image;
 }
 
+// A routine of `tests` tests of a variable whose ways share one call: cmp [variable], k + 1; jne
+// past a push of text k and a jump to the shared call; after the last test a text of its own, then
+// the shared stretch (a float read and dropped, `tests` times) and the call, so that each way hands
+// its own text to the call a long way after it leaves for it.
+std::unique_ptr<CraftedImage> SharedCall(uint32_t tests) {
+  auto image = std::make_unique<CraftedImage>();
+  constexpr uint32_t kTestLength = 22;  // cmp (10), jne (2), push (5), jmp (5)
+  const uint32_t shared = kRoutine + kTestLength * tests + 5;
+  Assembler a{kRoutine, {}};
+  for (uint32_t k = 0; k < tests; ++k) {
+    a.Raw({0x81, 0x3D}).Word(kTested).Word(k + 1);  // cmp dword [tested], k + 1
+    a.Raw({0x75, 0x0A});                            // jne past the push and the jump
+    a.Raw({0x68}).Word(kTexts + 16 * k);            // push text k
+    a.Jump(shared);                                 // jmp to the shared stretch
+  }
+  a.Raw({0x68}).Word(kTexts + 16 * tests);  // the last way's own text
+  for (uint32_t k = 0; k < tests; ++k) {
+    a.Raw({0xD9, 0x05}).Word(kFloats + 4 * k);  // fld dword [float k]
+    a.Raw({0xDD, 0xD8});                        // fstp st(0)
+  }
+  a.Call(kCallee).Raw({0x83, 0xC4, 0x04, 0xC3});
+  image->Plant(a);
+  return image;
+}
+
 // A routine of `calls` calls, each into a routine of its own of the chain of branching code (test
 // eax against a number, return when equal), whose routines run on to the chain's next return; the
 // first call is handed a text.
@@ -183,6 +221,8 @@ const Kind kStraightKinds[] = {
     {"PushedAddress.ThroughCallOnEveryPath",
      [](uint32_t n) { return guest::PushedAddress(kRoutine, 1).ThroughCallOnEveryPath(n / 2); }},
     {"PushedAddress", [](uint32_t n) { return guest::PushedAddress(kRoutine, n / 2); }},
+    {"CallArgument.InTheOrderTheyRun",
+     [](uint32_t n) { return guest::CallArgument(kRoutine, kCallee, n / 2, 0).InTheOrderTheyRun(); }},
 };
 
 const Kind kTestKinds[] = {
@@ -199,6 +239,22 @@ const Kind kTestKinds[] = {
     {"PushedAddress.ThroughCallOnEveryPath",
      [](uint32_t n) { return guest::PushedAddress(kRoutine, 1).ThroughCallOnEveryPath(n / 2); }},
     {"TestedWord", [](uint32_t n) { return guest::TestedWord(kRoutine, n / 2, 1); }},
+    {"CallArgument.InTheOrderTheyRun",
+     [](uint32_t n) { return guest::CallArgument(kRoutine, kCallee, n / 2, 0).InTheOrderTheyRun(); }},
+    {"CallArgument.OnEveryPath.InTheOrderTheyRun",
+     [](uint32_t n) { return guest::CallArgument(kRoutine, kCallee, n / 2, 0).OnEveryPath().InTheOrderTheyRun(); }},
+};
+
+// Over the ways into a shared call: each way's own argument, those of the image's read-only data,
+// those where a word was found equal to a number, and the ways in the order they run.
+const Kind kSharedKinds[] = {
+    {"CallArgument", [](uint32_t n) { return guest::CallArgument(kRoutine, kCallee, n / 2, 0); }},
+    {"CallArgument.DataArgumentOnly",
+     [](uint32_t n) { return guest::CallArgument(kRoutine, kCallee, n / 2, 0).DataArgumentOnly(); }},
+    {"CallArgument.WhereAWordIs",
+     [](uint32_t n) { return guest::CallArgument(kRoutine, kCallee, 1, 0).WhereAWordIs(guest::kEqual, n / 2); }},
+    {"CallArgument.InTheOrderTheyRun",
+     [](uint32_t n) { return guest::CallArgument(kRoutine, kCallee, n / 2, 0).InTheOrderTheyRun(); }},
 };
 
 // The locators the start would resolve over the crafted disc's routine: one that walks every
@@ -216,45 +272,84 @@ const CraftedImage& ImageOf(Shape shape, uint32_t size) {
   return *image;
 }
 
-// Each pass resolves the locator over a fresh reading of the image; what it found is kept in the
+// One case: the locators resolved over a shape of one size, in one reading (as the start reads
+// them); a case of the crafted disc runs once for each figure.
+struct Case {
+  std::string name;  // shape/kind
+  Shape shape;
+  uint32_t size;
+  std::vector<guest::Locator> locators;
+  bool once = false;
+};
+
+std::vector<Case> Cases() {
+  std::vector<Case> cases;
+  for (const Kind& k : kStraightKinds)
+    for (uint32_t size : {1000u, 2000u, 4000u, 8000u})
+      cases.push_back({std::string("StraightRun/") + k.name, StraightRun, size, {k.make(size / kStepLength)}});
+  for (const Kind& k : kTestKinds)
+    for (uint32_t size : {100u, 200u, 400u, 800u})
+      cases.push_back({std::string("SequentialTests/") + k.name, SequentialTests, size, {k.make(size)}});
+  for (const Kind& k : kSharedKinds)
+    for (uint32_t size : {100u, 200u, 400u, 800u})
+      cases.push_back({std::string("SharedCall/") + k.name, SharedCall, size, {k.make(size)}});
+  for (uint32_t size : {1500u, 3000u}) {
+    std::vector<guest::Locator> all;
+    for (const Kind& k : kCallKinds) {
+      cases.push_back({std::string("CallsIntoLongRoutines/") + k.name, CallsIntoLongRoutines, size, {k.make(size)}, true});
+      all.push_back(k.make(size));
+    }
+    // The three together in one reading, as the start reads them.
+    cases.push_back({"CallsIntoLongRoutines/TheStart", CallsIntoLongRoutines, size, all, true});
+  }
+  return cases;
+}
+
+// A pass: a fresh reading of the image resolving the case's locators; what the last found.
+[[gnu::noinline]] guest::Found OnePass(const CraftedImage& image, const std::vector<guest::Locator>& locators) {
+  guest::LocatorReading reading(image.View());
+  guest::Found found;
+  for (const guest::Locator& l : locators) found = reading.Find(l);
+  return found;
+}
+
+// Each pass resolves the case over a fresh reading of the image; what it found is kept in the
 // benchmark's label (the why of a locator that found nothing).
-void Resolve(benchmark::State& state, Shape shape, guest::Locator (*make)(uint32_t), uint32_t steps) {
-  const CraftedImage& image = ImageOf(shape, uint32_t(state.range(0)));
-  const guest::Locator l = make(steps);
+void Resolve(benchmark::State& state, const Case& c) {
+  const CraftedImage& image = ImageOf(c.shape, c.size);
   guest::Found found;
   for (auto _ : state) {
-    guest::LocatorReading reading(image.View());
-    found = reading.Find(l);
+    found = OnePass(image, c.locators);
     benchmark::DoNotOptimize(found.address);
   }
   state.SetLabel(found.why.empty() ? "found" : found.why.substr(0, 120));
 }
 
-void Register() {
-  for (const Kind& k : kStraightKinds)
-    benchmark::RegisterBenchmark((std::string("StraightRun/") + k.name).c_str(),
-                                 [k](benchmark::State& s) {
-                                   Resolve(s, StraightRun, k.make, uint32_t(s.range(0)) / kStepLength);
-                                 })
-        ->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
-  for (const Kind& k : kTestKinds)
-    benchmark::RegisterBenchmark((std::string("SequentialTests/") + k.name).c_str(),
-                                 [k](benchmark::State& s) { Resolve(s, SequentialTests, k.make, uint32_t(s.range(0))); })
-        ->Arg(100)->Arg(200)->Arg(400)->Arg(800)->Unit(benchmark::kMillisecond);
-  for (const Kind& k : kCallKinds)
-    benchmark::RegisterBenchmark((std::string("CallsIntoLongRoutines/") + k.name).c_str(),
-                                 [k](benchmark::State& s) {
-                                   Resolve(s, CallsIntoLongRoutines, k.make, uint32_t(s.range(0)));
-                                 })
-        ->Arg(1500)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(1);
-  // The three together in one reading, as the start reads them.
-  benchmark::RegisterBenchmark("CallsIntoLongRoutines/TheStart", [](benchmark::State& s) {
-    const CraftedImage& image = ImageOf(CallsIntoLongRoutines, uint32_t(s.range(0)));
-    for (auto _ : s) {
-      guest::LocatorReading reading(image.View());
-      for (const Kind& k : kCallKinds) benchmark::DoNotOptimize(reading.Find(k.make(uint32_t(s.range(0)))).address);
+void Register(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    auto* b = benchmark::RegisterBenchmark(c.name.c_str(), [&c](benchmark::State& s) { Resolve(s, c); });
+    b->Arg(c.size)->Unit(benchmark::kMillisecond);
+    if (c.once) b->Iterations(1);
+  }
+}
+
+// --one-pass: each case the pattern finds in its name (shape/kind/size), resolved once in OnePass;
+// --list: only the names.
+int OnePassEach(const std::vector<Case>& cases, const std::string& pattern, bool list) {
+  const std::regex wanted(pattern);
+  for (const Case& c : cases) {
+    const std::string name = c.name + "/" + std::to_string(c.size);
+    if (!std::regex_search(name, wanted)) continue;
+    if (list) {
+      std::printf("%s\n", name.c_str());
+      continue;
     }
-  })->Arg(1500)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(1);
+    const CraftedImage& image = ImageOf(c.shape, c.size);
+    const guest::Found found = OnePass(image, c.locators);
+    std::printf("%s %s\n", name.c_str(), found.why.empty() ? "found" : found.why.substr(0, 120).c_str());
+    std::fflush(stdout);
+  }
+  return 0;
 }
 
 // Prints, for each benchmark, the fastest of its repetitions at each size (--benchmark_repetitions)
@@ -290,7 +385,10 @@ class Ratios : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Register();
+  static const std::vector<Case> cases = Cases();
+  if (argc >= 2 && (std::string(argv[1]) == "--one-pass" || std::string(argv[1]) == "--list"))
+    return OnePassEach(cases, argc >= 3 ? argv[2] : "", std::string(argv[1]) == "--list");
+  Register(cases);
   benchmark::Initialize(&argc, argv);
   Ratios reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

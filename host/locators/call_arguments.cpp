@@ -49,21 +49,6 @@ struct CallInstance {
   size_t Place() const { return jumped ? predecessor : call; }
 };
 
-// The machine at a call as one path reaches it: for a call that its paths reach alike, what they
-// all agree on; for one of the paths of a call they reach with arguments of their own, the
-// machine as the path leaves for the call's run (at its jump, or at the instruction that runs
-// into the run), then the run up to the call.
-x86::Machine ArgumentsAlong(const RoutineCode& c, const CallInstance& path) {
-  const std::vector<x86::Instruction>& code = c.walk.instructions;
-  if (!path.split) return c.flow.Before(c.walk, path.call, c.callee);
-  const size_t start = c.flow.runStart[c.flow.runs[path.call]];
-  x86::Machine m;
-  if (path.jumped) m = c.flow.After(c.walk, path.predecessor, c.callee);
-  else if (start > 0) m = c.flow.After(c.walk, start - 1, c.callee);
-  for (size_t i = start; i < path.call; ++i) m.Step(code, i, c.callee);
-  return m;
-}
-
 }  // namespace
 
 std::optional<uint32_t> HeldNumber(const x86::RoutineFlow& flow, const RoutineCode& c, size_t i) {
@@ -84,16 +69,97 @@ std::vector<x86::Word> ArgumentWords(const RoutineCode& c, const x86::Machine& m
 
 namespace {
 
-// Whether two paths reach a call with arguments of their own: an argument that both hand on as a
-// word they know (an immediate, an image word, a table's entry) and that differs. (A loop's first
-// round and a later one, one with a count it set and one with a count it changed, do not.)
-bool OwnArguments(const RoutineCode& c, size_t call, const x86::Machine& a, const x86::Machine& b) {
-  const std::vector<x86::Word> x = ArgumentWords(c, a, call), y = ArgumentWords(c, b, call);
+// Whether the paths into a call reach it with arguments of their own: an argument that two hand on
+// as a word they know (an immediate, an image word, a table's entry) and that differs. (A loop's
+// first round and a later one, one with a count it set and one with a count it changed, do not.)
+bool OwnArguments(const RoutineCode& c, size_t call, const std::vector<x86::Machine>& along) {
   auto known = [](const x86::Word& w) { return w.value || w.from || w.table; };
-  for (size_t i = 0; i < x.size() && i < y.size(); ++i)
-    if (known(x[i]) && known(y[i]) && x[i] != y[i]) return true;
+  std::vector<std::optional<x86::Word>> first;  // the first known word of each argument
+  for (const x86::Machine& m : along) {
+    const std::vector<x86::Word> words = ArgumentWords(c, m, call);
+    if (first.size() < words.size()) first.resize(words.size());
+    for (size_t i = 0; i < words.size(); ++i) {
+      if (!known(words[i])) continue;
+      if (!first[i]) first[i] = words[i];
+      else if (*first[i] != words[i]) return true;
+    }
+  }
   return false;
 }
+
+// The calls of a routine's code as the paths into their straight runs reach them: the jumps to each
+// run's start, found once, and for a run that several paths reach, the machines along it for all of
+// them, followed once for every call in it (x86::RunForWays).
+class CallPaths {
+ public:
+  explicit CallPaths(const RoutineCode& c) : c_(c) {
+    const std::vector<x86::Instruction>& code = c.walk.instructions;
+    for (size_t j = 0; j < code.size(); ++j)
+      if (code[j].flow == x86::Flow::kJump)
+        if (const std::optional<size_t> to = IndexAt(code, code[j].target);
+            to && c.flow.runStart[c.flow.runs[*to]] == *to)
+          jumpsTo_[c.flow.runs[*to]].push_back(j);
+  }
+
+  // The paths into the run of code[call], each one of the paths of the call, in the order of their
+  // last instruction before the run: the one that runs into it (its start the routine's entry, or
+  // after an instruction that goes on to it), and runs that end in a jump to its start. One that
+  // made calls of the callee before it leaves (a branch whose own steps come first) is a path like
+  // any other: what it carries to the shared call is what it wrote since its last call.
+  std::vector<CallInstance> Into(size_t call) const {
+    const std::vector<x86::Instruction>& code = c_.walk.instructions;
+    const uint32_t run = c_.flow.runs[call];
+    const size_t start = c_.flow.runStart[run];
+    std::vector<CallInstance> paths;
+    const x86::Instruction* before = start > 0 ? &code[start - 1] : nullptr;
+    if (!before || (before->flow != x86::Flow::kJump && before->flow != x86::Flow::kReturn &&
+                    before->flow != x86::Flow::kIndirectJump && before->flow != x86::Flow::kStop &&
+                    before->address + before->length == code[start].address))
+      paths.push_back({call, start, false, true});
+    if (auto jumps = jumpsTo_.find(run); jumps != jumpsTo_.end())
+      for (size_t j : jumps->second)
+        if (c_.flow.runs[j] != run) paths.push_back({call, j, true, true});
+    std::sort(paths.begin(), paths.end(),
+              [](const CallInstance& a, const CallInstance& b) { return a.predecessor < b.predecessor; });
+    return paths;
+  }
+
+  // The machine at a call as one path reaches it: for a call that its paths reach alike, what they
+  // all agree on; for one of the paths of a call they reach with arguments of their own, the
+  // machine as the path leaves for the call's run (at its jump, or at the instruction that runs
+  // into the run), then the run up to the call.
+  x86::Machine At(const CallInstance& path) {
+    if (!path.split) return c_.flow.Before(c_.walk, path.call, c_.callee);
+    const uint32_t run = c_.flow.runs[path.call];
+    auto along = runs_.find(run);
+    if (along == runs_.end()) {
+      const size_t start = c_.flow.runStart[run];
+      std::map<std::pair<size_t, bool>, size_t> ways;
+      std::vector<x86::Machine> entries;
+      for (const CallInstance& w : Into(path.call)) {
+        ways.emplace(std::pair(w.predecessor, w.jumped), entries.size());
+        entries.push_back(w.jumped       ? c_.flow.After(c_.walk, w.predecessor, c_.callee)
+                          : start > 0 ? c_.flow.After(c_.walk, start - 1, c_.callee)
+                                      : x86::Machine{});
+      }
+      along = runs_.try_emplace(run, SharedRun{std::move(ways), {c_.walk, start, std::move(entries), c_.callee}}).first;
+    }
+    auto way = along->second.ways.find({path.predecessor, path.jumped});
+    if (way == along->second.ways.end()) return c_.flow.Before(c_.walk, path.call, c_.callee);  // no path of the run's
+    return along->second.along.Before(way->second, path.call);
+  }
+
+ private:
+  // A run several paths reach: each path's way into it, by its last instruction before the run and
+  // whether it jumps, and the machines along it.
+  struct SharedRun {
+    std::map<std::pair<size_t, bool>, size_t> ways;
+    x86::RunForWays along;
+  };
+  const RoutineCode& c_;
+  std::map<uint32_t, std::vector<size_t>> jumpsTo_;  // the jumps to each run's start, by the run
+  std::map<uint32_t, SharedRun> runs_;
+};
 
 // The entry of the table a loop's one call of the callee reads its argument from, for a locator
 // whose calls would otherwise be counted one by one (OrWalkedTable).
@@ -182,39 +248,22 @@ size_t WayPoint(const CallInstance& p) {
 // first: each of the others runs before it on every way to it, or after it on every way to that
 // other (the steps of a loop from its start, a chain of tests each made when the one before found
 // no match, whatever the branch a match leaves for calls of its own). Nothing when the call nth
-// names has no such place.
-std::optional<size_t> NthToRun(const x86::Walk& walk, const std::vector<uint32_t>& runs,
-                               std::vector<CallInstance>& calls, uint32_t nth, bool fromLast) {
+// names has no such place. Each is found in one pass over the routine's runs (InTheOrderTheyRun,
+// NthEveryWayPassesInOrder), not a walk of the routine for each call or pair of calls.
+std::optional<size_t> NthToRun(const RoutineCode& c, std::vector<CallInstance>& calls, uint32_t nth, bool fromLast) {
   if (nth == 0 || nth > calls.size()) return std::nullopt;
-  const RunGraph ways(walk, runs);
-  std::vector<size_t> before(calls.size(), 0);  // how many of the others run before each
-  bool oneOrder = true;
-  for (size_t a = 0; a < calls.size() && oneOrder; ++a)
-    for (size_t b = 0; b < calls.size() && oneOrder; ++b) {
-      if (a == b) continue;
-      const bool ab = ways.Reaches(calls[a].Place(), calls[b].Place()), ba = ways.Reaches(calls[b].Place(), calls[a].Place());
-      oneOrder = ab != ba;
-      before[b] += ab;
-    }
-  if (oneOrder) {
-    std::vector<CallInstance> ordered(calls.size(), calls[0]);
-    for (size_t k = 0; k < calls.size(); ++k) ordered[before[k]] = calls[k];
+  std::vector<size_t> places;
+  for (const CallInstance& p : calls) places.push_back(p.Place());
+  if (const std::optional<std::vector<size_t>> order = InTheOrderTheyRun(c.walk, c.flow.runs, places)) {
+    std::vector<CallInstance> ordered;
+    for (size_t k : *order) ordered.push_back(calls[k]);
     calls = std::move(ordered);
     return fromLast ? calls.size() - nth : nth - 1;
   }
-  std::optional<size_t> found;
-  for (size_t k = 0; k < calls.size(); ++k) {
-    size_t first = 0, after = 0;
-    for (size_t o = 0; o < calls.size(); ++o) {
-      if (o == k) continue;
-      if (ways.PassesFirst(WayPoint(calls[o]), WayPoint(calls[k]))) ++first;
-      else if (ways.PassesFirst(WayPoint(calls[k]), WayPoint(calls[o]))) ++after;
-    }
-    if (first + after + 1 != calls.size() || (fromLast ? after : first) != nth - 1) continue;
-    if (found) return std::nullopt;
-    found = k;
-  }
-  return found;
+  std::vector<size_t> ways;
+  for (const CallInstance& p : calls) ways.push_back(WayPoint(p));
+  std::optional<WayOrder> own;
+  return NthEveryWayPassesInOrder(OrderOf(c, own), c.flow.runs, ways, nth, fromLast);
 }
 
 // The calls that keep a locator's DataArgumentOnly and Handed, in the order given: those whose
@@ -222,7 +271,7 @@ std::optional<size_t> NthToRun(const x86::Walk& walk, const std::vector<uint32_t
 // from a table of it, and those handed the number. The rest, and calls whose arguments cannot be
 // followed, are left out.
 std::vector<CallInstance> CallsByTheirArguments(const ImageLayout& image, const Locator& l, const RoutineCode& c,
-                                                const std::vector<CallInstance>& instances) {
+                                                CallPaths& along, const std::vector<CallInstance>& instances) {
   auto ofTheImage = [&](const x86::Word& w) {
     if (w.table && InReadOnlyData(image, *w.table)) return true;
     return l.kind == Reference::kCallArgumentWord ? w.from && InImageData(image, *w.from)
@@ -230,7 +279,7 @@ std::vector<CallInstance> CallsByTheirArguments(const ImageLayout& image, const 
   };
   std::vector<CallInstance> kept;
   for (const CallInstance& p : instances) {
-    const x86::Machine args = ArgumentsAlong(c, p);
+    const x86::Machine args = along.At(p);
     if (!args.followed) continue;
     const std::vector<x86::Word> words = ArgumentWords(c, args, p.call);
     if (l.handsNumber &&
@@ -273,8 +322,8 @@ void NumberArgument(const x86::Word& w, const Locator& l, const std::string& wha
 // number handed as its argument; for kTheDataArgument the call's one address of the read-only data),
 // or nothing when the call's arguments cannot be followed or do not hold it.
 std::optional<uint32_t> TakenArgument(const ImageLayout& image, const Locator& l, const RoutineCode& c,
-                                      const CallInstance& p) {
-  const x86::Machine args = ArgumentsAlong(c, p);
+                                      CallPaths& along, const CallInstance& p) {
+  const x86::Machine args = along.At(p);
   if (!args.followed) return std::nullopt;
   const std::vector<x86::Word> words = ArgumentWords(c, args, p.call);
   if (l.argument == kTheDataArgument) {
@@ -300,7 +349,8 @@ std::optional<uint32_t> TakenArgument(const ImageLayout& image, const Locator& l
 // one of the image's read-only data for kTheDataArgument) at neither address it leaves out; with
 // OfDistinct, one call for each address handed.
 std::vector<CallInstance> CallsInScope(const ImageLayout& image, const Locator& l, const RoutineCode& c,
-                                       const std::vector<CallInstance>& instances, const CallScope& scope) {
+                                       CallPaths& along, const std::vector<CallInstance>& instances,
+                                       const CallScope& scope) {
   std::vector<CallInstance> kept;
   std::vector<uint32_t> handed;
   for (const CallInstance& p : instances) {
@@ -309,7 +359,7 @@ std::vector<CallInstance> CallsInScope(const ImageLayout& image, const Locator& 
     const size_t leaves = !p.split ? p.call : p.jumped ? p.predecessor : p.predecessor > 0 ? p.predecessor - 1 : p.call;
     if (scope.region && !((*scope.region)[p.call] && (*scope.region)[leaves])) continue;
     if (scope.leftOut || scope.leftOutToo || l.distinct) {
-      const x86::Machine args = ArgumentsAlong(c, p);
+      const x86::Machine args = along.At(p);
       std::optional<uint32_t> taken;
       if (args.followed) {
         const std::vector<x86::Word> words = ArgumentWords(c, args, p.call);
@@ -348,56 +398,33 @@ Found FindCallArgument(const ImageView& image, const Locator& l, uint32_t routin
   };
   const std::string callee = l.calleeSlot ? SlotCalleeText(l.calleeSlot - 1) : CalleeText(l.callee);
   const std::vector<uint32_t>& runs = c.flow.runs;
-  // The jumps to each run's start, by the run.
-  std::map<uint32_t, std::vector<size_t>> jumpsTo;
-  for (size_t j = 0; j < code.size(); ++j)
-    if (code[j].flow == x86::Flow::kJump)
-      if (const std::optional<size_t> to = IndexAt(code, code[j].target); to && c.flow.runStart[runs[*to]] == *to)
-        jumpsTo[runs[*to]].push_back(j);
+  CallPaths along(c);
   // Each call of the callee, once for each path that reaches it with arguments of its own.
   std::vector<CallInstance> instances;
   for (size_t i = 0; i < code.size(); ++i) {
     if (!isCallOf(code[i], l.callee)) continue;
-    const size_t start = c.flow.runStart[runs[i]];
-    std::vector<CallInstance> paths;
-    const x86::Instruction* before = start > 0 ? &code[start - 1] : nullptr;
-    if (!before || (before->flow != x86::Flow::kJump && before->flow != x86::Flow::kReturn &&
-                    before->flow != x86::Flow::kIndirectJump && before->flow != x86::Flow::kStop &&
-                    before->address + before->length == code[start].address))
-      paths.push_back({i, start, false});
-    // Runs that end in a jump to this run's start. One that made calls of the callee before it
-    // leaves (a branch whose own steps come first) is a path like any other: what it carries
-    // to the shared call is what it wrote since its last call.
-    if (auto jumps = jumpsTo.find(runs[i]); jumps != jumpsTo.end())
-      for (size_t j : jumps->second)
-        if (runs[j] != runs[i]) paths.push_back({i, j, true});
-    std::sort(paths.begin(), paths.end(),
-              [](const CallInstance& a, const CallInstance& b) { return a.predecessor < b.predecessor; });
-    for (CallInstance& p : paths) p.split = true;
-    bool differ = false;
-    std::vector<x86::Machine> along;
+    const std::vector<CallInstance> paths = along.Into(i);
+    std::vector<x86::Machine> machines;
     if (paths.size() > 1)
-      for (const CallInstance& p : paths) along.push_back(ArgumentsAlong(c, p));
-    for (size_t k = 0; k < along.size() && !differ; ++k)
-      for (size_t m = k + 1; m < along.size() && !differ; ++m) differ = OwnArguments(c, i, along[k], along[m]);
-    if (differ)
+      for (const CallInstance& p : paths) machines.push_back(along.At(p));
+    if (OwnArguments(c, i, machines))
       instances.insert(instances.end(), paths.begin(), paths.end());
     else
-      instances.push_back({i, start, false});
+      instances.push_back({i, c.flow.runStart[runs[i]], false});
   }
   std::stable_sort(instances.begin(), instances.end(), [](const CallInstance& a, const CallInstance& b) {
     return a.Place() != b.Place() ? a.Place() < b.Place() : a.call < b.call;
   });
   std::string choice;  // how the calls are chosen, for the reasons below
   if (l.dataArgument || l.handsNumber) {
-    instances = CallsByTheirArguments(image, l, c, instances);
+    instances = CallsByTheirArguments(image, l, c, along, instances);
     choice = ArgumentChoiceText(l);
   }
   if (scope.region || scope.leftOut || scope.leftOutToo || l.distinct)
-    instances = CallsInScope(image, l, c, instances, scope);
+    instances = CallsInScope(image, l, c, along, instances, scope);
   // The same steps as a loop over a table: one call, which the loop makes with each entry.
   if (l.walkedTable && instances.size() == 1 && l.total != 1)
-    return WalkedTableEntry(image, l, routine, c, ArgumentsAlong(c, instances[0]), instances[0].call, callee);
+    return WalkedTableEntry(image, l, routine, c, along.At(instances[0]), instances[0].call, callee);
   if (l.total && !l.factCount && instances.size() != l.total) {
     f.why = Why("routine %08X calls %s %zu times%s, not %u", routine, callee.c_str(), instances.size(), choice.c_str(),
                 l.total);
@@ -438,7 +465,7 @@ Found FindCallArgument(const ImageView& image, const Locator& l, uint32_t routin
     }
     if (holding.empty() && counted.size() == 1 && l.factCount == 1 && l.facts[0].relation == kEqual &&
         l.kind == Reference::kCallArgument && l.argument != kTheDataArgument) {
-      if (const std::optional<uint32_t> entry = EntryTheWordSelects(image, facts, c, ArgumentsAlong(c, counted[0]),
+      if (const std::optional<uint32_t> entry = EntryTheWordSelects(image, facts, c, along.At(counted[0]),
                                                                     counted[0].call, l.argument, l.facts[0].number)) {
         NoteCandidates(f, {entry}, Chosen::kAlone);
         f.address = *entry;
@@ -456,7 +483,7 @@ Found FindCallArgument(const ImageView& image, const Locator& l, uint32_t routin
   const char* which = l.fromLast ? "from the last " : "";
   std::optional<size_t> k;
   if (l.runOrder && l.nth >= 1 && l.nth <= counted.size()) {
-    k = NthToRun(c.walk, runs, counted, l.nth, l.fromLast);
+    k = NthToRun(c, counted, l.nth, l.fromLast);
     if (!k) {
       f.why = Why("the %zu calls of %s in routine %08X%s run in no one order", counted.size(), callee.c_str(), routine,
                   choice.c_str());
@@ -464,7 +491,7 @@ Found FindCallArgument(const ImageView& image, const Locator& l, uint32_t routin
     }
   }
   std::vector<std::optional<uint32_t>> values;
-  for (const CallInstance& p : counted) values.push_back(TakenArgument(image, l, c, p));
+  for (const CallInstance& p : counted) values.push_back(TakenArgument(image, l, c, along, p));
   if (l.runOrder) NoteCandidates(f, values, Chosen::kByRunOrder);
   else k = TakeNth(f, l, values, Chosen::kByCodeOrder);
   if (k && ChoosesByPlace(f)) {
@@ -480,7 +507,7 @@ Found FindCallArgument(const ImageView& image, const Locator& l, uint32_t routin
     return f;
   }
   const CallInstance& chosen = counted[*k];
-  const x86::Machine args = ArgumentsAlong(c, chosen);
+  const x86::Machine args = along.At(chosen);
   const std::vector<x86::Word> words = ArgumentWords(c, args, chosen.call);
   if (!args.followed) {
     f.why = Why("the arguments of call %u %sof %s in routine %08X cannot be followed", l.nth, which, callee.c_str(),
@@ -541,7 +568,7 @@ Found FindRegisterArgument(const ImageLayout& image, const Locator& l, uint32_t 
   if (l.runOrder && l.nth >= 1 && l.nth <= calls.size()) {
     std::vector<CallInstance> ordered;
     for (size_t i : calls) ordered.push_back({i, i, false});
-    k = NthToRun(c.walk, c.flow.runs, ordered, l.nth, l.fromLast);
+    k = NthToRun(c, ordered, l.nth, l.fromLast);
     if (!k) {
       f.why = Why("the %zu calls of %s in routine %08X run in no one order", calls.size(), callee.c_str(), routine);
       return f;
@@ -583,7 +610,7 @@ std::optional<size_t> NthCallToRun(const RoutineCode& c, uint32_t callee, uint32
   std::vector<CallInstance> calls;
   for (size_t i = 0; i < c.walk.instructions.size(); ++i)
     if (c.walk.instructions[i].opcode == 0xE8 && c.walk.instructions[i].target == callee) calls.push_back({i, i, false});
-  const std::optional<size_t> k = NthToRun(c.walk, c.flow.runs, calls, nth, false);
+  const std::optional<size_t> k = NthToRun(c, calls, nth, false);
   if (!k) return std::nullopt;
   return calls[*k].call;
 }

@@ -48,27 +48,23 @@ class WayOrder {
   std::vector<bool> reached_;
 };
 
-// The instructions of a walk that control can reach from code[from] by one step or more (itself
-// again only through a loop): falling through, by a branch or jump, or to a jump table's cases.
-std::vector<bool> ReachedFrom(const x86::Walk& walk, size_t from);
+// The points of a walk (instructions, by their index) in the order they run: each reaches the next,
+// and so every one after it, by one step or more along the ways WaysOn gives (itself again only
+// through a loop), and none after it reaches it.
+// The order as indexes into `points`, or nothing when two of them run in no one order: each reaches
+// the other (in a loop, or a point given twice in one), or neither does (on two ways of a branch, or a
+// point given twice). Found in one pass over the walk's straight runs (`runs`, x86::StraightRuns): the
+// loops they make, and which of the points before each reaches it.
+std::optional<std::vector<size_t>> InTheOrderTheyRun(const x86::Walk& walk, const std::vector<uint32_t>& runs,
+                                                     const std::vector<size_t>& points);
 
-// The ways through a routine's code run by run (its straight runs, StraightRuns: consecutive
-// instructions, numbered in code order), for questions asked of many pairs of its instructions.
-class RunGraph {
- public:
-  RunGraph(const x86::Walk& walk, const std::vector<uint32_t>& runs);
-  // Whether control can go from code[from] to code[to] by one step or more (as ReachedFrom).
-  bool Reaches(size_t from, size_t to) const;
-  // Whether every way from the routine's entry to code[to] passes code[first] before it.
-  bool PassesFirst(size_t first, size_t to) const;
-
- private:
-  // The runs reached from the end of run r, and those reached from the entry going round run r.
-  const std::vector<bool>& After(uint32_t r) const;
-  std::vector<bool> GoingRound(uint32_t r) const;
-  const std::vector<uint32_t>& runs_;
-  std::vector<std::vector<uint32_t>> next_;  // each run's successors
-  mutable std::vector<std::optional<std::vector<bool>>> after_;
-};
+// The point of `points` (instructions, by their index) that has the nth place (1 the first; counted
+// back from the last with fromLast) among them where every way to each point makes the same others
+// first: each of the others is passed by every way to it (WayOrder, or an earlier instruction of its
+// own run), or passes it first on every way to that other; of those, nth - 1 come first. Nothing when
+// no point has that place, or two do. A point given twice has no place. Found in one pass over the
+// points in the order of their runs' places in the walk of the dominators' tree.
+std::optional<size_t> NthEveryWayPassesInOrder(const WayOrder& order, const std::vector<uint32_t>& runs,
+                                               const std::vector<size_t>& points, uint32_t nth, bool fromLast);
 
 }  // namespace guest::locators

@@ -85,9 +85,10 @@ uint8_t Reading::SseRegistersWritten(uint32_t target, int deep) {
 
 const x86::RoutineFlow& FlowOf(Reading& r, const x86::Walk& walk) {
   // The flow asks what each call's callee removes: the routines whose code that reads are this
-  // search's, whether the flow was followed before or not.
-  for (const x86::Instruction& in : walk.instructions)
-    if (in.flow == x86::Flow::kCall) r.callee(in);
+  // search's, whether the flow was followed before or not (asked once a search).
+  if (r.calleesAsked.insert(&walk).second)
+    for (const x86::Instruction& in : walk.instructions)
+      if (in.flow == x86::Flow::kCall) r.callee(in);
   auto cached = r.flows.find(&walk);
   if (cached == r.flows.end()) cached = r.flows.emplace(&walk, x86::FollowRoutine(walk, r.callee)).first;
   return cached->second;

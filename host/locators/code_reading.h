@@ -138,10 +138,13 @@ struct Reading {
   enum SearchedRead : uint8_t { kRoutineRead, kFollowedRoutineRead, kCalleeRead };
   size_t searched = 0;
   std::set<std::pair<SearchedRead, uint32_t>> searchedReads;
+  // The walks whose calls' callees this search has asked what they remove (FlowOf).
+  std::set<const x86::Walk*> calleesAsked;
   void Searched(SearchedRead read, uint32_t routine, size_t instructions);
   void NewSearch() {
     searched = 0;
     searchedReads.clear();
+    calleesAsked.clear();
     sseSearched.clear();
   }
 };

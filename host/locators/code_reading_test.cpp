@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -70,6 +71,15 @@ constexpr uint32_t kBoundText = kReadOnly + 0x9400;
 GUEST_STAND_IN_TEXTS(kRlSearchBound, kBlock, 0xE200, 16, "atbound", "pastbound");
 GUEST_LOCATE(kRlSearchBound, 0, guest::PushedAddress(kAtTheBound, 1).Of(1));
 GUEST_LOCATE(kRlSearchBound, 1, guest::PushedAddress(kPastTheBound, 1).Of(1));
+
+// Two routines that hand a text to a call and run on through a stretch of one-byte steps to their
+// return: one of exactly as many instructions as a walk reads, the other of one more. The first is
+// read; the second is refused with its reason, and nothing of the part its walk read is taken.
+constexpr uint32_t kWalkAtTheBound = kCode + 0x38000, kWalkPastTheBound = kCode + 0x3C000;
+constexpr uint32_t kWalkBoundText = kReadOnly + 0x9600;
+GUEST_STAND_IN_TEXTS(kRlWalkBound, kBlock, 0xE300, 16, "atwalkbound", "pastwalkbound");
+GUEST_LOCATE(kRlWalkBound, 0, guest::PushedAddress(kWalkAtTheBound, 1).Of(1));
+GUEST_LOCATE(kRlWalkBound, 1, guest::PushedAddress(kWalkPastTheBound, 1).Of(1));
 
 class CodeReadingTest : public locator_testing::LocatorTest {
  protected:
@@ -196,6 +206,31 @@ TEST_F(CodeReadingTest, ALocatorsSearchReadsAtMostTheBoundsInstructions) {
   EXPECT_THAT(NoteOf("kRlSearchBound[1]"),
               HasSubstr("the search for its pushed address walked more than " + std::to_string(most) +
                         " instructions of the title's code"));
+}
+
+// A walk reads at most its bound's count of instructions: a routine of that many is read whole; one
+// of one more is refused, the locator finding nothing and saying so, never taking what the walk read
+// before it stopped as the whole routine.
+TEST_F(CodeReadingTest, AWalkReadsAtMostTheBoundsInstructionsAndRefusesALongerRoutine) {
+  const size_t most = guest::LocatorWalkLimits(Image(), nullptr, nullptr).maxInstructions;
+  ASSERT_LT(most + 8, size_t(kWalkPastTheBound - kWalkAtTheBound));
+  for (const auto& [at, instructions] : {std::pair{kWalkAtTheBound, most}, {kWalkPastTheBound, most + 1}}) {
+    // push text; call the finder; add esp, 4; nop ...; ret
+    Asm a(at);
+    a.Push(kWalkBoundText).Call(kFinder).Raw({0x83, 0xC4, 0x04});
+    for (size_t k = 0; k + 4 < instructions; ++k) a.Raw({0x90});
+    a.Raw({0xC3});
+    Plant(a);
+  }
+  PlantString(kWalkBoundText, "walkboundtext");
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(Text(kRlWalkBound), "walkboundtext");
+  EXPECT_EQ(Source(kRlWalkBound), ElementSource::kLocated);
+  EXPECT_EQ(Text(kRlWalkBound + 16), "pastwalkbound");
+  EXPECT_EQ(Source(kRlWalkBound + 16), ElementSource::kStandIn);
+  char reason[96];
+  std::snprintf(reason, sizeof reason, "the code of routine %08X runs past %zu instructions", kWalkPastTheBound, most);
+  EXPECT_THAT(NoteOf("kRlWalkBound[1]"), HasSubstr(reason));
 }
 
 }  // namespace code_reading_test

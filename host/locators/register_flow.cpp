@@ -521,4 +521,109 @@ RoutineFlow FollowRoutine(const Walk& walk, const CalleeOf& callee) {
   return f;
 }
 
+namespace {
+
+// The stand-ins of the two probes lie in ranges of their own, far from the image's code, where the
+// words of a routine's machine (addresses of its code and data, numbers it holds) rarely lie; where
+// one does, the two probes disagree and the way is followed on its own.
+constexpr uint32_t kProbeBases[2] = {0xFF000000u, 0xFE000000u};
+constexpr size_t kMostStandIns = 0x01000000;
+
+}  // namespace
+
+RunForWays::RunForWays(const Walk& walk, size_t start, std::vector<Machine> entries, const CalleeOf& callee)
+    : walk_(walk), start_(start), entries_(std::move(entries)), callee_(callee), alike_(entries_.size(), false) {
+  if (entries_.empty()) return;
+  const Machine& first = entries_[0];
+  for (int32_t r = 0; r < 8; ++r)
+    for (uint8_t field = 0; field < 3; ++field) origins_.push_back({Origin::kRegister, r, field});
+  for (int32_t k = 0; k < 8; ++k) origins_.push_back({Origin::kX87, k, 0});
+  for (int32_t k = 0; k < 8; ++k)
+    for (uint8_t field = 0; field < 3; ++field) origins_.push_back({Origin::kXmm, k, field});
+  for (const auto& [at, w] : first.stack)
+    for (uint8_t field = 0; field < 4; ++field) origins_.push_back({Origin::kStack, at, field});
+  if (origins_.size() >= kMostStandIns) return;  // every way followed on its own
+  for (size_t p = 0; p < 2; ++p) {
+    Probe& probe = probes_[p];
+    probe.base = kProbeBases[p];
+    Machine& m = probe.entry;
+    m = first;
+    uint32_t n = probe.base;
+    for (Word& w : m.registers) w = Word{n, n + 1, n + 2}, n += 3;
+    for (std::optional<uint32_t>& a : m.st) a = n++;
+    for (SseFloat& x : m.xmm) x.word = Word{n, n + 1, n + 2}, n += 3;
+    for (auto& [at, w] : m.stack) {
+      w = StackWord{Word{n, n + 1, n + 2}, true, {n + 3}};
+      n += 4;
+    }
+    probe.m = m;
+    probe.at = start;
+  }
+  for (size_t w = 0; w < entries_.size(); ++w) {
+    const Machine& e = entries_[w];
+    bool shaped = e.followed == first.followed && e.esp == first.esp && e.frame == first.frame &&
+                  e.addressTaken == first.addressTaken && e.stack.size() == first.stack.size();
+    for (auto a = e.stack.begin(), b = first.stack.begin(); shaped && a != e.stack.end(); ++a, ++b)
+      shaped = a->first == b->first;
+    alike_[w] = shaped && PutIn(probes_[0].entry, probes_[0], w) == e;
+  }
+}
+
+Machine RunForWays::PutIn(const Machine& m, const Probe& p, size_t way) const {
+  const Machine& e = entries_[way];
+  auto origin = [&](uint32_t v) -> const Origin* {
+    return v - p.base < origins_.size() ? &origins_[v - p.base] : nullptr;
+  };
+  auto put = [&](std::optional<uint32_t>& f) {
+    if (!f) return;
+    const Origin* o = origin(*f);
+    if (!o) return;
+    if (o->kind == Origin::kX87) {
+      f = e.st[o->at];
+      return;
+    }
+    const Word& w = o->kind == Origin::kRegister ? e.registers[o->at]
+                    : o->kind == Origin::kXmm    ? e.xmm[o->at].word
+                                                 : e.stack.at(o->at).word;
+    f = o->field == 0 ? w.value : o->field == 1 ? w.from : w.table;
+  };
+  Machine out = m;
+  for (Word& w : out.registers) put(w.value), put(w.from), put(w.table);
+  for (std::optional<uint32_t>& a : out.st) put(a);
+  for (SseFloat& x : out.xmm) put(x.word.value), put(x.word.from), put(x.word.table);
+  for (auto& [at, w] : out.stack) {
+    // A stack word the run has not written: the way's own, as the calls since left it.
+    if (const Origin* o = w.writers.size() == 1 ? origin(w.writers[0]) : nullptr;
+        o && o->kind == Origin::kStack && o->field == 3) {
+      const bool sinceCall = w.sinceCall;
+      w = e.stack.at(o->at);
+      w.sinceCall = w.sinceCall && sinceCall;
+      continue;
+    }
+    put(w.word.value), put(w.word.from), put(w.word.table);
+  }
+  return out;
+}
+
+const Machine& RunForWays::ProbeAt(Probe& p, size_t i) {
+  if (auto kept = p.kept.find(i); kept != p.kept.end()) return kept->second;
+  if (i < p.at) {
+    p.m = p.entry;
+    p.at = start_;
+  }
+  for (; p.at < i; ++p.at) p.m.Step(walk_.instructions, p.at, callee_);
+  return p.kept.emplace(i, p.m).first->second;
+}
+
+Machine RunForWays::Before(size_t way, size_t i) {
+  if (alike_[way]) {
+    Machine a = PutIn(ProbeAt(probes_[0], i), probes_[0], way);
+    if (a == PutIn(ProbeAt(probes_[1], i), probes_[1], way)) return a;
+  }
+  ++apart_;
+  Machine m = entries_[way];
+  for (size_t k = start_; k < i; ++k) m.Step(walk_.instructions, k, callee_);
+  return m;
+}
+
 }  // namespace x86

@@ -100,7 +100,11 @@ struct Machine {
 
   bool operator==(const Machine&) const = default;
 
-  // Steps over one instruction (a call included, whose callee's effect `callee` gives).
+  // Steps over one instruction (a call included, whose callee's effect `callee` gives). It moves
+  // words (and the x87 registers' addresses) as they are and never looks into them: what it does
+  // depends on the instruction, the stack pointer, the frame and which stack words there are, so a
+  // machine stepped with stand-ins for its words holds the stand-ins where it would hold the words
+  // (RunForWays).
   void Step(const Instruction& in, const Callee& callee = {});
   // Steps over code[i], with what callee gives for a call.
   void Step(const std::vector<Instruction>& code, size_t i, const CalleeOf& callee);
@@ -153,5 +157,52 @@ struct RoutineFlow {
   Machine After(const Walk& walk, size_t i, const CalleeOf& callee) const;
 };
 RoutineFlow FollowRoutine(const Walk& walk, const CalleeOf& callee);
+
+// The machines along one straight run for each of several ways into it (the paths that a compiler's
+// merged tails send into one call with words of their own), found in one pass over the run for all
+// of them: the run is followed from the first way's machine with every word, stack word, x87
+// register's address and SSE register's word a stand-in of its own (twice, with two sets of stand-ins), and a way's machine
+// at a point is that machine with the way's own words put where their stand-ins are. A way whose
+// machine is not the first's with its own words put in (another stack pointer, frame or set of
+// stack words), or whose two machines so made differ (a stand-in the code also holds, or one kept
+// where no word is put back), is followed on its own.
+class RunForWays {
+ public:
+  // The ways' machines as they enter the run at code[start].
+  RunForWays(const Walk& walk, size_t start, std::vector<Machine> entries, const CalleeOf& callee);
+
+  // Way w's machine before code[i], an instruction of the run at or after its start.
+  Machine Before(size_t way, size_t i);
+  // How many of the machines asked for were found by following a way on its own.
+  size_t FollowedApart() const { return apart_; }
+
+ private:
+  // Where a stand-in's word came from: a register's, a stack word's, an x87 register's or an SSE
+  // register's, and which of a word's fields (its value, address, table, or a stack word's writers).
+  struct Origin {
+    enum Kind : uint8_t { kRegister, kStack, kX87, kXmm } kind;
+    int32_t at;  // the register, the stack word's offset, the x87 or the SSE register
+    uint8_t field;
+  };
+  struct Probe {
+    uint32_t base = 0;  // its stand-ins are base + the index of their origin
+    Machine entry;      // at the run's start
+    Machine m;          // stepped up to code[at]
+    size_t at = 0;
+    std::map<size_t, Machine> kept;  // before the instructions asked for
+  };
+  // A machine with each stand-in of probe p replaced by what way w's entry holds at its origin.
+  Machine PutIn(const Machine& m, const Probe& p, size_t way) const;
+  const Machine& ProbeAt(Probe& p, size_t i);
+
+  const Walk& walk_;
+  size_t start_;
+  std::vector<Machine> entries_;
+  const CalleeOf& callee_;
+  std::vector<Origin> origins_;
+  std::vector<bool> alike_;  // a way the probes follow
+  Probe probes_[2];
+  size_t apart_ = 0;
+};
 
 }  // namespace x86

@@ -362,4 +362,158 @@ TEST_F(RoutineFlowTest, AStoreOfAnSseRegisterIntoTheArgumentWordsIsAnArgumentSto
   EXPECT_THAT(ArgumentStores(walk, f), ::testing::ElementsAre(0xBu, 0x11u));
 }
 
+// A routine that ends in a call of one that does not return, the next routine right behind it, its
+// blocks laid out apart (so its walk is read out of address order): the flow follows the code the
+// walk read and nothing past its last instruction, and the call's argument is the word pushed for it.
+TEST_F(RoutineFlowTest, ARoutinesFlowEndsWithTheLastInstructionItsWalkRead) {
+  const std::vector<uint8_t> bytes = {
+      0xEB, 0x07,                    // +0  jmp +9
+      0x68, 0x30, 0x0E, 0x10, 0x04,  // +2  push 0x04100E30
+      0xEB, 0x07,                    // +7  jmp +10
+      0xBB, 0x01, 0x00, 0x00, 0x00,  // +9  mov ebx, 1
+      0xEB, 0xF2,                    // +E  jmp +2
+      0xE8, 0x00, 0x01, 0x00, 0x00,  // +10 call, which does not return
+      0xC3,                          // +15 the next routine
+  };
+  PlantBytes(kAt, bytes);
+  x86::WalkLimits limits;
+  limits.codeBegin = kAt;
+  limits.codeEnd = kAt + 0x1000;
+  limits.read = memory::CopyFromGuest;
+  limits.otherRoutineAt = [](uint32_t a) { return a == kAt + 0x15; };
+  const x86::Walk walk = x86::WalkRoutine(kAt, limits);
+  ASSERT_TRUE(walk.complete);
+  ASSERT_EQ(walk.instructions.size(), 6u);
+  ASSERT_EQ(walk.instructions.back().address, kAt + 0x10);
+  const x86::RoutineFlow f = x86::FollowRoutine(walk, nullptr);
+  EXPECT_TRUE(f.settled);
+  const Machine m = f.Before(walk, 5, nullptr);
+  EXPECT_EQ(m.registers[x86::kEbx], Value(1));
+  EXPECT_THAT(Words(m), ::testing::ElementsAre(Value(0x04100E30)));
+  EXPECT_THAT(f.argumentStore, ::testing::ElementsAre(false, true, false, false, false, false));
+}
+
+// The machines along a run for several ways into it are, at every instruction, what each way's own
+// machine stepped through the run holds: the words it carries in its registers, stack words and x87
+// registers moved, copied, loaded, stored and pushed as the run does, its stack words' calls and
+// writers kept, and those the run writes over gone. A way with another stack pointer, and the ways
+// through a run that holds a number one probe uses as a stand-in, are followed on their own and come
+// out the same.
+TEST(RunForWays, EachWaysMachineIsItsOwnSteppedThroughTheRun) {
+  const std::vector<uint8_t> run = {
+      0x56,                          // push esi
+      0x8B, 0x44, 0x24, 0x04,        // mov eax, [esp + 4]: the way's lower stack word
+      0x50,                          // push eax
+      0xD9, 0x44, 0x24, 0x0C,        // fld dword [esp + 12]: a float from the way's upper stack word
+      0xD9, 0x1C, 0x24,              // fstp dword [esp]
+      0x89, 0xDF,                    // mov edi, ebx
+      0xE8, 0x00, 0x01, 0x00, 0x00,  // call: eax, ecx, edx and the x87 registers gone
+      0x57,                          // push edi
+      0xFF, 0x74, 0x24, 0x10,        // push dword [esp + 16]: the way's upper stack word again
+      0x5A,                          // pop edx
+      0xD9, 0xC1,                    // fld st(1)
+      0x83, 0xC4, 0x0C,              // add esp, 12: the words pushed gone
+      0xC3,                          // ret
+  };
+  // Each way: its registers, its two stack words (with their writers) and its x87 registers.
+  auto way = [](uint32_t n, int32_t esp) {
+    Machine m;
+    m.esp = esp;
+    m.registers[x86::kEsi] = Value(0x04101000 + n);
+    m.registers[x86::kEbx] = From(0x04102000 + n);
+    m.registers[x86::kEcx] = Word{std::nullopt, std::nullopt, 0x04103000 + n};
+    m.stack[esp] = x86::StackWord{Value(0x04104000 + n), true, {0x04000100 + n}};
+    m.stack[esp + 4] = x86::StackWord{From(0x04105000 + n), n % 2 == 0, {0x04000200 + n, 0x04000300}};
+    m.st[0] = 0x04106000 + n;
+    m.st[1] = 0x04107000 + n;
+    return m;
+  };
+  Machine unknown = way(3, -8);
+  unknown.registers[x86::kEbx] = Word{};
+  unknown.stack[-8].word = Word{};
+  unknown.st[1].reset();
+  const std::vector<Machine> entries = {way(0, -8), way(1, -8), way(2, -12), unknown};
+  const x86::CalleeOf none;
+  // The run as it is, and after a push of a number the first probe's stand-ins use (push 0xFF000001).
+  const std::vector<uint8_t> numbered = [&] {
+    std::vector<uint8_t> b = {0x68, 0x01, 0x00, 0x00, 0xFF};
+    b.insert(b.end(), run.begin(), run.end());
+    return b;
+  }();
+  for (const std::vector<uint8_t>* bytes : {&run, &numbered}) {
+    x86::Walk walk;
+    walk.instructions = Decoded(*bytes);
+    ASSERT_EQ(walk.instructions.size(), bytes == &run ? 13u : 14u);
+    x86::RunForWays along(walk, 0, entries, none);
+    // Before each instruction, asked from the run's end back to its start, then forth again.
+    std::vector<size_t> asked;
+    for (size_t i = walk.instructions.size(); i-- > 0;) asked.push_back(i);
+    for (size_t i = 0; i < walk.instructions.size(); ++i) asked.push_back(i);
+    for (size_t i : asked)
+      for (size_t w = 0; w < entries.size(); ++w) {
+        Machine stepped = entries[w];
+        for (size_t k = 0; k < i; ++k) stepped.Step(walk.instructions, k, none);
+        ASSERT_EQ(along.Before(w, i), stepped) << "way " << w << " before instruction " << i;
+      }
+    // Only the way with another stack pointer went on its own through the run as it is; through the
+    // numbered run, every way after the number's push (and that way before it).
+    EXPECT_EQ(along.FollowedApart(), bytes == &run ? asked.size() : asked.size() * 4 - 3 * 2);
+  }
+  // What the ways carried is there to be read: at the call, the second way's float from its upper
+  // stack word stored, its lower stack word and esi pushed, and the lower word itself (its upper word
+  // was not written since a call); after the call, its ebx copied into edi and pushed.
+  x86::Walk walk;
+  walk.instructions = Decoded(run);
+  x86::RunForWays along(walk, 0, entries, none);
+  EXPECT_THAT(Words(along.Before(1, 6)),
+              ::testing::ElementsAre(From(0x04105001), Value(0x04101001), Value(0x04104001)));
+  EXPECT_THAT(Words(along.Before(1, 9)), ::testing::ElementsAre(From(0x04105001), From(0x04102001)));
+}
+
+// Ways into a run that differ in the floats their SSE registers hold are followed together too: each
+// way's float moved, stored into a stack word and copied into a register is its own, a product of two
+// is no word, and a register the run leaves is the way's.
+TEST(RunForWays, WaysWhoseSseRegistersHoldFloatsOfTheirOwnAreFollowedTogether) {
+  const std::vector<uint8_t> run = {
+      0xF3, 0x0F, 0x10, 0x44, 0x24, 0x04,  // movss xmm0, [esp + 4]: the way's upper stack word
+      0xF3, 0x0F, 0x11, 0x0C, 0x24,        // movss [esp], xmm1: the way's float into its lower stack word
+      0x66, 0x0F, 0x7E, 0xC8,              // movd eax, xmm1
+      0x0F, 0x28, 0xD0,                    // movaps xmm2, xmm0
+      0xF3, 0x0F, 0x59, 0xD1,              // mulss xmm2, xmm1
+      0x66, 0x0F, 0x7E, 0xD2,              // movd edx, xmm2
+      0xC3,                                // ret
+  };
+  auto way = [](uint32_t n) {
+    Machine m;
+    m.esp = -8;
+    m.stack[-8] = x86::StackWord{Value(0x04104000 + n), true, {0x04000100 + n}};
+    m.stack[-4] = x86::StackWord{From(0x04105000 + n), true, {0x04000200 + n}};
+    m.xmm[1] = x86::SseFloat{From(0x04108000 + n), x86::SseFloat::kFixed};
+    m.xmm[3] = x86::SseFloat{Value(0x04109000 + n), x86::SseFloat::kFixed};
+    return m;
+  };
+  Machine unknown = way(3);
+  unknown.xmm[1].word = Word{};
+  const std::vector<Machine> entries = {way(0), way(1), way(2), unknown};
+  const x86::CalleeOf none;
+  x86::Walk walk;
+  walk.instructions = Decoded(run);
+  ASSERT_EQ(walk.instructions.size(), 7u);
+  x86::RunForWays along(walk, 0, entries, none);
+  for (size_t i = 0; i < walk.instructions.size(); ++i)
+    for (size_t w = 0; w < entries.size(); ++w) {
+      Machine stepped = entries[w];
+      for (size_t k = 0; k < i; ++k) stepped.Step(walk.instructions, k, none);
+      ASSERT_EQ(along.Before(w, i), stepped) << "way " << w << " before instruction " << i;
+    }
+  EXPECT_EQ(along.FollowedApart(), 0u);
+  // The second way's floats where the run put them.
+  const Machine last = along.Before(1, 6);
+  EXPECT_EQ(last.xmm[0].word, From(0x04105001));
+  EXPECT_EQ(last.stack.at(-8).word, From(0x04108001));
+  EXPECT_EQ(last.registers[x86::kEax], From(0x04108001));
+  EXPECT_EQ(last.registers[x86::kEdx], Word{});
+  EXPECT_EQ(last.xmm[3].word, Value(0x04109001));
+}
+
 }  // namespace register_flow_test

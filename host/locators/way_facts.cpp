@@ -37,6 +37,49 @@ std::optional<FactKey> KeyOf(const ImageLayout& image, const x86::Operand* o, co
   return std::nullopt;
 }
 
+// What an instruction makes a way forget of what it found: the registers it writes (a call's eax,
+// ecx and edx), the stack words it stores to, and, for a store through the stack pointer or the
+// frame whose word is not known, any stack word; for a store through a pointer or a call, any word of
+// the image.
+struct Forgets {
+  uint8_t registers = 0;
+  bool anyStack = false, anyAddress = false;
+  std::vector<std::pair<int64_t, int64_t>> stores;  // stack words written: from, to
+
+  bool Of(const FactKey& key) const {
+    switch (key.kind) {
+      case FactKey::kRegister: return (registers >> key.reg & 1) != 0;
+      case FactKey::kStack:
+        return anyStack || std::any_of(stores.begin(), stores.end(), [&](const auto& s) {
+                 return key.at < s.second && s.first < key.at + std::max(1, key.bits / 8);
+               });
+      case FactKey::kAddress: return anyAddress;
+      case FactKey::kField: return anyAddress || (registers >> key.reg & 1) != 0;
+      case FactKey::kSwitch: return false;
+    }
+    return true;
+  }
+};
+
+Forgets ForgottenBy(const x86::Instruction& in, const x86::Machine& m) {
+  Forgets f;
+  const bool call = in.flow == x86::Flow::kCall;
+  f.registers = in.generalWritten;
+  if (call) f.registers |= 1 << x86::kEax | 1 << x86::kEcx | 1 << x86::kEdx;
+  f.anyAddress = call;
+  for (int k = 0; k < in.operandCount; ++k) {
+    const x86::Operand& o = in.operands[k];
+    if (!o.IsMemory() || !o.Writes()) continue;
+    if (const std::optional<int32_t> at = m.followed ? m.StackSlot(o) : std::nullopt)
+      f.stores.emplace_back(*at, *at + std::max(1, o.bits / 8));
+    else if (o.base == x86::kEsp || o.base == x86::kEbp)
+      f.anyStack = true;
+    else
+      f.anyAddress = true;
+  }
+  return f;
+}
+
 // The relation a conditional branch finds when it is taken, of the word its flags' compare tested
 // against the number (or when it is not taken, the opposite).
 std::optional<Relation> BranchRelation(uint16_t branch, bool taken, bool againstZero) {
@@ -69,10 +112,12 @@ WayFactsFlow::WayFactsFlow(const ImageView& image, const RoutineCode& c)
   const std::vector<x86::Instruction>& code = c.walk.instructions;
   if (code.empty()) return;
   entry_[c.flow.runs[0]] = WayFacts{};
-  std::vector<uint32_t> pending{c.flow.runs[0]};
+  // The runs whose ways in changed, the first in code order taken first: a run whose ways in all come
+  // from before it (a chain of tests and the call their ways share) is followed once.
+  std::set<uint32_t> pending{c.flow.runs[0]};
   for (size_t rounds = 0; !pending.empty() && rounds < 64 * entry_.size() + 64; ++rounds) {
-    const uint32_t run = pending.back();
-    pending.pop_back();
+    const uint32_t run = *pending.begin();
+    pending.erase(pending.begin());
     Pending tested;
     WayFacts facts = *entry_[run];
     x86::Machine m = MachineAt(run);
@@ -80,7 +125,7 @@ WayFactsFlow::WayFactsFlow(const ImageView& image, const RoutineCode& c)
     for (; i + 1 < code.size() && c.flow.runs[i + 1] == run; ++i) Step(facts, m, tested, i);
     // The last instruction: the ways on from it, each with what it finds.
     const x86::Instruction& last = code[i];
-    WayFacts after = facts;
+    WayFacts& after = facts;
     Step(after, m, tested, i);
     const std::vector<std::optional<size_t>> ways = WaysOn(c.walk, i);
     for (size_t w = 0; w < ways.size(); ++w) {
@@ -95,7 +140,7 @@ WayFactsFlow::WayFactsFlow(const ImageView& image, const RoutineCode& c)
       WayFacts met = in ? WayFacts::Meet(*in, on) : on;
       if (in && *in == met) continue;
       in = std::move(met);
-      pending.push_back(to);
+      pending.insert(to);
     }
   }
   // Ways that still changed what they found when the rounds ran out: nothing is known of any.
@@ -138,11 +183,52 @@ std::optional<WayFacts> WayFactsFlow::Along(size_t from, bool taken, size_t to) 
   if (leaving.flow == x86::Flow::kConditional && s.tested.relation)
     if (const std::optional<Relation> r = BranchRelation(leaving.mnemonic, taken, s.tested.againstZero))
       facts.Found(s.tested.keys, *r, s.tested.number);
-  const uint32_t into = c_.flow.runs[to];
-  x86::Machine m = MachineAt(into);
-  Pending tested;
-  for (size_t k = c_.flow.runStart[into]; k < to; ++k) Step(facts, m, tested, k);
-  return facts;
+  // Within the run nothing is found, only forgotten: what its steps before code[to] forget.
+  const RunForgets& forgets = ForgetsAlong(c_.flow.runs[to]);
+  WayFacts bounds;
+  for (auto& [key, b] : facts.of)
+    if (forgets.Of(key) >= to) bounds.of.emplace(key, std::move(b));
+  return bounds;
+}
+
+size_t WayFactsFlow::RunForgets::Of(const FactKey& key) const {
+  switch (key.kind) {
+    case FactKey::kRegister: return registers[key.reg];
+    case FactKey::kStack: {
+      size_t first = anyStack;
+      const int64_t end = key.at + std::max(1, key.bits / 8);
+      for (auto it = stores.lower_bound({key.at - widest, INT64_MIN}); it != stores.end() && it->first.first < end; ++it)
+        if (key.at < it->first.second) first = std::min(first, it->second);
+      return first;
+    }
+    case FactKey::kAddress: return anyAddress;
+    case FactKey::kField: return std::min(anyAddress, registers[key.reg]);
+    case FactKey::kSwitch: return SIZE_MAX;
+  }
+  return 0;
+}
+
+const WayFactsFlow::RunForgets& WayFactsFlow::ForgetsAlong(uint32_t run) const {
+  auto known = forgets_.find(run);
+  if (known != forgets_.end()) return known->second;
+  const std::vector<x86::Instruction>& code = c_.walk.instructions;
+  RunForgets f;
+  for (size_t& r : f.registers) r = SIZE_MAX;
+  f.anyStack = f.anyAddress = SIZE_MAX;
+  x86::Machine m = MachineAt(run);
+  for (size_t i = c_.flow.runStart[run]; i < code.size() && c_.flow.runs[i] == run; ++i) {
+    const Forgets at = ForgottenBy(code[i], m);
+    for (uint8_t r = 0; r < 8; ++r)
+      if (at.registers >> r & 1) f.registers[r] = std::min(f.registers[r], i);
+    if (at.anyStack) f.anyStack = std::min(f.anyStack, i);
+    if (at.anyAddress) f.anyAddress = std::min(f.anyAddress, i);
+    for (const auto& [begin, end] : at.stores) {
+      f.stores.emplace(std::pair(begin, end), i);  // the first store of those bytes kept
+      f.widest = std::max(f.widest, end - begin);
+    }
+    m.Step(code, i, c_.callee);
+  }
+  return forgets_.emplace(run, std::move(f)).first->second;
 }
 
 std::vector<uint32_t> WayFactsFlow::WordsTestedAgainst(size_t i, uint32_t number) const {
@@ -212,36 +298,10 @@ void WayFactsFlow::Step(WayFacts& facts, x86::Machine& m, Pending& tested, size_
       }
     }
   }
-  // What the instruction writes is forgotten: its registers (a call's eax, ecx and edx), the stack
-  // words and the image's words it stores to (through a pointer, any of the image's; a call, any).
-  const bool call = in.flow == x86::Flow::kCall;
-  uint8_t registers = in.generalWritten;
-  if (call) registers |= 1 << x86::kEax | 1 << x86::kEcx | 1 << x86::kEdx;
-  bool anyStack = false, anyAddress = call;
-  std::vector<std::pair<int64_t, int64_t>> stores;  // stack words written: from, to
-  for (int k = 0; k < in.operandCount; ++k) {
-    const x86::Operand& o = in.operands[k];
-    if (!o.IsMemory() || !o.Writes()) continue;
-    if (const std::optional<int32_t> at = m.followed ? m.StackSlot(o) : std::nullopt)
-      stores.emplace_back(*at, *at + std::max(1, o.bits / 8));
-    else if (o.base == x86::kEsp || o.base == x86::kEbp)
-      anyStack = true;
-    else
-      anyAddress = true;
-  }
-  auto lost = [&](const FactKey& key) {
-    switch (key.kind) {
-      case FactKey::kRegister: return (registers >> key.reg & 1) != 0;
-      case FactKey::kStack:
-        return anyStack || std::any_of(stores.begin(), stores.end(), [&](const auto& s) {
-                 return key.at < s.second && s.first < key.at + std::max(1, key.bits / 8);
-               });
-      case FactKey::kAddress: return anyAddress;
-      case FactKey::kField: return anyAddress || (registers >> key.reg & 1) != 0;
-      case FactKey::kSwitch: return false;
-    }
-    return true;
-  };
+  // What the instruction writes is forgotten (ForgottenBy).
+  const Forgets forgets = ForgottenBy(in, m);
+  const uint8_t registers = forgets.registers;
+  auto lost = [&](const FactKey& key) { return forgets.Of(key); };
   for (auto it = facts.of.begin(); it != facts.of.end();) it = lost(it->first) ? facts.of.erase(it) : std::next(it);
   for (auto it = facts.copies.begin(); it != facts.copies.end();)
     it = (registers >> it->first & 1) || lost(it->second) ? facts.copies.erase(it) : std::next(it);

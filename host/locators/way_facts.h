@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -37,23 +38,54 @@ struct FactKey {
   auto operator<=>(const FactKey&) const = default;
 };
 
+// A set of numbers kept as its runs of consecutive numbers: a chain of compares with a switch's
+// cases, one after the other, finds one run however long the chain is, so that what a way found
+// costs as little to keep and to meet as the runs it found.
+class NumberRuns {
+ public:
+  bool Has(uint32_t v) const {
+    auto it = runs_.upper_bound(v);
+    return it != runs_.begin() && std::prev(it)->second >= v;
+  }
+  bool Empty() const { return runs_.empty(); }
+  // Adds first..last (first <= last), merged with the runs it meets or touches.
+  void Add(uint32_t first, uint32_t last) {
+    uint64_t from = first, to = last;
+    auto it = runs_.upper_bound(first);
+    if (it != runs_.begin() && uint64_t(std::prev(it)->second) + 1 >= from) --it;
+    while (it != runs_.end() && uint64_t(it->first) <= to + 1) {
+      from = std::min<uint64_t>(from, it->first);
+      to = std::max<uint64_t>(to, it->second);
+      it = runs_.erase(it);
+    }
+    runs_.emplace(uint32_t(from), uint32_t(to));
+  }
+  void Add(uint32_t v) { Add(v, v); }
+  // The runs, first to last: each one's first number and last.
+  const std::map<uint32_t, uint32_t>& Runs() const { return runs_; }
+  bool operator==(const NumberRuns&) const = default;
+
+ private:
+  std::map<uint32_t, uint32_t> runs_;  // disjoint, none touching the next
+};
+
 // What the ways found of one word: the unsigned and signed ranges it lies in, and numbers it is not.
 struct Bounds {
   uint32_t ulo = 0, uhi = UINT32_MAX;
   int32_t slo = INT32_MIN, shi = INT32_MAX;
-  std::set<uint32_t> unequal;
+  NumberRuns unequal;
   bool operator==(const Bounds&) const = default;
   bool Empty() const { return ulo > uhi || slo > shi; }
-  bool Unbounded() const { return ulo == 0 && uhi == UINT32_MAX && slo == INT32_MIN && shi == INT32_MAX && unequal.empty(); }
-  bool Admits(uint32_t v) const {
-    return v >= ulo && v <= uhi && int32_t(v) >= slo && int32_t(v) <= shi && !unequal.count(v);
-  }
+  bool Unbounded() const { return ulo == 0 && uhi == UINT32_MAX && slo == INT32_MIN && shi == INT32_MAX && unequal.Empty(); }
+  // Whether the ranges hold v (the numbers it is not aside).
+  bool InRanges(uint32_t v) const { return v >= ulo && v <= uhi && int32_t(v) >= slo && int32_t(v) <= shi; }
+  bool Admits(uint32_t v) const { return InRanges(v) && !unequal.Has(v); }
   // Narrowed by a relation the way found; a range that keeps to the non-negative words is both.
   void Narrow(Relation r, uint32_t u) {
     const int32_t s = int32_t(u);
     switch (r) {
       case kEqual: ulo = std::max(ulo, u), uhi = std::min(uhi, u), slo = std::max(slo, s), shi = std::min(shi, s); break;
-      case kNotEqual: unequal.insert(u); break;
+      case kNotEqual: unequal.Add(u); break;
       case kAbove: if (u == UINT32_MAX) uhi = 0, ulo = 1; else ulo = std::max(ulo, u + 1); break;
       case kBelow: if (u == 0) uhi = 0, ulo = 1; else uhi = std::min(uhi, u - 1); break;
       case kAboveOrEqual: ulo = std::max(ulo, u); break;
@@ -87,11 +119,48 @@ struct Bounds {
     Bounds m;
     m.ulo = std::min(a.ulo, b.ulo), m.uhi = std::max(a.uhi, b.uhi);
     m.slo = std::min(a.slo, b.slo), m.shi = std::max(a.shi, b.shi);
-    for (uint32_t v : a.unequal)
-      if (!b.Admits(v)) m.unequal.insert(v);
-    for (uint32_t v : b.unequal)
-      if (!a.Admits(v)) m.unequal.insert(v);
+    a.NotAdmittedBy(b, m.unequal);
+    b.NotAdmittedBy(a, m.unequal);
     return m;
+  }
+
+ private:
+  // Adds to `into` the numbers this word is not that `other` does not admit either: those of each run
+  // outside other's ranges, and those in them that other is not.
+  void NotAdmittedBy(const Bounds& other, NumberRuns& into) const {
+    // The numbers other's ranges hold, as unsigned runs: its unsigned range met with its signed one.
+    std::vector<std::pair<uint64_t, uint64_t>> held;
+    auto hold = [&](uint64_t lo, uint64_t hi) {
+      lo = std::max<uint64_t>(lo, other.ulo), hi = std::min<uint64_t>(hi, other.uhi);
+      if (lo <= hi) held.emplace_back(lo, hi);
+    };
+    if (other.slo <= other.shi) {
+      if (other.slo >= 0 || other.shi < 0) {
+        hold(uint32_t(other.slo), uint32_t(other.shi));
+      } else {
+        hold(0, uint32_t(other.shi));
+        hold(uint32_t(other.slo), UINT32_MAX);
+      }
+    }
+    for (const auto& [first, last] : unequal.Runs()) {
+      uint64_t at = first;
+      for (const auto& [lo, hi] : held) {
+        if (hi < at || lo > last) continue;
+        if (lo > at) into.Add(uint32_t(at), uint32_t(lo - 1));  // below other's range
+        // Within it: the numbers other is not.
+        const uint64_t end = std::min<uint64_t>(hi, last);
+        const auto& runs = other.unequal.Runs();
+        auto it = runs.upper_bound(uint32_t(std::max<uint64_t>(at, lo)));
+        if (it != runs.begin()) --it;
+        for (; it != runs.end() && it->first <= end; ++it) {
+          const uint64_t from = std::max<uint64_t>({it->first, at, lo}), to = std::min<uint64_t>(it->second, end);
+          if (from <= to) into.Add(uint32_t(from), uint32_t(to));
+        }
+        at = end + 1;
+        if (at > last) break;
+      }
+      if (at <= last) into.Add(uint32_t(at), last);  // above other's range
+    }
   }
 };
 
@@ -139,7 +208,8 @@ class WayFactsFlow {
   // What every way into code[i] has found, before it (none: no way reaches it).
   std::optional<WayFacts> Before(size_t i) const;
   // What the way that leaves code[from] for the run of code[to] (by its branch or jump when `taken`,
-  // else falling through) has found before code[to]: one way of several into a shared call.
+  // else falling through) has found of its words before code[to]: one way of several into a shared
+  // call. Its bounds only: which registers copy or point at what is not followed into the run.
   std::optional<WayFacts> Along(size_t from, bool taken, size_t to) const;
   // The machine before code[i].
   x86::Machine MachineBefore(size_t i) const { return c_.flow.Before(c_.walk, i, c_.callee); }
@@ -164,6 +234,20 @@ class WayFactsFlow {
   };
   static constexpr size_t kKeptEvery = 16;
 
+  // Where along a run its instructions first make a way forget each kind of word it found (Step):
+  // a register, any stack word, any word of the image, and each stack word stored to (by the
+  // stored bytes, from and to); the run's end where none does.
+  struct RunForgets {
+    size_t registers[8];
+    size_t anyStack, anyAddress;
+    std::map<std::pair<int64_t, int64_t>, size_t> stores;
+    int64_t widest = 0;  // the widest store's bytes
+    // Where the run first forgets what a way found of `key`.
+    size_t Of(const FactKey& key) const;
+  };
+  // Found once for each run asked of (Along).
+  const RunForgets& ForgetsAlong(uint32_t run) const;
+
   x86::Machine MachineAt(uint32_t run) const;
   // The state before code[i], whose run a way reaches.
   State StateBefore(size_t i) const;
@@ -184,6 +268,7 @@ class WayFactsFlow {
   // reaches, from kept_[keptFrom_[r]] on.
   std::vector<State> kept_;
   std::vector<size_t> keptFrom_;
+  mutable std::map<uint32_t, RunForgets> forgets_;
 };
 
 // The facts along the paths of a walk read, found once for the reading; for a routine's code read

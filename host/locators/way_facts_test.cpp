@@ -6,10 +6,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <random>
+#include <set>
 #include <utility>
 #include <vector>
 
 #include "host/locators/locator_testing.h"
+#include "host/locators/way_facts.h"
 #include "host/runtime/memory.h"
 
 namespace way_facts_test {
@@ -65,6 +69,26 @@ GUEST_LOCATE(kRfCases, 3, guest::PushedAddress(kCased, 1).WhereAWordIs(guest::kE
 GUEST_STAND_IN_TEXT(kRfTwoValuesCase, kBlock, 0x31C0, "either");
 GUEST_LOCATE(kRfTwoValuesCase, 0, guest::PushedAddress(kCased, 1).WhereAWordIs(guest::kEqual, 11));
 GUEST_STAND_IN_TEXTS(kRfShared, kBlock, 0x3140, 16, "shared9", "shared12");
+// Routines that compare a register with 10 (the argument plus one, so the fact is the register's
+// alone) and read a float after a call on the way where it was equal: ecx and edx, which a call may
+// write, and ebx, which a call keeps.
+constexpr uint32_t kAcrossCallEcx = kCode + 0x5E00, kAcrossCallEdx = kCode + 0x5E40, kAcrossCallEbx = kCode + 0x5E80;
+constexpr uint32_t kAcrossCallFloats = kReadOnly + 0x7400;
+GUEST_STAND_IN_VALUE(float, kRfAcrossCallEcx, kBlock, 0x3340, 0.25f);
+GUEST_LOCATE(kRfAcrossCallEcx, 0, guest::FloatRead(kAcrossCallEcx, 1).WhereAWordIs(guest::kEqual, 10).Of(1));
+GUEST_STAND_IN_VALUE(float, kRfAcrossCallEdx, kBlock, 0x3344, 0.25f);
+GUEST_LOCATE(kRfAcrossCallEdx, 0, guest::FloatRead(kAcrossCallEdx, 1).WhereAWordIs(guest::kEqual, 10).Of(1));
+GUEST_STAND_IN_VALUE(float, kRfAcrossCallEbx, kBlock, 0x3348, 0.25f);
+GUEST_LOCATE(kRfAcrossCallEbx, 0, guest::FloatRead(kAcrossCallEbx, 1).WhereAWordIs(guest::kEqual, 10).Of(1));
+// A chain of compares whose ways push a text each and jump to one copy after a stretch of code that
+// leaves the word as it is, and the same with a stretch that writes eax and the argument it came from.
+constexpr uint32_t kChainShared = kCode + 0x5700, kChainSharedWritten = kCode + 0x5780;
+constexpr uint32_t kChainTexts = kReadOnly + 0x6800;
+GUEST_STAND_IN_TEXTS(kRfChainShared, kBlock, 0x3300, 16, "kept9", "kept12", "written9", "written12");
+GUEST_LOCATE(kRfChainShared, 0, guest::CallArgument(kChainShared, kCopy, 1, 0).WhereAWordIs(guest::kEqual, 9).Of(1));
+GUEST_LOCATE(kRfChainShared, 1, guest::CallArgument(kChainShared, kCopy, 1, 0).WhereAWordIs(guest::kEqual, 12).Of(1));
+GUEST_LOCATE(kRfChainShared, 2, guest::CallArgument(kChainSharedWritten, kCopy, 1, 0).WhereAWordIs(guest::kEqual, 9));
+GUEST_LOCATE(kRfChainShared, 3, guest::CallArgument(kChainSharedWritten, kCopy, 2, 0));
 GUEST_LOCATE(kRfShared, 0, guest::CallArgument(kCasedShared, kCopy, 1, 0).WhereAWordIs(guest::kEqual, 9).Of(1));
 GUEST_LOCATE(kRfShared, 1, guest::CallArgument(kCasedShared, kCopy, 1, 0).WhereAWordIs(guest::kEqual, 12).Of(1));
 GUEST_STAND_IN_VALUE(float, kRfNarrowAnd1280, kBlock, 0x30C0, 0.25f);
@@ -227,6 +251,34 @@ class WayFactsTest : public locator_testing::LocatorTest {
     a.Raw({0xC3});
     Plant(a);
     for (uint32_t v = 7; v <= 12; ++v) PlantU32(kCaseJumps + 0x40 + 4 * (v - 7), at[v] ? at[v] : way);
+  }
+
+  // mov eax, [esp + 4]; cmp eax, 9; jne; push text 9; jmp shared; cmp eax, 12; jne out; push text 12;
+  // jmp shared; out: ret; shared: the stretch (written: xor eax, eax and a store over the argument
+  // first), inc ecx 20 times, a read of a variable into edx; call the copy; add esp, 4; ret.
+  void PlantChainShared(uint32_t at, bool written) {
+    Asm a(at);
+    a.LoadState();
+    std::vector<size_t> toShared;
+    size_t out = 0;
+    for (uint32_t v : {9u, 12u}) {
+      a.Raw({0x83, 0xF8, uint8_t(v)});
+      const size_t next = a.Branch(0x75);
+      a.Push(kChainTexts + 0x10 * v + (written ? 0x100 : 0));
+      toShared.push_back(a.Branch(0xEB));
+      if (v == 9) a.Bind(next);
+      else out = next;
+      PlantString(kChainTexts + 0x10 * v + (written ? 0x100 : 0),
+                  ((written ? "written" : "kept") + std::to_string(v) + "text").c_str());
+    }
+    a.Bind(out);
+    a.Raw({0xC3});
+    for (size_t b : toShared) a.Bind(b);
+    if (written) a.Raw({0x31, 0xC0, 0xC7, 0x44, 0x24, 0x08, 0, 0, 0, 0});  // xor eax, eax; mov dword [esp + 8], 0
+    for (int k = 0; k < 20; ++k) a.Raw({0x41});
+    a.Raw({0x8B, 0x15}).Word(kLanguageWord);  // mov edx, [variable]
+    a.Call(kCopy).Raw({0x83, 0xC4, 0x04, 0xC3});
+    Plant(a);
   }
 
   // A word tested for 0 (the wide flag, the second argument) and the first for 1280: a read behind
@@ -392,6 +444,53 @@ TEST_F(WayFactsTest, FactsMeetWhereWaysMeetAndAreForgottenWhenTheWordIsWritten) 
   EXPECT_EQ(FloatAt(guest::AddressOf(kRfOverwritten)), Expected(7, 0));
 }
 
+// The ways into a call they share each carry what they found on to it, along a stretch of code after
+// the join that leaves the word and the argument it was moved from as they are; a stretch that writes
+// both makes the ways forget it, though each still hands the call its own text (two distinct ones,
+// which code order alone does not tell apart).
+TEST_F(WayFactsTest, WaysIntoASharedCallKeepWhatTheyFoundUntilTheWordIsWritten) {
+  PlantChainShared(kChainShared, false);
+  PlantChainShared(kChainSharedWritten, true);
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(Text(kRfChainShared), "kept9text");
+  EXPECT_EQ(Text(kRfChainShared + 16), "kept12text");
+  EXPECT_EQ(Source(kRfChainShared + 32), ElementSource::kStandIn);
+  EXPECT_THAT(NoteOf("kRfChainShared[2]"),
+              HasSubstr("routine 06005780 calls 06008200 0 times where every way to it found a word equal to 9"));
+  EXPECT_EQ(Source(kRfChainShared + 48), ElementSource::kStandIn);
+  EXPECT_THAT(NoteOf("kRfChainShared[3]"), HasSubstr("routine 06005780 calls 06008200 2 times, handing 2 distinct "
+                                                     "arguments; which one is meant is told only by their order"));
+}
+
+// A call makes the ways forget what they found of the registers it may write (ecx, edx), and keeps
+// what they found of one it keeps (ebx).
+TEST_F(WayFactsTest, ACallMakesTheWaysForgetTheRegistersItMayWrite) {
+  const struct {
+    uint32_t routine;
+    uint8_t reg;  // the register's number in the instructions' encoding
+  } routines[] = {{kAcrossCallEcx, 1}, {kAcrossCallEdx, 2}, {kAcrossCallEbx, 3}};
+  for (size_t k = 0; k < 3; ++k) {
+    const uint8_t r = routines[k].reg;
+    Asm a(routines[k].routine);
+    a.Raw({0x8B, uint8_t(0x44 | r << 3), 0x24, 0x04});  // mov r, [esp + 4]
+    a.Raw({uint8_t(0x40 | r), 0x83, uint8_t(0xF8 | r), 10});  // inc r; cmp r, 10
+    const size_t out = a.Branch(0x75);
+    a.Call(kFinder);
+    Fld(a, kAcrossCallFloats + 4 * uint32_t(k)).Raw({0xDD, 0xD8});  // fld [float k]; fstp st0
+    a.Bind(out);
+    a.Raw({0xC3});
+    Plant(a);
+    PlantFloat(kAcrossCallFloats + 4 * uint32_t(k), 6.625f + float(k));
+  }
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(Source(guest::AddressOf(kRfAcrossCallEcx)), ElementSource::kStandIn);
+  EXPECT_THAT(NoteOf("kRfAcrossCallEcx"), HasSubstr("where every way to it found a word equal to 10 0 times"));
+  EXPECT_EQ(Source(guest::AddressOf(kRfAcrossCallEdx)), ElementSource::kStandIn);
+  EXPECT_THAT(NoteOf("kRfAcrossCallEdx"), HasSubstr("where every way to it found a word equal to 10 0 times"));
+  EXPECT_EQ(Source(guest::AddressOf(kRfAcrossCallEbx)), ElementSource::kLocated);
+  EXPECT_EQ(FloatAt(guest::AddressOf(kRfAcrossCallEbx)), 8.625f);
+}
+
 // The word a compare tests against a number is the image's word the register was moved from, through a
 // register pointing into a table (the record's field at its offset): the width compared with 1280 is
 // the table's first word, the flag compared with 0 the word at +12; a register written over before the
@@ -439,6 +538,52 @@ TEST_F(WayFactsTest, ASignedRangeFromZeroIsTheUnsignedOne) {
   EXPECT_EQ(Source(guest::AddressOf(kRfUnsignedAtMost9)), ElementSource::kLocated);
   EXPECT_EQ(kRfUnsignedBelow9(), 0.25f);
   EXPECT_EQ(Source(guest::AddressOf(kRfUnsignedBelow9)), ElementSource::kStandIn);
+}
+
+// The numbers a word is not, kept as runs of consecutive numbers: added one by one or a stretch at a
+// time in any order, they are the numbers added, in runs that neither meet nor touch; and two ways'
+// bounds meet into the numbers one of them is not and the other does not admit.
+TEST(WayFactBounds, NumbersAWordIsNotAreRunsAndMeetIntoThoseNeitherAdmits) {
+  // Numbers near the ends of the unsigned and the signed ranges and near 0.
+  std::vector<uint32_t> pool;
+  for (uint32_t v = 0; v < 40; ++v) pool.insert(pool.end(), {v, 0x7FFFFFEC + v, 0xFFFFFFD8 + v});
+  std::mt19937 random(0x0B0A7D5);
+  const guest::Relation relations[] = {
+      guest::kEqual, guest::kNotEqual, guest::kAbove, guest::kBelow, guest::kAboveOrEqual, guest::kBelowOrEqual,
+      guest::kGreater, guest::kLess, guest::kGreaterOrEqual, guest::kLessOrEqual};
+  auto some = [&] { return pool[random() % pool.size()]; };
+  auto bounds = [&] {
+    guest::locators::Bounds b;
+    for (int k = int(random() % 6); k-- > 0;) {
+      const guest::Relation r = random() % 2 ? guest::kNotEqual : relations[random() % 10];
+      guest::locators::Bounds narrowed = b;
+      narrowed.Narrow(r, some());
+      if (!narrowed.Empty()) b = narrowed;
+    }
+    return b;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    guest::locators::NumberRuns runs;
+    std::set<uint32_t> numbers;
+    for (int k = int(random() % 12); k-- > 0;) {
+      const uint32_t first = some(), last = random() % 3 ? first : std::min<uint64_t>(first + random() % 5, UINT32_MAX);
+      runs.Add(first, last);
+      for (uint64_t v = first; v <= last; ++v) numbers.insert(uint32_t(v));
+    }
+    for (uint32_t v : pool)
+      for (uint32_t near : {v - 1, v, v + 1}) ASSERT_EQ(runs.Has(near), numbers.count(near) > 0) << near;
+    std::optional<uint32_t> lastOfBefore;
+    for (const auto& [first, last] : runs.Runs()) {
+      ASSERT_LE(first, last);
+      if (lastOfBefore) ASSERT_GT(uint64_t(first), uint64_t(*lastOfBefore) + 1);
+      lastOfBefore = last;
+    }
+    const guest::locators::Bounds a = bounds(), b = bounds();
+    const guest::locators::Bounds m = guest::locators::Bounds::Meet(a, b);
+    for (uint32_t v : pool)
+      ASSERT_EQ(m.unequal.Has(v), (a.unequal.Has(v) && !b.Admits(v)) || (b.unequal.Has(v) && !a.Admits(v)))
+          << "round " << round << " number " << v;
+  }
 }
 
 }  // namespace way_facts_test
