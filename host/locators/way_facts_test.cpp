@@ -575,7 +575,9 @@ TEST(WayFactBounds, NumbersAWordIsNotAreRunsAndMeetIntoThoseNeitherAdmits) {
     std::optional<uint32_t> lastOfBefore;
     for (const auto& [first, last] : runs.Runs()) {
       ASSERT_LE(first, last);
-      if (lastOfBefore) ASSERT_GT(uint64_t(first), uint64_t(*lastOfBefore) + 1);
+      if (lastOfBefore) {
+        ASSERT_GT(uint64_t(first), uint64_t(*lastOfBefore) + 1);
+      }
       lastOfBefore = last;
     }
     const guest::locators::Bounds a = bounds(), b = bounds();
