@@ -566,7 +566,9 @@ TEST(WayFactBounds, NumbersAWordIsNotAreRunsAndMeetIntoThoseNeitherAdmits) {
     guest::locators::NumberRuns runs;
     std::set<uint32_t> numbers;
     for (int k = int(random() % 12); k-- > 0;) {
-      const uint32_t first = some(), last = random() % 3 ? first : std::min<uint64_t>(first + random() % 5, UINT32_MAX);
+      // Widened before the sum: the generator's words are 32 bits wide on some hosts.
+      const uint32_t first = some();
+      const uint32_t last = random() % 3 ? first : uint32_t(std::min<uint64_t>(uint64_t(first) + random() % 5, UINT32_MAX));
       runs.Add(first, last);
       for (uint64_t v = first; v <= last; ++v) numbers.insert(uint32_t(v));
     }
