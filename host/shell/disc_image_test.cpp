@@ -190,6 +190,46 @@ TEST(DiscImageTest, ACutImageTellsWhatLiesPastItsEnd) {
   }
 }
 
+// A file placed last: its bytes follow every other file's, so a cut where they begin loses it
+// alone; a path that names a folder or nothing changes no place.
+TEST(DiscImageTest, AFilePlacedLastIsTheOneACutThereLoses) {
+  auto writer = [](const char* last) {
+    DiscImageWriter w;
+    w.AddFile("default.xbe", Pattern(3000, 1));
+    w.AddFile("font", Pattern(5000, 2));
+    w.AddFile("media/fe_menus", Pattern(6000, 3));
+    w.AddFile("system", Pattern(7000, 4));
+    if (last) w.PlaceLast(last);
+    return w;
+  };
+  const std::vector<uint8_t> walked = writer(nullptr).Build();
+  EXPECT_EQ(writer("media").Build(), walked);
+  EXPECT_EQ(writer("media/none").Build(), walked);
+  const std::vector<uint8_t> whole = writer("font").Build();
+  EXPECT_EQ(whole.size(), walked.size());
+  auto probe = OpenImage(whole);
+  ASSERT_TRUE(probe);
+  const uint64_t font = uint64_t(probe->Lookup(std::vector<std::string>{"font"})->sector) * kDiscSectorSize;
+  EXPECT_EQ(font + 3 * kDiscSectorSize, whole.size());  // its 5000 bytes take three sectors
+  auto image = OpenImage(std::vector<uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(font)));
+  ASSERT_TRUE(image);
+  const DiscImage::PastTheEnd lost = image->EntriesPastTheEnd();
+  EXPECT_EQ(lost.count, 1u);
+  EXPECT_EQ(lost.first, "font");
+  const struct {
+    std::vector<std::string> path;
+    std::vector<uint8_t> bytes;
+  } kept[] = {{{"default.xbe"}, Pattern(3000, 1)}, {{"media", "fe_menus"}, Pattern(6000, 3)}, {{"system"}, Pattern(7000, 4)}};
+  for (const auto& k : kept) {
+    auto e = image->Lookup(k.path);
+    ASSERT_TRUE(e) << k.path.back();
+    std::vector<uint8_t> buf(k.bytes.size() + 1, 0xEE);
+    EXPECT_EQ(image->Read(*e, 0, buf.data(), buf.size()), k.bytes.size()) << k.path.back();
+    buf.pop_back();
+    EXPECT_EQ(buf, k.bytes) << k.path.back();
+  }
+}
+
 // A folder whose table lies past the end counts once, what it held unknown; a table that names
 // a folder seen before adds nothing.
 TEST(DiscImageTest, FoldersPastTheEndCountOnceAndLoopsEndTheWalk) {
