@@ -187,6 +187,21 @@ TEST(DiscImageTest, ACutImageTellsWhatLiesPastItsEnd) {
     EXPECT_EQ(image->Read(*entry, 4, buf.data(), 100), 6u);
     EXPECT_EQ(image->Read(*entry, 10, buf.data(), 100), 0u);
     EXPECT_EQ(image->Read(*entry, 4000, buf.data(), 100), 0u);
+    // Which of its ranges the image holds: those that end by the cut; a range is clipped to the
+    // file, and one at the file's end asks for nothing.
+    const struct {
+      uint64_t offset, size;
+      bool held;
+    } ranges[] = {
+        {0, 10, true}, {0, 11, false}, {9, 1, true},     {10, 1, false},    {4000, 100, false},
+        {4999, 2, false}, {5000, 100, true}, {0, 0, true}, {7, 0, true},
+    };
+    for (const auto& r : ranges) EXPECT_EQ(image->Holds(*entry, r.offset, r.size), r.held) << r.offset << "+" << r.size;
+    // A file before the cut is held whole, a read rounded up past its end too.
+    auto xbe = image->Lookup(std::vector<std::string>{"default.xbe"});
+    ASSERT_TRUE(xbe);
+    EXPECT_TRUE(image->Holds(*xbe, 0, 2 * kDiscSectorSize));
+    EXPECT_TRUE(image->Holds(*xbe, 2999, 1));
   }
 }
 
