@@ -202,6 +202,13 @@ TEST(DiscImageTest, ACutImageTellsWhatLiesPastItsEnd) {
     ASSERT_TRUE(xbe);
     EXPECT_TRUE(image->Holds(*xbe, 0, 2 * kDiscSectorSize));
     EXPECT_TRUE(image->Holds(*xbe, 2999, 1));
+    // So is the last file of an image that ends with its last byte, whose sector's rest is gone.
+    auto ends = OpenImage(std::vector<uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(system + 7000)));
+    ASSERT_TRUE(ends);
+    auto last = ends->Lookup(std::vector<std::string>{"system"});
+    ASSERT_TRUE(last);
+    EXPECT_TRUE(ends->Holds(*last, 0, 4 * kDiscSectorSize));
+    EXPECT_TRUE(ends->Holds(*last, 6999, kDiscSectorSize));
   }
 }
 
