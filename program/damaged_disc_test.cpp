@@ -225,8 +225,9 @@ TEST(DamagedDisc, ATrapAfterADamagedPackSaysTheFilesLookDamagedAndNamesThePack) 
   if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folder, ignored);
 }
 
-// The disc folder's files written as a disc image in its place, cut short where the pack `pack`'s
-// bytes begin in it (the writer lays each file's bytes out whole); the image's path.
+// The disc folder's files written as a disc image in its place, with the pack `pack`'s bytes laid
+// out last and the image cut short where they begin (the writer lays each file's bytes out whole):
+// the cut loses that pack alone, whatever the disc's names. The image's path.
 std::filesystem::path CutImage(const std::filesystem::path& folder, const disc::SyntheticDisc& d,
                                const std::string& pack) {
   files::DiscImageWriter w;
@@ -237,6 +238,7 @@ std::filesystem::path CutImage(const std::filesystem::path& folder, const disc::
     w.AddFile(std::filesystem::relative(e.path(), tree).generic_string(),
               std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));
   }
+  w.PlaceLast(d.PackFolder() + "/" + pack);
   std::vector<uint8_t> image = w.Build();
   const std::vector<uint8_t> bytes = d.packs.at(pack).Build();
   const auto at = std::search(image.begin(), image.end(), bytes.begin(), bytes.end());
@@ -250,14 +252,14 @@ std::filesystem::path CutImage(const std::filesystem::path& folder, const disc::
 }
 
 // The start-up font pack missing from the disc folder, or lost with the disc image cut short before
-// it: the game stops at its read-error screen, which draws its message with that pack's font and so
+// it (its directory entry kept, its bytes past the image's end, so that the read of them is refused):
+// the game stops at its read-error screen, which draws its message with that pack's font and so
 // shows nothing. The log names the file and why the screen is blank,
 // and the player is told in a box what failed: the file, or the cut image the run named first.
 TEST(DamagedDisc, AReadErrorScreenWithoutItsFontStopsWithABoxNamingWhatFailed) {
   const disc::SyntheticDisc d = disc::FrontEndDisc(disc::DiscChoiceFromEnvironment());
   const std::string pack = d.names.fontPack;
   const std::string damaged = "The game's files look damaged or differ from the release the program was built from: ";
-  // Which lost file the start reads first depends on where the image's layout puts the others.
   const std::string blank = "\" from the disc; it stops at its read-error screen, which shows nothing: its font is ";
   const std::string cutImage = damaged + "the disc image game.iso is cut short, so it has to stop; the log at LOG says "
                                "where.";
@@ -273,8 +275,9 @@ TEST(DamagedDisc, AReadErrorScreenWithoutItsFontStopsWithABoxNamingWhatFailed) {
        },
        "error: game: the game cannot read \"" + pack + blank + "not loaded\n",
        damaged + "the game cannot read \"" + pack + "\" from the disc, so it has to stop; the log at LOG says where."},
+      // The loader reads the pack by the name it lowered.
       {"the image cut before it", [&](const std::filesystem::path& folder) { return CutImage(folder, d, pack); },
-       blank + "not loaded\n", cutImage},
+       "error: game: the game cannot read \"" + PackAsLoaded(pack) + blank + "not loaded\n", cutImage},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);

@@ -121,10 +121,17 @@ std::optional<DiscEntry> DiscImage::Lookup(std::span<const std::string> componen
   return at;
 }
 
-bool DiscImage::Holds(const DiscEntry& entry) const {
+bool DiscImage::HoldsFirst(const DiscEntry& entry, uint64_t bytes) const {
   const uint64_t start = partition_ + uint64_t(entry.sector) * kDiscSectorSize;
   const uint64_t size = source_->Size();
-  return start <= size && size - start >= entry.size;
+  return start <= size && size - start >= bytes;
+}
+
+bool DiscImage::Holds(const DiscEntry& entry) const { return HoldsFirst(entry, entry.size); }
+
+bool DiscImage::Holds(const DiscEntry& file, uint64_t offset, uint64_t size) const {
+  if (offset >= file.size || size == 0) return true;
+  return HoldsFirst(file, offset + std::min<uint64_t>(size, file.size - offset));
 }
 
 DiscImage::PastTheEnd DiscImage::EntriesPastTheEnd() {

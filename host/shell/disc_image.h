@@ -94,6 +94,9 @@ class DiscImage {
   // Whether all of an entry's bytes lie inside the image (an image cut short lacks the end of
   // some).
   bool Holds(const DiscEntry& entry) const;
+  // Whether the file's bytes from offset, size of them clipped to the file's end, all lie inside
+  // the image; a range at or past the file's end asks for none and is held.
+  bool Holds(const DiscEntry& file, uint64_t offset, uint64_t size) const;
 
   // The files and folders whose bytes run past the image's end (an image cut short), found by a
   // walk of every folder the image holds: how many, and the path below the root ("media\font")
@@ -109,6 +112,8 @@ class DiscImage {
   DiscImage(std::unique_ptr<ByteSource> source, uint64_t partition, DiscEntry root)
       : source_(std::move(source)), partition_(partition), root_(std::move(root)) {}
   const std::vector<DiscEntry>& Table(const DiscEntry& folder);
+  // Whether the entry's first `bytes` bytes lie inside the image.
+  bool HoldsFirst(const DiscEntry& entry, uint64_t bytes) const;
 
   std::unique_ptr<ByteSource> source_;
   uint64_t partition_;

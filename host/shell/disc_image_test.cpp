@@ -187,6 +187,68 @@ TEST(DiscImageTest, ACutImageTellsWhatLiesPastItsEnd) {
     EXPECT_EQ(image->Read(*entry, 4, buf.data(), 100), 6u);
     EXPECT_EQ(image->Read(*entry, 10, buf.data(), 100), 0u);
     EXPECT_EQ(image->Read(*entry, 4000, buf.data(), 100), 0u);
+    // Which of its ranges the image holds: those that end by the cut; a range is clipped to the
+    // file, and one at the file's end asks for nothing.
+    const struct {
+      uint64_t offset, size;
+      bool held;
+    } ranges[] = {
+        {0, 10, true}, {0, 11, false}, {9, 1, true},     {10, 1, false},    {4000, 100, false},
+        {4999, 2, false}, {5000, 100, true}, {0, 0, true}, {7, 0, true},
+    };
+    for (const auto& r : ranges) EXPECT_EQ(image->Holds(*entry, r.offset, r.size), r.held) << r.offset << "+" << r.size;
+    // A file before the cut is held whole, a read rounded up past its end too.
+    auto xbe = image->Lookup(std::vector<std::string>{"default.xbe"});
+    ASSERT_TRUE(xbe);
+    EXPECT_TRUE(image->Holds(*xbe, 0, 2 * kDiscSectorSize));
+    EXPECT_TRUE(image->Holds(*xbe, 2999, 1));
+    // So is the last file of an image that ends with its last byte, whose sector's rest is gone.
+    auto ends = OpenImage(std::vector<uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(system + 7000)));
+    ASSERT_TRUE(ends);
+    auto last = ends->Lookup(std::vector<std::string>{"system"});
+    ASSERT_TRUE(last);
+    EXPECT_TRUE(ends->Holds(*last, 0, 4 * kDiscSectorSize));
+    EXPECT_TRUE(ends->Holds(*last, 6999, kDiscSectorSize));
+  }
+}
+
+// A file placed last: its bytes follow every other file's, so a cut where they begin loses it
+// alone; a path that names a folder or nothing changes no place.
+TEST(DiscImageTest, AFilePlacedLastIsTheOneACutThereLoses) {
+  auto writer = [](const char* last) {
+    DiscImageWriter w;
+    w.AddFile("default.xbe", Pattern(3000, 1));
+    w.AddFile("font", Pattern(5000, 2));
+    w.AddFile("media/fe_menus", Pattern(6000, 3));
+    w.AddFile("system", Pattern(7000, 4));
+    if (last) w.PlaceLast(last);
+    return w;
+  };
+  const std::vector<uint8_t> walked = writer(nullptr).Build();
+  EXPECT_EQ(writer("media").Build(), walked);
+  EXPECT_EQ(writer("media/none").Build(), walked);
+  const std::vector<uint8_t> whole = writer("font").Build();
+  EXPECT_EQ(whole.size(), walked.size());
+  auto probe = OpenImage(whole);
+  ASSERT_TRUE(probe);
+  const uint64_t font = uint64_t(probe->Lookup(std::vector<std::string>{"font"})->sector) * kDiscSectorSize;
+  EXPECT_EQ(font + 3 * kDiscSectorSize, whole.size());  // its 5000 bytes take three sectors
+  auto image = OpenImage(std::vector<uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(font)));
+  ASSERT_TRUE(image);
+  const DiscImage::PastTheEnd lost = image->EntriesPastTheEnd();
+  EXPECT_EQ(lost.count, 1u);
+  EXPECT_EQ(lost.first, "font");
+  const struct {
+    std::vector<std::string> path;
+    std::vector<uint8_t> bytes;
+  } kept[] = {{{"default.xbe"}, Pattern(3000, 1)}, {{"media", "fe_menus"}, Pattern(6000, 3)}, {{"system"}, Pattern(7000, 4)}};
+  for (const auto& k : kept) {
+    auto e = image->Lookup(k.path);
+    ASSERT_TRUE(e) << k.path.back();
+    std::vector<uint8_t> buf(k.bytes.size() + 1, 0xEE);
+    EXPECT_EQ(image->Read(*e, 0, buf.data(), buf.size()), k.bytes.size()) << k.path.back();
+    buf.pop_back();
+    EXPECT_EQ(buf, k.bytes) << k.path.back();
   }
 }
 

@@ -59,6 +59,8 @@ void DiscImageWriter::AddFolder(const std::string& path) {
   FolderAt(parts, parts.size());
 }
 
+void DiscImageWriter::PlaceLast(const std::string& path) { last_ = Split(path); }
+
 std::vector<uint8_t> DiscImageWriter::Build(uint64_t partitionOffset) const {
   struct Placed {
     const Node* node = nullptr;
@@ -107,12 +109,22 @@ std::vector<uint8_t> DiscImageWriter::Build(uint64_t partitionOffset) const {
     p.sector = p.size ? nextSector : 0;
     nextSector += SectorsFor(p.size);
   }
-  for (Placed& p : placed) {
-    if (p.node->folder) continue;
+  // The file placed last, when it is one.
+  const Node* last = last_.empty() ? nullptr : &root_;
+  for (const std::string& part : last_) {
+    const auto child = last->children.find(part);
+    last = child == last->children.end() ? nullptr : child->second.get();
+    if (!last) break;
+  }
+  if (last && last->folder) last = nullptr;
+  auto placeFile = [&](Placed& p) {
     p.size = uint32_t(p.node->data.size());
     p.sector = p.size ? nextSector : 0;
     nextSector += SectorsFor(p.size);
-  }
+  };
+  for (Placed& p : placed)
+    if (!p.node->folder && p.node != last) placeFile(p);
+  if (last) placeFile(placed[index.at(last)]);
 
   std::vector<uint8_t> image(partitionOffset + uint64_t(nextSector) * kDiscSectorSize, 0);
   const size_t base = size_t(partitionOffset);

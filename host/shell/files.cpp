@@ -41,6 +41,8 @@ uint32_t File::WriteAt(uint64_t offset, const void* data, uint32_t size, uint32_
 
 uint64_t File::Size() { return backend_->Size(); }
 
+bool File::Holds(uint64_t offset, uint64_t size) { return backend_->Holds(offset, size); }
+
 uint64_t File::position() const {
   std::lock_guard lock(mutex_);
   return position_;
@@ -569,6 +571,7 @@ class DiscBackend : public kernel::File::Backend {
     return int64_t(image_->Read(entry_, offset, data, size));
   }
   uint64_t Size() override { return entry_.size; }
+  bool Holds(uint64_t offset, uint64_t size) override { return image_->Holds(entry_, offset, size); }
 
  private:
   std::shared_ptr<DiscImage> image_;

@@ -61,6 +61,9 @@ class File : public Object {
     virtual int64_t ReadAt(uint64_t offset, void* data, size_t size) = 0;
     virtual bool WriteAt(uint64_t offset, const void* data, size_t size) { return false; }
     virtual uint64_t Size() = 0;
+    // Whether the medium holds the file's bytes from offset, size of them clipped to the
+    // file's end (a disc image cut short lacks the ends of some files).
+    virtual bool Holds(uint64_t offset, uint64_t size) { return true; }
     // Drops the writes that have not landed yet, so that the file stays as it was; false when
     // there are none to drop.
     virtual bool Abandon() { return false; }
@@ -80,6 +83,10 @@ class File : public Object {
   uint32_t ReadAt(uint64_t offset, void* data, uint32_t size, uint32_t& done);
   uint32_t WriteAt(uint64_t offset, const void* data, uint32_t size, uint32_t& done);
   uint64_t Size();
+  // Whether the medium holds the bytes a read from offset of size bytes would move: false for
+  // bytes of the file that lie past the end of a disc image cut short, which a read there
+  // leaves out.
+  bool Holds(uint64_t offset, uint64_t size);
   // Drops the writes through this handle that have not landed, where no other handle shares
   // them (what another handle wrote lands as it would); false when nothing was dropped.
   bool AbandonWrites();
@@ -124,6 +131,8 @@ inline constexpr uint32_t kStatusIsADirectory = 0xC00000BA;
 inline constexpr uint32_t kStatusNotADirectory = 0xC0000103;
 inline constexpr uint32_t kStatusDiskFull = 0xC000007F;
 inline constexpr uint32_t kStatusUnsuccessful = 0xC0000001;
+// The medium cannot give the bytes asked for (a disc image cut short before them).
+inline constexpr uint32_t kStatusDeviceDataError = 0xC000009C;
 inline constexpr uint32_t kStatusInvalidParameter = kernel::kStatusInvalidParameter;
 
 struct MountOptions {

@@ -1404,9 +1404,17 @@ TEST_F(FilesTest, AnImageCutShortIsNamedAtMountAndReadsShort) {
     EXPECT_EQ(buf[800], 0xEE);
     ASSERT_EQ(r.file->ReadAt(1000, buf.data(), 100, done), kStatusSuccess);
     EXPECT_EQ(done, 0u);
+    // The handle tells which of its bytes the image holds: up to the cut, not one past it.
+    EXPECT_TRUE(r.file->Holds(200, 800));
+    EXPECT_FALSE(r.file->Holds(200, 801));
+    EXPECT_FALSE(r.file->Holds(1000, 100));
+    OpenResult xbe = OpenFile("D:\\default.xbe", false, kOpenExisting);
+    ASSERT_EQ(xbe.status, kStatusSuccess);
+    EXPECT_TRUE(xbe.file->Holds(0, 4096));
     EXPECT_EQ(ReadWholeFile(cutFile, bytes), kStatusEndOfFile);
     EXPECT_TRUE(bytes.empty());
     r.file.reset();
+    xbe.file.reset();
     Unmount();
   }
   runtime::ForgetDamagedFiles();

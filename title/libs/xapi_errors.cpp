@@ -38,6 +38,7 @@ uint32_t ErrorFromStatus(uint32_t status) {
       {0xC00000BA, kErrorAccessDenied},     // a folder where a file was asked for
       {0xC000007F, kErrorDiskFull},         // disk full
       {0xC0000001, kErrorGenFailure},       // unsuccessful
+      {0xC000009C, kErrorCrc},              // the device's data cannot be read
       {0xC00000BB, kErrorNotSupported},     // not supported
   };
   for (const Pair& p : kTable)

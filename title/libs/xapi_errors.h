@@ -13,6 +13,7 @@ inline constexpr uint32_t kErrorAccessDenied = 5;
 inline constexpr uint32_t kErrorInvalidHandle = 6;
 inline constexpr uint32_t kErrorNotEnoughMemory = 8;
 inline constexpr uint32_t kErrorNoMoreFiles = 18;
+inline constexpr uint32_t kErrorCrc = 23;  // the medium's data cannot be read
 inline constexpr uint32_t kErrorGenFailure = 31;
 inline constexpr uint32_t kErrorHandleEof = 38;
 inline constexpr uint32_t kErrorNotSupported = 50;

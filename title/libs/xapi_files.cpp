@@ -182,6 +182,16 @@ uint32_t ReadFileEx(uint32_t handle, uint32_t buffer, uint32_t count, Ptr<Overla
   if (!file) return Fail(kErrorInvalidHandle);
   if (overlapped == 0) return Fail(kErrorInvalidParameter);
   if (!memory::Fits(buffer, count)) return Fail(kErrorNoAccess);
+  const uint64_t offset = (uint64_t(overlapped->offsetHigh) << 32) | overlapped->offset;
+  // Bytes of the file that the disc does not hold (an image cut short before them) are a read
+  // the device refuses at once, as a damaged disc's: the caller learns of it from the call,
+  // where a read ending later with fewer bytes could go unnoticed. Nothing is started, and the
+  // record and its event are left as they were.
+  if (!file->Holds(offset, count)) {
+    log::Print(log::kError, "xapi: ReadFileEx of %s at +%llu refused: the disc image is cut short before its bytes",
+               file->path().c_str(), static_cast<unsigned long long>(offset));
+    return Fail(FileErrorFromStatus(files::kStatusDeviceDataError));
+  }
   const uint32_t event = overlapped->event;
   if (event) {
     if (auto e = objects::LookupHandle(event)) objects::ResetEvent(*e);
@@ -189,7 +199,6 @@ uint32_t ReadFileEx(uint32_t handle, uint32_t buffer, uint32_t count, Ptr<Overla
   std::shared_ptr<kernel::Thread> caller;
   if (kernel::Thread* self = kernel::Thread::Current())
     caller = std::static_pointer_cast<kernel::Thread>(self->shared_from_this());
-  const uint64_t offset = (uint64_t(overlapped->offsetHigh) << 32) | overlapped->offset;
   overlapped->internal = kernel::kStatusPending;
   overlapped->internalHigh = 0;
   const uint32_t record = overlapped;

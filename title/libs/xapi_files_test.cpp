@@ -20,7 +20,7 @@ using files_testing::Pattern;
 bool GuestBytesEqual(uint32_t address, const uint8_t* expected, size_t size) {
   std::vector<uint8_t> got(size);
   memory::CopyFromGuest(got.data(), address, size);
-  return std::memcmp(got.data(), expected, size) == 0;
+  return size == 0 || std::memcmp(got.data(), expected, size) == 0;
 }
 
 TEST_F(XapiTest, SynchronousReadsSeeksAndSizes) {
@@ -221,6 +221,81 @@ TEST_F(XapiTest, OverlappedReadsCompleteThroughTheEventAndTheCompletionRoutine) 
   ASSERT_TRUE(thread);
   ASSERT_EQ(objects::Wait(thread, 20s, false), kernel::kStatusSuccess);
   EXPECT_TRUE(finished);  // a trap on the way ends the thread early
+}
+
+// A disc image cut short inside a file: a read of bytes the image lacks is refused at once, as a
+// damaged disc's, before anything starts (the record and its event as they were); reads of the
+// bytes it holds, or at the file's end, start and end as on a whole disc.
+TEST_F(XapiTest, AReadOfBytesACutImageLacksIsRefusedAtOnce) {
+  files::DiscImageWriter w;
+  w.AddFile("res/level1.pak", Pattern(5000, 11));
+  w.AddFile("res/stream.bin", Pattern(20000, 17));
+  w.PlaceLast("res/stream.bin");
+  std::vector<uint8_t> image = w.Build();
+  image.resize(image.size() - 10 * files::kDiscSectorSize + 3000);  // 3000 bytes of the stream left
+  const auto iso = temp_.path() / "game.iso";
+  files_testing::WriteHostFile(iso, image);
+  ASSERT_TRUE(files::Mount({iso, hdd(), files_testing::kTitleId}));
+
+  const uint32_t pack = Open("D:\\res\\level1.pak", kGenericRead, 3, 0x60000000u);
+  const uint32_t stream = Open("D:\\res\\stream.bin", kGenericRead, 3, 0x60000000u);
+  ASSERT_NE(pack, kInvalidHandle);
+  ASSERT_NE(stream, kInvalidHandle);
+  EXPECT_EQ((Call<guest::Stdcall, S2>(kGetFileSize, stream, 0u)), 20000u);  // the entry's size
+  const uint32_t record = Alloc(sizeof(Overlapped)), buffer = Alloc(8192);
+  auto event = std::make_shared<kernel::Event>(true, false);
+  const uint32_t eventHandle = objects::CreateHandle(event);
+  const struct {
+    uint32_t file;
+    uint64_t offset;
+    uint32_t length;
+    bool starts;
+    uint32_t status, bytes;  // of a read that starts
+  } cases[] = {
+      {pack, 0, 6144, true, 0, 5000},
+      {stream, 0, 3000, true, 0, 3000},  // up to the cut
+      {stream, 1000, 2000, true, 0, 2000},
+      {stream, 0, 3001, false, 0, 0},  // one byte past it
+      {stream, 2999, 2, false, 0, 0},
+      {stream, 3000, 2048, false, 0, 0},
+      {stream, 16384, 6144, false, 0, 0},
+      {stream, 20000, 2048, true, files::kStatusEndOfFile, 0},  // at the file's end, as ever
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::to_string(k.offset) + "+" + std::to_string(k.length));
+    Ptr<Overlapped> o(record);
+    o->offset = uint32_t(k.offset), o->offsetHigh = 0, o->event = eventHandle;
+    o->internal = 0x5A5A0101, o->internalHigh = 0x5A5A0202;
+    memory::FillGuest(buffer, 0xCC, 8192);
+    event->SetSignalState(1);  // left from before: a started read resets it, a refused one does not
+    SetLastError(0x4444);
+    const uint32_t started = Call<guest::Stdcall, S5>(kReadFileEx, k.file, buffer, k.length, record, 0u);
+    if (!k.starts) {
+      EXPECT_EQ(started, 0u);
+      EXPECT_EQ(GetLastError(), kErrorCrc);
+      EXPECT_EQ(o->internal, 0x5A5A0101u);
+      EXPECT_EQ(o->internalHigh, 0x5A5A0202u);
+      EXPECT_EQ(objects::Wait(event, 0ms, false), kernel::kStatusSuccess);  // still signalled
+      EXPECT_EQ(memory::Load8(buffer), 0xCC);
+      continue;
+    }
+    EXPECT_EQ(started, 1u);
+    EXPECT_EQ(GetLastError(), kErrorSuccess);
+    ASSERT_EQ(objects::Wait(event, 5s, false), kernel::kStatusSuccess);
+    EXPECT_EQ(o->internal, k.status);
+    EXPECT_EQ(o->internalHigh, k.bytes);
+    const uint32_t from = k.file == pack ? 0 : uint32_t(k.offset);
+    EXPECT_TRUE(GuestBytesEqual(buffer, Pattern(k.file == pack ? 5000 : 20000, k.file == pack ? 11 : 17).data() + from,
+                                k.bytes));
+    EXPECT_EQ(memory::Load8(buffer + k.bytes), 0xCC);
+  }
+  // Each refusal says so in the log, naming the file and the read's offset.
+  for (const char* at : {"+0", "+2999", "+3000", "+16384"})
+    EXPECT_TRUE(LogContains(std::string("error: xapi: ReadFileEx of \\DEVICE\\CDROM0\\res\\stream.bin at ") + at +
+                            " refused: the disc image is cut short before its bytes\n"))
+        << at;
+  objects::CloseHandle(pack);
+  objects::CloseHandle(stream);
 }
 
 }  // namespace
