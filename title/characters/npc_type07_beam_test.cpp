@@ -85,14 +85,8 @@ class NpcType07BeamTest : public CharactersTest {
       EXPECT_EQ(o, npc);
       return target;
     });
-    Fake<Cdecl, void(uint32_t)>(0x10EB22, [this](uint32_t o) {
-      EXPECT_EQ(o, npc);
-      Log("flag400000");
-    });
-    Fake<Cdecl, void(uint32_t)>(0x10EA4F, [this](uint32_t o) {
-      EXPECT_EQ(o, npc);
-      Log("flag10");
-    });
+    LogAskedOf(0x10EB22, npc, "flag400000");
+    LogAskedOf(0x10EA4F, npc, "flag10");
     Fake<Cdecl, void(uint32_t, uint32_t)>(0x10F343, [this](uint32_t, uint32_t n) {
       Log("tracker " + memory::ReadGuestCString(n, 32));
     });

@@ -37,14 +37,8 @@ class NpcType07ContactTest : public CharactersTest {
       EXPECT_EQ(h, handle);
       Log("target " + Hex(t));
     });
-    Fake<Cdecl, void(uint32_t)>(0x10EB22, [this](uint32_t o) {
-      EXPECT_EQ(o, npc);
-      Log("flag400000");
-    });
-    Fake<Cdecl, void(uint32_t)>(0x10EA4F, [this](uint32_t o) {
-      EXPECT_EQ(o, npc);
-      Log("flag10");
-    });
+    LogAskedOf(0x10EB22, npc, "flag400000");
+    LogAskedOf(0x10EA4F, npc, "flag10");
     Fake<Cdecl, void(uint32_t, uint32_t)>(0x10F20C, [this](uint32_t, uint32_t n) {
       Log("script " + memory::ReadGuestCString(n, 32));
     });

@@ -66,15 +66,9 @@ class NpcType07RetreatTest : public CharactersTest {
     N7().arenaGrid = grid;
     N7().savedHeight = 4.0f;
     N7().phase = 2;
-    Fake<Cdecl, void(uint32_t)>(0x10EFEB, [this](uint32_t o) {
-      EXPECT_EQ(o, npc);
-      Log("clear target");
-    });
+    LogAskedOf(0x10EFEB, npc, "clear target");
     Fake<Cdecl, void(uint32_t, int32_t)>(0x10F938, [this](uint32_t, int32_t p) { Log("player " + std::to_string(p)); });
-    Fake<Cdecl, void(uint32_t)>(0x10EB22, [this](uint32_t o) {
-      EXPECT_EQ(o, npc);
-      Log("flag400000");
-    });
+    LogAskedOf(0x10EB22, npc, "flag400000");
     Fake<Cdecl, void(uint32_t, uint32_t)>(0x10F20C, [this](uint32_t, uint32_t n) {
       Log("script " + memory::ReadGuestCString(n, 32));
     });

@@ -36,22 +36,10 @@ class NpcType07RoamTest : public CharactersTest {
       EXPECT_EQ(o, npc);
       return target;
     });
-    Fake<Cdecl, void(uint32_t)>(0x10EB22, [this](uint32_t o) {
-      EXPECT_EQ(o, npc);
-      Log("flag400000");
-    });
-    Fake<Cdecl, void(uint32_t)>(0x10EA4F, [this](uint32_t o) {
-      EXPECT_EQ(o, npc);
-      Log("flag10");
-    });
-    Fake<Cdecl, void(uint32_t)>(0x10EFEB, [this](uint32_t o) {
-      EXPECT_EQ(o, npc);
-      Log("clear target");
-    });
-    Fake<Cdecl, void(uint32_t)>(0x10F6D6, [this](uint32_t o) {
-      EXPECT_EQ(o, npc);
-      Log("nearest");
-    });
+    LogAskedOf(0x10EB22, npc, "flag400000");
+    LogAskedOf(0x10EA4F, npc, "flag10");
+    LogAskedOf(0x10EFEB, npc, "clear target");
+    LogAskedOf(0x10F6D6, npc, "nearest");
     Fake<Cdecl, void(uint32_t, uint32_t)>(0x10F20C, [this](uint32_t, uint32_t n) {
       Log("script " + memory::ReadGuestCString(n, 32));
     });

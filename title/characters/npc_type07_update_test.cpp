@@ -151,14 +151,8 @@ class NpcType07UpdateTest : public CharactersTest {
       EXPECT_EQ(o, npc);
       return target;
     });
-    Fake<Cdecl, void(uint32_t)>(0x10F6D6, [this](uint32_t o) {
-      EXPECT_EQ(o, npc);
-      Log("nearest");
-    });
-    Fake<Cdecl, void(uint32_t)>(0x10EB22, [this](uint32_t o) {
-      EXPECT_EQ(o, npc);
-      Log("flag400000");
-    });
+    LogAskedOf(0x10F6D6, npc, "nearest");
+    LogAskedOf(0x10EB22, npc, "flag400000");
     Fake<Cdecl, void(uint32_t, uint32_t)>(0x10F343, [this](uint32_t o, uint32_t name) {
       EXPECT_EQ(o, npc);
       Log("tracker " + memory::ReadGuestCString(name, 32));
@@ -285,10 +279,7 @@ TEST_F(NpcType07UpdateTest, DeathIsEnteredOnceAndTheDeadSkipTheLiveSteps) {
   Fake<Cdecl, void(uint32_t, uint32_t)>(0x10F20C, [this](uint32_t, uint32_t name) {
     Log("script " + memory::ReadGuestCString(name, 32));
   });
-  Fake<Cdecl, void(uint32_t)>(0x10EFEB, [this](uint32_t o) {
-    EXPECT_EQ(o, npc);
-    Log("clear target");
-  });
+  LogAskedOf(0x10EFEB, npc, "clear target");
   Game(npc).stateMaskLow = 0x800210;
   Common();
   EXPECT_EQ(N7().state, kN7StateDead);

@@ -93,14 +93,8 @@ class NpcType08Test : public CharactersTest {
       EXPECT_EQ(o, npc);
       return aiMode < 7;
     });
-    Fake<Cdecl, void(uint32_t)>(0x10EB22, [this](uint32_t o) {
-      EXPECT_EQ(o, npc);
-      Log("flag400000");
-    });
-    Fake<Cdecl, void(uint32_t)>(0x10EA4F, [this](uint32_t o) {
-      EXPECT_EQ(o, npc);
-      Log("flag10");
-    });
+    LogAskedOf(0x10EB22, npc, "flag400000");
+    LogAskedOf(0x10EA4F, npc, "flag10");
     Fake<Cdecl, bool(float)>(0x10EBC7, [this](float s) {
       Log("interval " + std::to_string(s));
       return onInterval;
@@ -131,10 +125,7 @@ class NpcType08Test : public CharactersTest {
       EXPECT_EQ(o, npc);
       return targetDown;
     });
-    Fake<Cdecl, void(uint32_t)>(0x10F6D6, [this](uint32_t o) {
-      EXPECT_EQ(o, npc);
-      Log("nearest");
-    });
+    LogAskedOf(0x10F6D6, npc, "nearest");
     Fake<Cdecl, void(uint32_t, int32_t)>(0x10F938, [this](uint32_t o, int32_t p) {
       EXPECT_EQ(o, npc);
       Log("target player " + std::to_string(p));
@@ -755,10 +746,7 @@ TEST_F(NpcType08ActionTest, HealAddsOnEvenFramesFrom50To228AndNeverPassesTheMaxi
   // Frame 260: a hero in reach gets attack 2, else back to choose.
   heroDistance[1] = kNpc08HealEndReach();
   calls.clear();
-  Fake<Cdecl, void(uint32_t)>(0x10EC93, [this](uint32_t o) {
-    EXPECT_EQ(o, npc);
-    Log("turn");
-  });
+  LogAskedOf(0x10EC93, npc, "turn");
   Run(kNpc08UpdateHealAt, 260);
   EXPECT_EQ(calls, (std::vector<std::string>{"turn", "script hound_attack_c"}));
   EXPECT_EQ(N().state, 5);

@@ -48,6 +48,13 @@ class CharactersTest : public testing_guest::GuestTest {
     return at;
   }
   void Log(const std::string& s) { calls.push_back(s); }
+  // A routine of one object argument (cdecl) that must be handed `of` and logs `line`.
+  void LogAskedOf(uint32_t at, uint32_t of, const std::string& line) {
+    Fake<Cdecl, void(uint32_t)>(at, [this, of, line](uint32_t o) {
+      EXPECT_EQ(o, of) << line;
+      Log(line);
+    });
+  }
 
   // The state mask read and written as plain words; every write is logged.
   void FakeStateMask() {
